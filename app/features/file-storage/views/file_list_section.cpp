@@ -233,11 +233,32 @@ void FileListSection::refreshSortButton()
     }
 }
 
-void FileListSection::holdFocusOfGoingRows(bool rowsGo)
+bool FileListSection::keepsRow(const FileRowView *row) const
+{
+    // Built again for the same place, the row of an entry listed as it was
+    // is the one shown now, if it comes among the rows built at once.
+    if (listedPlace() != m_shownPlace)
+        return false;
+    const QList<R2FileItem> sorted = m_manager.sortedFiles();
+    const qsizetype built = std::min<qsizetype>(sorted.size(), std::max(kRowBatch, m_built));
+    for (qsizetype i = 0; i < built; ++i) {
+        if (sorted.at(i).key == row->item().key)
+            return sameEntry(row->item(), sorted.at(i));
+    }
+    return false;
+}
+
+void FileListSection::holdFocusOfGoingRows(bool rowsGo, bool listShown)
 {
     QWidget *focused = QApplication::focusWidget();
     if (!rowsGo || !focused || !m_scroll->isAncestorOf(focused))
         return;
+    if (listShown) {
+        for (FileRowView *row : rows()) {
+            if (row->isAncestorOf(focused) && keepsRow(row))
+                return;
+        }
+    }
     // A focused widget that is hidden or deleted hands the focus to the next
     // one in the chain, which the page scrolls to: the Upload buttons, far
     // below where the user was. The list holds it meanwhile.
@@ -256,7 +277,7 @@ void FileListSection::holdFocusOfGoingRows(bool rowsGo)
     setFocus(Qt::OtherFocusReason);
 }
 
-void FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
+int FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
 {
     const QList<FileRowView *> shown = rows();
     for (int i = 0; i < shown.size(); ++i) {
@@ -267,12 +288,17 @@ void FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
         m_refocusButton = forRename ? 1 : 2;
         m_refocusForAction = true;
         setFocus(Qt::OtherFocusReason);
-        return;
+        return m_focusAction = ++m_lastFocusAction;
     }
+    return 0;
 }
 
-void FileListSection::actionEnded(const QString &key)
+void FileListSection::actionEnded(int action, const QString &key)
 {
+    // Only the action the focus waits for now gives it back.
+    if (action == 0 || action != m_focusAction)
+        return;
+    m_focusAction = 0;
     if (!std::exchange(m_refocusForAction, false))
         return;
     if (!m_refocusKeys.contains(key))
@@ -359,7 +385,7 @@ void FileListSection::refresh()
         m_heldHeight = std::max(m_heldHeight, height() - bannerRoom());
         updateGeometry();
     }
-    holdFocusOfGoingRows(!listShown || rowsGo);
+    holdFocusOfGoingRows(!listShown || rowsGo, listShown);
     m_sortBar->setVisible(listShown);
     m_loading->setVisible(firstListing);
     m_scroll->setVisible(listShown);

@@ -680,10 +680,10 @@ QCoro::Task<void> FileUploadView::renameKeepingFocus(R2FileItem item, QString ne
     // its new name sorts it; the manager alone says whether it was renamed.
     const QPointer<FileListSection> list = m_fileList;
     FileUploadSectionManager *manager = m_fileManager;
-    list->keepFocusAt(item, true);
+    const int action = list->keepFocusAt(item, true);
     const QString key = co_await manager->renameFile(item.key, std::move(newName));
     if (list)
-        list->actionEnded(key);
+        list->actionEnded(action, key);
 }
 
 QCoro::Task<void> FileUploadView::deleteKeepingFocus(R2FileItem item)
@@ -691,13 +691,13 @@ QCoro::Task<void> FileUploadView::deleteKeepingFocus(R2FileItem item)
     // Not where the window would hand it on, far down the page.
     const QPointer<FileListSection> list = m_fileList;
     FileUploadSectionManager *manager = m_fileManager;
-    list->keepFocusAt(item);
+    const int action = list->keepFocusAt(item);
     if (item.isFolder)
         co_await manager->deleteFolder(item.key);
     else
         co_await manager->deleteFile(item.key);
     if (list)
-        list->actionEnded(item.key);
+        list->actionEnded(action, item.key);
 }
 
 void FileUploadView::openFileImporter()

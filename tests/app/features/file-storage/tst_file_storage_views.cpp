@@ -377,6 +377,21 @@ QString nameShownWhole(QWidget *dialog, const QString &name)
 }
 } // namespace
 
+// Counts the focus-out events `watched` gets.
+class FocusOutCounter final : public QObject {
+public:
+    explicit FocusOutCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            ++count;
+        return false;
+    }
+};
+
 class TestFileStorageViews : public QObject {
     Q_OBJECT
 
@@ -418,6 +433,8 @@ private slots:
     void enterOnARowNeverAsksToDelete();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aHeldFocusWaitsForItsOwnAction();
+    void anEarlierDeleteLeavesTheFocusOfALaterOne();
+    void aListingLeavesTheFocusOnARowItKeeps();
     void anotherBucketListsFromItsTop();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
@@ -1688,6 +1705,42 @@ void TestFileStorageViews::aRenamedRowLeavesNoOtherButtonUnderThePointer()
     view.renameDialog()->reject();
 }
 
+// A listing that keeps the focused row's entry as it was (an upload ended,
+// another entry came) leaves the focus where it is: no focus-out, and no
+// ring shown on a control the user reached with the mouse.
+void TestFileStorageViews::aListingLeavesTheFocusOnARowItKeeps()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    QStringList names = seedFiles(*manager, 3);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
+    // A mouse user's focus: no ring on it.
+    QWidget *bar = view.fileList()->sortBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+    rename->setFocus(Qt::MouseFocusReason);
+    QVERIFY(rename->hasFocus());
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(!FocusRings::ringedWidget());
+    FocusOutCounter focusOuts(rename);
+
+    QTemporaryDir local;
+    const QString path = local.filePath(QStringLiteral("a.txt"));
+    writeFile(path, "arrives above");
+    view.handleFilesChosen({path});
+    QTRY_COMPARE(rowNames(view), QStringList{QStringLiteral("a.txt")} + names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(QApplication::focusWidget(), rename);
+    QCOMPARE(focusOuts.count, 0);
+    QVERIFY(!FocusRings::ringedWidget());
+}
+
 // The folder listed again while a rename runs (F5 during a slow copy) is not
 // that rename's outcome: the focus stays held until the rename has ended,
 // then goes to the renamed entry's row, not to the row left in its place.
@@ -1744,6 +1797,62 @@ void TestFileStorageViews::aHeldFocusWaitsForItsOwnAction()
                                   (focused->parentWidget() ? focused->parentWidget()->property("key").toString()
                                                            : QString()))
                      : "no focus");
+}
+
+// Two deletes at once: the first one's end is not the second one's, whose
+// row still stands while its delete runs; the focus stays held for it.
+void TestFileStorageViews::anEarlierDeleteLeavesTheFocusOfALaterOne()
+{
+    bool firstGone = false;
+    ScriptedStore store([&firstGone](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "DELETE" && path.endsWith(QStringLiteral("/f00.txt"))) {
+            firstGone = true;
+            // Long enough for the second delete to begin meanwhile.
+            return {"204 No Content", {}, 3000};
+        }
+        if (method == "DELETE")
+            return {}; // the second delete runs on
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        QByteArray contents;
+        for (const char *name : {"f00.txt", "f01.txt", "f02.txt", "f03.txt"}) {
+            if (firstGone && QByteArray(name) == "f00.txt")
+                continue;
+            contents += "<Contents><Key>" + QByteArray(name) +
+                        "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                        "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+        }
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"f00.txt", "f01.txt", "f02.txt", "f03.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto deleteRequests = [&store] { return store.requests().filter(QStringLiteral("DELETE ")); };
+    {
+        BoxAnswerer yes(true);
+        QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f00.txt"))->deleteButton()));
+        QTRY_COMPARE(deleteRequests().size(), 1);
+    }
+    {
+        BoxAnswerer yes(true);
+        QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f01.txt"))->deleteButton()));
+        QTRY_COMPARE(deleteRequests().size(), 2);
+    }
+    // The first delete ends: its row goes, the second one's stays.
+    QTRY_COMPARE(rowNames(view), QStringList({"f01.txt", "f02.txt", "f03.txt"}));
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(deleteRequests().size(), 2);
+    QCOMPARE(view.focusWidget(), view.fileList());
+    QVERIFY(!FocusRings::ringedWidget());
 }
 
 // The same folder and order in another bucket of the same store is another
