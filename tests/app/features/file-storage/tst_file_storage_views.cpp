@@ -433,6 +433,7 @@ private slots:
     void enterOnARowNeverAsksToDelete();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aHeldFocusWaitsForItsOwnAction();
+    void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
     void anEarlierDeleteLeavesTheFocusOfALaterOne();
     void aListingLeavesTheFocusOnARowItKeeps();
     void anotherBucketListsFromItsTop();
@@ -1799,24 +1800,50 @@ void TestFileStorageViews::aHeldFocusWaitsForItsOwnAction()
                      : "no focus");
 }
 
+// The name left as it was: nothing is renamed, and the focus is where it
+// was before the dialog, not moved onto the row with a ring.
+void TestFileStorageViews::aRenameThatSendsNothingLeavesTheFocusWhereItWas()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    const QStringList names = seedFiles(*manager, 3);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    view.fileList()->sortMenuButton()->setFocus(Qt::MouseFocusReason);
+    QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f01.txt"))->renameButton()));
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    QWidget *before = view.focusWidget();
+    QVERIFY(before);
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    QTRY_VERIFY(!view.renameDialog());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(rowNames(view), names);
+    QCOMPARE(view.focusWidget(), before);
+    QVERIFY(FocusRings::ringedWidget() != row(view, QStringLiteral("f01.txt"))->renameButton());
+}
+
 // Two deletes at once: the first one's end is not the second one's, whose
 // row still stands while its delete runs; the focus stays held for it.
 void TestFileStorageViews::anEarlierDeleteLeavesTheFocusOfALaterOne()
 {
-    bool firstGone = false;
-    ScriptedStore store([&firstGone](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
-        if (method == "DELETE" && path.endsWith(QStringLiteral("/f00.txt"))) {
-            firstGone = true;
-            // Long enough for the second delete to begin meanwhile.
-            return {"204 No Content", {}, 3000};
+    QStringList gone;
+    ScriptedStore store([&gone](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "DELETE") {
+            gone << path.section(u'/', -1);
+            // The first long enough for the second to begin meanwhile, the
+            // second long enough to run on past the first one's end.
+            return {"204 No Content", {}, gone.size() == 1 ? 3000 : 8000};
         }
-        if (method == "DELETE")
-            return {}; // the second delete runs on
         if (method != "GET")
             return {"404 Not Found", {}};
         QByteArray contents;
         for (const char *name : {"f00.txt", "f01.txt", "f02.txt", "f03.txt"}) {
-            if (firstGone && QByteArray(name) == "f00.txt")
+            if (gone.contains(QLatin1String(name)) && QByteArray(name) == "f00.txt")
                 continue;
             contents += "<Contents><Key>" + QByteArray(name) +
                         "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
@@ -1853,6 +1880,8 @@ void TestFileStorageViews::anEarlierDeleteLeavesTheFocusOfALaterOne()
     QCOMPARE(deleteRequests().size(), 2);
     QCOMPARE(view.focusWidget(), view.fileList());
     QVERIFY(!FocusRings::ringedWidget());
+    // The second one ends too before the store goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 30000);
 }
 
 // The same folder and order in another bucket of the same store is another
