@@ -558,19 +558,22 @@ QString FileUploadSectionManager::renamedKey(const QString &key, const QString &
     return parts.join(u'/') + u'/' + newName;
 }
 
+bool FileUploadSectionManager::renameChangesNothing(const QString &key, const QString &newName) const
+{
+    return newName.isEmpty() || renamedKey(key, newName) == key;
+}
+
 QCoro::Task<QString> FileUploadSectionManager::renameFile(QString key, QString newName)
 {
     const Running running(*this);
-    if (newName.isEmpty())
+    // No name, or the name as it is: nothing to rename, nothing to say.
+    if (renameChangesNothing(key, newName))
         co_return key;
     if (const std::optional<QString> problem = objectNameProblem(newName)) {
         fail(tr("Failed to rename file: %1").arg(*problem), QStringLiteral("❌ Rename failed: ") + *problem);
         co_return key;
     }
     const QString newKey = renamedKey(key, newName);
-    // The name as it is: nothing to rename, nothing to say.
-    if (newKey == key)
-        co_return key;
     try {
         co_await m_sharedManager.r2Service().renameFile(key, newKey);
     } catch (const R2ServiceError &error) {

@@ -121,6 +121,9 @@ public:
                                                  QUuid record = {});
     void cancelUpload(const QUuid &record);
     QCoro::Task<void> createFolder(QString name);
+    // Whether renaming `key` to `newName` leaves it as it is (no name, or
+    // its own): renameFile() then sends nothing.
+    bool renameChangesNothing(const QString &key, const QString &newName) const;
     // Renames the file at `key` to `newName` in its folder, then reloads.
     // Whether anything is renamed is decided here alone: an empty or
     // unchanged name sends nothing. The key the entry has once it ends: the

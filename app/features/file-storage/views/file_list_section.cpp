@@ -233,11 +233,32 @@ void FileListSection::refreshSortButton()
     }
 }
 
-void FileListSection::holdFocusOfGoingRows(bool rowsGo)
+bool FileListSection::keepsRow(const FileRowView *row) const
+{
+    // Built again for the same place, the row of an entry listed as it was
+    // is the one shown now, if it comes among the rows built at once.
+    if (listedPlace() != m_shownPlace)
+        return false;
+    const QList<R2FileItem> sorted = m_manager.sortedFiles();
+    const qsizetype built = std::min<qsizetype>(sorted.size(), std::max(kRowBatch, m_built));
+    for (qsizetype i = 0; i < built; ++i) {
+        if (sorted.at(i).key == row->item().key)
+            return sameEntry(row->item(), sorted.at(i));
+    }
+    return false;
+}
+
+void FileListSection::holdFocusOfGoingRows(bool rowsGo, bool listShown)
 {
     QWidget *focused = QApplication::focusWidget();
     if (!rowsGo || !focused || !m_scroll->isAncestorOf(focused))
         return;
+    if (listShown) {
+        for (FileRowView *row : rows()) {
+            if (row->isAncestorOf(focused) && keepsRow(row))
+                return;
+        }
+    }
     // A focused widget that is hidden or deleted hands the focus to the next
     // one in the chain, which the page scrolls to: the Upload buttons, far
     // below where the user was. The list holds it meanwhile.
@@ -256,7 +277,7 @@ void FileListSection::holdFocusOfGoingRows(bool rowsGo)
     setFocus(Qt::OtherFocusReason);
 }
 
-void FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
+int FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
 {
     const QList<FileRowView *> shown = rows();
     for (int i = 0; i < shown.size(); ++i) {
@@ -267,12 +288,17 @@ void FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
         m_refocusButton = forRename ? 1 : 2;
         m_refocusForAction = true;
         setFocus(Qt::OtherFocusReason);
-        return;
+        return m_focusAction = ++m_lastFocusAction;
     }
+    return 0;
 }
 
-void FileListSection::actionEnded(const QString &key)
+void FileListSection::actionEnded(int action, const QString &key)
 {
+    // Only the action the focus waits for now gives it back.
+    if (action == 0 || action != m_focusAction)
+        return;
+    m_focusAction = 0;
     if (!std::exchange(m_refocusForAction, false))
         return;
     if (!m_refocusKeys.contains(key))
@@ -349,7 +375,17 @@ void FileListSection::refresh()
     for (const R2FileItem &item : m_manager.files())
         signature += item.id.toString(QUuid::Id128);
     const bool rowsGo = signature != m_shownSignature;
-    holdFocusOfGoingRows(!listShown || rowsGo);
+    // Rows that go from the end of the list, or the last entry going, would
+    // pull up the cards below under a pointer that has not moved: the
+    // section keeps the height it has now, before anything it shows changes,
+    // until the user scrolls, the window changes or another place is listed.
+    // A banner that goes gives its room back: the cards below moved down as
+    // it came, and a press on what moves back under the pointer is refused.
+    if ((rowsGo || (!listShown && m_scroll->isVisibleTo(this))) && listedPlace() == m_shownPlace && isVisible()) {
+        m_heldHeight = std::max(m_heldHeight, height() - bannerRoom());
+        updateGeometry();
+    }
+    holdFocusOfGoingRows(!listShown || rowsGo, listShown);
     m_sortBar->setVisible(listShown);
     m_loading->setVisible(firstListing);
     m_scroll->setVisible(listShown);
@@ -393,8 +429,14 @@ QSize FileListSection::minimumSizeHint() const
     // set on the widget would stand for its layout's and let the page
     // squeeze the list.
     QSize size = QWidget::minimumSizeHint();
-    size.setHeight(std::max(size.height(), m_heldHeight));
+    if (m_heldHeight > 0)
+        size.setHeight(std::max(size.height(), m_heldHeight + bannerRoom()));
     return size;
+}
+
+int FileListSection::bannerRoom() const
+{
+    return m_banner->isVisibleTo(this) ? m_banner->sizeHint().height() + layout()->spacing() : 0;
 }
 
 void FileListSection::releaseHeldHeight()
@@ -413,21 +455,17 @@ void FileListSection::rebuildRows()
     const QString place = listedPlace();
     const bool samePlace = place == m_shownPlace;
     m_shownPlace = place;
-    // Rows that go from the end of the list, or the last entry going, would
-    // pull up the cards below under a pointer that has not moved. The
-    // section keeps the height it had until the user scrolls, the window
-    // changes or another place is listed.
-    if (samePlace && isVisible()) {
-        m_heldHeight = std::max(m_heldHeight, sizeHint().height());
-        updateGeometry();
-    } else {
+    if (!samePlace)
         releaseHeldHeight();
-    }
     m_reusable.clear();
     for (FileRowView *row : rows()) {
         m_rowsLayout->removeWidget(row);
-        if (samePlace)
+        if (samePlace) {
+            // One row for a key: another shown under it would stay on screen.
+            if (FileRowView *other = m_reusable.take(row->item().key))
+                retire(other);
             m_reusable.insert(row->item().key, row);
+        }
         else
             retire(row);
     }

@@ -47,13 +47,14 @@ public:
 
     // The focus waits in the list while an action on `item` runs (a rename
     // or a delete), whatever else the list shows meanwhile, until
-    // actionEnded().
-    void keepFocusAt(const R2FileItem &item, bool forRename = false);
+    // actionEnded() with the number it returns (0 when `item` has no row).
+    int keepFocusAt(const R2FileItem &item, bool forRename = false);
     // The action ended (its listing shown, or its failure), its entry now
     // under `key`: the focus goes to that entry's row (to its Rename button
     // after a rename), or to the row that came in its place once it is gone
-    // (to its Delete button).
-    void actionEnded(const QString &key);
+    // (to its Delete button). Nothing when another action holds the focus
+    // since `action` began.
+    void actionEnded(int action, const QString &key);
 
     // Lets the section take the height of what it shows again, after rows
     // went: the user scrolled the page or the window changed.
@@ -68,7 +69,12 @@ signals:
 
 private:
     void refresh();
-    void holdFocusOfGoingRows(bool rowsGo);
+    // The height the banner takes with the spacing under it; 0 while it is hidden.
+    int bannerRoom() const;
+    // Holds the focus of a row that goes, unless the list stays shown and
+    // the focused row is kept.
+    void holdFocusOfGoingRows(bool rowsGo, bool listShown);
+    bool keepsRow(const FileRowView *row) const;
     void giveBackFocus();
     // The store, bucket and folder the list shows.
     QString folderPlace() const;
@@ -97,7 +103,7 @@ private:
     int m_built = 0;
     // While the rows are built again: the rows shown before, by key.
     QHash<QString, FileRowView *> m_reusable;
-    // The height kept since rows of the place shown went; 0 when none is.
+    // The height kept under the banner since rows of the place shown went; 0 when none is.
     int m_heldHeight = 0;
     QString m_shownSignature;
     // The folder and store of the last listing that ended; empty before one.
@@ -117,6 +123,9 @@ private:
     int m_refocusButton = 0;
     // The focus waits for the end of an action, not for a listing.
     bool m_refocusForAction = false;
+    // The number of the action the focus waits for; 0 when none.
+    int m_focusAction = 0;
+    int m_lastFocusAction = 0;
 };
 
 } // namespace tessaro

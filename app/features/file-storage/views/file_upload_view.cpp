@@ -17,6 +17,7 @@
 #include "taken_name_question.h"
 #include "unbroken_name.h"
 #include "stacking_row_layout.h"
+#include "still_pointer_guard.h"
 #include "symbols.h"
 #include "theme.h"
 #include "upload_options_view.h"
@@ -352,7 +353,7 @@ void FileUploadView::holdWhatIsUnderThePointer()
     // A page that came under a pointer at rest (opened by the keyboard, a
     // window opening under it) opens at its top as its listing comes in:
     // the user has not aimed at anything on it yet.
-    if (m_page && QCursor::pos() != m_pointerAtShow)
+    if (m_page && kit::StillPointerGuard::moved(m_pointerAtShow, QCursor::pos()))
         m_page->pointerAnchor()->holdPlace();
 }
 
@@ -679,10 +680,15 @@ QCoro::Task<void> FileUploadView::renameKeepingFocus(R2FileItem item, QString ne
     // its new name sorts it; the manager alone says whether it was renamed.
     const QPointer<FileListSection> list = m_fileList;
     FileUploadSectionManager *manager = m_fileManager;
-    list->keepFocusAt(item, true);
+    // Nothing to send: the focus stays where the dialog gave it back.
+    if (manager->renameChangesNothing(item.key, newName)) {
+        co_await manager->renameFile(item.key, std::move(newName));
+        co_return;
+    }
+    const int action = list->keepFocusAt(item, true);
     const QString key = co_await manager->renameFile(item.key, std::move(newName));
     if (list)
-        list->actionEnded(key);
+        list->actionEnded(action, key);
 }
 
 QCoro::Task<void> FileUploadView::deleteKeepingFocus(R2FileItem item)
@@ -690,13 +696,13 @@ QCoro::Task<void> FileUploadView::deleteKeepingFocus(R2FileItem item)
     // Not where the window would hand it on, far down the page.
     const QPointer<FileListSection> list = m_fileList;
     FileUploadSectionManager *manager = m_fileManager;
-    list->keepFocusAt(item);
+    const int action = list->keepFocusAt(item);
     if (item.isFolder)
         co_await manager->deleteFolder(item.key);
     else
         co_await manager->deleteFile(item.key);
     if (list)
-        list->actionEnded(item.key);
+        list->actionEnded(action, item.key);
 }
 
 void FileUploadView::openFileImporter()

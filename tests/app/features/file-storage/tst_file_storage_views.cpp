@@ -377,6 +377,21 @@ QString nameShownWhole(QWidget *dialog, const QString &name)
 }
 } // namespace
 
+// Counts the focus-out events `watched` gets.
+class FocusOutCounter final : public QObject {
+public:
+    explicit FocusOutCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            ++count;
+        return false;
+    }
+};
+
 class TestFileStorageViews : public QObject {
     Q_OBJECT
 
@@ -418,6 +433,9 @@ private slots:
     void enterOnARowNeverAsksToDelete();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aHeldFocusWaitsForItsOwnAction();
+    void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
+    void anEarlierDeleteLeavesTheFocusOfALaterOne();
+    void aListingLeavesTheFocusOnARowItKeeps();
     void anotherBucketListsFromItsTop();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
@@ -461,6 +479,7 @@ private slots:
     void aPageShownUnderAStillPointerOpensAtItsTop();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
+    void anEntryListedTwiceLeavesNoRowBehind();
     void aFolderBatchRunsUntilItsLastFile();
     void theListAndTheActionsKeepTheirPlaceThroughABatch();
     void aLargeFolderWaitsInOneLine();
@@ -1687,6 +1706,42 @@ void TestFileStorageViews::aRenamedRowLeavesNoOtherButtonUnderThePointer()
     view.renameDialog()->reject();
 }
 
+// A listing that keeps the focused row's entry as it was (an upload ended,
+// another entry came) leaves the focus where it is: no focus-out, and no
+// ring shown on a control the user reached with the mouse.
+void TestFileStorageViews::aListingLeavesTheFocusOnARowItKeeps()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    QStringList names = seedFiles(*manager, 3);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
+    // A mouse user's focus: no ring on it.
+    QWidget *bar = view.fileList()->sortBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+    rename->setFocus(Qt::MouseFocusReason);
+    QVERIFY(rename->hasFocus());
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(!FocusRings::ringedWidget());
+    FocusOutCounter focusOuts(rename);
+
+    QTemporaryDir local;
+    const QString path = local.filePath(QStringLiteral("a.txt"));
+    writeFile(path, "arrives above");
+    view.handleFilesChosen({path});
+    QTRY_COMPARE(rowNames(view), QStringList{QStringLiteral("a.txt")} + names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(QApplication::focusWidget(), rename);
+    QCOMPARE(focusOuts.count, 0);
+    QVERIFY(!FocusRings::ringedWidget());
+}
+
 // The folder listed again while a rename runs (F5 during a slow copy) is not
 // that rename's outcome: the focus stays held until the rename has ended,
 // then goes to the renamed entry's row, not to the row left in its place.
@@ -1743,6 +1798,90 @@ void TestFileStorageViews::aHeldFocusWaitsForItsOwnAction()
                                   (focused->parentWidget() ? focused->parentWidget()->property("key").toString()
                                                            : QString()))
                      : "no focus");
+}
+
+// The name left as it was: nothing is renamed, and the focus is where it
+// was before the dialog, not moved onto the row with a ring.
+void TestFileStorageViews::aRenameThatSendsNothingLeavesTheFocusWhereItWas()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    const QStringList names = seedFiles(*manager, 3);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    view.fileList()->sortMenuButton()->setFocus(Qt::MouseFocusReason);
+    QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f01.txt"))->renameButton()));
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    QWidget *before = view.focusWidget();
+    QVERIFY(before);
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    QTRY_VERIFY(!view.renameDialog());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(rowNames(view), names);
+    QCOMPARE(view.focusWidget(), before);
+    QVERIFY(FocusRings::ringedWidget() != row(view, QStringLiteral("f01.txt"))->renameButton());
+}
+
+// Two deletes at once: the first one's end is not the second one's, whose
+// row still stands while its delete runs; the focus stays held for it.
+void TestFileStorageViews::anEarlierDeleteLeavesTheFocusOfALaterOne()
+{
+    QStringList gone;
+    ScriptedStore store([&gone](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "DELETE") {
+            gone << path.section(u'/', -1);
+            // The first long enough for the second to begin meanwhile, the
+            // second long enough to run on past the first one's end.
+            return {"204 No Content", {}, gone.size() == 1 ? 3000 : 8000};
+        }
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        QByteArray contents;
+        for (const char *name : {"f00.txt", "f01.txt", "f02.txt", "f03.txt"}) {
+            if (gone.contains(QLatin1String(name)) && QByteArray(name) == "f00.txt")
+                continue;
+            contents += "<Contents><Key>" + QByteArray(name) +
+                        "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                        "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+        }
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"f00.txt", "f01.txt", "f02.txt", "f03.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto deleteRequests = [&store] { return store.requests().filter(QStringLiteral("DELETE ")); };
+    {
+        BoxAnswerer yes(true);
+        QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f00.txt"))->deleteButton()));
+        QTRY_COMPARE(deleteRequests().size(), 1);
+    }
+    {
+        BoxAnswerer yes(true);
+        QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f01.txt"))->deleteButton()));
+        QTRY_COMPARE(deleteRequests().size(), 2);
+    }
+    // The first delete ends: its row goes, the second one's stays.
+    QTRY_COMPARE(rowNames(view), QStringList({"f01.txt", "f02.txt", "f03.txt"}));
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(deleteRequests().size(), 2);
+    QCOMPARE(view.focusWidget(), view.fileList());
+    QVERIFY(!FocusRings::ringedWidget());
+    // The second one ends too before the store goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 30000);
 }
 
 // The same folder and order in another bucket of the same store is another
@@ -3158,6 +3297,7 @@ void TestFileStorageViews::theCardsBelowStayAsTheListLosesItsLastRows_data()
     QTest::newRow("the last row deleted") << 3 << 1 << true << 1100;
     QTest::newRow("the only row deleted") << 1 << 1 << true << 1100;
     QTest::newRow("a reload without the last two") << 4 << 2 << false << 1100;
+    QTest::newRow("a reload without any row") << 4 << 4 << false << 1100;
     QTest::newRow("the last row deleted, the page scrolled after") << 3 << 1 << true << 700;
 }
 
@@ -3214,14 +3354,15 @@ void TestFileStorageViews::theCardsBelowStayAsTheListLosesItsLastRows()
     QCOMPARE(actions->mapTo(&view, QPoint()), actionsAt);
 
     // Scrolled, or in another size of window, the page is laid out as it is
-    // now: the list's card as tall as what it shows.
+    // now: the list's card as tall as what it shows (the cards take the
+    // least height of what they hold).
     if (page->verticalScrollBar()->maximum() > 0) {
         QVERIFY(wheelUntil(page, [page] { return page->verticalScrollBar()->value() > 0; }));
     } else {
         restPointer(&view, QPoint(-40, -40));
         view.resize(900, height + 20);
     }
-    QTRY_COMPARE(view.fileList()->height(), view.fileList()->sizeHint().height());
+    QTRY_COMPARE(view.fileList()->height(), view.fileList()->layout()->totalMinimumSize().height());
 }
 
 // The page comes up under a pointer that rests where it was (the window
@@ -3320,6 +3461,43 @@ void TestFileStorageViews::aPressOnWhatMovedUnderThePointerIsNotAClick()
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(2, 0)));
     QTRY_VERIFY(view.folderImporter());
     view.folderImporter()->reject();
+}
+
+// A store that lists an entry twice: the row of each is taken away with
+// the listing that no longer has it, none stays on screen taking clicks.
+void TestFileStorageViews::anEntryListedTwiceLeavesNoRowBehind()
+{
+    QStringList keys{QStringLiteral("a.txt"), QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    ScriptedStore store([&keys](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        QByteArray contents;
+        for (const QString &key : keys)
+            contents += "<Contents><Key>" + key.toUtf8() +
+                        "</Key><LastModified>2026-01-02T03:04:05.000Z</LastModified><Size>3</Size></Contents>";
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 1100);
+    view.show();
+    QTRY_VERIFY(!view.fileList()->rows().isEmpty());
+    QTRY_VERIFY(!view.fileManager().isLoading());
+    keys = QStringList{QStringLiteral("b.txt")};
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(rowNames(view), keys);
+    QTRY_VERIFY(!view.fileManager().isLoading());
+    QVERIFY(testing::runQueuedWork());
+    QWidget *host = view.fileList()->list()->widget();
+    QList<FileRowView *> standing;
+    for (FileRowView *candidate : host->findChildren<FileRowView *>(Qt::FindDirectChildrenOnly)) {
+        if (candidate->isVisible())
+            standing.append(candidate);
+    }
+    QCOMPARE(standing, view.fileList()->rows());
 }
 
 void TestFileStorageViews::aDoubleClickOnARowThatMovedUnderThePointerOpensNothing()
