@@ -9,6 +9,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
+#include "place_log.h"
 #include "pointer_events.h"
 #include "root_window.h"
 #include "sidebar_item.h"
@@ -822,6 +823,101 @@ private slots:
                                     .arg(button->text())
                                     .arg(button->width())
                                     .arg(button->sizeHint().width())));
+    }
+
+    // Last: it saves to the server.
+    // After a save the prompt slides away; the first key typed again brings
+    // it back into the room kept for it: the page and its foot stay, and the
+    // prompt's buttons stand where they stand from the moment it shows.
+    void theFirstKeyAfterASaveMovesNothing_data() { addSmallScreens(); }
+    void theFirstKeyAfterASaveMovesNothing()
+    {
+        QFETCH(QSize, size);
+        const auto usual = allowSmallWindow();
+        resizeTo(size.width(), size.height());
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::TrackedEditableFieldRow *name = nullptr;
+        kit::TrackedEditableFieldRow *subtitle = nullptr;
+        QTRY_VERIFY((name = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))) &&
+                    (subtitle = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("subtitleRow"))));
+        auto *line = qobject_cast<QLineEdit *>(name->inputWidget());
+        QVERIFY(line);
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        kit::ModernDetailView *page = frame->page();
+        // Everything else the editor checks in order, so Save may run.
+        auto *policy = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("privacyPolicyURLRow"));
+        QVERIFY(policy);
+        if (auto *url = qobject_cast<QLineEdit *>(policy->inputWidget()); url->text().isEmpty()) {
+            page->ensureWidgetVisible(url);
+            QVERIFY(testing::runQueuedWork());
+            QTest::mouseClick(url, Qt::LeftButton);
+            QTRY_VERIFY(url->hasFocus());
+            QTest::keyClicks(url, QStringLiteral("https://example.com/privacy"));
+        }
+        page->verticalScrollBar()->setValue(name->mapTo(page->widget(), QPoint(0, 0)).y() - 8);
+        QVERIFY(testing::runQueuedWork());
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QVERIFY(prompt);
+        const auto save = [&] {
+            QTRY_VERIFY2(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled(),
+                         qPrintable(QStringLiteral("shown %1, sliding %2, Save enabled %3 (%4)")
+                                        .arg(prompt->isVisible())
+                                        .arg(prompt->graphicsEffect() != nullptr)
+                                        .arg(prompt->saveButton()->isEnabled())
+                                        .arg(prompt->errorText())));
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_VERIFY(prompt->isHidden());
+            settle();
+        };
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_X);
+        save();
+        if (QTest::currentTestFailed())
+            return;
+        // The server's App Name back as it was, whatever happens below.
+        const auto leave = qScopeGuard([&] {
+            if (!prompt->isVisible())
+                QTest::keyClick(line, Qt::Key_Backspace);
+            save();
+        });
+
+        const int footRoom = page->footRoom();
+        const int scrolled = page->verticalScrollBar()->value();
+        const auto fields = [&] {
+            return QList<QRect>{testing::placeOf(line), testing::placeOf(subtitle->inputWidget())};
+        };
+        const QList<QRect> fieldsBefore = fields();
+        testing::PlaceLog places(frame, testing::PlaceLog::At::frames, [&] {
+            const QPushButton *button = prompt->saveButton();
+            return testing::PlaceLog::Places{
+                {QStringLiteral("view"), testing::placeOf(page->viewport())},
+                {QStringLiteral("Save in the prompt"),
+                 button->isVisible() ? QRect(button->mapTo(prompt, QPoint(0, 0)), button->size()) : QRect()}};
+        });
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QVERIFY(prompt->isVisible());
+        places.mark(QStringLiteral("the first key"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        settle();
+        // The room at the page's foot was the prompt's from the start.
+        QCOMPARE(page->footRoom(), footRoom);
+        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(fields(), fieldsBefore);
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        // The line it came with is the line it keeps: its buttons stay put.
+        const QList<QRect> buttonTrail = places.trail(QStringLiteral("Save in the prompt"));
+        QStringList seen;
+        for (const QRect &at : buttonTrail)
+            seen << QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        QVERIFY2(buttonTrail.size() == 1, qPrintable(seen.join(u"; ")));
     }
 };
 
