@@ -197,8 +197,8 @@ class TstAppInformationScreen : public QObject {
     }
 
     // Why the page does not go on beneath the floating bars, or an empty
-    // string: its view keeps the frame's whole height, and scrolled to its
-    // end the content stops above the bars.
+    // string: its view starts at the frame's top and ends above the cards,
+    // and scrolled to its end the content stops above the bars.
     static QString overlayProblem(GenericModuleView *frame)
     {
         kit::ModernDetailView *page = frame->page();
@@ -440,7 +440,7 @@ private slots:
             app->syncPrimaryLanguage(QStringLiteral("en-US"));
         else
             switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
-        QVERIFY(testing::runQueuedWork()); // a reload is answered on a later turn of the event loop
+        QVERIFY(testing::runQueuedWork()); // and whatever the reload left queued
 
         const auto texts = entity<AppStoryDescription>(*screen);
         QCOMPARE(texts->keywords.wrappedValue(), QStringLiteral("notizen,ruhe,stille"));
