@@ -817,6 +817,15 @@ private slots:
             const QRect seen = QRect(field->mapTo(frame, QPoint(0, 0)), field->size()) & view;
             QVERIFY2(!cards().intersects(seen), qPrintable(field->parentWidget()->objectName()));
         }
+        // Too narrow for the line beside its buttons, the prompt puts it above them.
+        if (size.width() < 700) {
+            const auto *message = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+            QVERIFY(message);
+            QVERIFY(!prompt->isMessageBesideButtons());
+            QVERIFY2(message->mapTo(prompt, QPoint(0, message->height())).y() <=
+                         prompt->saveButton()->mapTo(prompt, QPoint(0, 0)).y(),
+                     qPrintable(message->text()));
+        }
         for (const QPushButton *button : {prompt->saveButton(), prompt->discardButton()})
             QVERIFY2(button->width() >= button->sizeHint().width(),
                      qPrintable(QStringLiteral("\"%1\" %2 px wide, needs %3")

@@ -6,6 +6,7 @@
 #include "cancel_review_floating_button.h"
 #include "category_selector.h"
 #include "event_turns.h"
+#include "form_layout.h"
 #include "generic_module_view.h"
 #include "info_display_row.h"
 #include "pointer_events.h"
@@ -661,8 +662,12 @@ private slots:
         frame.show();
         QCOMPARE(frame.savePrompt() != nullptr, prompt);
         QCOMPARE(frame.readinessElement() != nullptr, readiness);
-        if (!readiness)
+        if (!readiness) {
+            // No card at all: the page keeps no room at its foot for one.
+            QVERIFY(testing::runQueuedWork());
+            QCOMPARE(frame.page()->footRoom(), 0);
             return;
+        }
         auto *element = qobject_cast<SubmissionReadinessView *>(frame.readinessElement());
         QVERIFY(element);
         const bool cancel = button == QLatin1String("Cancel Review");
