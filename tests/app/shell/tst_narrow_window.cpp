@@ -103,11 +103,16 @@ QString cutOff(const QLabel *label, const QWidget *top)
 }
 
 // The window sizes a user meets on a small screen, the window filling it.
+QList<QSize> smallScreens()
+{
+    return {QSize(900, 600), QSize(640, 480)};
+}
+
 void addSmallScreens()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("900x600") << QSize(900, 600);
-    QTest::newRow("640x480") << QSize(640, 480);
+    for (const QSize size : smallScreens())
+        QTest::addRow("%dx%d", size.width(), size.height()) << size;
 }
 
 QStringList cutOffLabels(const QWidget *top)
@@ -701,9 +706,7 @@ private slots:
         QTRY_VERIFY(screen->moduleFrame());
         GenericModuleView *frame = screen->moduleFrame();
         QTRY_VERIFY(screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("subtitleRow")));
-        QApplication::setCursorFlashTime(0);
-        const auto settled = testing::waitUntilIdle(frame);
-        QVERIFY2(settled.idle, qPrintable(settled.report));
+        settle();
         kit::ModernDetailView *page = frame->page();
         QWidget *viewport = page->viewport();
         const auto cards = [frame] { return frame->floatingBar()->mask().translated(frame->floatingBar()->pos()); };
@@ -741,7 +744,7 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("how");
-        for (const QSize size : {QSize(900, 600), QSize(640, 480)}) {
+        for (const QSize size : smallScreens()) {
             for (const char *how : {"clicked at the top of the view", "clicked just above the cards",
                                     "tabbed to from the page's top"})
                 QTest::addRow("%dx%d, %s", size.width(), size.height(), how) << size << QString::fromLatin1(how);
@@ -766,17 +769,22 @@ private slots:
         QVERIFY(line);
         m_shell.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
-        QApplication::setCursorFlashTime(0);
         kit::ModernDetailView *page = frame->page();
         QScrollBar *scroll = page->verticalScrollBar();
         // App Name at the top of the view, Subtitle as far under it as the
         // view shows; or the field's foot a little above the cards at rest.
         const auto cards = [frame] { return frame->floatingBar()->mask().translated(frame->floatingBar()->pos()); };
         if (how.startsWith(QLatin1String("tabbed"))) {
-            // As a Tab onto it does: the focus moves, then the page scrolls it into view.
+            // From the control before it, at the page's top.
             scroll->setValue(0);
-            line->setFocus(Qt::TabFocusReason);
-            page->ensureWidgetVisible(line);
+            QWidget *before = line->previousInFocusChain();
+            while (before != line &&
+                   !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+                before = before->previousInFocusChain();
+            QVERIFY(before != line);
+            before->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(before->hasFocus());
+            QTest::keyClick(before, Qt::Key_Tab);
         } else {
             if (how.contains(QLatin1String("cards"))) {
                 const int clearTo =

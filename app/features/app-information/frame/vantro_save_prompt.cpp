@@ -12,8 +12,8 @@
 #include "theme.h"
 
 #include <QBoxLayout>
-#include <QHideEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QLocale>
