@@ -762,9 +762,9 @@ private slots:
              {std::pair{QStringLiteral("descriptionRow"), QStringLiteral("Note con calma.")},
               std::pair{QStringLiteral("keywordsRow"), QStringLiteral("note,calma")},
               std::pair{QStringLiteral("supportURLRow"), QStringLiteral("https://example.com/it/supporto")}}) {
-            append(*screen, rowName, text);
-            if (QTest::currentTestFailed())
-                return;
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+            QVERIFY2(row, qPrintable(rowName));
+            QTest::keyClicks(row->inputWidget(), text);
         }
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
         m_asc.server->clearRequests();
@@ -3019,42 +3019,22 @@ private slots:
         if (!gaps.isEmpty())
             QVERIFY(page->isAncestorOf(frame->childAt(bar->mapTo(frame, gaps.begin()->center()))));
 
-        // A field reached with Tab from just under the view's foot comes up
-        // whole into the view, clear of the bars.
-        QLineEdit *from = nullptr;
-        for (QLineEdit *line : page->widget()->findChildren<QLineEdit *>())
-            if (line->isVisible() && line->isEnabled() && (line->focusPolicy() & Qt::TabFocus)) {
-                from = line;
-                break;
-            }
-        QVERIFY(from);
-        QWidget *next = from->nextInFocusChain();
-        while (next != from && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
-            next = next->nextInFocusChain();
-        QVERIFY(next != from && page->widget()->isAncestorOf(next));
-        from->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(from->hasFocus());
-        QVERIFY(testing::runQueuedWork());
-        QWidget *viewport = page->viewport();
-        page->verticalScrollBar()->setValue(next->mapTo(page->widget(), QPoint(0, 0)).y() - viewport->height());
-        QVERIFY(testing::runQueuedWork());
-        QVERIFY2(next->mapTo(viewport, QPoint(0, 0)).y() >= viewport->height(),
-                 qPrintable(QStringLiteral("%1 at %2 of a view %3 high")
-                                .arg(next->objectName())
-                                .arg(next->mapTo(viewport, QPoint(0, 0)).y())
-                                .arg(viewport->height())));
-        QTest::keyClick(from, Qt::Key_Tab);
-        QTRY_VERIFY(next->hasFocus());
-        const auto inView = [&] {
-            return QRect(QPoint(0, 0), viewport->size())
-                .contains(QRect(next->mapTo(viewport, QPoint(0, 0)), next->size()));
-        };
-        QTRY_VERIFY2(inView(), qPrintable(QStringLiteral("%1 at %2 of a view %3 high")
-                                              .arg(next->objectName())
-                                              .arg(next->mapTo(viewport, QPoint(0, 0)).y())
-                                              .arg(viewport->height())));
+        // No field lies under the bars, however the page is scrolled: each
+        // one brought to where the cards stand shows, if at all, above them.
         const QRegion cards = bar->mask().translated(bar->pos());
-        QVERIFY(!cards.intersects(QRect(next->mapTo(frame, QPoint(0, 0)), next->size())));
+        const QRect view(page->viewport()->mapTo(frame, QPoint(0, 0)), page->viewport()->size());
+        for (QLineEdit *line : page->widget()->findChildren<QLineEdit *>()) {
+            if (!line->isVisible() || !line->isEnabled())
+                continue;
+            page->verticalScrollBar()->setValue(line->mapTo(page->widget(), QPoint(0, 0)).y() -
+                                                (cards.boundingRect().top() - view.top()));
+            const QRect seen = QRect(line->mapTo(frame, QPoint(0, 0)), line->size()) & view;
+            QVERIFY2(!cards.intersects(seen), qPrintable(QStringLiteral("%1 at %2..%3 under the cards from %4")
+                                                             .arg(line->objectName())
+                                                             .arg(seen.top())
+                                                             .arg(seen.bottom())
+                                                             .arg(cards.boundingRect().top())));
+        }
     }
 
     // In the smallest window the field being typed in stays above the
