@@ -192,6 +192,13 @@ QString maskIssuerID(const QString &issuerID)
     return issuerID.left(8) + bullets(std::max<qsizetype>(0, n - 12)) + issuerID.right(4);
 }
 
+QString compactIssuerID(const QString &issuerID)
+{
+    if (issuerID.size() <= 16)
+        return maskIssuerID(issuerID);
+    return issuerID.left(8) + bullets(4) + issuerID.right(4);
+}
+
 QString describe(const APIKeyProfileList &list)
 {
     QStringList parts;

@@ -73,6 +73,9 @@ QString describe(const APIKeyProfileList &list);
 // The shortened forms shown and logged in place of a whole key ID or issuer ID.
 QString maskKeyID(const QString &keyID);
 QString maskIssuerID(const QString &issuerID);
+// The masked issuer ID short enough for a narrow badge: a long one shows its
+// ends around a few bullets.
+QString compactIssuerID(const QString &issuerID);
 
 std::optional<APIKeyProfile> activeProfile(const APIKeyProfileList &list);
 // The key the application connects with: the active one, or the only one

@@ -257,10 +257,8 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     // A 36-character issuer ID masked whole is one word wider than the
     // smallest page: the badge shows its ends around a few bullets, and the
     // whole masked form in its tooltip.
-    const QString issuer = activeKey->issuerID;
-    const QString compactIssuer =
-        issuer.size() > 16 ? issuer.left(8) + QString(4, QChar(0x2022)) + issuer.right(4) : activeKey->maskedIssuerID();
-    auto *team = new ConnectionDetail(tr("Team"), compactIssuer, QStringLiteral("person.2"), m_details);
+    auto *team = new ConnectionDetail(tr("Team"), profiles::compactIssuerID(activeKey->issuerID),
+                                      QStringLiteral("person.2"), m_details);
     team->setToolTip(activeKey->maskedIssuerID());
     m_team = team;
     detailsRow->addWidget(team);

@@ -155,9 +155,8 @@ APIKeyRow::APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *pare
     standingRow->setContentsMargins(0, 0, 0, 0);
     const QColor green = theme::color(ColorRole::Green);
     const QColor orange = theme::color(ColorRole::Orange);
-    m_validBadge =
-        badge(tr("Valid"), green,
-              new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), green, 11, 12, false, nullptr), standingPlace);
+    auto *validSymbol = new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), green, 11, 12, false, nullptr);
+    m_validBadge = badge(tr("Valid"), green, validSymbol, standingPlace);
     m_validBadge->setObjectName(QStringLiteral("validBadge"));
     // A refused key says so, in the words the card and the details use.
     m_refusedBadge = badge(
@@ -226,9 +225,9 @@ void APIKeyRow::setStanding(const KeyStanding &standing, bool isSelected)
     } else if (showsUncheckedBadge()) {
         m_uncheckedBadge->setToolTip(tr("App Store Connect could not check this key: %1").arg(*standing.unjudged));
         shown = m_uncheckedBadge;
-    } else if (key.isValid) {
+    } else if (showsValidBadge()) {
         shown = m_validBadge;
-    } else if (key.lastValidated) {
+    } else if (showsCheckFailedBadge()) {
         m_refusedBadge->setToolTip(tr("Refused on %1").arg(keysettings::keyDateText(*key.lastValidated)));
         shown = m_refusedBadge;
     }
@@ -307,8 +306,8 @@ YourAPIKeysSection::YourAPIKeysSection(QWidget *parent)
     connect(m_addNew, &QAbstractButton::clicked, this, &YourAPIKeysSection::addNewRequested);
 }
 
-void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, const QUuid &selectedKeyId, qsizetype storedCount,
-                                 const QSet<QUuid> &removed)
+void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, const QUuid &selectedKeyId,
+                                 qsizetype storedCount, const QSet<QUuid> &removed)
 {
     QSet<QUuid> listed;
     for (const APIKeyRow::KeyStanding &standing : keys)

@@ -73,11 +73,14 @@ protected:
 
     // How loadData() loads a field that belongs to no language: with the
     // model's value unless it holds an edit, which a switch of the language
-    // shown leaves as it is.
+    // shown leaves as it is. The edit is then measured against the model's
+    // value: one the model already holds is no change.
     template<typename T> static void loadUnlessEdited(vantro::Tracked<T> &field, const T &value)
     {
         if (!field.hasChanged())
             field.load(value);
+        else if (!(field.originalValue() == value))
+            field.markSaved(value);
     }
 
     // Follows the current locale while `context` lives. Every change is

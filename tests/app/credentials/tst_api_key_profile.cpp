@@ -98,20 +98,30 @@ private slots:
         QTest::addColumn<QString>("maskedKeyID");
         QTest::addColumn<QString>("issuerID");
         QTest::addColumn<QString>("maskedIssuerID");
+        // The short form a narrow badge shows: the ends around a few bullets.
+        QTest::addColumn<QString>("compactIssuerID");
         const QString b(QChar(0x2022));
         QTest::newRow("short values stay") << "ABCD"
                                            << "ABCD"
                                            << "12345678"
+                                           << "12345678"
                                            << "12345678";
         QTest::newRow("five and twelve") << "ABCDE" << b + "BCDE"
+                                         << "123456789012"
                                          << "123456789012"
                                          << "123456789012";
         QTest::newRow("ten: middle repeats") << "ABC1234567" << b.repeated(6) + "4567"
                                              << "1234567890"
+                                             << "123456787890"
                                              << "123456787890";
+        QTest::newRow("seventeen: compact from here") << "ABC1234567" << b.repeated(6) + "4567"
+                                                      << "12345678901234567"
+                                                      << "12345678" + b.repeated(5) + "4567"
+                                                      << "12345678" + b.repeated(4) + "4567";
         QTest::newRow("uuid issuer") << "ABC1234567" << b.repeated(6) + "4567"
                                      << "69a6de7e-0000-47e3-e053-5b8c7c11a4d1"
-                                     << "69a6de7e" + b.repeated(24) + "a4d1";
+                                     << "69a6de7e" + b.repeated(24) + "a4d1"
+                                     << "69a6de7e" + b.repeated(4) + "a4d1";
     }
     void masksIdsForDisplay()
     {
@@ -122,6 +132,7 @@ private slots:
         profile.issuerID = issuerID;
         QTEST(profile.maskedKeyID(), "maskedKeyID");
         QTEST(profile.maskedIssuerID(), "maskedIssuerID");
+        QTEST(profiles::compactIssuerID(issuerID), "compactIssuerID");
     }
 
     void completenessTrimsOnlyForTheTest_data()

@@ -9,6 +9,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
+#include "place_log.h"
 #include "pointer_events.h"
 #include "root_window.h"
 #include "sidebar_item.h"
@@ -102,11 +103,16 @@ QString cutOff(const QLabel *label, const QWidget *top)
 }
 
 // The window sizes a user meets on a small screen, the window filling it.
+QList<QSize> smallScreens()
+{
+    return {QSize(900, 600), QSize(640, 480)};
+}
+
 void addSmallScreens()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("900x600") << QSize(900, 600);
-    QTest::newRow("640x480") << QSize(640, 480);
+    for (const QSize size : smallScreens())
+        QTest::addRow("%dx%d", size.width(), size.height()) << size;
 }
 
 QStringList cutOffLabels(const QWidget *top)
@@ -700,9 +706,7 @@ private slots:
         QTRY_VERIFY(screen->moduleFrame());
         GenericModuleView *frame = screen->moduleFrame();
         QTRY_VERIFY(screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("subtitleRow")));
-        QApplication::setCursorFlashTime(0);
-        const auto settled = testing::waitUntilIdle(frame);
-        QVERIFY2(settled.idle, qPrintable(settled.report));
+        settle();
         kit::ModernDetailView *page = frame->page();
         QWidget *viewport = page->viewport();
         const auto cards = [frame] { return frame->floatingBar()->mask().translated(frame->floatingBar()->pos()); };
@@ -740,7 +744,7 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("how");
-        for (const QSize size : {QSize(900, 600), QSize(640, 480)}) {
+        for (const QSize size : smallScreens()) {
             for (const char *how : {"clicked at the top of the view", "clicked just above the cards",
                                     "tabbed to from the page's top"})
                 QTest::addRow("%dx%d, %s", size.width(), size.height(), how) << size << QString::fromLatin1(how);
@@ -765,17 +769,22 @@ private slots:
         QVERIFY(line);
         m_shell.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
-        QApplication::setCursorFlashTime(0);
         kit::ModernDetailView *page = frame->page();
         QScrollBar *scroll = page->verticalScrollBar();
         // App Name at the top of the view, Subtitle as far under it as the
         // view shows; or the field's foot a little above the cards at rest.
         const auto cards = [frame] { return frame->floatingBar()->mask().translated(frame->floatingBar()->pos()); };
         if (how.startsWith(QLatin1String("tabbed"))) {
-            // As a Tab onto it does: the focus moves, then the page scrolls it into view.
+            // From the control before it, at the page's top.
             scroll->setValue(0);
-            line->setFocus(Qt::TabFocusReason);
-            page->ensureWidgetVisible(line);
+            QWidget *before = line->previousInFocusChain();
+            while (before != line &&
+                   !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+                before = before->previousInFocusChain();
+            QVERIFY(before != line);
+            before->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(before->hasFocus());
+            QTest::keyClick(before, Qt::Key_Tab);
         } else {
             if (how.contains(QLatin1String("cards"))) {
                 const int clearTo =
@@ -816,12 +825,116 @@ private slots:
             const QRect seen = QRect(field->mapTo(frame, QPoint(0, 0)), field->size()) & view;
             QVERIFY2(!cards().intersects(seen), qPrintable(field->parentWidget()->objectName()));
         }
+        // Too narrow for the line beside its buttons, the prompt puts it above them.
+        if (size.width() < 700) {
+            const auto *message = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+            QVERIFY(message);
+            QVERIFY(!prompt->isMessageBesideButtons());
+            QVERIFY2(message->mapTo(prompt, QPoint(0, message->height())).y() <=
+                         prompt->saveButton()->mapTo(prompt, QPoint(0, 0)).y(),
+                     qPrintable(message->text()));
+        }
         for (const QPushButton *button : {prompt->saveButton(), prompt->discardButton()})
             QVERIFY2(button->width() >= button->sizeHint().width(),
                      qPrintable(QStringLiteral("\"%1\" %2 px wide, needs %3")
                                     .arg(button->text())
                                     .arg(button->width())
                                     .arg(button->sizeHint().width())));
+    }
+
+    // Last: it saves to the server.
+    // After a save the prompt slides away; the first key typed again brings
+    // it back into the room kept for it: the page and its foot stay, and the
+    // prompt's buttons stand where they stand from the moment it shows.
+    void theFirstKeyAfterASaveMovesNothing_data() { addSmallScreens(); }
+    void theFirstKeyAfterASaveMovesNothing()
+    {
+        QFETCH(QSize, size);
+        const auto usual = allowSmallWindow();
+        resizeTo(size.width(), size.height());
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::TrackedEditableFieldRow *name = nullptr;
+        kit::TrackedEditableFieldRow *subtitle = nullptr;
+        QTRY_VERIFY((name = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"))) &&
+                    (subtitle = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("subtitleRow"))));
+        auto *line = qobject_cast<QLineEdit *>(name->inputWidget());
+        QVERIFY(line);
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        kit::ModernDetailView *page = frame->page();
+        // Everything else the editor checks in order, so Save may run.
+        auto *policy = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("privacyPolicyURLRow"));
+        QVERIFY(policy);
+        if (auto *url = qobject_cast<QLineEdit *>(policy->inputWidget()); url->text().isEmpty()) {
+            page->ensureWidgetVisible(url);
+            QVERIFY(testing::runQueuedWork());
+            QTest::mouseClick(url, Qt::LeftButton);
+            QTRY_VERIFY(url->hasFocus());
+            QTest::keyClicks(url, QStringLiteral("https://example.com/privacy"));
+        }
+        page->verticalScrollBar()->setValue(name->mapTo(page->widget(), QPoint(0, 0)).y() - 8);
+        QVERIFY(testing::runQueuedWork());
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QVERIFY(prompt);
+        const auto save = [&] {
+            QTRY_VERIFY2(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled(),
+                         qPrintable(QStringLiteral("shown %1, sliding %2, Save enabled %3 (%4)")
+                                        .arg(prompt->isVisible())
+                                        .arg(prompt->graphicsEffect() != nullptr)
+                                        .arg(prompt->saveButton()->isEnabled())
+                                        .arg(prompt->errorText())));
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_VERIFY(prompt->isHidden());
+            settle();
+        };
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_X);
+        save();
+        if (QTest::currentTestFailed())
+            return;
+        // The server's App Name back as it was, whatever happens below.
+        const auto leave = qScopeGuard([&] {
+            if (!prompt->isVisible())
+                QTest::keyClick(line, Qt::Key_Backspace);
+            save();
+        });
+
+        const int footRoom = page->footRoom();
+        const int scrolled = page->verticalScrollBar()->value();
+        const auto fields = [&] {
+            return QList<QRect>{testing::placeOf(line), testing::placeOf(subtitle->inputWidget())};
+        };
+        const QList<QRect> fieldsBefore = fields();
+        testing::PlaceLog places(frame, testing::PlaceLog::At::frames, [&] {
+            const QPushButton *button = prompt->saveButton();
+            return testing::PlaceLog::Places{
+                {QStringLiteral("view"), testing::placeOf(page->viewport())},
+                {QStringLiteral("Save in the prompt"),
+                 button->isVisible() ? QRect(button->mapTo(prompt, QPoint(0, 0)), button->size()) : QRect()}};
+        });
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QVERIFY(prompt->isVisible());
+        places.mark(QStringLiteral("the first key"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        settle();
+        // The room at the page's foot was the prompt's from the start.
+        QCOMPARE(page->footRoom(), footRoom);
+        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(fields(), fieldsBefore);
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        // The line it came with is the line it keeps: its buttons stay put.
+        const QList<QRect> buttonTrail = places.trail(QStringLiteral("Save in the prompt"));
+        QStringList seen;
+        for (const QRect &at : buttonTrail)
+            seen << QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        QVERIFY2(buttonTrail.size() == 1, qPrintable(seen.join(u"; ")));
     }
 };
 

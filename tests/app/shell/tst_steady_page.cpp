@@ -137,7 +137,8 @@ private slots:
         const int viewBottom = onFrame(viewport).bottom() + 1;
         const int clearBottom = cards().isEmpty() ? viewBottom : std::min(viewBottom, cards().boundingRect().top());
         // As high as asked, though never so high that the row's top leaves the view.
-        const int bottom = std::max(int(clearBottom - 12 - above * clearBottom), onFrame(viewport).top() + row->height() + 8);
+        const int bottom =
+            std::max(int(clearBottom - 12 - above * clearBottom), onFrame(viewport).top() + row->height() + 8);
         QScrollBar *scroll = page()->verticalScrollBar();
         scroll->setValue(scroll->value() + onFrame(row).bottom() - bottom);
         QVERIFY(testing::waitUntilIdle(frame()).idle);

@@ -360,7 +360,8 @@ void GenericModuleView::placeBar()
         else
             reserved = std::max(barHeight, promptAt(promptWidth));
     }
-    m_page->setFootRoom(std::min(reserved + kEdge + kEdge / 2, height()));
+    // No card, none to come: the page goes down to the frame's foot.
+    m_page->setFootRoom(reserved > 0 ? std::min(reserved + kEdge + kEdge / 2, height()) : 0);
     const QRect place(width() - kEdge - barWidth, height() - kEdge - barHeight, barWidth, barHeight);
     if (m_bar->geometry() != place)
         m_bar->setGeometry(place);

@@ -30,9 +30,9 @@ class VantroSavePrompt;
 // The host of one editor module: the editor laid out as a detail page, and
 // in the bottom trailing corner, in a band at the page's foot that the page
 // never scrolls into, the save prompt (while `allowSubmission`) and the
-// readiness element (see makeReadinessSlot), both over the same tracker. The frame owns none of the shared objects; give it a
-// new instance when the app or version changes, so the prompt and the
-// readiness element start afresh.
+// readiness element (see makeReadinessSlot), both over the same tracker. The
+// frame owns none of the shared objects; give it a new instance when the app
+// or version changes, so the prompt and the readiness element start afresh.
 class GenericModuleView final : public QWidget {
     Q_OBJECT
 public:

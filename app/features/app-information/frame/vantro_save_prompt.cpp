@@ -13,6 +13,7 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QLocale>
@@ -347,9 +348,10 @@ void VantroSavePrompt::refresh()
         m_saveError.reset();
         m_savedNote.reset();
     }
-    setShownAnimated(unsaved || submitting);
     // The line says what is true at every moment it can be seen, the slide
-    // away included: a save while one runs, then what it left.
+    // away included: a save while one runs, then what it left. It is written
+    // before the prompt shows: the room the prompt takes as it comes is
+    // worked out from the line it holds.
     if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
@@ -365,9 +367,7 @@ void VantroSavePrompt::refresh()
         if (unsaved) {
             m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
             // A late answer that confirmed everything sent says so, and what is new.
-            m_message->setText(m_savedNote ? *m_savedNote
-                                           : tr("You have unsaved changes to %1.")
-                                                 .arg(kit::changedEntityNames(*m_tracker)));
+            m_message->setText(m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker)));
         } else if (m_lineSaving && m_tracker->lastSubmissionSucceeded() == true) {
             // A save ended with nothing left unsaved: the prompt leaves saying so.
             m_status->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
@@ -378,21 +378,14 @@ void VantroSavePrompt::refresh()
             m_message->setText(tr("Your changes could not be saved."));
         }
         // Otherwise (discarded, reloaded) the prompt leaves with the line it had.
-        // A prompt not on screen holds the line it is likeliest to come up
-        // with, an edit of the section with the longest name: the room kept
-        // for it at the page's foot is then the room it takes.
-        if (!unsaved && !m_lineSaving && isHidden()) {
-            QString longest;
-            for (const auto &entity : m_tracker->registeredEntities())
-                if (entity->entityName().size() > longest.size())
-                    longest = entity->entityName();
-            m_message->setText(tr("You have unsaved changes to %1.").arg(longest));
-        }
+        if (!unsaved && !m_lineSaving && isHidden())
+            holdLikeliestLine();
         m_lineSaving = false;
         m_save->setText(tr("Save Changes"));
         m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
         m_spinner->hide();
     }
+    setShownAnimated(unsaved || submitting);
     m_save->setEnabled(unsaved && !submitting && m_tracker->isValid());
     m_discard->setEnabled(!submitting);
     m_discard->setToolTip(submitting ? tr("Your changes are being saved; they can be discarded again once the save "
@@ -602,6 +595,32 @@ void VantroSavePrompt::discardAll()
     m_tracker->discardAll();
     qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes via VantroSavePrompt");
     refresh();
+}
+
+QString VantroSavePrompt::unsavedLine(const QString &names) const
+{
+    return tr("You have unsaved changes to %1.").arg(names);
+}
+
+void VantroSavePrompt::holdLikeliestLine()
+{
+    // A prompt not on screen holds the line it is likeliest to come up with,
+    // an edit of the section with the longest name: the room kept for it at
+    // the page's foot is then the room it takes.
+    QString longest;
+    for (const auto &entity : m_tracker->registeredEntities())
+        if (entity->entityName().size() > longest.size())
+            longest = entity->entityName();
+    m_message->setText(unsavedLine(longest));
+}
+
+void VantroSavePrompt::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Gone from the page after a slide away that said how a save ended:
+    // the room kept for its coming back is that of the line it comes with.
+    if (!m_shownTarget && !event->spontaneous())
+        holdLikeliestLine();
 }
 
 void VantroSavePrompt::setShownAnimated(bool shown)

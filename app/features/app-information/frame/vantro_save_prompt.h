@@ -95,6 +95,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void saveEnded(const kit::SaveOutcome &outcome);
@@ -105,6 +106,9 @@ private:
     QString savingSubject() const;
     // Rises in from the foot of the view with a fade, or leaves that way.
     void setShownAnimated(bool shown);
+    QString unsavedLine(const QString &names) const;
+    // Takes the line the prompt will likeliest come back with.
+    void holdLikeliestLine();
     void refreshBlockers(bool hasErrors);
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;

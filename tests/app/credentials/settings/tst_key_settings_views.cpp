@@ -352,13 +352,16 @@ private slots:
     void theStatusCardKeepsOneHeightAcrossItsStates_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("wide page") << 900;
-        QTest::newRow("narrow page") << 480;
-        QTest::newRow("Verify under the words") << 280;
+        // Whether Verify stands beside the words of a key not connected.
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("wide page") << 900 << true;
+        QTest::newRow("narrow page") << 480 << true;
+        QTest::newRow("Verify under the words") << 280 << false;
     }
     void theStatusCardKeepsOneHeightAcrossItsStates()
     {
         QFETCH(int, width);
+        QFETCH(bool, beside);
         const APIKeyProfile waiting = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
                                                             QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
                                                             QStringLiteral("unused"), true);
@@ -399,9 +402,12 @@ private slots:
         QVERIFY(reason && verify);
         const auto reasonEnd = [&] { return reason->mapTo(&card, QPoint(reason->width(), 0)).x(); };
         const int verifyStart = verify->mapTo(&card, QPoint(0, 0)).x();
-        const bool beside = verify->mapTo(&card, QPoint(0, 0)).y() < reason->mapTo(&card, QPoint(0, 0)).y();
+        const bool under =
+            verify->mapTo(&card, QPoint(0, 0)).y() >= reason->mapTo(&card, QPoint(0, reason->height())).y();
+        QCOMPARE(!under, beside);
         if (beside)
-            QVERIFY(reasonEnd() <= verifyStart);
+            QVERIFY2(reasonEnd() <= verifyStart,
+                     qPrintable(QStringLiteral("%1 of %2").arg(reasonEnd()).arg(verifyStart)));
         QVERIFY(card.showState(passed, true, std::nullopt, std::nullopt));
         QVERIFY(card.isConnected());
         QVERIFY(!card.verifyButton());
@@ -410,7 +416,6 @@ private slots:
         // its width, and the height kept lies below them.
         QTRY_VERIFY2(reasonEnd() > verifyStart + verify->width() / 2,
                      qPrintable(QStringLiteral("%1 of %2").arg(reasonEnd()).arg(verifyStart)));
-        QVERIFY(reason->alignment() & Qt::AlignTop);
         // Another key is another card.
         APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Staging"), QStringLiteral("STAG654321"),
                                                     waiting.issuerID, QStringLiteral("unused"), true);

@@ -197,8 +197,8 @@ class TstAppInformationScreen : public QObject {
     }
 
     // Why the page does not go on beneath the floating bars, or an empty
-    // string: its view keeps the frame's whole height, and scrolled to its
-    // end the content stops above the bars.
+    // string: its view starts at the frame's top and ends above the cards,
+    // and scrolled to its end the content stops above the bars.
     static QString overlayProblem(GenericModuleView *frame)
     {
         kit::ModernDetailView *page = frame->page();
@@ -440,7 +440,7 @@ private slots:
             app->syncPrimaryLanguage(QStringLiteral("en-US"));
         else
             switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("de-DE"));
-        QVERIFY(testing::runQueuedWork()); // a reload is answered on a later turn of the event loop
+        QVERIFY(testing::runQueuedWork()); // and whatever the reload left queued
 
         const auto texts = entity<AppStoryDescription>(*screen);
         QCOMPARE(texts->keywords.wrappedValue(), QStringLiteral("notizen,ruhe,stille"));
@@ -3819,12 +3819,16 @@ private slots:
                 return false;
             };
             QTRY_VERIFY_WITH_TIMEOUT(readBack(), 10000);
-            const auto landed = [this] {
-                const QList<QJsonObject> submissions = m_asc.server->resources(QStringLiteral("reviewSubmissions"));
-                return std::any_of(submissions.cbegin(), submissions.cend(), [](const QJsonObject &submission) {
-                    return submission.value(u"attributes").toObject().value(u"state").toString() ==
-                           u"WAITING_FOR_REVIEW";
-                });
+            // The submission the app sent, not any other of the app's.
+            QString sent;
+            for (const auto &request : m_asc.server->requests())
+                if (request.method == u"PATCH" && request.path.startsWith(u"/v1/reviewSubmissions/"))
+                    sent = request.path.section(u'/', 3, 3);
+            QVERIFY(!sent.isEmpty());
+            const auto landed = [this, sent] {
+                const auto submission = m_asc.server->resource(QStringLiteral("reviewSubmissions"), sent);
+                return submission &&
+                       submission->value(u"attributes").toObject().value(u"state").toString() == u"WAITING_FOR_REVIEW";
             };
             QTRY_VERIFY_WITH_TIMEOUT(landed(), 10000);
         }

@@ -5,6 +5,8 @@
 #include "app_information_fixture.h"
 #include "cancel_review_floating_button.h"
 #include "category_selector.h"
+#include "event_turns.h"
+#include "form_layout.h"
 #include "generic_module_view.h"
 #include "info_display_row.h"
 #include "pointer_events.h"
@@ -399,6 +401,20 @@ private slots:
         QTRY_COMPARE(entity.appName.wrappedValue(), QStringLiteral("Ruhe"));
         app->appInfo()->setCurrentLocale(QStringLiteral("zz-ZZ"));
         QTRY_COMPARE(editing.headerTitle(), QStringLiteral("App Name: zz-ZZ"));
+
+        // After the app information is replaced the title follows the new
+        // one, and no longer the one it replaced.
+        const AppStore::AppInfoPtr replaced = app->appInfo();
+        app->setAppInfo(std::make_shared<AppStore::AppInfo>(
+            replaced->appInfoId(), replaced->appInfoLocalizations(), QStringLiteral("en-US"),
+            replaced->primaryCategory(), replaced->secondaryCategory(), replaced->ageRatingDeclaration(),
+            replaced->appStoreAgeRating()));
+        QTRY_COMPARE(editing.headerTitle(), QStringLiteral("App Name: English (United States)"));
+        app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+        QTRY_COMPARE(editing.headerTitle(), QStringLiteral("App Name: Deutsch (Deutschland)"));
+        replaced->setCurrentLocale(QStringLiteral("en-US"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(editing.headerTitle(), QStringLiteral("App Name: Deutsch (Deutschland)"));
     }
 
     void readOnlyNamesAndSubtitles_data()
@@ -646,8 +662,12 @@ private slots:
         frame.show();
         QCOMPARE(frame.savePrompt() != nullptr, prompt);
         QCOMPARE(frame.readinessElement() != nullptr, readiness);
-        if (!readiness)
+        if (!readiness) {
+            // No card at all: the page keeps no room at its foot for one.
+            QVERIFY(testing::runQueuedWork());
+            QCOMPARE(frame.page()->footRoom(), 0);
             return;
+        }
         auto *element = qobject_cast<SubmissionReadinessView *>(frame.readinessElement());
         QVERIFY(element);
         const bool cancel = button == QLatin1String("Cancel Review");

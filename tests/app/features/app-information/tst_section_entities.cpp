@@ -416,6 +416,42 @@ private slots:
         QCOMPARE(names->primaryCategory.wrappedValue().apiID, QStringLiteral("BUSINESS"));
         QCOMPARE(names->changeDescription(), QStringLiteral("secondary category"));
     }
+
+    // A category picked while the app information is replaced stays picked
+    // and is measured against what the new app information holds: picked
+    // what it already holds, it is no change and no write sends it.
+    void aReplacedAppInfoIsTheBaselineOfAPickedCategory_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("the new one holds the pick") << QStringLiteral("GAMES") << false;
+        QTest::newRow("the new one holds a third") << QStringLiteral("EDUCATION") << true;
+        QTest::newRow("the new one holds the old value") << QStringLiteral("PRODUCTIVITY") << true;
+    }
+    void aReplacedAppInfoIsTheBaselineOfAPickedCategory()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, changed);
+        const auto names = essentials();
+        const AppCategory games = *AppCategoryRegistry::category(QStringLiteral("GAMES"));
+        names->secondaryCategory.setWrappedValue(games);
+        const AppStore::AppInfoPtr old = m_app->appInfo();
+        m_app->setAppInfo(std::make_shared<AppStore::AppInfo>(
+            old->appInfoId(), old->appInfoLocalizations(), old->currentLocale(), old->primaryCategory(),
+            std::optional(stored), old->ageRatingDeclaration(), old->appStoreAgeRating()));
+        QVERIFY(testing::runQueuedWork());
+
+        QCOMPARE(names->secondaryCategory.wrappedValue(), games);
+        QCOMPARE(names->secondaryCategory.originalValue().apiID, stored);
+        QCOMPARE(names->secondaryCategory.hasChanged(), changed);
+        QCOMPARE(names->hasUnsavedChanges(), changed);
+        testing::waitFor(names->saveChanges());
+        QStringList sent;
+        for (const auto &request : writes(*m_asc.server))
+            sent.append(request.path);
+        QCOMPARE(sent, changed ? QStringList{QStringLiteral("/v1/appInfos/info-next")} : QStringList());
+        QCOMPARE(m_app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("GAMES")));
+    }
 };
 
 QTEST_MAIN(TstSectionEntities)

@@ -113,7 +113,7 @@ private slots:
 
         // The locale it already shows is no change: a reload would drop edits.
         app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
-        QTest::qWait(20);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(follower.loaded.size(), 2);
 
         // Each change is answered before it returns, also one of two quick
@@ -132,7 +132,7 @@ private slots:
         Follower follower(app);
         follower.edited = true;
         emit app->detailsReloaded();
-        QTest::qWait(20);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(follower.loaded.size(), 1);
         follower.edited = false;
         emit app->detailsReloaded();
@@ -159,14 +159,13 @@ private slots:
         const auto app = makeApp(QStringLiteral("en-US"));
         auto follower = std::make_unique<Follower>(app);
         app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
-        follower.reset(); // before the queued reload runs
-        QTest::qWait(20);
+        follower.reset(); // released right after the switch it answered
         app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
-        QTest::qWait(20);
+        QVERIFY(testing::runQueuedWork());
     }
 
     // An edit of the language left goes with the switch; a name typed after
-    // it is one of the language shown.
+    // it, even in the switch's own turn, is one of the language shown.
     void aSwitchKeepsOnlyWhatIsTypedAfterIt_data()
     {
         QTest::addColumn<QString>("to");
@@ -193,42 +192,19 @@ private slots:
         QCOMPARE(follower.name.wrappedValue(), loaded);
         QVERIFY(!follower.name.hasChanged());
 
+        // A key pressed in the turn of a switch edits the text the field
+        // shows by then: the new language's, never the one left ("Calm!"
+        // kept as the German name).
         app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
         QTRY_COMPARE(follower.loads, 3);
-        app->appInfo()->setCurrentLocale(to);
-        follower.name.setWrappedValue(QStringLiteral("Notes"));
-        QTRY_COMPARE(follower.loads, 4);
-        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Notes"));
-        QCOMPARE(follower.name.originalValue(), loaded);
-        QVERIFY(follower.name.hasChanged());
-    }
-
-    // A key pressed in the turn of a switch edits the text the field shows
-    // by then: the new language's, never the one left ("Calm!" kept as the
-    // German name).
-    void anEditInTheTurnOfASwitchEditsTheNewLanguage_data()
-    {
-        QTest::addColumn<QString>("to");
-        QTest::addColumn<QString>("loaded");
-        QTest::newRow("to a language with app information") << "de-DE"
-                                                            << "Ruhig";
-        QTest::newRow("to a language without") << "it"
-                                               << "";
-    }
-    void anEditInTheTurnOfASwitchEditsTheNewLanguage()
-    {
-        QFETCH(QString, to);
-        QFETCH(QString, loaded);
-        const auto app = makeApp(QStringLiteral("en-US"));
-        giveEnglishAndGerman(*app);
-        NameFollower follower(app);
-
         app->appInfo()->setCurrentLocale(to);
         QCOMPARE(follower.name.wrappedValue(), loaded);
         follower.name.setWrappedValue(follower.name.wrappedValue() + QStringLiteral("!"));
         QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.loads, 4);
         QCOMPARE(follower.name.wrappedValue(), loaded + QStringLiteral("!"));
         QCOMPARE(follower.name.originalValue(), loaded);
+        QVERIFY(follower.name.hasChanged());
     }
 
     // A text bound after the entity began to observe follows the language
