@@ -130,11 +130,11 @@ AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentials
         if (shown.shownLanguage() == shown.primaryLanguage())
             return shown.name();
         return localization ? std::optional(localization->appName) : std::nullopt;
-    });
+    }, [](const LocalizationContent &copy) -> std::optional<QString> { return copy.name; });
     bindToShownLanguage(subtitle, [](const AppStore::App &shown) -> std::optional<QString> {
         const auto localization = shown.currentAppInfoLocalization();
         return localization ? std::optional(localization->subtitle) : std::nullopt;
-    });
+    }, [](const LocalizationContent &copy) -> std::optional<QString> { return copy.subtitle.value_or(QString()); });
     loadData();
     observeLanguageChanges(this);
 }
