@@ -561,9 +561,9 @@ private slots:
     }
 
     // Switched to a language added but not saved yet, every field of a
-    // language shows nothing rather than the language shown before; once
-    // the languages are saved they show the new language's copied texts,
-    // and a save of one field sends nothing of another language.
+    // language shows the copied texts its save makes rather than the
+    // language shown before, and the same once the languages are saved;
+    // a save of one field sends nothing of another language.
     void aPendingLanguageShowsOnlyItsOwnTexts_data()
     {
         QTest::addColumn<QString>("rowName");
@@ -609,8 +609,13 @@ private slots:
         QTRY_COMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("fr-FR"));
         const QStringList bound{"appNameRow",      "subtitleRow",      "descriptionRow", "keywordsRow",
                                 "promotionalTextRow", "supportURLRow", "marketingURLRow"};
+        // What the French save will make: the primary language's copy, never
+        // the German texts shown before; the same once it is saved.
+        QTRY_COMPARE(shown(QStringLiteral("descriptionRow")), QStringLiteral("Notes that stay calm."));
+        QStringList copies;
         for (const QString &name : bound)
-            QTRY_VERIFY2(shown(name).isEmpty(), qPrintable(name + QStringLiteral(": ") + shown(name)));
+            copies.append(shown(name));
+        QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
 
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
@@ -621,6 +626,8 @@ private slots:
         QCOMPARE(shown(QStringLiteral("promotionalTextRow")), QStringLiteral("Now with folders"));
         QCOMPARE(shown(QStringLiteral("supportURLRow")), QStringLiteral("https://example.com/support"));
         QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
+        for (qsizetype i = 0; i < bound.size(); ++i)
+            QCOMPARE(shown(bound.at(i)), copies.at(i));
 
         type(*screen, rowName, typed);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
