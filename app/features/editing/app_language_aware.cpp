@@ -143,9 +143,10 @@ void AppLanguageAware::discardLanguageBoundChanges()
         entity->discardChanges();
 }
 
-void AppLanguageAware::bindToShownLanguage(vantro::Tracked<QString> &field, LanguageText text)
+void AppLanguageAware::bindToShownLanguage(vantro::Tracked<QString> &field, LanguageText text,
+                                           CopiedLanguageText copied)
 {
-    m_boundTexts.append(BoundText{&field, std::move(text)});
+    m_boundTexts.append(BoundText{&field, std::move(text), std::move(copied)});
     // Bound late, it holds the language shown from now on, as the others do.
     if (m_observing)
         loadShownText(m_boundTexts.last(), Reload::all);
@@ -163,7 +164,10 @@ void AppLanguageAware::loadShownText(BoundText &bound, Reload which)
         return;
     // Another language's value marked saved would be sent as this one's.
     const AppStore::AppPtr shown = app();
-    const std::optional<QString> text = shown ? bound.text(*shown) : std::nullopt;
+    std::optional<QString> text = shown ? bound.text(*shown) : std::nullopt;
+    if (!text && shown && bound.copied)
+        if (const std::optional<LocalizationContent> copy = shown->pendingLanguageCopy(shown->shownLanguage()))
+            text = bound.copied(*copy);
     if (which == Reload::appeared && text.has_value() == bound.held)
         return;
     bound.held = text.has_value();

@@ -49,6 +49,9 @@ public:
     // What the model holds of one text in the language shown; none while it
     // holds nothing of that language.
     using LanguageText = std::function<std::optional<QString>(const AppStore::App &)>;
+    // The same text in what saving the languages will create for a language
+    // added and not saved yet.
+    using CopiedLanguageText = std::function<std::optional<QString>(const LocalizationContent &)>;
 
     // The edits a switch of the store language would drop, and dropping just
     // those. An entity that also holds fields of no language keeps them: by
@@ -65,8 +68,11 @@ public:
 protected:
     // Declares `field` as a text of the language shown, read by `text`.
     // observeLanguageChanges() loads those declared before it; one declared
-    // after it is loaded at once.
-    void bindToShownLanguage(vantro::Tracked<QString> &field, LanguageText text);
+    // after it is loaded at once. While the model holds none of a language
+    // added and not saved yet, the field holds `copied` of what its save will
+    // create, as the language's stored value: nothing is sent for it but
+    // with the language, and what is typed over it is an edit.
+    void bindToShownLanguage(vantro::Tracked<QString> &field, LanguageText text, CopiedLanguageText copied = {});
     // Gives every bound field holding no edit the model's value again (after
     // a discard, which goes back to the value last loaded).
     void settleShownLanguage() { loadShownLanguage(Reload::unedited); }
@@ -97,6 +103,7 @@ private:
     struct BoundText {
         vantro::Tracked<QString> *field;
         LanguageText text;
+        CopiedLanguageText copied;
         // Loaded with a value of the language, not with nothing.
         bool held = false;
     };

@@ -178,6 +178,14 @@ AppLanguages::AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *pare
     pendingRemovals.markSaved();
     qCInfo(lcAppLanguages).noquote()
         << QStringLiteral("🌐 Initialized AppLanguages with %1 languages").arg(seed.availableLanguages.size());
+    // The editors show a language added and not saved as what its save
+    // will create: the copy made here, read from the one place that makes it.
+    if (const AppStore::AppPtr app = m_app.lock())
+        app->setPendingLanguageCopy([self](const QString &locale) -> std::optional<LocalizationContent> {
+            if (!self || !self->isPendingAddition(locale))
+                return std::nullopt;
+            return self->contentForNewLanguage();
+        });
     // The editors show the app info's language: the switcher and the manager
     // name that one, whoever changed it (a removal saved, a reload).
     if (const AppStore::AppPtr app = m_app.lock(); app && app->appInfo()) {

@@ -130,16 +130,29 @@ AppStoryDescription::AppStoryDescription(AppStore::AppPtr app,
     , m_repository(std::move(repository))
 {
     using Text = std::optional<QString> AppStore::AppStoreVersionLocalization::*;
-    for (const auto &[field, text] : {std::pair{&description, &AppStore::AppStoreVersionLocalization::description},
-                                      std::pair{&whatsNew, &AppStore::AppStoreVersionLocalization::whatsNew},
-                                      std::pair{&keywords, &AppStore::AppStoreVersionLocalization::keywords},
-                                      std::pair{&promotionalText,
-                                                &AppStore::AppStoreVersionLocalization::promotionalText}}) {
-        const Text member = text;
-        bindToShownLanguage(*field, [member](const AppStore::App &shown) -> std::optional<QString> {
-            const auto localization = shown.currentVersionLocalization();
-            return localization ? std::optional((*localization.*member).value_or(QString())) : std::nullopt;
-        });
+    using Copied = std::optional<QString> LocalizationContent::*;
+    struct Binding {
+        vantro::Tracked<QString> *field;
+        Text text;
+        Copied copied;
+    };
+    for (const Binding &binding :
+         {Binding{&description, &AppStore::AppStoreVersionLocalization::description, &LocalizationContent::description},
+          Binding{&whatsNew, &AppStore::AppStoreVersionLocalization::whatsNew, &LocalizationContent::whatsNew},
+          Binding{&keywords, &AppStore::AppStoreVersionLocalization::keywords, &LocalizationContent::keywords},
+          Binding{&promotionalText, &AppStore::AppStoreVersionLocalization::promotionalText,
+                  &LocalizationContent::promotionalText}}) {
+        const Text member = binding.text;
+        const Copied copied = binding.copied;
+        bindToShownLanguage(
+            *binding.field,
+            [member](const AppStore::App &shown) -> std::optional<QString> {
+                const auto localization = shown.currentVersionLocalization();
+                return localization ? std::optional((*localization.*member).value_or(QString())) : std::nullopt;
+            },
+            [copied](const LocalizationContent &copy) -> std::optional<QString> {
+                return (copy.*copied).value_or(QString());
+            });
     }
     observeLanguageChanges(this);
 }

@@ -55,14 +55,22 @@ SupportContact::SupportContact(AppStore::AppPtr app, std::unique_ptr<SupportCont
     , m_app(std::move(app))
     , m_repository(std::move(repository))
 {
-    bindToShownLanguage(supportURL, [](const AppStore::App &shown) -> std::optional<QString> {
-        const auto localization = shown.currentVersionLocalization();
-        return localization ? std::optional(localization->supportURL.value_or(QString())) : std::nullopt;
-    });
-    bindToShownLanguage(marketingURL, [](const AppStore::App &shown) -> std::optional<QString> {
-        const auto localization = shown.currentVersionLocalization();
-        return localization ? std::optional(localization->marketingURL.value_or(QString())) : std::nullopt;
-    });
+    bindToShownLanguage(
+        supportURL,
+        [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentVersionLocalization();
+            return localization ? std::optional(localization->supportURL.value_or(QString())) : std::nullopt;
+        },
+        [](const LocalizationContent &copy) -> std::optional<QString> { return copy.supportURL.value_or(QString()); });
+    bindToShownLanguage(
+        marketingURL,
+        [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentVersionLocalization();
+            return localization ? std::optional(localization->marketingURL.value_or(QString())) : std::nullopt;
+        },
+        [](const LocalizationContent &copy) -> std::optional<QString> {
+            return copy.marketingURL.value_or(QString());
+        });
     observeLanguageChanges(this);
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,16 @@ public:
     // where `source` has no name.
     LocalizationContent contentCopiedFrom(const QString &source, const QString &versionId) const;
 
+    // What saving the languages will create for `locale` while it is added
+    // and not saved yet; none otherwise. Told by whoever keeps the additions
+    // (the languages editor), which alone decides what a new language copies.
+    using PendingLanguageCopy = std::function<std::optional<LocalizationContent>(const QString &locale)>;
+    void setPendingLanguageCopy(PendingLanguageCopy copy) { m_pendingLanguageCopy = std::move(copy); }
+    std::optional<LocalizationContent> pendingLanguageCopy(const QString &locale) const
+    {
+        return m_pendingLanguageCopy ? m_pendingLanguageCopy(locale) : std::nullopt;
+    }
+
     // The selected or a listed version with that id, else none.
     AppStoreVersionPtr version(const QString &versionId) const;
 
@@ -149,6 +160,7 @@ private:
 
     const QString m_id;
     const QString m_name;
+    PendingLanguageCopy m_pendingLanguageCopy;
     const QString m_bundleId;
     const QString m_sku;
     QString m_primaryLanguage;

@@ -122,19 +122,25 @@ AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentials
 {
     // The secondary rule reads the primary value: judge it again when that moves.
     connect(&primaryCategory, &vantro::TrackedBase::valueChanged, this, [this] { secondaryCategory.revalidate(); });
-    bindToShownLanguage(appName, [](const AppStore::App &shown) -> std::optional<QString> {
-        const auto localization = shown.currentAppInfoLocalization();
-        if (localization && !localization->appName.isEmpty())
-            return localization->appName;
-        // The app's own name is its primary language's.
-        if (shown.shownLanguage() == shown.primaryLanguage())
-            return shown.name();
-        return localization ? std::optional(localization->appName) : std::nullopt;
-    });
-    bindToShownLanguage(subtitle, [](const AppStore::App &shown) -> std::optional<QString> {
-        const auto localization = shown.currentAppInfoLocalization();
-        return localization ? std::optional(localization->subtitle) : std::nullopt;
-    });
+    bindToShownLanguage(
+        appName,
+        [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentAppInfoLocalization();
+            if (localization && !localization->appName.isEmpty())
+                return localization->appName;
+            // The app's own name is its primary language's.
+            if (shown.shownLanguage() == shown.primaryLanguage())
+                return shown.name();
+            return localization ? std::optional(localization->appName) : std::nullopt;
+        },
+        [](const LocalizationContent &copy) -> std::optional<QString> { return copy.name; });
+    bindToShownLanguage(
+        subtitle,
+        [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentAppInfoLocalization();
+            return localization ? std::optional(localization->subtitle) : std::nullopt;
+        },
+        [](const LocalizationContent &copy) -> std::optional<QString> { return copy.subtitle.value_or(QString()); });
     loadData();
     observeLanguageChanges(this);
 }

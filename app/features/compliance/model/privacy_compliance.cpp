@@ -118,14 +118,24 @@ PrivacyCompliance::PrivacyCompliance(std::shared_ptr<AppStore::App> app,
     // The rating is what App Store Connect gives the answers: readiness
     // counts the answers, not the rating beside them.
     appStoreAgeRating.markDerived();
-    bindToShownLanguage(privacyPolicyURL, [](const AppStore::App &shown) -> std::optional<QString> {
-        const auto localization = shown.currentAppInfoLocalization();
-        return localization ? std::optional(localization->privacyPolicyUrl.value_or(QString())) : std::nullopt;
-    });
-    bindToShownLanguage(privacyChoicesURL, [](const AppStore::App &shown) -> std::optional<QString> {
-        const auto localization = shown.currentAppInfoLocalization();
-        return localization ? std::optional(localization->privacyChoicesUrl.value_or(QString())) : std::nullopt;
-    });
+    bindToShownLanguage(
+        privacyPolicyURL,
+        [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentAppInfoLocalization();
+            return localization ? std::optional(localization->privacyPolicyUrl.value_or(QString())) : std::nullopt;
+        },
+        [](const LocalizationContent &copy) -> std::optional<QString> {
+            return copy.privacyPolicyURL.value_or(QString());
+        });
+    bindToShownLanguage(
+        privacyChoicesURL,
+        [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentAppInfoLocalization();
+            return localization ? std::optional(localization->privacyChoicesUrl.value_or(QString())) : std::nullopt;
+        },
+        [](const LocalizationContent &copy) -> std::optional<QString> {
+            return copy.privacyChoicesURL.value_or(QString());
+        });
     loadData();
     observeLanguageChanges(this);
 }

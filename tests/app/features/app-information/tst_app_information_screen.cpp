@@ -561,9 +561,9 @@ private slots:
     }
 
     // Switched to a language added but not saved yet, every field of a
-    // language shows nothing rather than the language shown before; once
-    // the languages are saved they show the new language's copied texts,
-    // and a save of one field sends nothing of another language.
+    // language shows the copied texts its save makes rather than the
+    // language shown before, and the same once the languages are saved;
+    // a save of one field sends nothing of another language.
     void aPendingLanguageShowsOnlyItsOwnTexts_data()
     {
         QTest::addColumn<QString>("rowName");
@@ -609,8 +609,13 @@ private slots:
         QTRY_COMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("fr-FR"));
         const QStringList bound{"appNameRow",      "subtitleRow",      "descriptionRow", "keywordsRow",
                                 "promotionalTextRow", "supportURLRow", "marketingURLRow"};
+        // What the French save will make: the primary language's copy, never
+        // the German texts shown before; the same once it is saved.
+        QTRY_COMPARE(shown(QStringLiteral("descriptionRow")), QStringLiteral("Notes that stay calm."));
+        QStringList copies;
         for (const QString &name : bound)
-            QTRY_VERIFY2(shown(name).isEmpty(), qPrintable(name + QStringLiteral(": ") + shown(name)));
+            copies.append(shown(name));
+        QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
 
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
@@ -621,6 +626,8 @@ private slots:
         QCOMPARE(shown(QStringLiteral("promotionalTextRow")), QStringLiteral("Now with folders"));
         QCOMPARE(shown(QStringLiteral("supportURLRow")), QStringLiteral("https://example.com/support"));
         QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
+        for (qsizetype i = 0; i < bound.size(); ++i)
+            QCOMPARE(shown(bound.at(i)), copies.at(i));
 
         type(*screen, rowName, typed);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
@@ -756,8 +763,8 @@ private slots:
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
-        // Its required store texts are empty until it is added: typed too,
-        // only the language not saved stands in the way.
+        // Its store texts typed too, over the copies it shows until it is
+        // added: only the language not saved stands in the way.
         for (const auto &[rowName, text] :
              {std::pair{QStringLiteral("descriptionRow"), QStringLiteral("Note con calma.")},
               std::pair{QStringLiteral("keywordsRow"), QStringLiteral("note,calma")},
@@ -775,6 +782,113 @@ private slots:
         QCOMPARE(writes().size(), 0);
         QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QStringLiteral("Note Calme"));
         QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
+    }
+
+    // A language added in the switcher and shown before it is saved shows
+    // the copy its save makes, as stored: nothing required is missing, a
+    // category change saves alone, a name typed over the copy stays typed, and
+    // saving the languages sends the copy, which the fields still show after.
+    void aPendingLanguageShowsTheCopyItsSaveMakes()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        const auto essentials = entity<AppEssentials>(*screen);
+        const auto story = entity<AppStoryDescription>(*screen);
+        const auto support = entity<SupportContact>(*screen);
+        QTRY_VERIFY(!essentials->appName.wrappedValue().isEmpty());
+        const QString name = essentials->appName.wrappedValue();
+        const QString keywords = story->keywords.wrappedValue();
+        const QString description = story->description.wrappedValue();
+        const QString supportURL = support->supportURL.wrappedValue();
+        QVERIFY(!keywords.isEmpty() && !description.isEmpty() && !supportURL.isEmpty());
+
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        const auto card = [sheet](const QString &locale) -> ActiveLanguageCard * {
+            for (ActiveLanguageCard *candidate : sheet->activeCards())
+                if (candidate->locale() == locale)
+                    return candidate;
+            return nullptr;
+        };
+        AvailableLanguageCard *italian = nullptr;
+        QTRY_VERIFY([&] {
+            for (AvailableLanguageCard *candidate : sheet->availableCards())
+                italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
+            return italian && italian->isEnabled();
+        }());
+        QTest::mouseClick(italian, Qt::LeftButton);
+        QTRY_VERIFY(card(QStringLiteral("it")));
+        QTest::mouseClick(card(QStringLiteral("it")), Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+
+        const auto shown = [&screen](const QString &rowName) {
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+            return row ? row->inputWidget()->property(row->inputWidget()->inherits("QLineEdit") ? "text"
+                                                                                               : "plainText")
+                             .toString()
+                       : QStringLiteral("<no %1>").arg(rowName);
+        };
+        QTRY_COMPARE(shown(QStringLiteral("appNameRow")), name);
+        QCOMPARE(shown(QStringLiteral("keywordsRow")), keywords);
+        QCOMPARE(shown(QStringLiteral("supportURLRow")), supportURL);
+        QCOMPARE(story->description.wrappedValue(), description);
+        QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
+        QVERIFY(essentials->validationResult().isValid());
+        QVERIFY(story->validationResult().isValid());
+        QVERIFY(support->validationResult().isValid());
+
+        // A category belongs to no language: it saves alone, and the copy
+        // is not sent with it.
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        pickCategory(*screen, false, QStringLiteral("Food & Drink"));
+        QTRY_VERIFY2(prompt->isVisible() && prompt->saveButton()->isEnabled(),
+                     qPrintable(screen->submissionManager()->validationErrors().join(u'|')));
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QCOMPARE(writes().size(), 1);
+        QVERIFY2(writes().constFirst().path.startsWith(QStringLiteral("/v1/appInfos/")),
+                 qPrintable(writes().constFirst().path));
+        QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
+
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        QTRY_COMPARE(essentials->appName.wrappedValue(), QStringLiteral("Note Calme"));
+        QVERIFY(essentials->appName.hasChanged());
+        QVERIFY(essentials->validationResult().isValid());
+
+        // The languages saved, answered late: the copy is what is sent.
+        m_asc.server->clearRequests();
+        m_asc.server->setLatency(std::chrono::milliseconds(300));
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        kit::PendingChangesIndicator *bar = switcher->sheet()->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        bool sentKeywords = false;
+        for (const auto &request : writes()) {
+            const QJsonObject attributes =
+                request.body.toObject().value("data").toObject().value("attributes").toObject();
+            if (request.path.startsWith(QStringLiteral("/v1/appStoreVersionLocalizations")) &&
+                attributes.value("locale").toString() == QLatin1String("it")) {
+                QCOMPARE(attributes.value("keywords").toString(), keywords);
+                sentKeywords = true;
+            }
+        }
+        QVERIFY(sentKeywords);
+        QTRY_VERIFY(languages->appStoreVersionLocalizationId(QStringLiteral("it")));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(shown(QStringLiteral("keywordsRow")), keywords);
+        QCOMPARE(shown(QStringLiteral("supportURLRow")), supportURL);
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Note Calme"));
+        QVERIFY(!story->hasUnsavedChanges());
+        QVERIFY(!support->hasUnsavedChanges());
     }
 
     // A name typed right after switching to a language stays typed once

@@ -97,6 +97,36 @@ void giveEnglishAndGerman(const AppStore::App &app)
 
 } // namespace
 
+// A name bound to the language shown that takes up the copy a language added
+// and not saved yet will be created with.
+class CopyFollower final : public QObject, public AppLanguageAware {
+public:
+    explicit CopyFollower(AppStore::AppPtr app)
+        : m_app(std::move(app))
+        , name(QString(), {[](const QString &value) {
+                   return value.isEmpty() ? vantro::ValidationResult::required(QStringLiteral("Name"))
+                                          : vantro::ValidationResult::valid();
+               }})
+    {
+        bindToShownLanguage(
+            name,
+            [](const AppStore::App &shown) -> std::optional<QString> {
+                const auto localization = shown.currentAppInfoLocalization();
+                return localization ? std::optional(localization->appName) : std::nullopt;
+            },
+            [](const LocalizationContent &copy) -> std::optional<QString> { return copy.name; });
+        observeLanguageChanges(this);
+    }
+    AppStore::AppPtr app() const override { return m_app; }
+    void loadData() override {}
+
+private:
+    AppStore::AppPtr m_app;
+
+public:
+    vantro::Tracked<QString> name;
+};
+
 class TstAppLanguageAware : public QObject {
     Q_OBJECT
 
@@ -238,6 +268,50 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(follower.subtitle.wrappedValue(), QString());
         QVERIFY(!follower.subtitle.hasChanged());
+    }
+
+    // A language added and not saved shows what its save will create, as
+    // stored (nothing to send, nothing required missing); typing over it is
+    // an edit of it, and the language saved keeps the field as it reads.
+    void aPendingLanguageShowsItsCopyAsStored()
+    {
+        const auto app = makeApp(QStringLiteral("en-US"));
+        app->appInfo()->setAppInfoLocalizations(
+            {{QStringLiteral("l-en"), QStringLiteral("Calm"), QStringLiteral("Quiet"), QStringLiteral("en-US"), {}, {}}});
+        bool pending = true;
+        app->setPendingLanguageCopy([&pending](const QString &locale) -> std::optional<LocalizationContent> {
+            if (!pending || locale != QStringLiteral("de-DE"))
+                return std::nullopt;
+            LocalizationContent copy;
+            copy.name = QStringLiteral("Calm");
+            return copy;
+        });
+        CopyFollower follower(app);
+
+        app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Calm"));
+        QVERIFY(!follower.name.hasChanged());
+        QVERIFY(follower.name.validationResult().isValid());
+
+        // Another language the model holds nothing of still shows nothing.
+        app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
+        QCOMPARE(follower.name.wrappedValue(), QString());
+
+        app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+        follower.name.setWrappedValue(QStringLiteral("Ruhig"));
+        QVERIFY(follower.name.hasChanged());
+        QCOMPARE(follower.name.originalValue(), QStringLiteral("Calm"));
+
+        // Saved: the model holds the copy now; the edit stays one.
+        pending = false;
+        app->appInfo()->setAppInfoLocalizations(
+            {{QStringLiteral("l-en"), QStringLiteral("Calm"), QStringLiteral("Quiet"), QStringLiteral("en-US"), {}, {}},
+             {QStringLiteral("l-de"), QStringLiteral("Calm"), QString(), QStringLiteral("de-DE"), {}, {}}});
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Ruhig"));
+        QCOMPARE(follower.name.originalValue(), QStringLiteral("Calm"));
+        follower.name.discardChanges();
+        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Calm"));
     }
 
     void localeNames_data()
