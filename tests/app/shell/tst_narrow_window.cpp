@@ -908,15 +908,16 @@ private slots:
         const int footRoom = page->footRoom();
         const int scrolled = page->verticalScrollBar()->value();
         const auto fields = [&] {
-            return QList<QRect>{testing::placeOf(line), testing::placeOf(subtitle->inputWidget())};
+            return QList<testing::Place>{testing::placeOf(line), testing::placeOf(subtitle->inputWidget())};
         };
-        const QList<QRect> fieldsBefore = fields();
+        const QList<testing::Place> fieldsBefore = fields();
         testing::PlaceLog places(frame, testing::PlaceLog::At::frames, [&] {
             const QPushButton *button = prompt->saveButton();
             return testing::PlaceLog::Places{
                 {QStringLiteral("view"), testing::placeOf(page->viewport())},
                 {QStringLiteral("Save in the prompt"),
-                 button->isVisible() ? QRect(button->mapTo(prompt, QPoint(0, 0)), button->size()) : QRect()}};
+                 button->isVisible() ? testing::Place(QRect(button->mapTo(prompt, QPoint(0, 0)), button->size()))
+                                     : testing::Place()}};
         });
         QTest::keyClick(line, Qt::Key_Backspace);
         QVERIFY(prompt->isVisible());
