@@ -12,6 +12,7 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -46,6 +47,15 @@ bool sameEntry(R2FileItem shown, const R2FileItem &listed)
 {
     shown.id = listed.id;
     return shown == listed;
+}
+
+// The folder an entry's key lies in: "" for the bucket's top.
+QString folderOfKey(QString key)
+{
+    if (key.endsWith(u'/'))
+        key.chop(1);
+    const qsizetype slash = key.lastIndexOf(u'/');
+    return slash < 0 ? QString() : key.left(slash);
 }
 
 } // namespace
@@ -333,6 +343,15 @@ void FileListSection::giveBackFocus()
     // The entry's own row wherever the order puts it now (the same one after
     // a failed action, the renamed one after a rename); once it is gone, the
     // row that came where it was: the next one after a delete.
+    // Another folder listed since (a folder opened from its row): its rows
+    // have nothing to do with the one held, whatever their place. The focus
+    // goes to the first entry's row itself, where a key changes nothing, not
+    // to a button that stands where the held one stood.
+    if (!keys.isEmpty() && folderOfKey(keys.constLast()) != m_manager.currentPath()) {
+        shown.constFirst()->setFocus(Qt::OtherFocusReason);
+        FocusRings::showFocus();
+        return;
+    }
     FileRowView *row = nullptr;
     for (const QString &key : keys) {
         for (FileRowView *candidate : shown) {
@@ -408,8 +427,48 @@ void FileListSection::refresh()
     // without one. The list stays in view while its folder is listed again,
     // so its being shown says nothing about that.
     // A focus held for an action waits for that action's own end instead.
-    if (!m_refocusForAction && !loading && (rowsGo || m_manager.errorMessage() || unconfigured))
+    // A folder opened is not listed yet as its path changes: the rows shown
+    // then are the last folder's.
+    if (!m_refocusForAction && !loading && (place == m_lastListedFolder || unconfigured) &&
+        (rowsGo || m_manager.errorMessage() || unconfigured))
         giveBackFocus();
+}
+
+void FileListSection::chainFocus(int from)
+{
+    // Rows are made after the controls below the list, and the rows' host
+    // has a focus chain of its own: in the window's they come right after the
+    // list, each row and then its buttons, in the order shown.
+    const QList<FileRowView *> built = rows();
+    QWidget *previous = m_scroll;
+    if (from > 0 && from <= built.size())
+        previous = built.at(from - 1)->deleteButton();
+    for (qsizetype i = std::max(0, from); i < built.size(); ++i) {
+        FileRowView *row = built.at(i);
+        for (QWidget *next : {static_cast<QWidget *>(row), static_cast<QWidget *>(row->openButton()),
+                              static_cast<QWidget *>(row->renameButton()), static_cast<QWidget *>(row->deleteButton())}) {
+            if (!next)
+                continue;
+            QWidget::setTabOrder(previous, next);
+            next->installEventFilter(this);
+            previous = next;
+        }
+    }
+}
+
+bool FileListSection::eventFilter(QObject *watched, QEvent *event)
+{
+    // Reached by the keyboard, a row is scrolled whole into the list's view,
+    // also from below the list (Backtab), which the list does not see coming.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *row = qobject_cast<QWidget *>(watched);
+        while (row && row->parentWidget() != m_rowsHost)
+            row = row->parentWidget();
+        if (row && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+            m_scroll->ensureWidgetVisible(row, 0, 0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString FileListSection::folderPlace() const
@@ -490,6 +549,7 @@ void FileListSection::appendRows(int count)
 {
     const QString endpoint = m_manager.sharedManager().currentConfiguration().endpoint;
     const int end = std::min<int>(m_built + count, m_displayed.size());
+    const int first = m_built;
     for (; m_built < end; ++m_built) {
         const R2FileItem &item = m_displayed.at(m_built);
         FileRowView *row = m_reusable.take(item.key);
@@ -505,6 +565,7 @@ void FileListSection::appendRows(int count)
         }
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
     }
+    chainFocus(first);
     // The list is as tall as its rows, up to 400; longer lists scroll inside the card.
     int height = 8;
     const QList<FileRowView *> built = rows();

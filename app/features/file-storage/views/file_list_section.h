@@ -67,6 +67,9 @@ signals:
     void deleteRequested(const R2FileItem &item);
     void settingsRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     // The height the banner takes with the spacing under it; 0 while it is hidden.
@@ -82,6 +85,8 @@ private:
     QString listedPlace() const;
     void rebuildRows();
     void appendRows(int count);
+    // Puts the rows from the `from`th on in the window's focus chain.
+    void chainFocus(int from);
     void retire(FileRowView *row);
     void refreshSortButton();
 

@@ -57,6 +57,10 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
 {
     setObjectName(QStringLiteral("fileRow"));
     setProperty("key", item.key);
+    // Reached by Tab before its buttons: a place in the list where Enter is
+    // the row's own action and Space presses nothing.
+    setFocusPolicy(Qt::TabFocus);
+    setProperty("focusRingRadius", 8);
     setPanel(8, kit::quaternaryFill(0.5));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);

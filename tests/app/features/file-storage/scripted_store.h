@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,6 +22,7 @@ public:
         QByteArray status; // "200 OK"; empty: never answer
         QByteArray body;
         int afterMs = 0; // how long the store takes to answer
+        bool held = false; // answered only once the test lets it go (answerHeld())
     };
     using Script = std::function<Answer(const QByteArray &method, const QString &path)>;
 
@@ -53,6 +55,14 @@ public:
     const QStringList &requests() const { return m_requests; }
     // Connections the client closed before an answer came.
     int abandoned() const { return m_abandoned; }
+    // Requests held so far and not yet answered.
+    qsizetype held() const { return m_held.size(); }
+    // Answers the `count` requests held longest.
+    void answerHeld(qsizetype count = 1)
+    {
+        for (; count > 0 && !m_held.isEmpty(); --count)
+            m_held.takeFirst()();
+    }
 
 private:
     struct Pending {
@@ -93,16 +103,18 @@ private:
             const Answer answer = m_script(method, path);
             if (answer.status.isEmpty())
                 return;
-            const auto respond = [this, socket, method, answer] {
-                if (socket->state() != QAbstractSocket::ConnectedState)
+            const auto respond = [this, socket = QPointer<QTcpSocket>(socket), method, answer] {
+                if (!socket || socket->state() != QAbstractSocket::ConnectedState)
                     return; // the client gave up first
-                m_pending[socket].answered = true;
+                m_pending[socket.data()].answered = true;
                 socket->write("HTTP/1.1 " + answer.status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
                               QByteArray::number(method == "HEAD" ? 0 : answer.body.size()) +
                               "\r\nConnection: close\r\n\r\n" + (method == "HEAD" ? QByteArray() : answer.body));
                 socket->disconnectFromHost();
             };
-            if (answer.afterMs > 0)
+            if (answer.held)
+                m_held.append(respond);
+            else if (answer.afterMs > 0)
                 QTimer::singleShot(answer.afterMs, socket, respond);
             else
                 respond();
@@ -113,5 +125,6 @@ private:
     Script m_script;
     QStringList m_requests;
     QHash<QTcpSocket *, Pending> m_pending;
+    QList<std::function<void()>> m_held;
     int m_abandoned = 0;
 };

@@ -294,6 +294,22 @@ template <typename Done> bool wheelUntil(QAbstractScrollArea *area, Done done)
     return done();
 }
 
+// Presses `key` (Tab or Backtab) on whatever has the focus until `target`
+// has it, as a keyboard user goes there; false when it never comes.
+bool tabTo(QWidget *target, Qt::Key key = Qt::Key_Tab)
+{
+    // A row added to a list on screen shows a turn later.
+    if (!QTest::qWaitFor([target] { return target->isVisible(); }))
+        return false;
+    for (int presses = 0; presses < 400 && QApplication::focusWidget() != target; ++presses) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return false;
+        QTest::keyClick(focus, key);
+    }
+    return QApplication::focusWidget() == target;
+}
+
 FileRowView *row(FileUploadView &view, const QString &name)
 {
     for (FileRowView *candidate : view.fileList()->rows()) {
@@ -431,6 +447,7 @@ private slots:
     void aMouseDeleteShowsWhereTheFocusWent();
     void enterOnARowNeverAsksToDelete_data();
     void enterOnARowNeverAsksToDelete();
+    void tabGoesThroughEveryRow();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aHeldFocusWaitsForItsOwnAction();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
@@ -1297,15 +1314,7 @@ void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas()
     QFETCH(bool, remove);
     QFETCH(int, files);
     const auto manager = makeManager(QStringLiteral("still"));
-    DefaultR2StorageService store;
-    store.setConfiguration(manager->currentConfiguration());
-    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
-        testing::waitFor(store.deleteFile(key));
-    QStringList names;
-    for (int i = 0; i < files; ++i)
-        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
-    for (const QString &name : std::as_const(names))
-        put(*manager, name);
+    QStringList names = seedFiles(*manager, files);
     FileUploadView view(*manager);
     view.resize(900, 600);
     view.show();
@@ -1393,15 +1402,7 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
     QFETCH(QString, removed);
     QFETCH(QString, focusedAfter);
     const auto manager = makeManager(QStringLiteral("still"));
-    DefaultR2StorageService store;
-    store.setConfiguration(manager->currentConfiguration());
-    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
-        testing::waitFor(store.deleteFile(key));
-    QStringList names;
-    for (int i = 0; i < files; ++i)
-        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
-    for (const QString &name : std::as_const(names))
-        put(*manager, name);
+    QStringList names = seedFiles(*manager, files);
     FileUploadView view(*manager);
     // One row leaves the page short: a lower window keeps the upload buttons below it.
     view.resize(900, files == 1 ? 520 : 780);
@@ -1466,15 +1467,7 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
 void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
 {
     const auto manager = makeManager(QStringLiteral("still"));
-    DefaultR2StorageService store;
-    store.setConfiguration(manager->currentConfiguration());
-    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
-        testing::waitFor(store.deleteFile(key));
-    QStringList names;
-    for (int i = 0; i < 10; ++i)
-        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
-    for (const QString &name : std::as_const(names))
-        put(*manager, name);
+    QStringList names = seedFiles(*manager, 10);
     FileUploadView view(*manager);
     view.resize(900, 780);
     view.show();
@@ -1522,15 +1515,7 @@ void TestFileStorageViews::aRenameKeepsTheFocusOnTheRenamedRow()
     QFETCH(QString, renamed);
     QFETCH(QString, newName);
     const auto manager = makeManager(QStringLiteral("still"));
-    DefaultR2StorageService store;
-    store.setConfiguration(manager->currentConfiguration());
-    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
-        testing::waitFor(store.deleteFile(key));
-    QStringList names;
-    for (int i = 0; i < 10; ++i)
-        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
-    for (const QString &name : std::as_const(names))
-        put(*manager, name);
+    QStringList names = seedFiles(*manager, 10);
     FileUploadView view(*manager);
     view.resize(900, 780);
     view.show();
@@ -1603,24 +1588,90 @@ void TestFileStorageViews::enterOnARowNeverAsksToDelete_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("opens");
-    QTest::newRow("Enter on a file's bin") << "f00.txt" << "deleteButton" << int(Qt::Key_Return) << QString();
-    QTest::newRow("Enter on a file's Rename") << "f00.txt" << "renameButton" << int(Qt::Key_Enter) << QString();
-    QTest::newRow("Enter on a folder's bin") << "trip" << "deleteButton" << int(Qt::Key_Return) << "trip";
-    QTest::newRow("Enter on a folder's Open") << "trip" << "openButton" << int(Qt::Key_Return) << "trip";
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("Enter on a file's bin") << "f00.txt" << "deleteButton" << int(Qt::Key_Return) << QString() << false;
+    QTest::newRow("Enter on a file's Rename") << "f00.txt" << "renameButton" << int(Qt::Key_Enter) << QString()
+                                             << false;
+    QTest::newRow("Enter on a folder's bin") << "trip" << "deleteButton" << int(Qt::Key_Return) << "trip" << false;
+    QTest::newRow("Enter on a folder's Open") << "trip" << "openButton" << int(Qt::Key_Return) << "trip" << false;
+    QTest::newRow("Enter on a folder's row") << "trip" << QString() << int(Qt::Key_Return) << "trip" << false;
     // The button's own key still presses it.
-    QTest::newRow("Space on a file's bin") << "f00.txt" << "deleteButton" << int(Qt::Key_Space) << "?";
+    QTest::newRow("Space on a file's bin") << "f00.txt" << "deleteButton" << int(Qt::Key_Space) << QString() << true;
 }
 
 // Enter on a row is the row's own action: a folder opens, a file (which
-// nothing here opens) stays as it is. It never presses Delete or Rename.
+// nothing here opens) stays as it is. It never presses Delete or Rename, and
+// the folder it opens leaves the focus on no button of its rows: the first
+// entry's row has it, where Space asks nothing either.
 void TestFileStorageViews::enterOnARowNeverAsksToDelete()
 {
     QFETCH(QString, entry);
     QFETCH(QString, button);
     QFETCH(int, key);
     QFETCH(QString, opens);
+    QFETCH(bool, asks);
     const auto manager = makeManager(QStringLiteral("handed"));
     QStringList names = seedFiles(*manager, 2);
+    // The folder third in its list, its first entry first in its own: a
+    // focus handed on by place would come to c.jpg's bin.
+    const QStringList inside{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")};
+    for (const QString &name : inside)
+        put(*manager, QStringLiteral("trip/") + name);
+    names.append(QStringLiteral("trip"));
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QWidget *pressed = button.isEmpty() ? static_cast<QWidget *>(row(view, entry))
+                                        : row(view, entry)->findChild<QToolButton *>(button);
+    QVERIFY(pressed);
+    QVERIFY(tabTo(pressed));
+
+    QTest::keyClick(pressed, Qt::Key(key));
+    if (asks) {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        return;
+    }
+    if (!opens.isEmpty()) {
+        QTRY_COMPARE(view.fileManager().currentPath(), opens);
+        QTRY_COMPARE(rowNames(view), inside);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        QVERIFY(testing::runQueuedWork());
+        QWidget *focused = QApplication::focusWidget();
+        FileRowView *first = row(view, QStringLiteral("a.jpg"));
+        QVERIFY2(focused && (focused == first || first->isAncestorOf(focused)) &&
+                     !qobject_cast<QAbstractButton *>(focused),
+                 focused ? qPrintable(focused->objectName() + u' ' +
+                                      (focused->parentWidget() ? focused->parentWidget()->property("key").toString()
+                                                               : QString()))
+                         : "no focus");
+        QCOMPARE(FocusRings::ringedWidget(), focused);
+        QTest::keyClick(focused, Qt::Key_Space);
+    }
+    // The page answers a refresh once it has handled the keys before.
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(view.fileManager().currentPath(), opens);
+    QCOMPARE(rowNames(view), opens.isEmpty() ? names : inside);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
+    QVERIFY(!view.renameDialog());
+}
+
+// Tab from the list goes through its rows in the order shown, each row and
+// then its buttons, each with the ring and scrolled whole into the list's
+// view, then on to what comes after the list; Backtab, from there, comes
+// back the same way.
+void TestFileStorageViews::tabGoesThroughEveryRow()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    // More than the list shows at once, and a folder, with Open for Rename.
+    QStringList names = seedFiles(*manager, 12);
     put(*manager, QStringLiteral("trip/a.jpg"));
     names.append(QStringLiteral("trip"));
     FileUploadView view(*manager);
@@ -1630,30 +1681,44 @@ void TestFileStorageViews::enterOnARowNeverAsksToDelete()
     QVERIFY(QTest::qWaitForWindowActive(&view));
     QTRY_COMPARE(rowNames(view), names);
     QTRY_VERIFY(!view.fileManager().isBusy());
-    auto *pressed = row(view, entry)->findChild<QToolButton *>(button);
-    QVERIFY(pressed);
-    pressed->setFocus(Qt::TabFocusReason);
-    QVERIFY(pressed->hasFocus());
+    QScrollArea *list = view.fileList()->list();
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    QList<QWidget *> stops;
+    for (FileRowView *shown : view.fileList()->rows()) {
+        stops << shown << (shown->openButton() ? shown->openButton() : shown->renameButton())
+              << shown->deleteButton();
+    }
+    const auto inView = [list](QWidget *stop) {
+        QWidget *shown = stop->parentWidget() == list->widget() ? stop : stop->parentWidget();
+        return list->viewport()->rect().contains(QRect(shown->mapTo(list->viewport(), QPoint()), shown->size()));
+    };
+    const auto where = [](QWidget *focused) {
+        if (!focused)
+            return QStringLiteral("no focus");
+        QWidget *shown = qobject_cast<FileRowView *>(focused) ? focused : focused->parentWidget();
+        return focused->objectName() + u' ' + (shown ? shown->property("key").toString() : QString());
+    };
+    QVERIFY(tabTo(list));
 
-    QTest::keyClick(pressed, Qt::Key(key));
-    if (opens == u'?') {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-        return;
+    for (QWidget *stop : std::as_const(stops)) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() == stop, qPrintable(where(QApplication::focusWidget()) + QStringLiteral(" for ") + where(stop)));
+        QCOMPARE(FocusRings::ringedWidget(), stop);
+        QTRY_VERIFY2(inView(stop), qPrintable(where(stop)));
     }
-    if (!opens.isEmpty()) {
-        QTRY_COMPARE(view.fileManager().currentPath(), opens);
-        QTRY_COMPARE(rowNames(view), QStringList{QStringLiteral("a.jpg")});
-    } else {
-        // The page answers a refresh once it has handled the key.
-        QTest::keyClick(&view, Qt::Key_F5);
-        QTRY_VERIFY(!view.fileManager().isBusy());
-        QCOMPARE(view.fileManager().currentPath(), QString());
+    QWidget *after = view.uploadOptions()->uploadFilesButton();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    // From below the list, its last row comes into view again.
+    list->verticalScrollBar()->setValue(0);
+    for (qsizetype i = stops.size() - 1; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY2(QApplication::focusWidget() == stops.at(i),
+                 qPrintable(where(QApplication::focusWidget()) + QStringLiteral(" for ") + where(stops.at(i))));
+        QTRY_VERIFY2(inView(stops.at(i)), qPrintable(where(stops.at(i))));
     }
-    QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
-    QVERIFY(!view.renameDialog());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
 }
 
 // Renamed with the mouse to a name that sorts it further down, the entry's
@@ -1751,8 +1816,9 @@ void TestFileStorageViews::aHeldFocusWaitsForItsOwnAction()
     ScriptedStore store([&renamed](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
         if (method == "HEAD")
             return {"404 Not Found", {}};
+        // The copy waits until the test lets it go.
         if (method == "PUT")
-            return {"200 OK", "<CopyObjectResult><ETag>\"e\"</ETag></CopyObjectResult>", 1500};
+            return {"200 OK", "<CopyObjectResult><ETag>\"e\"</ETag></CopyObjectResult>", 0, true};
         if (method == "DELETE") {
             renamed = true;
             return {"204 No Content", {}};
@@ -1784,10 +1850,25 @@ void TestFileStorageViews::aHeldFocusWaitsForItsOwnAction()
     view.renameDialog()->field()->selectAll();
     QTest::keyClicks(view.renameDialog()->field(), QStringLiteral("z.txt"));
     QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
-    QTRY_VERIFY(!store.requests().filter(QStringLiteral("PUT ")).isEmpty());
+    QTRY_COMPARE(store.held(), 1);
+    QTRY_VERIFY(!view.renameDialog());
+    // The window is active again once the dialog has closed, as the desktop
+    // makes it (offscreen, nothing does): F5 reaches it.
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
 
-    // The copy is still on its way: the folder is listed again meanwhile.
+    // The copy is still on its way: the folder is listed again meanwhile,
+    // and the focus stays held through that listing.
+    const auto listings = [&store] { return store.requests().filter(QStringLiteral("GET ")).size(); };
+    const qsizetype listed = listings();
     QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(listings(), listed + 1);
+    QTRY_VERIFY(!view.fileManager().isLoading());
+    QCOMPARE(rowNames(view), QStringList({"f00.txt", "f01.txt", "f02.txt", "f03.txt"}));
+    const auto relisted = testing::waitUntilIdle(&view);
+    QVERIFY2(relisted.idle, qPrintable(relisted.report));
+    QCOMPARE(view.focusWidget(), static_cast<QWidget *>(view.fileList()));
+    store.answerHeld();
     QTRY_COMPARE(rowNames(view), QStringList({"f00.txt", "f02.txt", "f03.txt", "z.txt"}));
     QTRY_VERIFY(!view.fileManager().isBusy());
     const auto settled = testing::waitUntilIdle(&view);
@@ -1833,17 +1914,15 @@ void TestFileStorageViews::anEarlierDeleteLeavesTheFocusOfALaterOne()
 {
     QStringList gone;
     ScriptedStore store([&gone](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
-        if (method == "DELETE") {
-            gone << path.section(u'/', -1);
-            // The first long enough for the second to begin meanwhile, the
-            // second long enough to run on past the first one's end.
-            return {"204 No Content", {}, gone.size() == 1 ? 3000 : 8000};
-        }
+        Q_UNUSED(path);
+        // Each delete waits until the test lets it go.
+        if (method == "DELETE")
+            return {"204 No Content", {}, 0, true};
         if (method != "GET")
             return {"404 Not Found", {}};
         QByteArray contents;
         for (const char *name : {"f00.txt", "f01.txt", "f02.txt", "f03.txt"}) {
-            if (gone.contains(QLatin1String(name)) && QByteArray(name) == "f00.txt")
+            if (gone.contains(QLatin1String(name)))
                 continue;
             contents += "<Contents><Key>" + QByteArray(name) +
                         "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
@@ -1873,15 +1952,21 @@ void TestFileStorageViews::anEarlierDeleteLeavesTheFocusOfALaterOne()
         QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f01.txt"))->deleteButton()));
         QTRY_COMPARE(deleteRequests().size(), 2);
     }
+    QTRY_COMPARE(store.held(), 2);
     // The first delete ends: its row goes, the second one's stays.
+    gone << QStringLiteral("f00.txt");
+    store.answerHeld();
     QTRY_COMPARE(rowNames(view), QStringList({"f01.txt", "f02.txt", "f03.txt"}));
     const auto settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
-    QCOMPARE(deleteRequests().size(), 2);
+    QCOMPARE(store.held(), 1);
     QCOMPARE(view.focusWidget(), view.fileList());
     QVERIFY(!FocusRings::ringedWidget());
     // The second one ends too before the store goes.
-    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 30000);
+    gone << QStringLiteral("f01.txt");
+    store.answerHeld();
+    QTRY_COMPARE(rowNames(view), QStringList({"f02.txt", "f03.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 // The same folder and order in another bucket of the same store is another
@@ -2017,20 +2102,26 @@ void TestFileStorageViews::deletingAFolderAsksWithItsCount()
 
 void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo_data()
 {
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<bool>("folderGoes");
-    QTest::newRow("the only file") << QStringList{"trip/a.jpg"} << "a.jpg" << true;
-    QTest::newRow("the only folder") << QStringList{"trip/day 2/b.jpg"} << "day 2" << true;
-    QTest::newRow("one of two files") << QStringList{"trip/a.jpg", "trip/b.jpg"} << "a.jpg" << false;
+    QTest::newRow("the only file") << "trip" << QStringList{"trip/a.jpg"} << "a.jpg" << true;
+    QTest::newRow("the only folder") << "trip" << QStringList{"trip/day 2/b.jpg"} << "day 2" << true;
+    QTest::newRow("one of two files") << "trip" << QStringList{"trip/a.jpg", "trip/b.jpg"} << "a.jpg" << false;
     // Made with New Folder: the store keeps the folder's own marker.
-    QTest::newRow("the only file beside the marker") << QStringList{"trip/", "trip/a.jpg"} << "a.jpg" << false;
+    QTest::newRow("the only file beside the marker") << "trip" << QStringList{"trip/", "trip/a.jpg"} << "a.jpg"
+                                                     << false;
+    // The bucket's top is no folder that could go.
+    QTest::newRow("the only file at the top") << QString() << QStringList{"a.jpg"} << "a.jpg" << false;
 }
 
-// In the folder "trip", an entry is deleted: the question says that the
-// folder goes too exactly when the store no longer has it afterwards.
+// In the folder "trip" (or at the bucket's top), an entry is deleted: the
+// question says that the folder goes too exactly when the store no longer
+// has it afterwards.
 void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
 {
+    QFETCH(QString, folder);
     QFETCH(QStringList, keys);
     QFETCH(QString, deleted);
     QFETCH(bool, folderGoes);
@@ -2046,7 +2137,7 @@ void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
             put(*manager, key);
     }
     FileUploadView view(*manager);
-    view.fileManager().setCurrentPath(QStringLiteral("trip"));
+    view.fileManager().setCurrentPath(folder);
     view.resize(900, 780);
     view.show();
     QTRY_VERIFY(row(view, deleted));
@@ -2059,7 +2150,8 @@ void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
     const QString goesToo = QStringLiteral("The folder “trip” holds nothing else, so it goes too. This cannot be undone.");
     const QString informative = remove.question.section(u'\n', -1);
     QCOMPARE(informative, folderGoes ? goesToo : QStringLiteral("This cannot be undone."));
-    QCOMPARE(testing::waitFor(store.listAllKeys(QStringLiteral("trip/"))).isEmpty(), folderGoes);
+    if (!folder.isEmpty())
+        QCOMPARE(testing::waitFor(store.listAllKeys(folder + u'/')).isEmpty(), folderGoes);
 }
 
 void TestFileStorageViews::uploadsShowProgressAndReload()
