@@ -4,11 +4,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace tessaro;
@@ -31,6 +33,15 @@ protected:
 
 private:
     QColor m_fill;
+};
+
+// Holds a button and keeps the keys that reach it past the button.
+class KeyHolder final : public QWidget {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
 };
 
 } // namespace
@@ -92,6 +103,72 @@ private slots:
         QTest::keyClick(card, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), field);
         QCOMPARE(FocusRings::ringedWidget(), nullptr);
+    }
+
+    // A screen that moved the focus itself shows where it went, to a mouse
+    // user too, until the next mouse press; a text field still shows none.
+    void showFocusRingsTheFocusUntilAMousePress()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *card = new Card(Qt::white, &window);
+        auto *other = new Card(Qt::white, &window);
+        auto *field = new QLineEdit(&window);
+        for (QWidget *w : std::initializer_list<QWidget *>{card, other, field})
+            layout->addWidget(w);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(card, Qt::LeftButton);
+        other->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(FocusRings::ringedWidget(), nullptr);
+
+        FocusRings::showFocus();
+        QCOMPARE(FocusRings::ringedWidget(), other);
+        // It stays with the focus as it moves on, as after a key.
+        card->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(FocusRings::ringedWidget(), card);
+        QTest::mouseClick(other, Qt::LeftButton);
+        QCOMPARE(FocusRings::ringedWidget(), nullptr);
+        field->setFocus(Qt::OtherFocusReason);
+        FocusRings::showFocus();
+        QCOMPARE(FocusRings::ringedWidget(), nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+    }
+
+    // Enter presses the focused button unless the button says enterPresses =
+    // false: the key then goes on to what holds it. Space presses it always.
+    void enterPressesUnlessTheButtonSaysNot_data()
+    {
+        QTest::addColumn<QVariant>("enterPresses");
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("not said") << QVariant() << true;
+        QTest::newRow("true") << QVariant(true) << true;
+        QTest::newRow("false") << QVariant(false) << false;
+    }
+    void enterPressesUnlessTheButtonSaysNot()
+    {
+        QFETCH(QVariant, enterPresses);
+        QFETCH(bool, pressed);
+        KeyHolder holder;
+        auto *layout = new QVBoxLayout(&holder);
+        auto *button = new QToolButton(&holder);
+        button->setText(QStringLiteral("Delete"));
+        button->setProperty("enterPresses", enterPresses);
+        layout->addWidget(button);
+        holder.show();
+        holder.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&holder));
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicked.size(), pressed ? 2 : 0);
+        QCOMPARE(holder.keys, pressed ? QList<int>() : QList<int>({Qt::Key_Return, Qt::Key_Enter}));
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(clicked.size(), pressed ? 3 : 1);
     }
 };
 
