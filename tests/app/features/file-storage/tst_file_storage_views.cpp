@@ -1484,8 +1484,7 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QVERIFY(view.uploadOptions()->uploadFilesButton()->visibleRegion().isEmpty());
     const int pageValue = pageBar->value();
     QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
-    rename->setFocus(Qt::TabFocusReason);
-    QVERIFY(rename->hasFocus());
+    QVERIFY(tabTo(rename));
 
     QTest::keyClick(rename, Qt::Key_F5);
     QTRY_VERIFY(view.fileManager().isBusy());
@@ -1524,8 +1523,7 @@ void TestFileStorageViews::aRenameKeepsTheFocusOnTheRenamedRow()
     QTRY_COMPARE(rowNames(view), names);
     QTRY_VERIFY(!view.fileManager().isBusy());
     QToolButton *rename = row(view, renamed)->renameButton();
-    rename->setFocus(Qt::TabFocusReason);
-    QVERIFY(rename->hasFocus());
+    QVERIFY(tabTo(rename));
 
     QTest::keyClick(rename, Qt::Key_Space);
     QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
@@ -1844,7 +1842,7 @@ void TestFileStorageViews::aHeldFocusWaitsForItsOwnAction()
     QTRY_COMPARE(rowNames(view), QStringList({"f00.txt", "f01.txt", "f02.txt", "f03.txt"}));
     QTRY_VERIFY(!view.fileManager().isBusy());
     QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
-    rename->setFocus(Qt::TabFocusReason);
+    QVERIFY(tabTo(rename));
     QTest::keyClick(rename, Qt::Key_Space);
     QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
     view.renameDialog()->field()->selectAll();
@@ -1894,11 +1892,13 @@ void TestFileStorageViews::aRenameThatSendsNothingLeavesTheFocusWhereItWas()
     QVERIFY(QTest::qWaitForWindowActive(&view));
     QTRY_COMPARE(rowNames(view), names);
     QTRY_VERIFY(!view.fileManager().isBusy());
-    view.fileList()->sortMenuButton()->setFocus(Qt::MouseFocusReason);
+    // A mouse user's focus, on the list they clicked.
+    QTest::mouseClick(row(view, QStringLiteral("f00.txt"))->nameLabel(), Qt::LeftButton);
+    QCOMPARE(view.focusWidget(), static_cast<QWidget *>(view.fileList()->list()));
     QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f01.txt"))->renameButton()));
     QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
     QWidget *before = view.focusWidget();
-    QVERIFY(before);
+    QCOMPARE(before, static_cast<QWidget *>(view.fileList()->list()));
     QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
     QTRY_VERIFY(!view.renameDialog());
     QTRY_VERIFY(!view.fileManager().isBusy());
