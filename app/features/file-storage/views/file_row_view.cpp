@@ -3,10 +3,13 @@
 #include "file_thumbnail_view.h"
 #include "kit_style.h"
 #include "middle_elided_label.h"
+#include "still_pointer_guard.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QHBoxLayout>
+#include <QHoverEvent>
+#include <QStyleOptionToolButton>
 #include <QLabel>
 #include <QLocale>
 #include <QKeyEvent>
@@ -18,9 +21,56 @@ namespace tessaro {
 
 namespace {
 
+// A row's button whose hover look starts with a move of the pointer on it.
+// Its row rebuilt or moved under a pointer at rest, the window may be told
+// the pointer is on it (a dialog closing over it); a press there before the
+// pointer moves is refused, and the button looks as it acts: not pointed at.
+class ActionButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::HoverEnter:
+            m_crossedAt = at(*static_cast<QHoverEvent *>(event));
+            m_pointed = false;
+            break;
+        case QEvent::HoverMove:
+            if (!m_pointed && (!m_crossedAt || kit::StillPointerGuard::moved(
+                                                    *m_crossedAt, at(*static_cast<QHoverEvent *>(event))))) {
+                m_pointed = true;
+                update();
+            }
+            break;
+        case QEvent::HoverLeave:
+            m_crossedAt.reset();
+            m_pointed = false;
+            break;
+        default: break;
+        }
+        return QToolButton::event(event);
+    }
+
+    void initStyleOption(QStyleOptionToolButton *option) const override
+    {
+        QToolButton::initStyleOption(option);
+        if (!m_pointed)
+            option->state &= ~QStyle::State_MouseOver;
+    }
+
+private:
+    QPoint at(const QHoverEvent &event) const { return mapToGlobal(event.position().toPoint()); }
+
+    std::optional<QPoint> m_crossedAt;
+    bool m_pointed = false;
+};
+
 QToolButton *actionButton(const QString &symbol, const QColor &color, const QString &toolTip, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new ActionButton(parent);
+    button->setAttribute(Qt::WA_Hover);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(Symbols::icon(symbol, color));

@@ -1756,6 +1756,19 @@ void TestFileStorageViews::aRenamedRowLeavesNoOtherButtonUnderThePointer()
     QWidget *under = view.childAt(pointer);
     QVERIFY(under);
     QVERIFY2(there->isAncestorOf(under), qPrintable(under->objectName()));
+    // As the dialog goes, the desktop tells the window that the pointer is
+    // on it again, where it rests: the button that came there looks like
+    // one the pointer is not on (as a press there does nothing), and so
+    // does the one that went.
+    QEnterEvent entered{QPointF(pointer), QPointF(pointer), QPointF(view.mapToGlobal(pointer))};
+    QApplication::sendEvent(view.windowHandle(), &entered);
+    QVERIFY(testing::runQueuedWork());
+    auto *cameThere = qobject_cast<QToolButton *>(under);
+    QVERIFY(cameThere);
+    const QImage plain = row(view, QStringLiteral("f05.txt"))->renameButton()->grab().toImage();
+    QCOMPARE(cameThere->grab().toImage(), plain);
+    QCOMPARE(row(view, QStringLiteral("z.txt"))->deleteButton()->grab().toImage(),
+             row(view, QStringLiteral("f05.txt"))->deleteButton()->grab().toImage());
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
     QVERIFY(testing::runQueuedWork());
     QVERIFY(!view.renameDialog());
@@ -1763,6 +1776,8 @@ void TestFileStorageViews::aRenamedRowLeavesNoOtherButtonUnderThePointer()
     // Once the pointer has moved onto it, it is that row's button.
     restPointer(&view, pointer + QPoint(1, 0));
     under = view.childAt(pointer + QPoint(1, 0));
+    QCOMPARE(under, cameThere);
+    QTRY_VERIFY(cameThere->grab().toImage() != plain);
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(1, 0)));
     QTRY_VERIFY(view.renameDialog() || !view.findChildren<QMessageBox *>().isEmpty());
     QCOMPARE(view.selectedFileForRename() ? view.selectedFileForRename()->key : QString(), QStringLiteral("f02.txt"));
