@@ -480,6 +480,56 @@ private slots:
         QCOMPARE(reloaded.primaryLanguage.wrappedValue().locale, QStringLiteral("de-DE"));
         fixture.stop();
     }
+
+    // A language added and not saved shows what its save will create from
+    // the primary language chosen in the sheet, and follows that choice
+    // while it is shown; once saved it shows what the service made, not the
+    // copy it showed before.
+    void aPendingLanguageShowsTheCopyOfThePrimaryChosen()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        AppLanguages languages(app->makeAppLanguages(fixture.service));
+        AppStoryDescription texts(app,
+                                  std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        QVERIFY(languages.addLanguage(QStringLiteral("fr-FR")));
+        languages.setCurrentLanguage(QStringLiteral("fr-FR"));
+        QCOMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        QVERIFY(!texts.hasUnsavedChanges());
+
+        QVERIFY(languages.setPrimaryLanguage(QStringLiteral("de-DE")));
+        QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notizen mit Ruhe."));
+        QVERIFY(!texts.hasUnsavedChanges());
+        QVERIFY(languages.setPrimaryLanguage(QStringLiteral("en-US")));
+        QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        fixture.stop();
+    }
+
+    // The app information replaced (a reload of the app's details), the
+    // languages follow the language the new one shows.
+    void followsTheAppInformationShown()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        AppLanguages languages(app->makeAppLanguages(fixture.service));
+        const AppStore::AppInfoPtr first = app->appInfo();
+        const auto replacement = std::make_shared<AppStore::AppInfo>(
+            first->appInfoId(), first->appInfoLocalizations(), QStringLiteral("en-US"), std::nullopt, std::nullopt,
+            std::nullopt, std::nullopt);
+        app->setAppInfo(replacement);
+        replacement->setCurrentLocale(QStringLiteral("de-DE"));
+        QCOMPARE(languages.currentLanguage().locale, QStringLiteral("de-DE"));
+        // The one replaced no longer speaks for the app.
+        first->setCurrentLocale(QStringLiteral("en-US"));
+        QCOMPARE(languages.currentLanguage().locale, QStringLiteral("de-DE"));
+        fixture.stop();
+    }
 };
 
 QTEST_MAIN(TstAppLanguages)
