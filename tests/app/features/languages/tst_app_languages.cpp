@@ -2,6 +2,7 @@
 #include "app_languages.h"
 #include "app_story_description.h"
 #include "asc_error.h"
+#include "copied_texts.h"
 #include "available_language_service.h"
 #include "wait_for.h"
 
@@ -503,6 +504,11 @@ private slots:
         QVERIFY(languages.setPrimaryLanguage(QStringLiteral("de-DE")));
         QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notizen mit Ruhe."));
         QVERIFY(!texts.hasUnsavedChanges());
+        // The note on a copied text names the language the copy is from.
+        const kit::TrackedEditableFieldRow::Note note = copiedTextNote(app, CopiedText::description);
+        QVERIFY2(note.text(QStringLiteral("Notizen mit Ruhe.")).contains(localeDisplayName(QStringLiteral("de-DE"))),
+                 qPrintable(note.text(QStringLiteral("Notizen mit Ruhe."))));
+        QCOMPARE(note.text(QStringLiteral("Notes that stay calm.")), QString());
         QVERIFY(languages.setPrimaryLanguage(QStringLiteral("en-US")));
         QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
         fixture.stop();
