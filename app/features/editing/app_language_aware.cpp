@@ -21,10 +21,18 @@ public:
     {
         if (!app)
             return;
-        connect(app.get(), &AppStore::App::appInfoChanged, this, [this] {
-            watchAppInfo();
-            reload();
-        });
+        followShownAppInfo(
+            app, this,
+            [this](AppStore::AppInfo &info) -> QList<QMetaObject::Connection> {
+                // Not a reload on the localizations: a save of one editor
+                // writes them back, and a reload would drop the other
+                // editors' edits.
+                return {connect(&info, &AppStore::AppInfo::currentLocaleChanged, this,
+                                &LanguageChangeObserver::reload),
+                        connect(&info, &AppStore::AppInfo::appInfoLocalizationsChanged, this,
+                                &LanguageChangeObserver::scheduleLocalizationsChanged)};
+            },
+            [this] { reload(); });
         connect(app.get(), &AppStore::App::detailsReloaded, this, [this] {
             if (!m_entity->hasLanguageBoundChanges())
                 reload();
@@ -32,32 +40,20 @@ public:
         // The texts of the language shown live in the current version's
         // localizations: another version, or its localizations replaced (a
         // language added, a save written back), may hold what the fields
-        // could not show before.
+        // could not show before. A language added and not saved shows what
+        // its save will create, which follows the additions and the
+        // language they copy.
         for (const auto signal : {&AppStore::App::selectedVersionChanged, &AppStore::App::versionsChanged})
             connect(app.get(), signal, this, [this] {
                 watchVersion();
                 scheduleLocalizationsChanged();
             });
-        watchAppInfo();
+        connect(app.get(), &AppStore::App::pendingLanguageCopyChanged, this,
+                &LanguageChangeObserver::scheduleLocalizationsChanged);
         watchVersion();
     }
 
 private:
-    void watchAppInfo()
-    {
-        disconnect(m_infoConnection);
-        disconnect(m_localizationsConnection);
-        const AppStore::AppPtr app = m_app.lock();
-        if (!app || !app->appInfo())
-            return;
-        m_infoConnection = connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this,
-                                   &LanguageChangeObserver::reload);
-        // Not a reload: a save of one editor writes localizations back, and
-        // a reload would drop the other editors' edits.
-        m_localizationsConnection = connect(app->appInfo().get(), &AppStore::AppInfo::appInfoLocalizationsChanged, this,
-                                            &LanguageChangeObserver::scheduleLocalizationsChanged);
-    }
-
     void watchVersion()
     {
         disconnect(m_versionConnection);
@@ -100,13 +96,44 @@ private:
 
     AppLanguageAware *m_entity; // owns the context this observer is a child of
     std::weak_ptr<AppStore::App> m_app;
-    QMetaObject::Connection m_infoConnection;
-    QMetaObject::Connection m_localizationsConnection;
     QMetaObject::Connection m_versionConnection;
     bool m_localizationsPending = false;
 };
 
 namespace {
+
+class AppInfoFollower final : public QObject {
+public:
+    AppInfoFollower(const AppStore::AppPtr &app, QObject *context, AppInfoAttach attach,
+                    std::function<void()> replaced)
+        : QObject(context)
+        , m_app(app)
+        , m_attach(std::move(attach))
+    {
+        connect(app.get(), &AppStore::App::appInfoChanged, this, [this, replaced = std::move(replaced)] {
+            reattach();
+            if (replaced)
+                replaced();
+        });
+        reattach();
+    }
+
+private:
+    // Only the app information shown: one it replaced may still change.
+    void reattach()
+    {
+        for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+            disconnect(connection);
+        m_connections.clear();
+        const AppStore::AppPtr app = m_app.lock();
+        if (app && app->appInfo() && m_attach)
+            m_connections = m_attach(*app->appInfo());
+    }
+
+    std::weak_ptr<AppStore::App> m_app;
+    AppInfoAttach m_attach;
+    QList<QMetaObject::Connection> m_connections;
+};
 
 // Names one language-aware entity on its app, for languageBoundChanges(); goes
 // with the entity.
@@ -160,17 +187,34 @@ void AppLanguageAware::loadShownLanguage(Reload which)
 
 void AppLanguageAware::loadShownText(BoundText &bound, Reload which)
 {
-    if (which != Reload::all && bound.field->hasChanged())
-        return;
     // Another language's value marked saved would be sent as this one's.
     const AppStore::AppPtr shown = app();
     std::optional<QString> text = shown ? bound.text(*shown) : std::nullopt;
+    bool copy = false;
     if (!text && shown && bound.copied)
-        if (const std::optional<LocalizationContent> copy = shown->pendingLanguageCopy(shown->shownLanguage()))
-            text = bound.copied(*copy);
-    if (which == Reload::appeared && text.has_value() == bound.held)
+        if (const std::optional<LocalizationContent> pending = shown->pendingLanguageCopy(shown->shownLanguage())) {
+            text = bound.copied(*pending);
+            copy = true;
+        }
+    const bool heldCopy = bound.copy;
+    if (which != Reload::all && bound.field->hasChanged()) {
+        // An edit typed over a copy is kept, and measured against what the
+        // language now reads: the store's value once it holds the language,
+        // or the copy as it reads now.
+        if (heldCopy && text) {
+            bound.held = true;
+            bound.copy = copy;
+            if (!(bound.field->originalValue() == *text))
+                bound.field->markSaved(*text);
+        }
+        return;
+    }
+    // A copy is never what the store holds: whatever it becomes, the field
+    // takes it up.
+    if (which == Reload::appeared && text.has_value() == bound.held && !copy && !heldCopy)
         return;
     bound.held = text.has_value();
+    bound.copy = copy;
     const QString value = text.value_or(QString());
     if (which != Reload::all && value == bound.field->wrappedValue() && value == bound.field->originalValue())
         return;
@@ -185,6 +229,13 @@ void AppLanguageAware::observeLanguageChanges(QObject *context)
     new LanguageChangeObserver(this, bound, context);
     if (auto *entity = qobject_cast<vantro::TrackableEntity *>(context); entity && bound)
         new LanguageBoundLink(entity, bound.get());
+}
+
+void followShownAppInfo(const AppStore::AppPtr &app, QObject *context, AppInfoAttach attach,
+                        std::function<void()> replaced)
+{
+    if (app && context)
+        new AppInfoFollower(app, context, std::move(attach), std::move(replaced));
 }
 
 QList<vantro::TrackableEntity *> languageBoundChanges(const AppStore::App &app)

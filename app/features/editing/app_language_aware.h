@@ -70,8 +70,10 @@ protected:
     // observeLanguageChanges() loads those declared before it; one declared
     // after it is loaded at once. While the model holds none of a language
     // added and not saved yet, the field holds `copied` of what its save will
-    // create, as the language's stored value: nothing is sent for it but
-    // with the language, and what is typed over it is an edit.
+    // create, as the language's value: nothing is sent for it but with the
+    // language, and what is typed over it is an edit. The copy follows the
+    // additions and the language they copy, and gives way to what the store
+    // holds once the language is saved.
     void bindToShownLanguage(vantro::Tracked<QString> &field, LanguageText text, CopiedLanguageText copied = {});
     // Gives every bound field holding no edit the model's value again (after
     // a discard, which goes back to the value last loaded).
@@ -106,6 +108,9 @@ private:
         CopiedLanguageText copied;
         // Loaded with a value of the language, not with nothing.
         bool held = false;
+        // That value is the copy a language added and not saved shows, not
+        // what the store holds.
+        bool copy = false;
     };
     enum class Reload {
         all,
@@ -122,6 +127,14 @@ private:
     QList<BoundText> m_boundTexts;
     bool m_observing = false;
 };
+
+// Follows the app information `app` shows while `context` lives: `attach`
+// is called with it now and again each time the app replaces it (never with
+// none), and the connections it returns are dropped with the app information
+// they were made to. `replaced` runs after each replacement.
+using AppInfoAttach = std::function<QList<QMetaObject::Connection>(AppStore::AppInfo &info)>;
+void followShownAppInfo(const AppStore::AppPtr &app, QObject *context, AppInfoAttach attach,
+                        std::function<void()> replaced = {});
 
 // The language-aware entities of `app` (those observing its language) that
 // hold language-bound edits not saved yet: a switch of the store language

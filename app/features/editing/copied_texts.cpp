@@ -33,16 +33,44 @@ bool isAppInfoText(CopiedText text)
     return text == CopiedText::appName || text == CopiedText::subtitle;
 }
 
-// The primary language's text when the editors show another language and the
-// primary one has a text to copy.
-std::optional<QString> copiedSource(const AppStore::App &app, CopiedText text)
+std::optional<QString> copiedText(const LocalizationContent &copy, CopiedText text)
 {
-    if (currentStoreLanguage(app) == app.primaryLanguage())
+    switch (text) {
+    case CopiedText::description: return copy.description;
+    case CopiedText::whatsNew: return copy.whatsNew;
+    case CopiedText::keywords: return copy.keywords;
+    case CopiedText::promotionalText: return copy.promotionalText;
+    case CopiedText::appName: return copy.name;
+    case CopiedText::subtitle: return copy.subtitle;
+    default: return std::nullopt;
+    }
+}
+
+struct CopiedSource {
+    QString text;
+    QString locale;
+};
+
+// The text the language shown was copied from, and that language's code: for
+// a language added and not saved, the copy its save will make (from the
+// language the languages editor chose), else the primary language's stored
+// text while the editors show another language. None where there is no text
+// to copy.
+std::optional<CopiedSource> copiedSource(const AppStore::App &app, CopiedText text)
+{
+    const QString shown = currentStoreLanguage(app);
+    std::optional<QString> source;
+    QString from;
+    if (const std::optional<LocalizationContent> copy = app.pendingLanguageCopy(shown)) {
+        source = copiedText(*copy, text);
+        from = copy->sourceLocale;
+    } else {
+        source = primaryLanguageText(app, text);
+        from = app.primaryLanguage();
+    }
+    if (from.isEmpty() || from == shown || !source || source->isEmpty())
         return std::nullopt;
-    std::optional<QString> source = primaryLanguageText(app, text);
-    if (source && source->isEmpty())
-        return std::nullopt;
-    return source;
+    return CopiedSource{*source, from};
 }
 
 } // namespace
@@ -73,10 +101,11 @@ kit::TrackedEditableFieldRow::Note copiedTextNote(const AppStore::AppPtr &app, C
     kit::TrackedEditableFieldRow::Note note;
     note.text = [weak, text](const QString &value) {
         const AppStore::AppPtr app = weak.lock();
-        if (!app || value.isEmpty() || copiedSource(*app, text) != value)
+        const std::optional<CopiedSource> source = app ? copiedSource(*app, text) : std::nullopt;
+        if (value.isEmpty() || !source || source->text != value)
             return QString();
         return QCoreApplication::translate("CopiedTexts", "Copied from %1 — still to translate")
-            .arg(localeDisplayName(app->primaryLanguage()));
+            .arg(localeDisplayName(source->locale));
     };
     return note;
 }
@@ -88,7 +117,8 @@ void followCopiedText(kit::TrackedEditableFieldRow *row, const AppStore::AppPtr 
     const auto refresh = [row] { row->refreshNote(); };
     for (const auto signal :
          {&AppStore::App::primaryLanguageChanged, &AppStore::App::appInfoChanged,
-          &AppStore::App::selectedVersionChanged, &AppStore::App::versionsChanged, &AppStore::App::detailsReloaded})
+          &AppStore::App::selectedVersionChanged, &AppStore::App::versionsChanged, &AppStore::App::detailsReloaded,
+          &AppStore::App::pendingLanguageCopyChanged})
         QObject::connect(app.get(), signal, row, refresh);
 }
 

@@ -180,21 +180,34 @@ AppLanguages::AppLanguages(const AppStore::AppLanguagesSeed &seed, QObject *pare
         << QStringLiteral("🌐 Initialized AppLanguages with %1 languages").arg(seed.availableLanguages.size());
     // The editors show a language added and not saved as what its save
     // will create: the copy made here, read from the one place that makes it.
-    if (const AppStore::AppPtr app = m_app.lock())
-        app->setPendingLanguageCopy([self](const QString &locale) -> std::optional<LocalizationContent> {
-            if (!self || !self->isPendingAddition(locale))
-                return std::nullopt;
-            return self->contentForNewLanguage();
-        });
-    // The editors show the app info's language: the switcher and the manager
-    // name that one, whoever changed it (a removal saved, a reload).
-    if (const AppStore::AppPtr app = m_app.lock(); app && app->appInfo()) {
-        connect(app->appInfo().get(), &AppStore::AppInfo::currentLocaleChanged, this,
-                &AppLanguages::followShownLanguage);
-        // The localizations live in the model: the sheets show what a save
-        // elsewhere made there (a name's app information) as it arrives.
-        connect(app->appInfo().get(), &AppStore::AppInfo::appInfoLocalizationsChanged, this,
-                &vantro::TrackableEntity::changed);
+    if (const AppStore::AppPtr app = m_app.lock()) {
+        app->setLanguageCopyTeller(
+            this, {[self](const QString &locale) { return self && self->isPendingAddition(locale); },
+                   [self] { return self ? self->contentForNewLanguage() : LocalizationContent{}; }});
+        const std::weak_ptr<AppStore::App> weak = app;
+        const auto copyChanged = [weak] {
+            if (const AppStore::AppPtr held = weak.lock())
+                emit held->pendingLanguageCopyChanged();
+        };
+        connect(&primaryLanguage, &vantro::TrackedBase::valueChanged, this, copyChanged);
+        connect(&pendingAdditions, &vantro::TrackedBase::valueChanged, this, copyChanged);
+        // The editors show the app info's language: the switcher and the
+        // manager name that one, whoever changed it (a removal saved, a
+        // reload). The localizations live in the model: the sheets show what
+        // a save elsewhere made there (a name's app information) as it
+        // arrives.
+        followShownAppInfo(
+            app, this,
+            [this](AppStore::AppInfo &info) -> QList<QMetaObject::Connection> {
+                return {connect(&info, &AppStore::AppInfo::currentLocaleChanged, this,
+                                &AppLanguages::followShownLanguage),
+                        connect(&info, &AppStore::AppInfo::appInfoLocalizationsChanged, this,
+                                &vantro::TrackableEntity::changed)};
+            },
+            [this] {
+                followShownLanguage();
+                emit changed();
+            });
     }
 }
 

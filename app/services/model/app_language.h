@@ -33,6 +33,8 @@ struct LocalizationContent {
     std::optional<QString> subtitle;
     std::optional<QString> privacyPolicyURL;
     std::optional<QString> privacyChoicesURL;
+    // The language the texts were copied from; not sent.
+    QString sourceLocale;
 };
 
 } // namespace tessaro

@@ -346,11 +346,47 @@ ApiResource resourceOf(const AppStoreVersionLocalization &localization)
                        {}};
 }
 
+void App::setLanguageCopyTeller(QObject *teller, LanguageCopyTeller tell)
+{
+    if (!teller)
+        return;
+    m_pendingLanguageTellers.removeIf([teller](const PendingLanguageTeller &known) { return known.teller == teller; });
+    m_pendingLanguageTellers.append(PendingLanguageTeller{teller, std::move(tell)});
+    connect(teller, &QObject::destroyed, this, [this] {
+        m_pendingLanguageTellers.removeIf([](const PendingLanguageTeller &known) { return !known.teller; });
+        emit pendingLanguageCopyChanged();
+    });
+    emit pendingLanguageCopyChanged();
+}
+
+const App::PendingLanguageTeller *App::languageCopyTeller() const
+{
+    for (auto it = m_pendingLanguageTellers.crbegin(); it != m_pendingLanguageTellers.crend(); ++it)
+        if (it->teller && it->tell.isPendingAddition && it->tell.copy)
+            return &*it;
+    return nullptr;
+}
+
+std::optional<LocalizationContent> App::pendingLanguageCopy(const QString &locale) const
+{
+    const PendingLanguageTeller *speaker = languageCopyTeller();
+    if (!speaker || !speaker->tell.isPendingAddition(locale))
+        return std::nullopt;
+    return speaker->tell.copy();
+}
+
+LocalizationContent App::newLanguageCopy(const QString &versionId) const
+{
+    const PendingLanguageTeller *speaker = languageCopyTeller();
+    return speaker ? speaker->tell.copy() : contentCopiedFrom(m_primaryLanguage, versionId);
+}
+
 LocalizationContent App::contentCopiedFrom(const QString &source, const QString &versionId) const
 {
     LocalizationContent content;
     content.appStoreVersionId = versionId;
     content.appInfoId = m_appInfo->appInfoId();
+    content.sourceLocale = source;
     if (const AppStoreVersionPtr copied = version(versionId)) {
         for (const AppStoreVersionLocalization &texts : copied->appStoreVersionLocalizations()) {
             if (texts.locale != source)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -98,15 +99,23 @@ public:
     // where `source` has no name.
     LocalizationContent contentCopiedFrom(const QString &source, const QString &versionId) const;
 
+    // What a language added to the app copies, told by whoever keeps the
+    // additions (the languages editor), which alone decides it: whether a
+    // locale is added and not saved yet, and what saving the languages will
+    // create for a language added now. Of several tellers the one made last
+    // that still lives speaks; each speaks while `teller` lives, and the one
+    // before speaks again once it goes.
+    struct LanguageCopyTeller {
+        std::function<bool(const QString &locale)> isPendingAddition;
+        std::function<LocalizationContent()> copy;
+    };
+    void setLanguageCopyTeller(QObject *teller, LanguageCopyTeller tell);
     // What saving the languages will create for `locale` while it is added
-    // and not saved yet; none otherwise. Told by whoever keeps the additions
-    // (the languages editor), which alone decides what a new language copies.
-    using PendingLanguageCopy = std::function<std::optional<LocalizationContent>(const QString &locale)>;
-    void setPendingLanguageCopy(PendingLanguageCopy copy) { m_pendingLanguageCopy = std::move(copy); }
-    std::optional<LocalizationContent> pendingLanguageCopy(const QString &locale) const
-    {
-        return m_pendingLanguageCopy ? m_pendingLanguageCopy(locale) : std::nullopt;
-    }
+    // and not saved yet; none otherwise.
+    std::optional<LocalizationContent> pendingLanguageCopy(const QString &locale) const;
+    // What a language added now gets: the teller's copy, else the primary
+    // language's texts of the version `versionId` as the model holds them.
+    LocalizationContent newLanguageCopy(const QString &versionId) const;
 
     // The selected or a listed version with that id, else none.
     AppStoreVersionPtr version(const QString &versionId) const;
@@ -153,6 +162,9 @@ signals:
     // A load of the app's details from the service finished and the model
     // holds what the service sent.
     void detailsReloaded();
+    // What pendingLanguageCopy() tells may read differently: the additions,
+    // the language they copy or the teller changed.
+    void pendingLanguageCopyChanged();
 
 private:
     void watchVersions();
@@ -160,7 +172,12 @@ private:
 
     const QString m_id;
     const QString m_name;
-    PendingLanguageCopy m_pendingLanguageCopy;
+    struct PendingLanguageTeller {
+        QPointer<QObject> teller;
+        LanguageCopyTeller tell;
+    };
+    const PendingLanguageTeller *languageCopyTeller() const;
+    QList<PendingLanguageTeller> m_pendingLanguageTellers;
     const QString m_bundleId;
     const QString m_sku;
     QString m_primaryLanguage;

@@ -218,15 +218,25 @@ QCoro::Task<void> AppEssentials::saveChanges()
     // A language only added in the language editor and not saved is not on
     // App Store Connect: information made for it here would stay there
     // when the addition is discarded, and the language editor would not
-    // know it. Refused before anything is sent.
-    if (changes.textsChanged() && !localizationId && locale && !m_app->currentVersionLocalization())
-        throw InvalidInputError(
+    // know it. Its texts are held back before anything is sent; the
+    // categories belong to no language and are saved all the same, and the
+    // save then tells why the texts stay typed.
+    std::optional<QString> heldBack;
+    if (changes.textsChanged() && !localizationId && locale && !m_app->currentVersionLocalization()) {
+        heldBack =
             tr("%1 is not added to the app yet: save the languages first, then the name and subtitle typed for it.")
-                .arg(localeDisplayName(*locale)));
+                .arg(localeDisplayName(*locale));
+        if (!changes.categoriesChanged())
+            throw InvalidInputError(*heldBack);
+        changes.appNameChanged = false;
+        changes.subtitleChanged = false;
+        *heldBack += u' ' + tr("The categories are saved.");
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("⏸️ Holding back the name and subtitle of %1 until it is added").arg(*locale);
+    }
     if (changes.textsChanged() && !localizationId && locale) {
         const AppStore::AppStoreVersionPtr version = m_app->currentVersion();
-        const LocalizationContent copied =
-            m_app->contentCopiedFrom(m_app->primaryLanguage(), version ? version->id() : QString());
+        const LocalizationContent copied = m_app->newLanguageCopy(version ? version->id() : QString());
         changes.copiedPrivacyPolicyURL = copied.privacyPolicyURL;
         changes.copiedPrivacyChoicesURL = copied.privacyChoicesURL;
     }
@@ -288,6 +298,8 @@ QCoro::Task<void> AppEssentials::saveChanges()
     kit::settleAnswered(subtitle, kit::sentIf(changes.subtitleChanged, changes.subtitle));
     kit::settleAnswered(primaryCategory, kit::sentIf(changes.primaryCategoryChanged, changes.primaryCategory));
     kit::settleAnswered(secondaryCategory, kit::sentIf(changes.secondaryCategoryChanged, changes.secondaryCategory));
+    if (heldBack)
+        throw InvalidInputError(*heldBack);
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUnansweredSave()

@@ -170,11 +170,12 @@ AppNameSection::AppNameSection(AppEssentials *entity, bool isEditMode, QWidget *
     // reloads for it. A switch keeps the rows: the field being typed in keeps
     // the keys, now in the language switched to.
     const AppStore::AppPtr app = entity->app();
-    connect(app.get(), &AppStore::App::appInfoChanged, this, [this] {
-        watchLocale();
-        rebuild();
-    });
-    watchLocale();
+    followShownAppInfo(
+        app, this,
+        [this](AppStore::AppInfo &info) -> QList<QMetaObject::Connection> {
+            return {connect(&info, &AppStore::AppInfo::currentLocaleChanged, this, &AppNameSection::retitle)};
+        },
+        [this] { rebuild(); });
     if (!m_editMode) {
         connect(&entity->appName, &vantro::TrackedBase::stateChanged, this, &AppNameSection::rebuild);
         connect(&entity->subtitle, &vantro::TrackedBase::stateChanged, this, &AppNameSection::rebuild);
@@ -184,14 +185,6 @@ AppNameSection::AppNameSection(AppEssentials *entity, bool isEditMode, QWidget *
 QString AppNameSection::headerTitle() const
 {
     return m_headerTitle;
-}
-
-void AppNameSection::watchLocale()
-{
-    // Only the app information shown: one it replaced may still change.
-    disconnect(m_localeWatch);
-    if (const AppStore::AppInfoPtr info = m_entity ? m_entity->app()->appInfo() : nullptr)
-        m_localeWatch = connect(info.get(), &AppStore::AppInfo::currentLocaleChanged, this, &AppNameSection::retitle);
 }
 
 void AppNameSection::retitle()

@@ -52,7 +52,6 @@ public:
 
 private:
     void rebuild();
-    void watchLocale();
     void retitle();
 
     QPointer<AppEssentials> m_entity;
@@ -62,7 +61,6 @@ private:
     kit::TrackedEditableFieldRow *m_nameRow = nullptr;
     kit::TrackedEditableFieldRow *m_subtitleRow = nullptr;
     QString m_headerTitle;
-    QMetaObject::Connection m_localeWatch;
 };
 
 // The primary and secondary category: selectors in edit mode, displays

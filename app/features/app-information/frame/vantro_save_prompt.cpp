@@ -238,7 +238,18 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     connect(m_discard, &QPushButton::clicked, this, &VantroSavePrompt::askToDiscard);
     connect(m_tracker.get(), &vantro::UnifiedChangeTracker::changed, this, &VantroSavePrompt::refresh);
     connect(m_saver, &kit::TrackerSaver::started, this, &VantroSavePrompt::refresh);
-    connect(m_tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this, &VantroSavePrompt::refresh);
+    connect(m_tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this, [this] {
+        // A save of the editor started elsewhere (the languages, from their
+        // sheet) that succeeded after this prompt's failed: the failure told
+        // of what stood in the way then, which that save may have cleared
+        // (a language the texts waited for). What is still unsaved is shown
+        // as such, and saving again tells anew.
+        if (!isSubmitting() && !m_saver->isSaving() && m_saveError && m_tracker->lastSubmissionSucceeded() == true) {
+            m_saveAttempted = false;
+            m_saveError.reset();
+        }
+        refresh();
+    });
     connect(m_saver, &kit::TrackerSaver::finished, this, &VantroSavePrompt::saveEnded);
     refresh();
 }

@@ -891,6 +891,120 @@ private slots:
         QVERIFY(!support->hasUnsavedChanges());
     }
 
+    // Italian added in the switcher and shown, not saved.
+    void addItalianAndShowIt(View &screen, const std::shared_ptr<AppLanguages> &languages)
+    {
+        auto *switcher = screen.findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        AvailableLanguageCard *italian = nullptr;
+        QTRY_VERIFY([&] {
+            for (AvailableLanguageCard *candidate : sheet->availableCards())
+                italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
+            return italian && italian->isEnabled();
+        }());
+        QTest::mouseClick(italian, Qt::LeftButton);
+        ActiveLanguageCard *added = nullptr;
+        QTRY_VERIFY([&] {
+            for (ActiveLanguageCard *candidate : sheet->activeCards())
+                added = candidate->locale() == QLatin1String("it") ? candidate : added;
+            return added != nullptr;
+        }());
+        QTest::mouseClick(added, Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("it"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!switcher->sheet() || !switcher->sheet()->isVisible());
+    }
+
+    // A category saved with a name typed for a language not saved yet: the
+    // category is saved, the name stays typed and the prompt says why. Once
+    // the languages are saved that reason is gone from the prompt, and the
+    // name saves.
+    void aCategorySavesWhileTheNameWaitsForItsLanguage()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_VERIFY(!essentials->appName.wrappedValue().isEmpty());
+        addItalianAndShowIt(*screen, languages);
+
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        pickCategory(*screen, false, QStringLiteral("Food & Drink"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->isErrorRowShown(), 10000);
+        QVERIFY2(prompt->errorText().contains(QStringLiteral("save the languages first")),
+                 qPrintable(prompt->errorText()));
+        QCOMPARE(writes().size(), 1);
+        QVERIFY2(writes().constFirst().path.startsWith(QStringLiteral("/v1/appInfos/")),
+                 qPrintable(writes().constFirst().path));
+        QVERIFY(!essentials->secondaryCategory.hasChanged());
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Note Calme"));
+        QVERIFY(essentials->appName.hasChanged());
+
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        kit::PendingChangesIndicator *bar = switcher->sheet()->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+        QTRY_VERIFY(!prompt->isErrorRowShown());
+        QVERIFY(essentials->appName.hasChanged());
+        QTest::keyClick(switcher->sheet(), Qt::Key_Escape);
+
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const std::optional<QString> made = languages->appInfoLocalizationId(QStringLiteral("it"));
+        QVERIFY(made);
+        QCOMPARE(m_asc.server->resource(QStringLiteral("appInfoLocalizations"), *made)
+                     ->value(QStringLiteral("attributes"))[QStringLiteral("name")]
+                     .toString(),
+                 QStringLiteral("Note Calme"));
+    }
+
+    // Discarding everything returns the fields of a language added and not
+    // saved to the copy they showed: nothing required is missing.
+    void aDiscardReturnsAPendingLanguageToItsCopy()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        const auto essentials = entity<AppEssentials>(*screen);
+        const auto story = entity<AppStoryDescription>(*screen);
+        QTRY_VERIFY(!essentials->appName.wrappedValue().isEmpty());
+        const QString name = essentials->appName.wrappedValue();
+        const QString keywords = story->keywords.wrappedValue();
+        addItalianAndShowIt(*screen, languages);
+        QTRY_COMPARE(essentials->appName.wrappedValue(), name);
+
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        auto *keywordsRow = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"));
+        QVERIFY(keywordsRow);
+        QTest::keyClicks(keywordsRow->inputWidget(), QStringLiteral(",calma"));
+        QTRY_VERIFY(essentials->appName.hasChanged() && story->keywords.hasChanged());
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible());
+        QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+        QTRY_VERIFY(prompt->discardConfirmation());
+        QVERIFY(testing::clickWhenReachable(
+            prompt->discardConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+        QTRY_VERIFY(!prompt->isVisible());
+        QCOMPARE(essentials->appName.wrappedValue(), name);
+        QCOMPARE(story->keywords.wrappedValue(), keywords);
+        QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
+        QVERIFY2(screen->submissionManager()->validationErrors().isEmpty(),
+                 qPrintable(screen->submissionManager()->validationErrors().join(u'|')));
+        QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
+    }
+
     // A name typed right after switching to a language stays typed once
     // everything the switch set going has ended, whether App Store Connect
     // holds app information for the language or not.

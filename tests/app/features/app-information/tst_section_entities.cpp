@@ -1,5 +1,6 @@
 #include "app_essentials.h"
 #include "app_information_fixture.h"
+#include "app_languages.h"
 #include "app_story_description.h"
 #include "event_turns.h"
 #include "service_errors.h"
@@ -104,6 +105,32 @@ private slots:
     {
         m_app.reset();
         m_asc.stop();
+    }
+
+    // A name saved for a language with store texts and no app information
+    // makes its app information with the links a new language copies: from
+    // the language the languages editor copies from, here a primary language
+    // chosen and not saved yet.
+    void aNameMadeAppInformationCopiesWhatTheLanguagesCopy()
+    {
+        m_asc.server->put(
+            QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-fr"),
+            QJsonObject{{"locale", "fr-FR"}, {"description", "Des notes au calme."}},
+            QJsonObject{{"appStoreVersion",
+                         fakes::FakeAscServer::toOne(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"))}});
+        m_app = testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(m_app);
+        AppLanguages languages(m_app->makeAppLanguages(m_asc.service));
+        QVERIFY(languages.setPrimaryLanguage(QStringLiteral("de-DE")));
+        m_app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
+        const auto entity = essentials();
+        entity->appName.setWrappedValue(QStringLiteral("Notes Calmes"));
+        m_asc.server->clearRequests();
+        testing::waitFor(entity->saveChanges());
+        const QList<fakes::RecordedRequest> sent = writes(*m_asc.server);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(dataOf(sent.first()).value("attributes").toObject().value("privacyPolicyUrl").toString(),
+                 QStringLiteral("https://example.com/de/datenschutz"));
     }
 
     void essentialsLoadTheCurrentLanguage()

@@ -95,6 +95,19 @@ void giveEnglishAndGerman(const AppStore::App &app)
          {QStringLiteral("l-de"), QStringLiteral("Ruhig"), QStringLiteral("Leise"), QStringLiteral("de-DE"), {}, {}}});
 }
 
+// Tells `name` as the name German is created with while it is added and not
+// saved yet (while `pending`).
+AppStore::App::LanguageCopyTeller germanCopy(std::function<QString()> name,
+                                             std::function<bool()> pending = [] { return true; })
+{
+    return {[pending](const QString &locale) { return pending() && locale == QStringLiteral("de-DE"); },
+            [name] {
+                LocalizationContent copy;
+                copy.name = name();
+                return copy;
+            }};
+}
+
 } // namespace
 
 // A name bound to the language shown that takes up the copy a language added
@@ -279,13 +292,8 @@ private slots:
         app->appInfo()->setAppInfoLocalizations(
             {{QStringLiteral("l-en"), QStringLiteral("Calm"), QStringLiteral("Quiet"), QStringLiteral("en-US"), {}, {}}});
         bool pending = true;
-        app->setPendingLanguageCopy([&pending](const QString &locale) -> std::optional<LocalizationContent> {
-            if (!pending || locale != QStringLiteral("de-DE"))
-                return std::nullopt;
-            LocalizationContent copy;
-            copy.name = QStringLiteral("Calm");
-            return copy;
-        });
+        QObject teller;
+        app->setLanguageCopyTeller(&teller, germanCopy([] { return QStringLiteral("Calm"); }, [&pending] { return pending; }));
         CopyFollower follower(app);
 
         app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
@@ -312,6 +320,99 @@ private slots:
         QCOMPARE(follower.name.originalValue(), QStringLiteral("Calm"));
         follower.name.discardChanges();
         QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Calm"));
+    }
+
+    // What the save of the language creates may differ from the copy shown
+    // (the primary language changed meanwhile, the service wrote its own):
+    // the copy was never what the store holds, so an untouched field takes
+    // up the store's text, and an edit is measured against it.
+    void theCopyGivesWayToWhatTheSaveCreated_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("untouched") << QString() << "Gelassen" << false;
+        QTest::newRow("typed over the copy") << "Ruhig" << "Ruhig" << true;
+        QTest::newRow("typed what the save made") << "Gelassen" << "Gelassen" << false;
+    }
+    void theCopyGivesWayToWhatTheSaveCreated()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, changed);
+        const auto app = makeApp(QStringLiteral("en-US"));
+        app->appInfo()->setAppInfoLocalizations(
+            {{QStringLiteral("l-en"), QStringLiteral("Calm"), QString(), QStringLiteral("en-US"), {}, {}}});
+        bool pending = true;
+        QObject teller;
+        app->setLanguageCopyTeller(&teller, germanCopy([] { return QStringLiteral("Calm"); }, [&pending] { return pending; }));
+        CopyFollower follower(app);
+        app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Calm"));
+        if (!typed.isEmpty())
+            follower.name.setWrappedValue(typed);
+
+        pending = false;
+        app->appInfo()->setAppInfoLocalizations(
+            {{QStringLiteral("l-en"), QStringLiteral("Calm"), QString(), QStringLiteral("en-US"), {}, {}},
+             {QStringLiteral("l-de"), QStringLiteral("Gelassen"), QString(), QStringLiteral("de-DE"), {}, {}}});
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.name.wrappedValue(), shown);
+        QCOMPARE(follower.name.originalValue(), QStringLiteral("Gelassen"));
+        QCOMPARE(follower.name.hasChanged(), changed);
+    }
+
+    // The copy shown follows what the additions would copy while it is
+    // shown, not only at the next switch; an edit over it stays.
+    void theCopyShownFollowsWhatTheAdditionsCopy_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("edited") << true;
+    }
+    void theCopyShownFollowsWhatTheAdditionsCopy()
+    {
+        QFETCH(bool, edited);
+        const auto app = makeApp(QStringLiteral("en-US"));
+        QString source = QStringLiteral("Calm");
+        QObject teller;
+        app->setLanguageCopyTeller(&teller, germanCopy([&source] { return source; }));
+        CopyFollower follower(app);
+        app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Calm"));
+        if (edited)
+            follower.name.setWrappedValue(QStringLiteral("Ruhig"));
+
+        source = QStringLiteral("Serene");
+        emit app->pendingLanguageCopyChanged();
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.name.wrappedValue(), edited ? QStringLiteral("Ruhig") : QStringLiteral("Serene"));
+        QCOMPARE(follower.name.originalValue(), QStringLiteral("Serene"));
+        QCOMPARE(follower.name.hasChanged(), edited);
+    }
+
+    // Of several tellers the last one made that still lives speaks; when it
+    // goes the one before speaks again, and once none is left nothing is
+    // copied (and nothing calls into one gone).
+    void theLastLivingTellerSpeaks()
+    {
+        const auto app = makeApp(QStringLiteral("en-US"));
+        const auto telling = [](const QString &name) { return germanCopy([name] { return name; }); };
+        auto first = std::make_unique<QObject>();
+        auto second = std::make_unique<QObject>();
+        app->setLanguageCopyTeller(first.get(), telling(QStringLiteral("First")));
+        app->setLanguageCopyTeller(second.get(), telling(QStringLiteral("Second")));
+        CopyFollower follower(app);
+        app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
+        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Second"));
+
+        second.reset();
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.name.wrappedValue(), QStringLiteral("First"));
+        first.reset();
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.name.wrappedValue(), QString());
+        QVERIFY(!app->pendingLanguageCopy(QStringLiteral("de-DE")));
     }
 
     void localeNames_data()

@@ -2,6 +2,7 @@
 #include "app_languages.h"
 #include "app_story_description.h"
 #include "asc_error.h"
+#include "copied_texts.h"
 #include "available_language_service.h"
 #include "wait_for.h"
 
@@ -478,6 +479,61 @@ private slots:
         QCOMPARE(localesOf(reloaded.availableLanguages.wrappedValue()),
                  (QStringList{QStringLiteral("de-DE"), QStringLiteral("fr-FR")}));
         QCOMPARE(reloaded.primaryLanguage.wrappedValue().locale, QStringLiteral("de-DE"));
+        fixture.stop();
+    }
+
+    // A language added and not saved shows what its save will create from
+    // the primary language chosen in the sheet, and follows that choice
+    // while it is shown; once saved it shows what the service made, not the
+    // copy it showed before.
+    void aPendingLanguageShowsTheCopyOfThePrimaryChosen()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        AppLanguages languages(app->makeAppLanguages(fixture.service));
+        AppStoryDescription texts(app,
+                                  std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        QVERIFY(languages.addLanguage(QStringLiteral("fr-FR")));
+        languages.setCurrentLanguage(QStringLiteral("fr-FR"));
+        QCOMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        QVERIFY(!texts.hasUnsavedChanges());
+
+        QVERIFY(languages.setPrimaryLanguage(QStringLiteral("de-DE")));
+        QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notizen mit Ruhe."));
+        QVERIFY(!texts.hasUnsavedChanges());
+        // The note on a copied text names the language the copy is from.
+        const kit::TrackedEditableFieldRow::Note note = copiedTextNote(app, CopiedText::description);
+        QVERIFY2(note.text(QStringLiteral("Notizen mit Ruhe.")).contains(localeDisplayName(QStringLiteral("de-DE"))),
+                 qPrintable(note.text(QStringLiteral("Notizen mit Ruhe."))));
+        QCOMPARE(note.text(QStringLiteral("Notes that stay calm.")), QString());
+        QVERIFY(languages.setPrimaryLanguage(QStringLiteral("en-US")));
+        QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        fixture.stop();
+    }
+
+    // The app information replaced (a reload of the app's details), the
+    // languages follow the language the new one shows.
+    void followsTheAppInformationShown()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        AppLanguages languages(app->makeAppLanguages(fixture.service));
+        const AppStore::AppInfoPtr first = app->appInfo();
+        const auto replacement = std::make_shared<AppStore::AppInfo>(
+            first->appInfoId(), first->appInfoLocalizations(), QStringLiteral("en-US"), std::nullopt, std::nullopt,
+            std::nullopt, std::nullopt);
+        app->setAppInfo(replacement);
+        replacement->setCurrentLocale(QStringLiteral("de-DE"));
+        QCOMPARE(languages.currentLanguage().locale, QStringLiteral("de-DE"));
+        // The one replaced no longer speaks for the app.
+        first->setCurrentLocale(QStringLiteral("en-US"));
+        QCOMPARE(languages.currentLanguage().locale, QStringLiteral("de-DE"));
         fixture.stop();
     }
 };
