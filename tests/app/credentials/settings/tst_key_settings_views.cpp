@@ -416,6 +416,7 @@ private slots:
         // its width, and the height kept lies below them.
         QTRY_VERIFY2(reasonEnd() > verifyStart + verify->width() / 2,
                      qPrintable(QStringLiteral("%1 of %2").arg(reasonEnd()).arg(verifyStart)));
+        QVERIFY(reason->alignment() & Qt::AlignTop);
         // Another key is another card.
         APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Staging"), QStringLiteral("STAG654321"),
                                                     waiting.issuerID, QStringLiteral("unused"), true);
