@@ -201,6 +201,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     column->setSpacing(12);
     auto *top = new QHBoxLayout;
     m_symbol = new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 22, 26, false, m_panel);
+    m_symbol->setObjectName(QStringLiteral("statusSymbol"));
     top->addWidget(m_symbol, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -306,8 +307,6 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
 {
     const QColor tone = theme::color(m_connected ? ColorRole::Green : ColorRole::Orange);
     m_panel->setPanel(12, theme::withOpacity(tone, 0.05), theme::withOpacity(tone, 0.2));
-    m_symbol->setSymbol(
-        m_connected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.circle.fill"), tone);
     if (m_headerSymbol)
         m_headerSymbol->setSymbol(QStringLiteral("network"), tone);
     // A key the service judged and turned down is no key waiting for its
@@ -330,6 +329,13 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
 
 void ConnectionStatusSection::showWords()
 {
+    // The mark says what the words say: a check running is no warning.
+    if (m_checking)
+        m_symbol->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Blue));
+    else if (m_connected)
+        m_symbol->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
+    else
+        m_symbol->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
     const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;
     const QStringList titles = headlines();
     setTextInPlace(m_headline, m_checking            ? titles.at(5)
@@ -366,7 +372,7 @@ QString ConnectionStatusSection::usingText(const QString &name)
 
 QString ConnectionStatusSection::checkingText(const QString &name)
 {
-    return tr("App Store Connect is checking the active key \"%1\".").arg(name);
+    return tr("Checking the active key \"%1\" with App Store Connect\u2026").arg(name);
 }
 
 QString ConnectionStatusSection::waitingText(const QString &name)
