@@ -270,13 +270,9 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     m_verified->setSizePolicy(keptVerified);
     detailsRow->addWidget(m_verified);
     m_under->addWidget(m_details);
-    // The words of a refusal, as the checker puts them, with a typical reply.
+    // The words of a refusal, as told to the user; the service's own are its tooltip.
     m_failure = new RoomKeepingLabel(
-        QString(),
-        {describeFailedKeyCheck(std::runtime_error(
-            tr("App Store Connect refused the request (HTTP 401): Authentication credentials are missing or invalid.")
-                .toStdString()))},
-        m_panel);
+        QString(), {failedKeyCheckWords(describeFailedKeyCheck(std::runtime_error("refused"))).sentence}, m_panel);
     m_failure->setFont(kit::font(TextStyle::Caption));
     kit::setTextColor(m_failure, orange);
     m_failure->setObjectName(QStringLiteral("activeKeyCheckFailure"));
@@ -348,8 +344,11 @@ void ConnectionStatusSection::showWords()
     // A refusal's words carry its time: refreshTimes() writes them.
     setTextInPlace(m_why, m_checking    ? checkingText(name)
                           : m_connected ? usingText(name)
-                          : m_unjudged ? unjudgedText(name, *m_unjudged)
+                          : m_unjudged ? unjudgedText(name, failedKeyCheckWords(*m_unjudged).sentence)
                                        : waitingText(name));
+    const QString detail = !m_checking && !m_connected && m_unjudged ? failedKeyCheckWords(*m_unjudged).detail : QString();
+    if (m_why->toolTip() != detail)
+        m_why->setToolTip(detail);
 }
 
 void ConnectionStatusSection::setTextInPlace(QLabel *label, const QString &text)
@@ -433,14 +432,21 @@ void ConnectionStatusSection::setCheckState(bool checking, const std::optional<Q
     if (m_connected)
         return;
     // Replaced in place: its line keeps its room while a check runs.
-    const QString text = checking ? QString() : failure.value_or(QString());
-    if (m_failure->text() != text)
-        m_failure->setText(text);
+    const FailedKeyCheckWords words = failedKeyCheckWords(checking ? QString() : failure.value_or(QString()));
+    if (m_failure->text() != words.sentence)
+        m_failure->setText(words.sentence);
+    if (m_failure->toolTip() != words.detail)
+        m_failure->setToolTip(words.detail);
 }
 
 QString ConnectionStatusSection::checkFailureText() const
 {
     return m_failure && !m_connected ? m_failure->text() : QString();
+}
+
+QString ConnectionStatusSection::checkFailureDetail() const
+{
+    return m_failure && !m_connected ? m_failure->toolTip() : QString();
 }
 
 QString ConnectionStatusSection::refusedText(const QString &name, const QString &ago)
@@ -463,13 +469,12 @@ QString ConnectionStatusSection::unjudgedText(const QString &name, const QString
 QStringList ConnectionStatusSection::outageSamples()
 {
     // What a check that could not reach the service, or that a busy service
-    // turned away, says: as the checker words them, with a typical detail.
-    return {describeFailedKeyCheck(KeyCheckUnreachable(
-                tr("The App Store Connect service could not be reached: Connection refused").toStdString())),
-            describeFailedKeyCheck(KeyCheckUnavailable(
-                tr("App Store Connect is unavailable at the moment; trying again later may help (HTTP 503): "
-                   "Service Unavailable")
-                    .toStdString()))};
+    // turned away, tells the user; the details go in the tooltip. A stored
+    // answer of the service is told as it stands: a typical one for its room.
+    return {failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnreachable("unreachable"))).sentence,
+            failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnavailable("unavailable"))).sentence,
+            tr("App Store Connect is unavailable at the moment; trying again later may help (HTTP 503): "
+               "Service Unavailable")};
 }
 
 QString ConnectionStatusSection::verifiedText() const

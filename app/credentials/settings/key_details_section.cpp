@@ -1,5 +1,7 @@
 #include "key_details_section.h"
 
+#include "api_key_checker.h"
+
 #include "key_display_rows.h"
 #include "key_settings_text.h"
 #include "kit_style.h"
@@ -112,7 +114,9 @@ void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const st
     // Verify only starts a check: what the last one found is the status
     // row's to tell, not a word on a button.
     m_verify->setFlags(true, m_validating, false, false);
-    m_checkError->setText(checkError.value_or(QString()));
+    const FailedKeyCheckWords words = failedKeyCheckWords(checkError.value_or(QString()));
+    m_checkError->setText(words.sentence);
+    m_checkError->setToolTip(words.detail);
     m_checkError->setVisible(checkError.has_value());
     rebuildRows();
 }

@@ -1,3 +1,4 @@
+#include "api_key_checker.h"
 #include "api_key_profile_form_entity.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_connect_settings_view_multi_key.h"
@@ -579,7 +580,13 @@ private slots:
         QVERIFY(details);
         const QString lastCheck = details->infoRows().last()->shownText();
         QCOMPARE(lastCheck.startsWith(QStringLiteral("Refused on ")), !answerAccepted);
-        QCOMPARE(details->checkErrorText(), answerAccepted ? QString() : refusal);
+        // The user is told what happened and what to do; the service's words go in the tooltip.
+        const QString refusalSentence = answerAccepted ? QString() : failedKeyCheckWords(refusal).sentence;
+        QVERIFY(answerAccepted || !refusalSentence.contains(QStringLiteral("Invalid credentials")));
+        QCOMPARE(details->checkErrorText(), refusalSentence);
+        if (!answerAccepted)
+            QCOMPARE(details->findChild<QLabel *>(QStringLiteral("checkError"))->toolTip(),
+                     QStringLiteral("HTTP 401 NOT_AUTHORIZED"));
         if (answerAccepted) {
             // Seconds old: under load perhaps a few more.
             QVERIFY2(status->verifiedText() == QStringLiteral("just now") ||
@@ -591,7 +598,8 @@ private slots:
             QVERIFY2(status->reasonText().startsWith(QStringLiteral("App Store Connect refused the active key "
                                                                     "\"Production\"")),
                      qPrintable(status->reasonText()));
-            QCOMPARE(status->checkFailureText(), refusal);
+            QCOMPARE(status->checkFailureText(), refusalSentence);
+            QCOMPARE(status->checkFailureDetail(), QStringLiteral("HTTP 401 NOT_AUTHORIZED"));
         }
     }
 
@@ -1786,8 +1794,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!screen.connectionStatus()->verifyButton()->isBusy(), 5000);
         compareCardAndRow();
         QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
-        QVERIFY2(screen.connectionStatus()->checkFailureText().contains(QStringLiteral("The key was revoked")),
+        QVERIFY2(screen.connectionStatus()->checkFailureText().contains(QStringLiteral("did not accept this key")),
                  qPrintable(screen.connectionStatus()->checkFailureText()));
+        QCOMPARE(screen.connectionStatus()->checkFailureDetail(), QStringLiteral("The key was revoked"));
         QVERIFY(screen.connectionStatus()->reasonText() != before);
         QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
     }

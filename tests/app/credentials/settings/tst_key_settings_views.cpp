@@ -1,3 +1,4 @@
+#include "api_key_checker.h"
 #include "connection_status_section.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
@@ -349,6 +350,46 @@ private slots:
     // whatever the last check found, and a check running takes nothing away:
     // from never checked to refused, could not be checked, connected, and
     // back, and while Verify runs after a refusal was told.
+    // What a failed check tells the user is a sentence of what happened and
+    // what to do, whatever the checker or the client put around the
+    // service's words; those are kept apart, for a tooltip.
+    void aFailedChecksWordsAreTheUsersNotTheServices_data()
+    {
+        QTest::addColumn<QString>("described");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("detail");
+        const QString refused = QStringLiteral("App Store Connect refused the request (HTTP 401): Authentication "
+                                               "credentials are missing or invalid.");
+        QTest::newRow("refused") << describeFailedKeyCheck(std::runtime_error(refused.toStdString()))
+                                 << QStringLiteral("App Store Connect did not accept this key. Check its Key ID, "
+                                                   "Issuer ID and private key, or create a new key.")
+                                 << refused;
+        const QString busy = QStringLiteral("App Store Connect is unavailable at the moment; trying again later may "
+                                            "help (HTTP 503): Service Unavailable");
+        QTest::newRow("turned away") << describeFailedKeyCheck(KeyCheckUnavailable(busy.toStdString()))
+                                     << QStringLiteral("App Store Connect could not check the key just now. Try "
+                                                       "again later.")
+                                     << busy;
+        QTest::newRow("unreachable") << describeFailedKeyCheck(KeyCheckUnreachable("Connection refused"))
+                                     << QStringLiteral("App Store Connect could not be reached. Check your internet "
+                                                       "connection, then try again.")
+                                     << QStringLiteral("Connection refused");
+        QTest::newRow("the client's words for a reply")
+            << busy << QStringLiteral("App Store Connect is unavailable at the moment; trying again later may help.")
+            << QStringLiteral("(HTTP 503): Service Unavailable");
+        QTest::newRow("a sentence already") << QStringLiteral("The key was revoked.")
+                                            << QStringLiteral("The key was revoked.") << QString();
+    }
+    void aFailedChecksWordsAreTheUsersNotTheServices()
+    {
+        QFETCH(QString, described);
+        QFETCH(QString, sentence);
+        QFETCH(QString, detail);
+        const FailedKeyCheckWords words = failedKeyCheckWords(described);
+        QCOMPARE(words.sentence, sentence);
+        QCOMPARE(words.detail, detail);
+    }
+
     void theStatusCardKeepsOneHeightAcrossItsStates_data()
     {
         QTest::addColumn<int>("width");
