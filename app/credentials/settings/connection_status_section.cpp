@@ -469,12 +469,13 @@ QString ConnectionStatusSection::unjudgedText(const QString &name, const QString
 QStringList ConnectionStatusSection::outageSamples()
 {
     // What a check that could not reach the service, or that a busy service
-    // turned away, tells the user; the details go in the tooltip. A stored
-    // answer of the service is told as it stands: a typical one for its room.
+    // turned away, tells the user, and what the app's own requests tell of a
+    // busy service; the details go in the tooltip.
     return {failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnreachable("unreachable"))).sentence,
             failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnavailable("unavailable"))).sentence,
-            tr("App Store Connect is unavailable at the moment; trying again later may help (HTTP 503): "
-               "Service Unavailable")};
+            failedKeyCheckWords(tr("App Store Connect is unavailable at the moment; trying again later may help "
+                                   "(HTTP 503): Service Unavailable"))
+                .sentence};
 }
 
 QString ConnectionStatusSection::verifiedText() const

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tessaro;
 
 namespace {
@@ -462,6 +464,60 @@ private slots:
         APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Staging"), QStringLiteral("STAG654321"),
                                                     waiting.issuerID, QStringLiteral("unused"), true);
         QVERIFY(!card.showState(other, true, std::nullopt, std::nullopt));
+    }
+
+    // The room the card keeps for its reason is that of the longest reason
+    // it comes to show, in the words the user is shown, not more: no blank
+    // lines stay under the words in every state.
+    void theStatusCardKeepsNoMoreRoomThanItsLongestReason_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide page") << 900;
+        QTest::newRow("narrow page") << 480;
+        QTest::newRow("narrower page") << 360;
+        QTest::newRow("Verify under the words") << 280;
+    }
+    void theStatusCardKeepsNoMoreRoomThanItsLongestReason()
+    {
+        QFETCH(int, width);
+        const APIKeyProfile waiting = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
+                                                            QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
+                                                            QStringLiteral("unused"), true);
+        APIKeyProfile refused = waiting;
+        refused.markValidated(false);
+        ConnectionStatusSection card(waiting, {}, {});
+        card.resize(width, card.heightForWidth(width));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto *reason = card.findChild<QLabel *>(QStringLiteral("statusReason"));
+        QVERIFY(reason);
+        QLabel plain;
+        plain.setFont(reason->font());
+        plain.setWordWrap(true);
+        int longest = 0;
+        const auto measure = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTRY_VERIFY(reason->width() > 0);
+            plain.setText(card.reasonText());
+            longest = std::max(longest, plain.heightForWidth(reason->width()));
+        };
+        measure();
+        card.setCheckState(true, std::nullopt);
+        measure();
+        card.setCheckState(false, std::nullopt);
+        QVERIFY(card.showState(refused, true, std::nullopt, std::nullopt));
+        measure();
+        const QStringList outages{
+            describeFailedKeyCheck(KeyCheckUnreachable("Connection refused")),
+            describeFailedKeyCheck(KeyCheckUnavailable("App Store Connect is unavailable at the moment; trying again "
+                                                       "later may help (HTTP 503): Service Unavailable")),
+            QStringLiteral("App Store Connect is unavailable at the moment; trying again later may help (HTTP 503): "
+                           "Service Unavailable")};
+        for (const QString &outage : outages) {
+            QVERIFY(card.showState(waiting, true, outage, std::nullopt));
+            measure();
+        }
+        QCOMPARE(reason->heightForWidth(reason->width()), longest);
     }
 
     // However narrow the page, the card of an active key asks for no more
