@@ -44,4 +44,13 @@ public:
 // key was refused, else that it could not be checked and why.
 QString describeFailedKeyCheck(const std::exception &error);
 
+// A failed check's sentence as describeFailedKeyCheck() made it, parted into
+// what a user is told (what happened and what to do) and the service's or
+// the connection's own words, for a tooltip or a secondary line.
+struct FailedKeyCheckWords {
+    QString sentence;
+    QString detail;
+};
+FailedKeyCheckWords failedKeyCheckWords(const QString &described);
+
 } // namespace tessaro

@@ -98,7 +98,7 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     resetNewKeyEntity();
     m_cardCheckShown.setSingleShot(true);
     m_cardCheckShown.setInterval(keysettings::kCheckShownAtLeast);
-    connect(&m_cardCheckShown, &QTimer::timeout, this, &Screen::refreshStatus);
+    connect(&m_cardCheckShown, &QTimer::timeout, this, &Screen::refresh);
 
     auto *column = new QWidget;
     m_column = new QVBoxLayout(column);
@@ -242,8 +242,35 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::startEditing(const QUuid &
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::select(const QUuid &id)
 {
+    // Details already open take the other key's in place: the page stays
+    // where it is under the pointer.
+    const bool opens = !m_detailsCard->isVisible();
     m_selectedKeyId = id;
     refresh();
+    if (!opens)
+        return;
+    // Opened, they come below the list, often below the fold: they are laid
+    // out now and scrolled into sight before the page is drawn again, no
+    // further than it takes.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    revealDetails();
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::revealDetails()
+{
+    if (!m_detailsCard->isVisible())
+        return;
+    QWidget *viewport = m_page->viewport();
+    const QRect card(m_detailsCard->mapTo(viewport, QPoint(0, 0)), m_detailsCard->size());
+    constexpr int gap = 16;
+    const int below = card.bottom() + 1 + gap - viewport->height();
+    if (below <= 0)
+        return;
+    // A card taller than the view shows from its top.
+    const int delta = std::min(below, card.top() - gap);
+    if (delta > 0)
+        m_page->verticalScrollBar()->setValue(m_page->verticalScrollBar()->value() + delta);
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::requestRemoval(const APIKeyProfile &profile)
@@ -470,6 +497,28 @@ bool AppStoreConnectSettingsView_MultiKey_Redesigned::focusNextPrevChild(bool ne
     return true;
 }
 
+MultiKeyAppStoreConnectSettingsEntity::KeyStanding
+AppStoreConnectSettingsView_MultiKey_Redesigned::shownStanding(const APIKeyProfile &stored) const
+{
+    MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(stored);
+    // A check pressed on the status card shows as running for a moment
+    // however soon it is answered, and wherever the key shows: the card, its
+    // row and its details tell one thing, and its outcome comes to all of
+    // them at once. One that connected is over the moment it is told.
+    const bool connected = standing.key.isValid && !standing.unjudged;
+    if (!m_cardCheckShown.isActive() || !m_cardCheck || m_cardCheck->key.id != stored.id || connected)
+        return standing;
+    const MultiKeyAppStoreConnectSettingsEntity::KeyStanding &running = *m_cardCheck;
+    standing.key.isValid = running.key.isValid;
+    standing.key.lastValidated = running.key.lastValidated;
+    standing.failure = running.failure;
+    standing.unjudged = running.unjudged;
+    standing.failureUnjudged = running.failureUnjudged;
+    standing.checkPassedBefore = running.checkPassedBefore;
+    standing.checking = true;
+    return standing;
+}
+
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
 {
     std::optional<APIKeyProfile> active;
@@ -477,21 +526,20 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
     std::optional<QString> unjudged;
     std::optional<QDateTime> checkPassedBefore;
     bool failureUnjudged = false;
+    bool checking = false;
     if (const std::optional<APIKeyProfile> stored = m_entity->activeProfile()) {
-        MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*stored);
+        MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = shownStanding(*stored);
         active = std::move(standing.key);
+        checking = standing.checking;
         failure = std::move(standing.failure);
         unjudged = std::move(standing.unjudged);
         checkPassedBefore = standing.checkPassedBefore;
         failureUnjudged = standing.failureUnjudged;
     }
-    const auto showCheck = [this, &active, &failure, failureUnjudged] {
-        // An outage is told once, by the card's own reason. A card's check
-        // that connected is over the moment it is told.
+    const auto showCheck = [this, &active, &failure, failureUnjudged, checking] {
+        // An outage is told once, by the card's own reason.
         if (m_status && active)
-            m_status->setCheckState(m_entity->isValidating(active->id) ||
-                                        (m_cardCheckShown.isActive() && !m_status->isConnected()),
-                                    failureUnjudged ? std::nullopt : failure);
+            m_status->setCheckState(checking, failureUnjudged ? std::nullopt : failure);
     };
     const bool keysStored = m_entity->hasProfiles();
     if (m_statusBuilt && active == m_shownActive && keysStored == m_shownKeysStored && unjudged == m_shownUnjudged &&
@@ -524,8 +572,13 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshStatus()
         [self = QPointer(this), active] {
             if (!self || !active)
                 return;
+            self->m_cardCheck.reset();
             self->m_cardCheckShown.start();
             self->verify(*active);
+            // What the screen shows of the key while the check runs, kept
+            // for as long as the card shows it running.
+            if (const std::optional<APIKeyProfile> stored = self->m_entity->profile(active->id))
+                self->m_cardCheck = self->m_entity->standing(*stored);
         },
         nullptr, keysStored, unjudged, checkPassedBefore);
     static_cast<kit::BaseCard *>(m_statusCard)->addContent(m_status);
@@ -545,7 +598,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
     }
     QList<APIKeyRow::KeyStanding> shown;
     for (const APIKeyProfile &key : filteredKeys())
-        shown.append(m_entity->standing(key));
+        shown.append(shownStanding(key));
     m_keys->setKeys(shown, m_selectedKeyId.value_or(QUuid()), profiles.size(), removed);
     // The last key's removal takes the whole list card away the same way.
     const bool showList = listMode && !profiles.isEmpty();
@@ -564,7 +617,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
         }
         return;
     }
-    MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = m_entity->standing(*selected);
+    MultiKeyAppStoreConnectSettingsEntity::KeyStanding standing = shownStanding(*selected);
     const bool isActive = standing.inUse;
     if (!m_details || m_details->key().id != selected->id) {
         if (m_details)

@@ -2,6 +2,7 @@
 
 #include "api_key_profile.h"
 #include "key_settings_text.h"
+#include "multi_key_app_store_connect_settings_entity.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -95,8 +96,12 @@ signals:
 private:
     void refresh();
     void refreshStatus();
+    // What the screen shows of a stored key, wherever it shows it.
+    MultiKeyAppStoreConnectSettingsEntity::KeyStanding shownStanding(const APIKeyProfile &stored) const;
     void refreshList();
     void refreshForm();
+    // Brings the details of the key just selected into sight.
+    void revealDetails();
     void showActiveKeysIdentifiers();
     // The page's keyboard stops in the order the page shows them.
     QList<QWidget *> tabStops() const;
@@ -143,6 +148,7 @@ private:
     // Runs from a Verify pressed on the status card: the card shows the check
     // as running at least this long, across the rebuilds its outcome brings.
     QTimer m_cardCheckShown;
+    std::optional<MultiKeyAppStoreConnectSettingsEntity::KeyStanding> m_cardCheck;
     QWidget *m_keysCard = nullptr;
     YourAPIKeysSection *m_keys = nullptr;
     QWidget *m_detailsCard = nullptr;

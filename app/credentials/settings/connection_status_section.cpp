@@ -201,6 +201,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     column->setSpacing(12);
     auto *top = new QHBoxLayout;
     m_symbol = new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), orange, 22, 26, false, m_panel);
+    m_symbol->setObjectName(QStringLiteral("statusSymbol"));
     top->addWidget(m_symbol, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -269,13 +270,9 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     m_verified->setSizePolicy(keptVerified);
     detailsRow->addWidget(m_verified);
     m_under->addWidget(m_details);
-    // The words of a refusal, as the checker puts them, with a typical reply.
+    // The words of a refusal, as told to the user; the service's own are its tooltip.
     m_failure = new RoomKeepingLabel(
-        QString(),
-        {describeFailedKeyCheck(std::runtime_error(
-            tr("App Store Connect refused the request (HTTP 401): Authentication credentials are missing or invalid.")
-                .toStdString()))},
-        m_panel);
+        QString(), {failedKeyCheckWords(describeFailedKeyCheck(std::runtime_error("refused"))).sentence}, m_panel);
     m_failure->setFont(kit::font(TextStyle::Caption));
     kit::setTextColor(m_failure, orange);
     m_failure->setObjectName(QStringLiteral("activeKeyCheckFailure"));
@@ -306,8 +303,6 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
 {
     const QColor tone = theme::color(m_connected ? ColorRole::Green : ColorRole::Orange);
     m_panel->setPanel(12, theme::withOpacity(tone, 0.05), theme::withOpacity(tone, 0.2));
-    m_symbol->setSymbol(
-        m_connected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.circle.fill"), tone);
     if (m_headerSymbol)
         m_headerSymbol->setSymbol(QStringLiteral("network"), tone);
     // A key the service judged and turned down is no key waiting for its
@@ -330,6 +325,13 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
 
 void ConnectionStatusSection::showWords()
 {
+    // The mark says what the words say: a check running is no warning.
+    if (m_checking)
+        m_symbol->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Blue));
+    else if (m_connected)
+        m_symbol->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
+    else
+        m_symbol->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
     const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;
     const QStringList titles = headlines();
     setTextInPlace(m_headline, m_checking            ? titles.at(5)
@@ -342,8 +344,11 @@ void ConnectionStatusSection::showWords()
     // A refusal's words carry its time: refreshTimes() writes them.
     setTextInPlace(m_why, m_checking    ? checkingText(name)
                           : m_connected ? usingText(name)
-                          : m_unjudged ? unjudgedText(name, *m_unjudged)
+                          : m_unjudged ? unjudgedText(name, failedKeyCheckWords(*m_unjudged).sentence)
                                        : waitingText(name));
+    const QString detail = !m_checking && !m_connected && m_unjudged ? failedKeyCheckWords(*m_unjudged).detail : QString();
+    if (m_why->toolTip() != detail)
+        m_why->setToolTip(detail);
 }
 
 void ConnectionStatusSection::setTextInPlace(QLabel *label, const QString &text)
@@ -366,7 +371,7 @@ QString ConnectionStatusSection::usingText(const QString &name)
 
 QString ConnectionStatusSection::checkingText(const QString &name)
 {
-    return tr("App Store Connect is checking the active key \"%1\".").arg(name);
+    return tr("Checking the active key \"%1\" with App Store Connect\u2026").arg(name);
 }
 
 QString ConnectionStatusSection::waitingText(const QString &name)
@@ -427,14 +432,21 @@ void ConnectionStatusSection::setCheckState(bool checking, const std::optional<Q
     if (m_connected)
         return;
     // Replaced in place: its line keeps its room while a check runs.
-    const QString text = checking ? QString() : failure.value_or(QString());
-    if (m_failure->text() != text)
-        m_failure->setText(text);
+    const FailedKeyCheckWords words = failedKeyCheckWords(checking ? QString() : failure.value_or(QString()));
+    if (m_failure->text() != words.sentence)
+        m_failure->setText(words.sentence);
+    if (m_failure->toolTip() != words.detail)
+        m_failure->setToolTip(words.detail);
 }
 
 QString ConnectionStatusSection::checkFailureText() const
 {
     return m_failure && !m_connected ? m_failure->text() : QString();
+}
+
+QString ConnectionStatusSection::checkFailureDetail() const
+{
+    return m_failure && !m_connected ? m_failure->toolTip() : QString();
 }
 
 QString ConnectionStatusSection::refusedText(const QString &name, const QString &ago)
@@ -457,13 +469,13 @@ QString ConnectionStatusSection::unjudgedText(const QString &name, const QString
 QStringList ConnectionStatusSection::outageSamples()
 {
     // What a check that could not reach the service, or that a busy service
-    // turned away, says: as the checker words them, with a typical detail.
-    return {describeFailedKeyCheck(KeyCheckUnreachable(
-                tr("The App Store Connect service could not be reached: Connection refused").toStdString())),
-            describeFailedKeyCheck(KeyCheckUnavailable(
-                tr("App Store Connect is unavailable at the moment; trying again later may help (HTTP 503): "
-                   "Service Unavailable")
-                    .toStdString()))};
+    // turned away, tells the user, and what the app's own requests tell of a
+    // busy service; the details go in the tooltip.
+    return {failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnreachable("unreachable"))).sentence,
+            failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnavailable("unavailable"))).sentence,
+            failedKeyCheckWords(tr("App Store Connect is unavailable at the moment; trying again later may help "
+                                   "(HTTP 503): Service Unavailable"))
+                .sentence};
 }
 
 QString ConnectionStatusSection::verifiedText() const

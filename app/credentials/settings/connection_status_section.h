@@ -50,7 +50,9 @@ public:
     // The state of a check of the active key started here: busy while it
     // runs, and why it failed when it did.
     void setCheckState(bool checking, const std::optional<QString> &failure);
+    // What the user is told of the failure, and the service's words for it.
     QString checkFailureText() const;
+    QString checkFailureDetail() const;
     // The "Verified" time while connected; the reason while not connected.
     QString verifiedText() const;
     // Whether the details of the active key show its identifiers: the Team

@@ -1,7 +1,10 @@
 #include "key_details_section.h"
 
+#include "api_key_checker.h"
+
 #include "key_display_rows.h"
 #include "key_settings_text.h"
+#include "leading_trailing_row.h"
 #include "kit_style.h"
 #include "pill_button.h"
 #include "section_header.h"
@@ -55,8 +58,12 @@ KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Ac
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::color(ColorRole::Separator).name(QColor::HexArgb)));
     layout->addWidget(divider);
 
+    // The check's actions at the start, the key's own at the end; on a page
+    // too narrow for both on one line, the key's go under the check's.
     auto *actionsRow = new QHBoxLayout;
     actionsRow->setSpacing(8);
+    auto *keyActions = new QHBoxLayout;
+    keyActions->setSpacing(8);
     m_verify = new ValidateCredentialsButton(tr("Verify"), this);
     m_verify->setObjectName(QStringLiteral("verifyButton"));
     actionsRow->addWidget(m_verify);
@@ -64,22 +71,21 @@ KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Ac
         new ActionPillLabel(QStringLiteral("checkmark.circle"), tr("Activate"), theme::color(ColorRole::Blue), this);
     m_activate->setObjectName(QStringLiteral("activateButton"));
     actionsRow->addWidget(m_activate);
-    actionsRow->addStretch(1);
     m_edit = new ActionPillLabel(QStringLiteral("pencil"), tr("Edit"), theme::color(ColorRole::SecondaryText), this);
     m_edit->setObjectName(QStringLiteral("editButton"));
-    actionsRow->addWidget(m_edit);
+    keyActions->addWidget(m_edit);
     m_delete = new ActionPillLabel(QStringLiteral("trash"), tr("Delete"), theme::color(ColorRole::Red), this);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
-    actionsRow->addWidget(m_delete);
+    keyActions->addWidget(m_delete);
     m_eye = new QToolButton(this);
     m_eye->setObjectName(QStringLiteral("eyeButton"));
     m_eye->setAutoRaise(true);
     m_eye->setCursor(Qt::PointingHandCursor);
     m_eye->setIconSize(QSize(14, 14));
     m_eye->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    actionsRow->addSpacing(8);
-    actionsRow->addWidget(m_eye);
-    layout->addLayout(actionsRow);
+    keyActions->addSpacing(8);
+    keyActions->addWidget(m_eye);
+    layout->addLayout(new LeadingTrailingRow(actionsRow, keyActions, 8));
 
     m_checkError = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Orange), this);
     m_checkError->setObjectName(QStringLiteral("checkError"));
@@ -112,7 +118,9 @@ void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const st
     // Verify only starts a check: what the last one found is the status
     // row's to tell, not a word on a button.
     m_verify->setFlags(true, m_validating, false, false);
-    m_checkError->setText(checkError.value_or(QString()));
+    const FailedKeyCheckWords words = failedKeyCheckWords(checkError.value_or(QString()));
+    m_checkError->setText(words.sentence);
+    m_checkError->setToolTip(words.detail);
     m_checkError->setVisible(checkError.has_value());
     rebuildRows();
 }

@@ -86,10 +86,10 @@ KeyInfoRow::KeyInfoRow(const QString &label, const QString &value, bool isSecure
     m_caption->setFixedWidth(100);
     layout->addWidget(m_caption);
     m_value = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this);
-    m_value->setWordWrap(false);
+    // A long status wraps in a narrow window rather than widening the page.
+    m_value->setWordWrap(true);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_value);
-    layout->addStretch(1);
+    layout->addWidget(m_value, 1);
     setValue(value, isSecure);
 }
 

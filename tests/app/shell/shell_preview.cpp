@@ -9,6 +9,8 @@
 //   --fail-refresh         Refresh is pressed and its requests fail
 //   --accept-key-checks    every key check passes (a second key can be added; its files are printed)
 //   --rename-during-check  the key page renames the active key while its check runs
+//   --key-checks-unavailable  every key check is turned away by a busy service (HTTP 503);
+//                          without it or --accept-key-checks the service refuses every key (HTTP 401)
 //   --no-content-rights    Alpine Weather has no content-rights answer
 //   --slow-read-back       once the apps are shown, reads answer late, so a timed-out
 //                          save is still being read back when Save, Discard or Submit is pressed
@@ -16,6 +18,7 @@
 #include "ai_enhancement_entity.h"
 #include "analytics_client.h"
 #include "api_key_checker.h"
+#include "asc_key_checker.h"
 #include "app_essentials_section.h"
 #include "app_info_header.h"
 #include "app_selection_card.h"
@@ -90,9 +93,27 @@ using namespace tessaro;
 
 namespace {
 
-class RefusingChecker final : public APIKeyChecker {
+// Checks each key with the real request against the fake service, which
+// answers that one request with `status`: 401 refuses the key as the service
+// does, 503 turns the check away unjudged.
+class ServedChecker final : public APIKeyChecker {
 public:
-    QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("preview: no key checks"); }
+    ServedChecker(fakes::FakeAscServer &server, int status)
+        : m_server(server)
+        , m_status(status)
+        , m_checker(server.baseUrl())
+    {
+    }
+    QCoro::Task<void> check(KeyCredentials credentials) override
+    {
+        m_server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), m_status);
+        co_await m_checker.check(std::move(credentials));
+    }
+
+private:
+    fakes::FakeAscServer &m_server;
+    int m_status;
+    AscKeyChecker m_checker;
 };
 
 // Passes every key, after `delay`: with a long delay there is time to act
@@ -218,6 +239,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption renameDuringCheck(
         QStringLiteral("rename-during-check"),
         QStringLiteral("Open the key page, check the active key (the check takes 8 s) and rename the key meanwhile."));
+    const QCommandLineOption keyChecksUnavailable(
+        QStringLiteral("key-checks-unavailable"),
+        QStringLiteral("Every key check is answered 503: the service could not judge the key. Without this or "
+                       "--accept-key-checks, every key is refused (401)."));
     const QCommandLineOption noContentRights(QStringLiteral("no-content-rights"),
                                              QStringLiteral("Alpine Weather has no content-rights answer."));
     const QCommandLineOption slowReadBack(
@@ -230,7 +255,7 @@ int main(int argc, char *argv[])
         QStringLiteral("Alpine Weather has German store texts but no German app information (name, subtitle, "
                        "privacy URLs)."));
     parser.addOptions({clientTimeout, lateWrites, unreadableKeychain, failRefresh, acceptKeyChecks, renameDuringCheck,
-                       noContentRights, slowReadBack, languageWithoutAppInfo});
+                       keyChecksUnavailable, noContentRights, slowReadBack, languageWithoutAppInfo});
     parser.addHelpOption();
     parser.process(application);
     const std::chrono::milliseconds transferTimeout(std::max(1, parser.value(clientTimeout).toInt()) * 1000);
@@ -398,13 +423,15 @@ int main(int argc, char *argv[])
     factories.baseUrl = server.baseUrl();
     factories.makeExecutor = [transferTimeout] { return std::make_shared<NetworkRequestExecutor>(transferTimeout); };
     TessaroApp tessaroApp(settings, factories);
-    RefusingChecker refusingChecker;
+    ServedChecker refusingChecker(server, 401);
+    ServedChecker unavailableChecker(server, 503);
     AcceptingChecker acceptingChecker;
     if (parser.isSet(renameDuringCheck))
         acceptingChecker.delay = std::chrono::seconds(8);
     APIKeyChecker &checker = parser.isSet(acceptKeyChecks) || parser.isSet(renameDuringCheck)
                                  ? static_cast<APIKeyChecker &>(acceptingChecker)
-                                 : static_cast<APIKeyChecker &>(refusingChecker);
+                             : parser.isSet(keyChecksUnavailable) ? static_cast<APIKeyChecker &>(unavailableChecker)
+                                                                  : static_cast<APIKeyChecker &>(refusingChecker);
     if (parser.isSet(acceptKeyChecks)) {
         // A second key to add by hand: the checks pass for it too.
         const fakes::TestKeyPair second = fakes::generateEcKey();

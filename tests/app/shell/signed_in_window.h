@@ -17,6 +17,7 @@
 #include "user_settings.h"
 #include "wait_for.h"
 
+#include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,7 +34,19 @@ using namespace tessaro;
 struct SignedInWindow {
     class RefusingChecker final : public APIKeyChecker {
     public:
-        QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("no key checks here"); }
+        // The service is out (the key goes unjudged) rather than refusing it.
+        bool unjudged = false;
+        // Checks run while this is set, for what a running check shows.
+        bool hold = false;
+        QCoro::Task<void> check(KeyCredentials) override
+        {
+            while (hold)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+            if (unjudged)
+                throw KeyCheckUnavailable("App Store Connect is unavailable at the moment; trying again later may "
+                                          "help (HTTP 503): Service Unavailable");
+            throw std::runtime_error("no key checks here");
+        }
     };
 
     fakes::TestKeyPair key = fakes::generateEcKey();

@@ -1,3 +1,11 @@
+#include "validate_credentials_button.h"
+#include "event_turns.h"
+#include "pointer_events.h"
+#include "multi_key_app_store_connect_settings_entity.h"
+#include "connection_status_section.h"
+#include "your_api_keys_section.h"
+#include "key_details_section.h"
+#include "app_store_connect_settings_view_multi_key.h"
 // The main window on a screen that, magnified, offers less room than the
 // window would like at least: all of it stays on the screen.
 #include "api_key_checker.h"
@@ -22,6 +30,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -230,6 +239,61 @@ private slots:
         const QStringList overflows = overflowsOf(page);
         QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
         shell.stop();
+    }
+
+    // The key page in the smallest window, in each state a key's check
+    // leaves it: nothing scrolls sideways, nothing is cut.
+    void theKeyPageFitsTheSmallestWindowInEveryState_data()
+    {
+        QTest::addColumn<QString>("state");
+        for (const char *state : {"details open", "refused", "checking", "outage"})
+            QTest::newRow(state) << QString::fromLatin1(state);
+    }
+    void theKeyPageFitsTheSmallestWindowInEveryState()
+    {
+        QFETCH(QString, state);
+        QApplication::setCursorFlashTime(0);
+        fixtures::SignedInWindow shell;
+        shell.issuer = QStringLiteral("57246542-96fe-1a63-e053-0824d011072a");
+        shell.checker.unjudged = state == QLatin1String("outage");
+        shell.checker.hold = state == QLatin1String("checking");
+        QVERIFY(shell.start());
+        // A check still running ends before the window and its settings go.
+        const auto stop = qScopeGuard([&] {
+            shell.checker.hold = false;
+            if (auto *keys = shell.window->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>())
+                if (!QTest::qWaitFor(
+                        [&] { return !keys->entity().isValidating(keys->entity().profiles().value(0).id); }))
+                    qWarning("the held key check did not end");
+            shell.stop();
+        });
+        shell.window->resize(640, 480);
+        QTRY_COMPARE(shell.window->width(), 640);
+        QVERIFY(shell.open(SidebarItem::appStoreConnect));
+        QWidget *page = shell.view()->detail()->screen();
+        QVERIFY(page);
+        auto *keys = page->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
+        QVERIFY(keys);
+        APIKeyRow *row = keys->keysSection()->rows().value(0);
+        QVERIFY(row);
+        testing::scrollIntoView(row);
+        QVERIFY(testing::clickWhenReachable(row));
+        QTRY_VERIFY(keys->detailsSection() && keys->detailsSection()->isVisible());
+        if (state != QLatin1String("details open")) {
+            KeyDetailsSection *details = keys->detailsSection();
+            testing::scrollIntoView(details->verifyButton());
+            QVERIFY(testing::clickWhenReachable(details->verifyButton()));
+            if (state == QLatin1String("checking"))
+                QTRY_VERIFY(keys->connectionStatus()->headline().startsWith(QStringLiteral("Checking")));
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(!keys->connectionStatus()->isConnected() &&
+                                             !keys->detailsSection()->checkErrorText().isEmpty() &&
+                                             !keys->entity().isValidating(details->key().id),
+                                         5000);
+        }
+        QVERIFY(testing::runQueuedWork());
+        QStringList overflows;
+        QTRY_VERIFY2((overflows = overflowsOf(page)).isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
     }
 };
 

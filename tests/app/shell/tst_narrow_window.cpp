@@ -1,3 +1,9 @@
+#include "validate_credentials_button.h"
+#include "multi_key_app_store_connect_settings_entity.h"
+#include "connection_status_section.h"
+#include "your_api_keys_section.h"
+#include "key_details_section.h"
+#include "app_store_connect_settings_view_multi_key.h"
 // The main window from its minimum width up: every section's texts are whole
 // (or reachable by scrolling), nothing floating hides a field.
 #include "app_store_information_view.h"
@@ -329,6 +335,75 @@ private slots:
                                         .arg(QString::fromLatin1(area->metaObject()->className()), area->objectName())
                                         .arg(area->horizontalScrollBar()->maximum())));
         }
+    }
+
+    // The key page at 640×480 in each state a check leaves it: the page
+    // never scrolls sideways and nothing on it reaches past its edge.
+    void theKeyPageFitsTheSmallWindowInEveryState_data()
+    {
+        QTest::addColumn<QString>("state");
+        for (const char *state : {"connected", "details open", "refused", "checking", "outage"})
+            QTest::newRow(state) << QString::fromLatin1(state);
+    }
+    void theKeyPageFitsTheSmallWindowInEveryState()
+    {
+        QFETCH(QString, state);
+        fixtures::SignedInWindow shell;
+        shell.issuer = QStringLiteral("57246542-96fe-1a63-e053-0824d011072a");
+        shell.checker.unjudged = state == QLatin1String("outage");
+        shell.checker.hold = state == QLatin1String("checking");
+        QVERIFY(shell.start());
+        const auto stop = qScopeGuard([&] {
+            shell.checker.hold = false;
+            if (auto *keys = shell.window->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>())
+                if (!QTest::qWaitFor(
+                        [&] { return !keys->entity().isValidating(keys->entity().profiles().value(0).id); }))
+                    qWarning("the held key check did not end");
+            shell.stop();
+        });
+        shell.window->setMinimumSize(640, 480);
+        shell.window->resize(640, 480);
+        QTRY_COMPARE(shell.window->size(), QSize(640, 480));
+        QVERIFY(shell.open(SidebarItem::appStoreConnect));
+        auto *keys = shell.view()->detail()->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
+        QVERIFY(keys);
+        if (state != QLatin1String("connected")) {
+            APIKeyRow *row = keys->keysSection()->rows().value(0);
+            QVERIFY(row);
+            testing::scrollIntoView(row);
+            QVERIFY(testing::clickWhenReachable(row));
+            QTRY_VERIFY(keys->detailsSection() && keys->detailsSection()->isVisible());
+        }
+        if (state != QLatin1String("connected") && state != QLatin1String("details open")) {
+            KeyDetailsSection *details = keys->detailsSection();
+            testing::scrollIntoView(details->verifyButton());
+            QVERIFY(testing::clickWhenReachable(details->verifyButton()));
+            if (state == QLatin1String("checking"))
+                QTRY_VERIFY(keys->connectionStatus()->headline().startsWith(QStringLiteral("Checking")));
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(!keys->connectionStatus()->isConnected() &&
+                                             !keys->detailsSection()->checkErrorText().isEmpty() &&
+                                             !keys->entity().isValidating(details->key().id),
+                                         5000);
+        }
+        QVERIFY(testing::runQueuedWork());
+        auto *page = keys->findChild<QScrollArea *>();
+        QVERIFY(page);
+        QTRY_VERIFY2(page->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("scrolls %1 px across").arg(page->horizontalScrollBar()->maximum())));
+        const int right = page->viewport()->mapTo(shell.window.get(), QPoint(page->viewport()->width(), 0)).x();
+        for (QWidget *widget : page->widget()->findChildren<QWidget *>()) {
+            if (!shownIn(widget, page->widget()))
+                continue;
+            const int reaches = widget->mapTo(shell.window.get(), QPoint(widget->width(), 0)).x();
+            QVERIFY2(reaches <= right, qPrintable(QStringLiteral("%1 \"%2\" reaches %3 of %4")
+                                                      .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                           widget->objectName())
+                                                      .arg(reaches)
+                                                      .arg(right)));
+        }
+        const QStringList cut = cutOffLabels(page->widget());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     // At 900×600 with the save prompt shown, and with the list of what keeps

@@ -1,3 +1,4 @@
+#include "api_key_checker.h"
 #include "api_key_profile_form_entity.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_connect_settings_view_multi_key.h"
@@ -26,6 +27,7 @@
 #include "secure_text_editor.h"
 #include "test_key_files.h"
 #include "test_keys.h"
+#include "symbol_view.h"
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
@@ -578,7 +580,13 @@ private slots:
         QVERIFY(details);
         const QString lastCheck = details->infoRows().last()->shownText();
         QCOMPARE(lastCheck.startsWith(QStringLiteral("Refused on ")), !answerAccepted);
-        QCOMPARE(details->checkErrorText(), answerAccepted ? QString() : refusal);
+        // The user is told what happened and what to do; the service's words go in the tooltip.
+        const QString refusalSentence = answerAccepted ? QString() : failedKeyCheckWords(refusal).sentence;
+        QVERIFY(answerAccepted || !refusalSentence.contains(QStringLiteral("Invalid credentials")));
+        QCOMPARE(details->checkErrorText(), refusalSentence);
+        if (!answerAccepted)
+            QCOMPARE(details->findChild<QLabel *>(QStringLiteral("checkError"))->toolTip(),
+                     QStringLiteral("HTTP 401 NOT_AUTHORIZED"));
         if (answerAccepted) {
             // Seconds old: under load perhaps a few more.
             QVERIFY2(status->verifiedText() == QStringLiteral("just now") ||
@@ -590,7 +598,8 @@ private slots:
             QVERIFY2(status->reasonText().startsWith(QStringLiteral("App Store Connect refused the active key "
                                                                     "\"Production\"")),
                      qPrintable(status->reasonText()));
-            QCOMPARE(status->checkFailureText(), refusal);
+            QCOMPARE(status->checkFailureText(), refusalSentence);
+            QCOMPARE(status->checkFailureDetail(), QStringLiteral("HTTP 401 NOT_AUTHORIZED"));
         }
     }
 
@@ -1616,6 +1625,52 @@ private slots:
         QCOMPARE(screen.childAt(trash), row->deleteButton());
     }
 
+    // A key's details open below the list: on a short window out of sight,
+    // unless the page brings them into it, only as far as that takes.
+    void openingAKeysDetailsBringsThemIntoSight()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        APIKeyProfile staging = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                                      QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(700, 480);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Staging"));
+        QVERIFY(row);
+        // The row in sight near the view's foot, the room below it out of sight.
+        QVERIFY(testing::runQueuedWork());
+        const int rowOnPage = row->mapTo(page->widget(), QPoint(0, 0)).y();
+        page->verticalScrollBar()->setValue(rowOnPage + row->height() + 24 - page->viewport()->height());
+        QTRY_VERIFY(testing::reachable(row));
+        QVERIFY(!screen.detailsSection());
+
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 2));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->isVisible());
+        QWidget *card = screen.detailsSection()->parentWidget();
+        while (card && card->parentWidget() && !qobject_cast<kit::BaseCard *>(card))
+            card = card->parentWidget();
+        QVERIFY(card);
+        QVERIFY2(card->height() < page->viewport()->height(), "the window should hold the details whole");
+        const auto cardBottom = [&] { return card->mapTo(page->viewport(), QPoint(0, card->height())).y(); };
+        QTRY_VERIFY2(cardBottom() <= page->viewport()->height(),
+                     qPrintable(QStringLiteral("the details end at %1 of %2")
+                                    .arg(cardBottom())
+                                    .arg(page->viewport()->height())));
+        // No further than it takes: the details end near the view's foot.
+        QVERIFY2(cardBottom() > page->viewport()->height() - 40, qPrintable(QString::number(cardBottom())));
+        QVERIFY(testing::reachable(screen.detailsSection()->editButton()));
+    }
+
     // Validate pressed with the page scrolled to its end, just after typing
     // the private key: the field's message room closing above and the
     // reminder going below move nothing; the outcome shows on the button and
@@ -1696,6 +1751,7 @@ private slots:
         testing::waitFor(settings.saveAPIKeyProfiles({main}));
         ScriptedKeyChecker checker;
         checker.failWith = QStringLiteral("The key was revoked");
+        checker.holdUntilReleased = true;
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
         screen.resize(1100, 900);
         screen.show();
@@ -1703,16 +1759,44 @@ private slots:
         QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
         const QString before = screen.connectionStatus()->reasonText();
 
+        // The card, its mark and the key's row tell one thing at every turn:
+        // all say the check runs, or none does.
+        const QString checkingHeadline = QStringLiteral("Checking the Active Key\u2026");
+        QStringList disagreements;
+        const auto compareCardAndRow = [&] {
+            const ConnectionStatusSection *card = screen.connectionStatus();
+            const APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Main"));
+            const auto *mark = card->findChild<kit::SymbolView *>(QStringLiteral("statusSymbol"));
+            if (!row || !mark)
+                return;
+            const bool cardChecking = card->headline() == checkingHeadline;
+            const bool rowChecking = row->badgeTexts().contains(QStringLiteral("Checking\u2026"));
+            const bool markChecking = mark->symbolName() == QStringLiteral("arrow.triangle.2.circlepath");
+            if (cardChecking != rowChecking || cardChecking != markChecking)
+                disagreements << QStringLiteral("card \"%1\", mark %2, row %3")
+                                     .arg(card->headline(), mark->symbolName(), row->badgeTexts().join(u','));
+        };
+        connect(&screen.entity(), &MultiKeyAppStoreConnectSettingsEntity::validationStateChanged, &screen,
+                compareCardAndRow);
+
         click(screen.connectionStatus()->verifyButton());
         QTRY_COMPARE(checker.calls.size(), 1);
         QTRY_VERIFY(screen.connectionStatus()->verifyButton()->isBusy());
         // While it runs the card tells the check, not the refusal before it.
-        QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("Checking the Active Key\u2026"));
+        QCOMPARE(screen.connectionStatus()->headline(), checkingHeadline);
         QVERIFY2(!screen.connectionStatus()->reasonText().contains(QStringLiteral("refused")),
                  qPrintable(screen.connectionStatus()->reasonText()));
+        QVERIFY2(!screen.connectionStatus()->reasonText().startsWith(QStringLiteral("App Store Connect is")),
+                 qPrintable(screen.connectionStatus()->reasonText()));
+        compareCardAndRow();
+        // The answer comes while the card still shows the check for a moment.
+        checker.release();
         QTRY_VERIFY_WITH_TIMEOUT(!screen.connectionStatus()->verifyButton()->isBusy(), 5000);
-        QVERIFY2(screen.connectionStatus()->checkFailureText().contains(QStringLiteral("The key was revoked")),
+        compareCardAndRow();
+        QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
+        QVERIFY2(screen.connectionStatus()->checkFailureText().contains(QStringLiteral("did not accept this key")),
                  qPrintable(screen.connectionStatus()->checkFailureText()));
+        QCOMPARE(screen.connectionStatus()->checkFailureDetail(), QStringLiteral("The key was revoked"));
         QVERIFY(screen.connectionStatus()->reasonText() != before);
         QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
     }

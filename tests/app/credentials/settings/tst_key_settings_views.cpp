@@ -1,3 +1,4 @@
+#include "api_key_checker.h"
 #include "connection_status_section.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace tessaro;
 
@@ -349,6 +352,46 @@ private slots:
     // whatever the last check found, and a check running takes nothing away:
     // from never checked to refused, could not be checked, connected, and
     // back, and while Verify runs after a refusal was told.
+    // What a failed check tells the user is a sentence of what happened and
+    // what to do, whatever the checker or the client put around the
+    // service's words; those are kept apart, for a tooltip.
+    void aFailedChecksWordsAreTheUsersNotTheServices_data()
+    {
+        QTest::addColumn<QString>("described");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("detail");
+        const QString refused = QStringLiteral("App Store Connect refused the request (HTTP 401): Authentication "
+                                               "credentials are missing or invalid.");
+        QTest::newRow("refused") << describeFailedKeyCheck(std::runtime_error(refused.toStdString()))
+                                 << QStringLiteral("App Store Connect did not accept this key. Check its Key ID, "
+                                                   "Issuer ID and private key, or create a new key.")
+                                 << refused;
+        const QString busy = QStringLiteral("App Store Connect is unavailable at the moment; trying again later may "
+                                            "help (HTTP 503): Service Unavailable");
+        QTest::newRow("turned away") << describeFailedKeyCheck(KeyCheckUnavailable(busy.toStdString()))
+                                     << QStringLiteral("App Store Connect could not check the key just now. Try "
+                                                       "again later.")
+                                     << busy;
+        QTest::newRow("unreachable") << describeFailedKeyCheck(KeyCheckUnreachable("Connection refused"))
+                                     << QStringLiteral("App Store Connect could not be reached. Check your internet "
+                                                       "connection, then try again.")
+                                     << QStringLiteral("Connection refused");
+        QTest::newRow("the client's words for a reply")
+            << busy << QStringLiteral("App Store Connect is unavailable at the moment; trying again later may help.")
+            << QStringLiteral("(HTTP 503): Service Unavailable");
+        QTest::newRow("a sentence already") << QStringLiteral("The key was revoked.")
+                                            << QStringLiteral("The key was revoked.") << QString();
+    }
+    void aFailedChecksWordsAreTheUsersNotTheServices()
+    {
+        QFETCH(QString, described);
+        QFETCH(QString, sentence);
+        QFETCH(QString, detail);
+        const FailedKeyCheckWords words = failedKeyCheckWords(described);
+        QCOMPARE(words.sentence, sentence);
+        QCOMPARE(words.detail, detail);
+    }
+
     void theStatusCardKeepsOneHeightAcrossItsStates_data()
     {
         QTest::addColumn<int>("width");
@@ -416,10 +459,65 @@ private slots:
         // its width, and the height kept lies below them.
         QTRY_VERIFY2(reasonEnd() > verifyStart + verify->width() / 2,
                      qPrintable(QStringLiteral("%1 of %2").arg(reasonEnd()).arg(verifyStart)));
+        QVERIFY(reason->alignment() & Qt::AlignTop);
         // Another key is another card.
         APIKeyProfile other = APIKeyProfile::create(QStringLiteral("Staging"), QStringLiteral("STAG654321"),
                                                     waiting.issuerID, QStringLiteral("unused"), true);
         QVERIFY(!card.showState(other, true, std::nullopt, std::nullopt));
+    }
+
+    // The room the card keeps for its reason is that of the longest reason
+    // it comes to show, in the words the user is shown, not more: no blank
+    // lines stay under the words in every state.
+    void theStatusCardKeepsNoMoreRoomThanItsLongestReason_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide page") << 900;
+        QTest::newRow("narrow page") << 480;
+        QTest::newRow("narrower page") << 360;
+        QTest::newRow("Verify under the words") << 280;
+    }
+    void theStatusCardKeepsNoMoreRoomThanItsLongestReason()
+    {
+        QFETCH(int, width);
+        const APIKeyProfile waiting = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
+                                                            QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
+                                                            QStringLiteral("unused"), true);
+        APIKeyProfile refused = waiting;
+        refused.markValidated(false);
+        ConnectionStatusSection card(waiting, {}, {});
+        card.resize(width, card.heightForWidth(width));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto *reason = card.findChild<QLabel *>(QStringLiteral("statusReason"));
+        QVERIFY(reason);
+        QLabel plain;
+        plain.setFont(reason->font());
+        plain.setWordWrap(true);
+        int longest = 0;
+        const auto measure = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTRY_VERIFY(reason->width() > 0);
+            plain.setText(card.reasonText());
+            longest = std::max(longest, plain.heightForWidth(reason->width()));
+        };
+        measure();
+        card.setCheckState(true, std::nullopt);
+        measure();
+        card.setCheckState(false, std::nullopt);
+        QVERIFY(card.showState(refused, true, std::nullopt, std::nullopt));
+        measure();
+        const QStringList outages{
+            describeFailedKeyCheck(KeyCheckUnreachable("Connection refused")),
+            describeFailedKeyCheck(KeyCheckUnavailable("App Store Connect is unavailable at the moment; trying again "
+                                                       "later may help (HTTP 503): Service Unavailable")),
+            QStringLiteral("App Store Connect is unavailable at the moment; trying again later may help (HTTP 503): "
+                           "Service Unavailable")};
+        for (const QString &outage : outages) {
+            QVERIFY(card.showState(waiting, true, outage, std::nullopt));
+            measure();
+        }
+        QCOMPARE(reason->heightForWidth(reason->width()), longest);
     }
 
     // However narrow the page, the card of an active key asks for no more
