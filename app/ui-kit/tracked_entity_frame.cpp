@@ -338,8 +338,7 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     m_alert = alert;
     // It opens when a save ends, while the user may be typing on: keys typed
     // in its first moment stay in the field rather than press "OK" unread.
-    KeyHandOver::forWindowOpeningOver(alert, over);
-    alert->open();
+    KeyHandOver::openOver(alert, over);
 }
 
 } // namespace tessaro::kit
