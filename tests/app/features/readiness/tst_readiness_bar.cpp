@@ -429,7 +429,7 @@ private slots:
         QVERIFY(events.isEmpty());
         QVERIFY(!bar.controller->reviewSubmission());
         QTRY_VERIFY(view->errorAlert());
-        QCOMPARE(view->errorAlert()->windowTitle(), QStringLiteral("Error"));
+        QCOMPARE(view->errorAlert()->windowTitle(), QStringLiteral("Review Submission Error"));
         auto *viewIssues = view->errorAlert()->findChild<QPushButton *>(QStringLiteral("alertViewIssues"));
         QVERIFY(viewIssues);
         QVERIFY(testing::clickWhenReachable(viewIssues));
