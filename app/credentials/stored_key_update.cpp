@@ -1,7 +1,5 @@
 #include "stored_key_update.h"
 
-#include "key_hand_over.h"
-
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,7 +51,7 @@ void askToUpdateStoredKey(QWidget *parent, const StoredKeyUpdate &update, std::f
     box->setEscapeButton(keep);
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, apply, decide = std::move(decide)] { decide(box->clickedButton() == apply); });
-    kit::KeyHandOver::openOver(box, parent);
+    box->open();
     // It opens by itself after a keychain write, while the user may still be
     // typing: no key typed for a field answers it. The button row makes its
     // first accepting button the default when shown, so this comes after; the
