@@ -336,7 +336,9 @@ private slots:
         QTest::keyClick(form.window.windowHandle(), ' ');
         QTest::keyClick(form.window.windowHandle(), 'x');
         QTRY_COMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams x"));
-        QVERIFY(!ai.server.requests().size());
+        QVERIFY(ai.server.requests().isEmpty());
+        // The pointer is shared by the tests: it leaves the pill, as the others leave it.
+        QTest::mouseMove(form.other);
     }
 
     // Chosen from the keyboard, a kind runs and the focus goes back to the
