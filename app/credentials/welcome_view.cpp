@@ -1,5 +1,6 @@
 #include "welcome_view.h"
 
+#include "key_hand_over.h"
 #include "message_box_titles.h"
 #include "statistics_log.h"
 #include "stored_key_update.h"
@@ -176,7 +177,8 @@ void WelcomeView::showAlert(const QString &message)
             m_viewModel->dismissError();
     });
     m_alert = alert;
-    alert->open();
+    // It opens when a check or an import ends, while the user may be typing.
+    kit::KeyHandOver::openOver(alert, this);
 }
 
 } // namespace tessaro

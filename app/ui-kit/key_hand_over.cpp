@@ -1,6 +1,7 @@
 #include "key_hand_over.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -44,6 +45,14 @@ void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
     if (!window || !over || !typedInto || typedInto->window() != over->window())
         return;
     (new KeyHandOver(window))->start(std::chrono::milliseconds(500), typedInto);
+}
+
+void KeyHandOver::openOver(QDialog *window, const QWidget *over)
+{
+    if (!window)
+        return;
+    forWindowOpeningOver(window, over);
+    window->open();
 }
 
 bool KeyHandOver::isActive() const

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+class QDialog;
 class QTimer;
 class QWidget;
 
@@ -28,6 +29,10 @@ public:
     // focus there now (else that window) keeps what is typed in the window's
     // first moment.
     static void forWindowOpeningOver(QWidget *window, const QWidget *over);
+    // Opens `window`, which comes up by itself (when a save or a check ends)
+    // over `over`'s window, with the hand-over above in place: the one way
+    // such a window is opened, so none takes a key typed for a field.
+    static void openOver(QDialog *window, const QWidget *over);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -13,11 +13,13 @@
 #include "pending_changes_indicator.h"
 #include "pop_motion.h"
 #include "save_discard_flow.h"
+#include "tinted_button.h"
 #include "unsaved_changes_guard.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -259,6 +261,21 @@ bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TrackedEntityFrame::keyPressEvent(QKeyEvent *event)
+{
+    // The platform's Save key does what the bar's Save does, wherever the
+    // focus is inside the frame: the innermost frame with changes takes it,
+    // and only while its Save is on (invalid values, a save running). A host
+    // with a save of the whole window of its own catches the key first.
+    if (event->matches(QKeySequence::Save) && m_bar && m_entity && m_entity->hasUnsavedChanges()) {
+        if (m_bar->saveButton()->isEnabled())
+            m_bar->saveButton()->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TrackedEntityFrame::settleAround()
 {
     if (m_settling)
@@ -338,8 +355,7 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     m_alert = alert;
     // It opens when a save ends, while the user may be typing on: keys typed
     // in its first moment stay in the field rather than press "OK" unread.
-    KeyHandOver::forWindowOpeningOver(alert, over);
-    alert->open();
+    KeyHandOver::openOver(alert, over);
 }
 
 } // namespace tessaro::kit

@@ -55,6 +55,7 @@ protected:
     TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget *content, const Layout &layout, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void installLeaveGuard();

@@ -2,6 +2,7 @@
 #include "list_text.h"
 
 #include "asc_error.h"
+#include "key_hand_over.h"
 #include "read_back_pass.h"
 #include "service_errors.h"
 
@@ -437,7 +438,8 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
     box->setInformativeText(outcome.message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    box->open();
+    // It opens by itself, maybe while the user types in another editor.
+    KeyHandOver::openOver(box, box->parentWidget());
 }
 
 QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker)

@@ -270,6 +270,8 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
     // key, and passing over every key for it would leave none active. The
     // successor is made active before the old key goes, so the application
     // moves from one key to the next without a moment of none.
+    std::optional<QString> keychainReason;
+    std::optional<APIKeyProfile> failedCandidate;
     for (const APIKeyProfile &candidate : std::as_const(others)) {
         m_isValidatingProfile[candidate.id] = true;
         m_validationErrors.remove(candidate.id);
@@ -284,9 +286,31 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
             if (!result.success)
                 outcome.uncheckedReason = result.message;
         } catch (const SecretStoreError &error) {
-            report(tr("The API key could not be activated: %1").arg(QString::fromUtf8(error.what())));
+            keychainReason = QString::fromUtf8(error.what());
+            failedCandidate = candidate;
+            report(tr("The API key could not be activated: %1").arg(*keychainReason));
         }
         break;
+    }
+    if (keychainReason) {
+        // The successor could not be made active: the removed key stays, and
+        // stays active, so the application keeps a working key and nothing
+        // is lost. A write that got halfway may have moved the active mark.
+        loadProfiles();
+        const std::optional<APIKeyProfile> nowActive = activeProfile();
+        if (!nowActive || nowActive->id != profile.id) {
+            try {
+                co_await m_repository->setActiveProfile(profile.id);
+            } catch (const SecretStoreError &error) {
+                report(tr("The API key could not be activated: %1").arg(QString::fromUtf8(error.what())));
+            }
+            loadProfiles();
+        }
+        outcome.notice = tr("\"%1\" was not removed and is still the active key: the keychain could not make "
+                            "\"%2\" active (%3).")
+                             .arg(profile.name, failedCandidate->name, *keychainReason);
+        m_settings.setKeyNotice(*outcome.notice);
+        co_return outcome;
     }
     outcome.removed = co_await deleteProfile(profile.id);
     loadProfiles();

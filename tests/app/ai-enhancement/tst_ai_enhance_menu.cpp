@@ -299,6 +299,48 @@ private slots:
         QTRY_VERIFY(!form.menu->previewSheet());
     }
 
+    // A menu closed with Escape, however it was opened, leaves the keys to
+    // the field: what is typed next lands there, not on nothing.
+    void afterEscapeTypingGoesIntoTheField_data()
+    {
+        QTest::addColumn<bool>("byPointer");
+        QTest::newRow("opened by pointer") << true;
+        QTest::newRow("opened by keyboard") << false;
+    }
+    void afterEscapeTypingGoesIntoTheField()
+    {
+        QFETCH(bool, byPointer);
+        AIFixture ai;
+        NameForm form(appNameMenu, true);
+        QVERIFY(form.focusField());
+        QWidget *input = form.row->inputWidget();
+        QTest::keyClick(input, Qt::Key_End);
+        QPushButton *pill = form.menu->enhanceButton();
+        QTRY_VERIFY(pill->isVisible());
+        if (byPointer) {
+            QTest::mouseMove(pill);
+            QTest::mouseClick(pill, Qt::LeftButton);
+        } else {
+            QTest::keyClick(input, Qt::Key_Tab);
+            QTRY_VERIFY(pill->hasFocus());
+            QTest::keyClick(pill, Qt::Key_Space);
+        }
+        QTRY_VERIFY(form.menu->menu());
+        QTRY_COMPARE(QApplication::activePopupWidget(), form.menu->menu());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form.menu->menu());
+        // (The offscreen platform leaves no window active once a popup closes.)
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        // Typed at the window, as the keyboard does: it goes wherever the focus is.
+        QTest::keyClick(form.window.windowHandle(), ' ');
+        QTest::keyClick(form.window.windowHandle(), 'x');
+        QTRY_COMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for Teams x"));
+        QVERIFY(ai.server.requests().isEmpty());
+        // The pointer is shared by the tests: it leaves the pill, as the others leave it.
+        QTest::mouseMove(form.other);
+    }
+
     // Chosen from the keyboard, a kind runs and the focus goes back to the
     // field: what the user types next goes into it, and no Space stops the
     // request or reopens the menu. Stop is still one Tab away.

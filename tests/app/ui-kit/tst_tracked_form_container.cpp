@@ -3,6 +3,7 @@
 #include "change_tracking_modifier.h"
 #include "entity_validation_block.h"
 #include "fake_entity.h"
+#include "key_hand_over.h"
 #include "kit_style.h"
 #include "log_capture.h"
 #include "pending_changes_indicator.h"
@@ -10,6 +11,7 @@
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
+#include "tracked_save.h"
 #include "unified_change_tracker.h"
 #include "unsaved_changes_guard.h"
 
@@ -292,6 +294,45 @@ private slots:
         QVERIFY(!left);
         QTest::mouseClick(alertOf(*form)->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(!alertOf(*form));
+    }
+
+    // A save whose editor went before it failed tells of the failure in a
+    // box of its own, which opens by itself while the user may be typing in
+    // another window: what is typed in its first moment stays in the field,
+    // and a Space closes nothing unread.
+    void theFailureOfAGoneEditorsSaveTakesNoKeyTypedForAField()
+    {
+        auto entity = std::make_shared<FakeEntity>();
+        entity->gated = true;
+        entity->failure = QStringLiteral("the service is down");
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        tracker->registerEntity(entity);
+        entity->name.setWrappedValue(QStringLiteral("New"));
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto saver = std::make_unique<kit::TrackerSaver>(tracker);
+        saver->save();
+        QTRY_COMPARE(entity->saveCalls, 1);
+        saver.reset();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("ge"));
+        emit entity->release();
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("orphanedSaveFailure"))) &&
+                    box->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box.data();
+        QTest::keyClicks(typedAt, QStringLiteral(" x"));
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        const kit::KeyHandOver *handOver = box ? box->findChild<kit::KeyHandOver *>() : nullptr;
+        if (handOver && !handOver->isActive())
+            QSKIP("The machine was too busy to type within the box's first moment");
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("ge x "));
+        box->close();
     }
 
     // An entity a tracker saves is saved the tracker's way from its own bar,

@@ -714,15 +714,7 @@ void AIEnhanceModifier::showMenu()
     // Refreshed once the menu is gone; while it is being destroyed it is no menu any more.
     connect(menu, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
-            // The press moved the focus to the button; typing goes on in the
-            // field, also once a kind was chosen: the button is Stop then, and
-            // a Space meant for the field must not cancel the request. Asked
-            // of the window: while it is not active (a popup closing can leave
-            // it so for a moment) the button has no focus, yet it is the one
-            // that gets it back.
-            if (m_rowGuard && m_button->window()->focusWidget() == m_button)
-                if (QWidget *input = m_row->inputWidget())
-                    input->setFocus(Qt::PopupFocusReason);
+            returnKeysToField();
             refreshButton();
         });
     });
@@ -738,6 +730,24 @@ void AIEnhanceModifier::showMenu()
             menu->rows().first()->setFocus(Qt::PopupFocusReason);
     }
     refreshButton();
+}
+
+void AIEnhanceModifier::returnKeysToField()
+{
+    // The press moved the focus to the button; typing goes on in the field,
+    // also once a kind was chosen: the button is Stop then, and a Space meant
+    // for the field must not cancel the request. Asked of the window: while
+    // it is not active (a popup closing can leave it so for a moment) the
+    // button has no focus, yet it is the one that gets it back; and a menu
+    // closed with Escape can leave the window with no focus at all, which
+    // would drop the next keys.
+    if (!m_rowGuard)
+        return;
+    const QWidget *focused = m_button->window()->focusWidget();
+    if (focused && focused != m_button)
+        return;
+    if (QWidget *input = m_row->inputWidget())
+        input->setFocus(Qt::PopupFocusReason);
 }
 
 QPoint AIEnhanceModifier::menuPlace(QSize menuSize) const
@@ -767,9 +777,7 @@ void AIEnhanceModifier::performEnhancement(AIEnhancementPtr enhancement)
         m_menu->close();
     // Typing goes on in the field while the request is out, also when its
     // outcome opens a window before the menu is wholly gone.
-    if (m_rowGuard && (m_button->window()->focusWidget() == m_button || !m_button->window()->focusWidget()))
-        if (QWidget *input = m_row->inputWidget())
-            input->setFocus(Qt::PopupFocusReason);
+    returnKeysToField();
     if (!m_fieldGuard)
         return;
     // One run at a time per field: a new choice replaces a run still out.
@@ -896,8 +904,7 @@ void AIEnhanceModifier::showError(const QString &description)
     m_alert = alert;
     // It opens by itself, while the user may be typing: what they type in the
     // next moment goes on where they were typing, and closes nothing unread.
-    kit::KeyHandOver::forWindowOpeningOver(alert, m_row);
-    alert->open();
+    kit::KeyHandOver::openOver(alert, m_row);
     emit errorShown(description);
 }
 

@@ -109,6 +109,7 @@ public:
     void buttonPressed();
     void showMenu();
     void performEnhancement(AIEnhancementPtr enhancement);
+    void returnKeysToField();
     void applyEnhancement(const QString &text);
     void dismissPreview();
 

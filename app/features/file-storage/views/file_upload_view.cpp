@@ -775,8 +775,7 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
     }
     // It opens when the names have been checked, while the user may be typing
     // elsewhere in the window: those keys must not answer it unread.
-    kit::KeyHandOver::forWindowOpeningOver(box, this);
-    box->open();
+    kit::KeyHandOver::openOver(box, this);
     co_await qCoro(box.data(), &QDialog::finished);
     if (!box)
         co_return FileUploadSectionManager::TakenNameAnswer{};

@@ -4,6 +4,7 @@
 
 #include "app_language_aware.h"
 #include "app_languages.h"
+#include "key_hand_over.h"
 #include "statistics_log.h"
 #include "trackable_entity.h"
 #include "tracked_save.h"
@@ -47,7 +48,8 @@ void showSaveFailure(QWidget *parent, const kit::SaveOutcome &outcome)
                             QObject::tr("Your changes are still there: correct them and try again, or discard them."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->open();
+    // It opens when the save ends, while the user may be typing on.
+    kit::KeyHandOver::openOver(box, parent);
 }
 
 // Without a tracker (a sample) the same checks run here: nothing a rule

@@ -258,16 +258,21 @@ private slots:
     // Removing the active key while the service cannot judge the others (an
     // outage, a busy service) passes none over for it: the next key takes
     // over, the application stays connected, and the rebuilt key settings
-    // say which key is active and that it could not be checked.
+    // say which key is active and that it could not be checked. A keychain
+    // that refuses to make the next key active keeps the removed key, still
+    // active, and the notice tells the keychain's reason, not the service's.
     void anOutageDuringARemovalStrandsNoKey_data()
     {
         QTest::addColumn<int>("status");
-        QTest::newRow("service unavailable") << 503;
-        QTest::newRow("too many requests") << 429;
+        QTest::addColumn<bool>("keychainRefuses");
+        QTest::newRow("service unavailable") << 503 << false;
+        QTest::newRow("too many requests") << 429 << false;
+        QTest::newRow("keychain refuses the activation") << 503 << true;
     }
     void anOutageDuringARemovalStrandsNoKey()
     {
         QFETCH(int, status);
+        QFETCH(bool, keychainRefuses);
         const fakes::TestKeyPair key = fakes::generateEcKey();
         fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
         QVERIFY(server.start());
@@ -299,6 +304,21 @@ private slots:
         QVERIFY(screen);
 
         server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), status, 2);
+        if (keychainRefuses) {
+            secrets.items().failNext(SecretStoreError::Operation::Write, QStringLiteral("the keychain is locked"));
+            QSignalSpy finished(screen.data(), &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+            removeSelectedKey(window, *screen, main.id);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+            QCOMPARE(settings.apiKeyProfiles().size(), 3);
+            QCOMPARE(settings.activeProfileId(), main.id);
+            QCOMPARE(settings.apiKey(), std::optional(pem));
+            QCOMPARE(app.appStatus().kind(), AppConnectionStatus::Kind::authenticated);
+            QVERIFY(screen);
+            const QString notice = screen->noticeText();
+            QVERIFY2(notice.contains(QStringLiteral("the keychain is locked")), qPrintable(notice));
+            QVERIFY2(!notice.contains(QStringLiteral("App Store Connect")), qPrintable(notice));
+            return;
+        }
         removeSelectedKey(window, *screen, main.id);
         QTRY_COMPARE_WITH_TIMEOUT(settings.apiKeyProfiles().size(), 2, 10000);
         QCOMPARE(settings.activeProfileId(), backup.id);

@@ -986,6 +986,42 @@ private slots:
         QCOMPARE(settings.apiKeyProfiles().first().name, QStringLiteral("Staging"));
     }
 
+    // The platform's Save key saves the key form as its Save does, from any
+    // of its fields, and does nothing while that Save is off.
+    void theSaveKeySavesTheKeyForm()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Staging"));
+        type(*form, 1, m_staging.keyID);
+        type(*form, 2, m_staging.issuer);
+        type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        auto *bar = form->container()->pendingChanges();
+        QTRY_VERIFY(bar && bar->isVisible());
+        // Not checked yet: Save is off, and so is the key.
+        QVERIFY(!bar->saveButton()->isEnabled());
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(settings.apiKeyProfiles().isEmpty());
+
+        click(form->validationSection()->validateButton());
+        QTRY_VERIFY(bar->saveButton()->isEnabled());
+        QWidget *name = typingTarget(*form, 0);
+        name->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        QTest::keySequence(name, QKeySequence::Save);
+        QTRY_COMPARE(settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(settings.apiKeyProfiles().first().name, QStringLiteral("Staging"));
+    }
+
     // The private key is masked also while pasted, its lines kept; the IDs are
     // no secrets and read as typed.
     void thePrivateKeyIsMaskedAndTheIdsAreNot()

@@ -7,6 +7,7 @@
 #include "unified_change_tracker.h"
 #include "event_turns.h"
 #include "idle_work.h"
+#include "key_hand_over.h"
 #include "language_list_sheet.h"
 #include "language_manager.h"
 #include "language_switcher.h"
@@ -619,6 +620,64 @@ private slots:
         fixture.stop();
     }
 
+    // The notice that "Save and Switch" failed opens by itself while the
+    // user may be typing in the sheet: what is typed in its first moment
+    // stays in the field, and a Space closes nothing unread.
+    void aFailedSaveAndSwitchTakesNoKeyTypedForTheField()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto texts = std::make_shared<AppStoryDescription>(
+            app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(texts);
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+
+        texts->keywords.setWrappedValue(QStringLiteral("notes,calm,quiet"));
+        fixture.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"),
+                                 409);
+        fixture.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
+        answerConfirmation(QStringLiteral("Save and Switch"));
+        // Typing in the sheet's field while the save runs. (The offscreen
+        // platform leaves no window active once the question closes.)
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QLineEdit *field = sheet->searchBar()->field();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("ge"));
+
+        QMessageBox *failure = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                                     failure->objectName() == QLatin1String("languageSwitchSaveFailure"),
+                                 10000);
+        QVERIFY(QTest::qWaitForWindowActive(failure));
+        QWidget *typedAt = QApplication::focusWidget();
+        QVERIFY(typedAt && typedAt->window() == failure);
+        QTest::keyClicks(typedAt, QStringLiteral(" x"));
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        const kit::KeyHandOver *handOver = failure->findChild<kit::KeyHandOver *>();
+        if (handOver && !handOver->isActive())
+            QSKIP("The machine was too busy to type within the notice's first moment");
+        QVERIFY(failure->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("ge x "));
+        failure->close();
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
     // A screen that goes while its sheet shows a save (hidden by the next
     // screen, or built again) takes the sheet along once the save has ended;
     // a failure stays shown until the user closes it.
@@ -1146,6 +1205,57 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(languages->currentLanguage().locale, before);
         QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // The platform's Save key saves the sheet's pending languages as its
+    // Save does, once while that save runs; the sheet is a window of its
+    // own, so the key is its own too.
+    void theSaveKeySavesTheSheet_data() { nothingMovesAsALanguageIsAddedAndSaved_data(); }
+    void theSaveKeySavesTheSheet()
+    {
+        QFETCH(bool, inManager);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = inManager ? nullptr : new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LanguageListSheet *sheet = nullptr;
+        if (inManager) {
+            auto *manager = new LanguageManagerSheet(languages, &window);
+            manager->setAttribute(Qt::WA_DeleteOnClose);
+            manager->open();
+            sheet = manager;
+        } else {
+            QVERIFY(testing::clickWhenReachable(button));
+            QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+            sheet = button->sheet();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QVERIFY(languages->addLanguage(QStringLiteral("fr-FR")));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        fixture.server->clearRequests();
+        fixture.server->setLatency(std::chrono::milliseconds(600), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Pressed where the sheet holds the focus, in its list.
+        QTRY_VERIFY(sheet->formContainer()->isAncestorOf(sheet->focusWidget()));
+        QTest::keySequence(sheet->focusWidget(), QKeySequence::Save);
+        QTRY_VERIFY(languages->isSaveRunning());
+        QTest::keySequence(sheet->focusWidget(), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        int created = 0;
+        for (const fakes::RecordedRequest &request : fixture.server->requests())
+            created += request.method == QLatin1String("POST") &&
+                       request.path == QLatin1String("/v1/appStoreVersionLocalizations");
+        QCOMPARE(created, 1);
         fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();

@@ -3,6 +3,7 @@
 #include "cancel_review_floating_button.h"
 #include "circular_progress_view.h"
 #include "issue_section.h"
+#include "key_hand_over.h"
 #include "mock_submission_readiness_provider.h"
 #include "modern_loading_view.h"
 #include "pointer_events.h"
@@ -23,6 +24,8 @@
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -429,7 +432,7 @@ private slots:
         QVERIFY(events.isEmpty());
         QVERIFY(!bar.controller->reviewSubmission());
         QTRY_VERIFY(view->errorAlert());
-        QCOMPARE(view->errorAlert()->windowTitle(), QStringLiteral("Error"));
+        QCOMPARE(view->errorAlert()->windowTitle(), QStringLiteral("Review Submission Error"));
         auto *viewIssues = view->errorAlert()->findChild<QPushButton *>(QStringLiteral("alertViewIssues"));
         QVERIFY(viewIssues);
         QVERIFY(testing::clickWhenReachable(viewIssues));
@@ -440,6 +443,40 @@ private slots:
         QVERIFY(view->issueSheet()->header()->closeButton());
         QVERIFY(testing::clickWhenReachable(view->issueSheet()->header()->closeButton()));
         QTRY_VERIFY(!bar.controller->showingIssuesSheet());
+    }
+
+    // The alert opens by itself when the submission fails, while the user
+    // may be typing in a field of the window: what is typed in its first
+    // moment stays in the field, and a Space closes nothing unread.
+    void aFailedSubmitTakesNoKeyTypedForAField()
+    {
+        LiveBar bar;
+        bar.service->failure = QStringLiteral("The version has no build");
+        QWidget window;
+        window.resize(600, 400);
+        auto *field = new QLineEdit(&window);
+        field->setGeometry(10, 10, 200, 30);
+        auto *view = new SubmissionReadinessView(bar.controller, nullptr, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(view->floatingButton(), Qt::LeftButton);
+        // Back to the field while the submission is out.
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("ge"));
+        QTRY_VERIFY(view->errorAlert() && view->errorAlert()->isVisible());
+        QPointer<QMessageBox> alert = view->errorAlert();
+        QVERIFY(QTest::qWaitForWindowActive(alert));
+        QWidget *typedAt = QApplication::focusWidget();
+        QVERIFY(typedAt && typedAt->window() == alert);
+        QTest::keyClicks(typedAt, QStringLiteral(" x"));
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        const kit::KeyHandOver *handOver = alert ? alert->findChild<kit::KeyHandOver *>() : nullptr;
+        if (handOver && !handOver->isActive())
+            QSKIP("The machine was too busy to type within the alert's first moment");
+        QVERIFY(alert && alert->isVisible());
+        QVERIFY(bar.controller->showingErrorAlert());
+        QCOMPARE(field->text(), QStringLiteral("ge x "));
+        alert->close();
     }
 
     void aFailedCancelKeepsTheCancelCard()

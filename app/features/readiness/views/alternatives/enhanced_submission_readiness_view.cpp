@@ -5,6 +5,7 @@
 
 #include "enhanced_submission_issue_detail_view.h"
 #include "floating_card.h"
+#include "key_hand_over.h"
 #include "kit_style.h"
 #include "modern_loading_view.h"
 #include "readiness_style.h"
@@ -469,7 +470,8 @@ QCoro::Task<void> EnhancedSubmissionReadinessView::run(QPointer<EnhancedSubmissi
             view->showDetails();
     });
     self->m_alert = alert;
-    alert->open();
+    // It opens when the request ends, while the user may be typing elsewhere.
+    kit::KeyHandOver::openOver(alert, self);
 }
 
 } // namespace tessaro

@@ -4,6 +4,7 @@
 #include "submission_issue_detail_sheet.h"
 #include "submission_readiness_floating_button.h"
 
+#include "key_hand_over.h"
 #include "motion.h"
 #include "readiness_style.h"
 
@@ -207,7 +208,7 @@ void SubmissionReadinessView::refresh()
         m_confirmation->close();
 
     if (c.showingErrorAlert() && !m_alert) {
-        m_alert = new QMessageBox(QMessageBox::Warning, tr("Error"), c.lastError().value_or(QString()),
+        m_alert = new QMessageBox(QMessageBox::Warning, tr("Review Submission Error"), c.lastError().value_or(QString()),
                                   QMessageBox::NoButton, window());
         m_alert->setObjectName(QStringLiteral("readinessErrorAlert"));
         m_alert->setAttribute(Qt::WA_DeleteOnClose);
@@ -225,7 +226,8 @@ void SubmissionReadinessView::refresh()
             if (const auto alive = weak.lock(); alive && alive->showingErrorAlert())
                 alive->dismissErrorAlert(false);
         });
-        m_alert->open();
+        // It opens when a request ends, while the user may be typing elsewhere.
+        kit::KeyHandOver::openOver(m_alert, this);
     }
 }
 
