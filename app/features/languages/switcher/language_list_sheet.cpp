@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,14 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
     , m_searchBar(new LanguageSearchBar)
 {
     setModal(true);
+    m_focusBefore = QApplication::focusWidget();
+    connect(this, &QDialog::finished, this, [this] {
+        QWidget *back = m_focusBefore;
+        if (!back || isAncestorOf(back) || !back->isVisible() || !back->isEnabled())
+            return;
+        back->activateWindow();
+        back->setFocus(Qt::OtherFocusReason);
+    });
     connect(m_searchBar, &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
         m_searchText = text;
         scheduleRebuild();

@@ -956,6 +956,9 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
 {
     setObjectName(QStringLiteral("languageSwitcherButton"));
     setCursor(Qt::PointingHandCursor);
+    // A click leaves the keyboard in the field typed in, for the sheet to
+    // give back as it closes; Tab still reaches the button.
+    setFocusPolicy(Qt::TabFocus);
     // Springs a little larger under the pointer.
     m_hover = motion::hoverScale(this, 1.02, std::chrono::milliseconds(250), motion::spring());
     auto *row = new QHBoxLayout(this);

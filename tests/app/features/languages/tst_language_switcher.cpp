@@ -196,6 +196,61 @@ private slots:
                  qPrintable(sheet.activeBadgeText()));
     }
 
+    // Closing the sheet, however it closes, gives the keyboard back to the
+    // field typed in before it opened, with its caret where it was.
+    void closingGivesTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << QStringLiteral("escape");
+        QTest::newRow("close button") << QStringLiteral("close");
+        QTest::newRow("switching by enter") << QStringLiteral("switch");
+    }
+
+    void closingGivesTheFocusBack()
+    {
+        QFETCH(QString, how);
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new QLineEdit(QStringLiteral("Weather for hikers"));
+        column->addWidget(field);
+        auto *button = new LanguageSwitcherButton(languages);
+        column->addWidget(button);
+        window.resize(500, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Home);
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(field, Qt::Key_Right);
+        QCOMPARE(field->cursorPosition(), 7);
+
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        const QPointer<LanguageSwitcherSheet> sheet = button->sheet();
+        QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+        if (how == QLatin1String("escape")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (how == QLatin1String("close")) {
+            QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
+        } else {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("de-DE"));
+            QTRY_COMPARE(localesOf(sheet->activeCards()), QStringList{QStringLiteral("de-DE")});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("de-DE"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!sheet);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->cursorPosition(), 7);
+        // The next key goes where the caret is.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QCOMPARE(field->text(), QStringLiteral("Weatherx for hikers"));
+    }
+
     // Every card shows its whole title, inside its painted body, while the
     // language waits for the save and once it is saved.
     void cardTitlesShowWholeInTheSheet()
