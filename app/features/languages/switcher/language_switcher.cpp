@@ -223,8 +223,11 @@ QString removalMessage(const AppLanguages &languages, const QString &locale)
     // A removal waits for Save like every language change; say so, and what
     // undoes it, rather than warn of something final.
     const QString name = localeDisplayName(locale);
-    if (languages.isPendingAddition(locale))
-        return QObject::tr("Remove %1? It has not been saved yet, so it only leaves the list.").arg(name);
+    if (languages.isPendingAddition(locale)) {
+        const QString message = QObject::tr("Remove %1? It has not been saved yet, so it only leaves the list.").arg(name);
+        const QString edits = editsDroppedWith(languages, locale);
+        return edits.isEmpty() ? message : message + QLatin1Char(' ') + edits;
+    }
     return QObject::tr("Remove %1? Its store texts are deleted from App Store Connect when you save your language "
                        "changes. Until then, Discard brings it back.")
         .arg(name);

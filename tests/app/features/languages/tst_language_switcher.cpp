@@ -744,23 +744,24 @@ private slots:
         fixture.stop();
     }
 
-    // Taking back the added language the editors show, by removing it or by
-    // discarding the sheet's changes, moves the editors to the primary
-    // language: edits made in it are asked about first, like any switch.
-    void takingBackTheShownAdditionAsksFirst_data()
+    void takingBackTheShownAdditionTakesItsEdits_data()
     {
         QTest::addColumn<bool>("byDiscard");
-        QTest::addColumn<QString>("answer");
-        QTest::newRow("remove, stay") << false << QStringLiteral("Stay");
-        QTest::newRow("remove, discard") << false << QStringLiteral("Discard and Switch");
-        QTest::newRow("discard all, stay") << true << QStringLiteral("Stay");
-        QTest::newRow("discard all, discard") << true << QStringLiteral("Discard and Switch");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("remove, cancelled") << false << false;
+        QTest::newRow("remove, confirmed") << false << true;
+        QTest::newRow("discard all, cancelled") << true << false;
+        QTest::newRow("discard all, confirmed") << true << true;
     }
 
-    void takingBackTheShownAdditionAsksFirst()
+    // Taking back an addition not saved yet that the editors show takes the
+    // edits made in it along, once the question that asks first has said so:
+    // no switch question follows, and nothing is sent for a language App
+    // Store Connect does not have.
+    void takingBackTheShownAdditionTakesItsEdits()
     {
         QFETCH(bool, byDiscard);
-        QFETCH(QString, answer);
+        QFETCH(bool, confirmed);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -788,32 +789,31 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         texts.keywords.setWrappedValue(QStringLiteral("meteo,montagne"));
         QVERIFY(texts.hasUnsavedChanges());
+        const qsizetype requestsBefore = fixture.server->requests().size();
 
         if (byDiscard) {
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
             QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
             QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
-            answerConfirmation(QStringLiteral("Discard Changes"));
         } else {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->removeButton());
             testing::enter(card);
             QTRY_VERIFY(card->removeButton()->isVisible());
             QTest::mouseClick(card->removeButton(), Qt::LeftButton);
-            answerConfirmation(QStringLiteral("Remove"));
         }
         QMessageBox *question = nullptr;
-        QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
-                    question->objectName() == QLatin1String("languageSwitchQuestion"));
-        // Nothing has moved while the question is open.
-        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
-        QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
-        QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
-
-        answerConfirmation(answer);
-        if (answer == QLatin1String("Stay")) {
-            QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == sheet);
-            QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+        // The question says what goes with the language.
+        const QString told = question->text() + QLatin1Char(' ') + question->informativeText();
+        QVERIFY2(told.contains(texts.entityName()) && told.contains(localeDisplayName(QStringLiteral("fr-FR"))),
+                 qPrintable(told));
+        answerConfirmation(!confirmed ? QStringLiteral("Cancel")
+                           : byDiscard ? QStringLiteral("Discard Changes")
+                                       : QStringLiteral("Remove"));
+        QTRY_VERIFY(QApplication::activeModalWidget() == sheet);
+        QVERIFY(testing::runQueuedWork());
+        if (!confirmed) {
             QCOMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
             QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
             QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
@@ -821,8 +821,11 @@ private slots:
             QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
             QVERIFY(!languages->hasUnsavedChanges());
             QTRY_VERIFY(!texts.hasUnsavedChanges());
+            QVERIFY(!localesOf(sheet->activeCards()).contains(QStringLiteral("fr-FR")));
         }
         QCOMPARE(app->appInfo()->currentLocale(), std::optional(languages->currentLanguage().locale));
+        for (const fakes::RecordedRequest &request : fixture.server->requests().mid(requestsBefore))
+            QVERIFY2(request.method == u"GET", qPrintable(request.method + u' ' + request.path));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
