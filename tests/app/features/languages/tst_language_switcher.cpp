@@ -196,6 +196,47 @@ private slots:
                  qPrintable(sheet.activeBadgeText()));
     }
 
+    // Enter in the search picks what the search leaves, once: the language
+    // it adds is not switched to by the next Enter, whether that comes
+    // before the lists are built again or after. A new search picks again.
+    void enterInTheSearchPicksOnce_data()
+    {
+        QTest::addColumn<bool>("beforeTheRebuild");
+        QTest::newRow("second enter at once") << true;
+        QTest::newRow("second enter once rebuilt") << false;
+    }
+
+    void enterInTheSearchPicksOnce()
+    {
+        QFETCH(bool, beforeTheRebuild);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_COMPARE(QApplication::focusWidget(), sheet.searchBar()->field());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fr-FR"));
+        QTRY_COMPARE(localesOf(sheet.availableCards()), QStringList{QStringLiteral("fr-FR")});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+        if (!beforeTheRebuild) {
+            QTRY_COMPARE(localesOf(sheet.activeCards()), QStringList{QStringLiteral("fr-FR")});
+            QVERIFY(sheet.availableCards().isEmpty());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(localesOf(sheet.activeCards()), QStringList{QStringLiteral("fr-FR")});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QCOMPARE(localesOf(languages->availableLanguages.wrappedValue()).count(QStringLiteral("fr-FR")), 1);
+
+        // Searching anew, the card the user now sees is Enter's to pick.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
+        QTRY_COMPARE(localesOf(sheet.activeCards()), QStringList{QStringLiteral("fr-FR")});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+    }
+
     // Closing the sheet, however it closes, gives the keyboard back to the
     // field typed in before it opened, with its caret where it was.
     void closingGivesTheFocusBack_data()
