@@ -2031,6 +2031,49 @@ private slots:
         QTest::keyClick(button->sheet(), Qt::Key_Escape);
     }
 
+    // A pointer that jumps onto a card in one move, as a quick hand or a
+    // tablet does, shows the card's actions at once: a click where the star
+    // shows stars the language instead of switching to it.
+    void aPointerJumpingOntoACardShowsItsActions()
+    {
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QWindow *window = sheet.windowHandle();
+        const QPoint away = sheet.searchBar()->mapTo(&sheet, QPoint(sheet.searchBar()->width() / 2, -8));
+        QTest::mouseMove(window, away);
+        ActiveLanguageCard *card = nullptr;
+        QTRY_VERIFY((card = activeCard(&sheet, QStringLiteral("de-DE"))) && card->setPrimaryButton());
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(testing::reachable(card));
+        const auto *reveal = qobject_cast<const motion::TrailingReveal *>(
+            card->setPrimaryButton()->parentWidget()->parentWidget());
+        QVERIFY(reveal);
+        // Where the star shows once it is out.
+        const QPoint centre = card->mapTo(&sheet, card->rect().center());
+        QTest::mouseMove(window, centre);
+        QTest::mouseMove(window, centre + QPoint(3, 1));
+        QTRY_VERIFY(card->isHovered() && reveal->isRevealed() && !reveal->isRunning());
+        QToolButton *star = card->setPrimaryButton();
+        const QPoint spot = star->mapTo(&sheet, star->rect().center());
+        QTest::mouseMove(window, away);
+        QTRY_VERIFY(!card->isHovered() && !reveal->isRunning());
+        QVERIFY(!star->isVisible());
+
+        QTest::mouseMove(window, spot);
+        QVERIFY(card->isHovered());
+        QTRY_VERIFY(reveal->isRevealed() && !reveal->isRunning());
+        QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    box->objectName() == QLatin1String("languageConfirmation"));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        answerConfirmation(QStringLiteral("Set as Primary"));
+        QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("de-DE"));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+    }
+
     // The whole road against the fake store, as a user drives it.
     void addSaveRemoveAndSwitch()
     {
