@@ -34,8 +34,12 @@ public:
         // language added, a save written back), may hold what the fields
         // could not show before.
         for (const auto signal : {&AppStore::App::selectedVersionChanged, &AppStore::App::versionsChanged})
-            connect(app.get(), signal, this, [this] {
+            connect(app.get(), signal, this, [this, signal] {
                 watchVersion();
+                // Another version's texts are no text of this one: each
+                // field holding no edit shows the version now selected.
+                if (signal == &AppStore::App::selectedVersionChanged)
+                    m_reloadUnedited = true;
                 scheduleLocalizationsChanged();
             });
         watchAppInfo();
@@ -79,8 +83,10 @@ private:
             this,
             [this] {
                 m_localizationsPending = false;
+                const bool unedited = std::exchange(m_reloadUnedited, false);
                 m_entity->appInfoLocalizationsChanged();
-                m_entity->loadShownLanguage(AppLanguageAware::Reload::appeared);
+                m_entity->loadShownLanguage(unedited ? AppLanguageAware::Reload::unedited
+                                                     : AppLanguageAware::Reload::appeared);
             },
             Qt::QueuedConnection);
     }
@@ -104,6 +110,8 @@ private:
     QMetaObject::Connection m_localizationsConnection;
     QMetaObject::Connection m_versionConnection;
     bool m_localizationsPending = false;
+    // A version selected since: the fields holding no edit all load again.
+    bool m_reloadUnedited = false;
 };
 
 namespace {
