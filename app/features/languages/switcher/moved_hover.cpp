@@ -2,12 +2,12 @@
 
 #include "still_pointer_guard.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QHoverEvent>
 #include <QMouseEvent>
-#include <QCoreApplication>
 #include <QWidget>
 
 namespace tessaro {
@@ -15,7 +15,8 @@ namespace tessaro {
 namespace {
 
 // Follows the pointer through the system windows: whether the pointer event
-// being handled took it to another point. A crossing that comes of such a
+// being handled took it to another point (until the events it brought are
+// handled). A crossing that comes of such a
 // move is the pointer's own, also when the pointer jumped onto the widget in
 // one move; one that comes of a window shown, a press or a key is not.
 class PointerTravel final : public QObject {
@@ -43,6 +44,18 @@ protected:
             const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
             m_moved = m_last && kit::StillPointerGuard::moved(*m_last, at);
             m_last = at;
+            // Only for the crossings this move brings: lists built again
+            // later under the pointer, resting by then, come under it.
+            if (m_moved && !m_endPosted) {
+                m_endPosted = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_endPosted = false;
+                        m_moved = false;
+                    },
+                    Qt::QueuedConnection);
+            }
             break;
         }
         case QEvent::MouseButtonPress:
@@ -65,6 +78,7 @@ private:
     using QObject::QObject;
     std::optional<QPoint> m_last;
     bool m_moved = false;
+    bool m_endPosted = false;
 };
 
 } // namespace

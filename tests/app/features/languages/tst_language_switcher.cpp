@@ -876,16 +876,22 @@ private slots:
     void aChangeHeldByASaveSaysWhichChange_data()
     {
         QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("told");
-        QTest::newRow("switch") << QStringLiteral("switch") << QStringLiteral("switch the language");
-        QTest::newRow("remove") << QStringLiteral("remove") << QStringLiteral("remove the language");
-        // Dropping the added language shown, with edits in it, asks first.
-        QTest::newRow("discard") << QStringLiteral("discard") << QStringLiteral("discard the language changes");
+        QTest::newRow("switch") << QStringLiteral("switch") << QStringLiteral("languageSwitchWaitsForSave")
+                                << QStringLiteral("switch the language");
+        QTest::newRow("remove") << QStringLiteral("remove") << QStringLiteral("languageSwitchWaitsForSave")
+                                << QStringLiteral("remove the language");
+        // Dropping the added language shown, with edits in it: the sheet's
+        // Discard waits as every Discard does.
+        QTest::newRow("discard") << QStringLiteral("discard") << QStringLiteral("discardWaitsForSave")
+                                 << QStringLiteral("discard them once the save is finished");
     }
 
     void aChangeHeldByASaveSaysWhichChange()
     {
         QFETCH(QString, change);
+        QFETCH(QString, notice);
         QFETCH(QString, told);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
@@ -934,9 +940,8 @@ private slots:
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
             QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
             QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
-            answerConfirmation(QStringLiteral("Discard Changes"));
             QTRY_VERIFY(QApplication::activeModalWidget() &&
-                        QApplication::activeModalWidget()->objectName() == QLatin1String("languageSwitchQuestion"));
+                        QApplication::activeModalWidget()->objectName() == QLatin1String("discardAllConfirmation"));
         }
         const QString shown = languages->currentLanguage().locale;
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
@@ -944,20 +949,23 @@ private slots:
         if (change == QLatin1String("remove"))
             answerConfirmation(QStringLiteral("Remove"));
         else if (change == QLatin1String("discard"))
-            answerConfirmation(QStringLiteral("Discard and Switch"));
+            answerConfirmation(QStringLiteral("Discard Changes"));
         else
             QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
 
-        QMessageBox *notice = nullptr;
-        QTRY_VERIFY((notice = sheet->findChild<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"))));
-        QVERIFY2(notice->text().contains(told), qPrintable(notice->text()));
+        QMessageBox *shownNotice = nullptr;
+        QTRY_VERIFY((shownNotice = sheet->findChild<QMessageBox *>(notice)));
+        QVERIFY2(shownNotice->text().contains(told), qPrintable(shownNotice->text()));
         QCOMPARE(languages->currentLanguage().locale, shown);
         QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
         QCOMPARE(languages->isPendingAddition(QStringLiteral("fr-FR")), change == QLatin1String("discard"));
         // Once the save has ended the notice would no longer be true: it goes.
-        const QPointer<QMessageBox> held(notice);
+        const QPointer<QMessageBox> held(shownNotice);
         emit other->release();
         QTRY_VERIFY(!tracker->isSubmitting());
+        // The languages' notice goes by itself; a Discard's is answered.
+        if (notice == QLatin1String("discardWaitsForSave"))
+            answerConfirmation(QStringLiteral("OK"));
         QTRY_VERIFY(!held || !held->isVisible());
         sheet->reject();
         fixture.stop();
