@@ -13,6 +13,7 @@ SearchListKeys::SearchListKeys(QLineEdit *field, Entries entries)
     , m_entries(std::move(entries))
 {
     field->installEventFilter(this);
+    connect(field, &QLineEdit::textChanged, this, [this] { m_picked = false; });
 }
 
 SearchListKeys *SearchListKeys::attach(QLineEdit *field, Entries entries)
@@ -54,10 +55,15 @@ bool SearchListKeys::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Enter picks what the search left, if that is one entry; else it
             // does nothing, and never falls through to a button of the sheet.
-            if (entries.size() == 1)
+            if (entries.size() == 1) {
+                if (m_picked && entries.first() != m_pickedEntry)
+                    return true;
+                m_picked = true;
+                m_pickedEntry = entries.first();
                 entries.first()->click();
-            else if (entries.size() > 1)
+            } else if (entries.size() > 1 && !m_picked) {
                 emit severalMatch(int(entries.size()));
+            }
             return true;
         }
         if (key->key() == Qt::Key_Escape && !m_field->text().isEmpty()) {

@@ -18,6 +18,9 @@ namespace tessaro::kit {
 // exactly one, and otherwise picks nothing (severalMatch() tells the sheet
 // when several are left, so it can say why); Escape in a field with text
 // clears the search, and only Escape in an empty field reaches the sheet.
+// What Enter picked is all it picks until the search text changes: a pick
+// may change the list (an addition joins the languages), and what the search
+// then leaves is no entry the user chose, nor one they may have seen.
 // `entries` lists the entries shown now, top to bottom; it is asked on every
 // key, so lists built afresh need no notice.
 class SearchListKeys final : public QObject {
@@ -45,6 +48,9 @@ private:
     QPointer<QLineEdit> m_field;
     Entries m_entries;
     bool m_focusGiven = false;
+    // What Enter picked since the search text last changed.
+    bool m_picked = false;
+    QPointer<QAbstractButton> m_pickedEntry;
 };
 
 } // namespace tessaro::kit

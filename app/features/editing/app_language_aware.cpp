@@ -44,8 +44,12 @@ public:
         // its save will create, which follows the additions and the
         // language they copy.
         for (const auto signal : {&AppStore::App::selectedVersionChanged, &AppStore::App::versionsChanged})
-            connect(app.get(), signal, this, [this] {
+            connect(app.get(), signal, this, [this, signal] {
                 watchVersion();
+                // Another version's texts are no text of this one: each
+                // field holding no edit shows the version now selected.
+                if (signal == &AppStore::App::selectedVersionChanged)
+                    m_reloadUnedited = true;
                 scheduleLocalizationsChanged();
             });
         connect(app.get(), &AppStore::App::pendingLanguageCopyChanged, this,
@@ -75,8 +79,10 @@ private:
             this,
             [this] {
                 m_localizationsPending = false;
+                const bool unedited = std::exchange(m_reloadUnedited, false);
                 m_entity->appInfoLocalizationsChanged();
-                m_entity->loadShownLanguage(AppLanguageAware::Reload::appeared);
+                m_entity->loadShownLanguage(unedited ? AppLanguageAware::Reload::unedited
+                                                     : AppLanguageAware::Reload::appeared);
             },
             Qt::QueuedConnection);
     }
@@ -98,6 +104,8 @@ private:
     std::weak_ptr<AppStore::App> m_app;
     QMetaObject::Connection m_versionConnection;
     bool m_localizationsPending = false;
+    // A version selected since: the fields holding no edit all load again.
+    bool m_reloadUnedited = false;
 };
 
 namespace {

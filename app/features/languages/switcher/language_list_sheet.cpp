@@ -5,6 +5,7 @@
 #include "language_switch_guard.h"
 #include "language_switcher.h"
 #include "modern_loading_view.h"
+#include "pending_changes_indicator.h"
 #include "pointer_anchor.h"
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
@@ -12,10 +13,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,6 +34,14 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
     , m_searchBar(new LanguageSearchBar)
 {
     setModal(true);
+    m_focusBefore = QApplication::focusWidget();
+    connect(this, &QDialog::finished, this, [this] {
+        QWidget *back = m_focusBefore;
+        if (!back || isAncestorOf(back) || !back->isVisible() || !back->isEnabled())
+            return;
+        back->activateWindow();
+        back->setFocus(Qt::OtherFocusReason);
+    });
     connect(m_searchBar, &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
         m_searchText = text;
         scheduleRebuild();
@@ -275,6 +286,19 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
         if (self)
             discardLanguageChanges(self, self->m_appLanguages);
     });
+    // Discarding the addition the editors show takes the edits made in it
+    // along, so the question that asks first says so.
+    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges()) {
+        connect(bar, &kit::PendingChangesIndicator::discardClicked, this, [this] {
+            const QString edits = editsDroppedWith(*m_appLanguages, m_appLanguages->currentLanguage().locale);
+            if (edits.isEmpty())
+                return;
+            for (auto *box : findChildren<QMessageBox *>(QStringLiteral("discardAllConfirmation"),
+                                                         Qt::FindDirectChildrenOnly))
+                if (box->isVisible())
+                    box->setInformativeText(edits);
+        });
+    }
     // The sheet's Save holds the editors as every other save does, and any
     // save, wherever it was started, holds the sheet's Save and Discard.
     const std::weak_ptr<AppLanguages> weak = m_appLanguages;

@@ -103,6 +103,9 @@ private:
     // What was last asked for during the running save and not done.
     QString m_heldChange;
     QString m_searchText;
+    // Where the keyboard was as the sheet opened: it goes back there as the
+    // sheet closes, so the user types on where they left off.
+    QPointer<QWidget> m_focusBefore;
     QPointer<QWidget> m_lists;
     // Keeps the lists still under a resting pointer as they are built again.
     QPointer<kit::PointerAnchor> m_anchor;

@@ -257,6 +257,50 @@ void tellHeldBySave(QWidget *from, const QString &notMade)
 
 } // namespace
 
+namespace {
+
+// Whether dropping `locale` moves the editors away from a language that
+// exists nowhere else: an addition not saved yet that they show. Its edits
+// cannot be saved, since App Store Connect has no such language yet, and
+// cannot be kept, since the language goes: they go with it.
+bool dropsTheShownAddition(const AppLanguages &languages, const QString &locale)
+{
+    return languages.currentLanguage().locale == locale && languages.isPendingAddition(locale) &&
+           languages.primaryLanguage.wrappedValue().locale != locale;
+}
+
+// Drops the edits made in the addition shown, then `change`, which drops the
+// addition and moves the editors to a language that stays.
+std::function<void()> withShownAdditionEdits(const std::weak_ptr<AppLanguages> &weak, std::function<void()> change)
+{
+    return [weak, change] {
+        const std::shared_ptr<AppLanguages> languages = weak.lock();
+        if (!languages)
+            return;
+        if (const AppStore::AppPtr app = languages->app())
+            discardLanguageBoundChanges(languageBoundChanges(*app));
+        change();
+    };
+}
+
+} // namespace
+
+QString editsDroppedWith(const AppLanguages &languages, const QString &locale)
+{
+    if (!dropsTheShownAddition(languages, locale))
+        return {};
+    const AppStore::AppPtr app = languages.app();
+    if (!app)
+        return {};
+    QList<QPointer<vantro::TrackableEntity>> entities;
+    for (vantro::TrackableEntity *entity : languageBoundChanges(*app))
+        entities.append(entity);
+    if (entities.isEmpty())
+        return {};
+    return QObject::tr("Your unsaved changes to %1 in %2 go with it.")
+        .arg(namesOf(entities), localeDisplayName(locale));
+}
+
 QString notAddedBySave(const QString &locale)
 {
     return QObject::tr("%1 was not added: it can be added once the save has ended.").arg(localeDisplayName(locale));
@@ -313,15 +357,13 @@ void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
             alive->removeLanguage(locale);
     };
     // Only an addition taken back leaves the editors' language; a saved one
-    // marked for removal stays shown until the removal is saved.
-    const bool movesEditors = languages->currentLanguage().locale == locale && languages->isPendingAddition(locale) &&
-                              languages->primaryLanguage.wrappedValue().locale != locale;
-    if (!movesEditors) {
+    // marked for removal stays shown until the removal is saved. The edits
+    // made in that addition go with it: the removal's question said so.
+    if (!dropsTheShownAddition(*languages, locale)) {
         changeUnlessSaving(parent, weak, remove, HeldChange::removing);
         return;
     }
-    changeShownLanguage(parent, languages, languages->primaryLanguage.wrappedValue().locale, remove,
-                        HeldChange::removing);
+    changeUnlessSaving(parent, weak, withShownAdditionEdits(weak, remove), HeldChange::removing);
 }
 
 void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages> &languages)
@@ -333,13 +375,13 @@ void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages>
         if (const std::shared_ptr<AppLanguages> alive = weak.lock())
             alive->discardChanges();
     };
-    const QString current = languages->currentLanguage().locale;
-    if (!languages->isPendingAddition(current)) {
+    // Dropping the addition shown drops the edits made in it: the discard
+    // question said so.
+    if (!dropsTheShownAddition(*languages, languages->currentLanguage().locale)) {
         changeUnlessSaving(parent, weak, discard, HeldChange::discarding);
         return;
     }
-    changeShownLanguage(parent, languages, languages->primaryLanguage.originalValue().locale, discard,
-                        HeldChange::discarding);
+    changeUnlessSaving(parent, weak, withShownAdditionEdits(weak, discard), HeldChange::discarding);
 }
 
 void holdLanguageActions(const QList<QToolButton *> &actions, bool held)

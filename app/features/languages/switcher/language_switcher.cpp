@@ -223,8 +223,11 @@ QString removalMessage(const AppLanguages &languages, const QString &locale)
     // A removal waits for Save like every language change; say so, and what
     // undoes it, rather than warn of something final.
     const QString name = localeDisplayName(locale);
-    if (languages.isPendingAddition(locale))
-        return QObject::tr("Remove %1? It has not been saved yet, so it only leaves the list.").arg(name);
+    if (languages.isPendingAddition(locale)) {
+        const QString message = QObject::tr("Remove %1? It has not been saved yet, so it only leaves the list.").arg(name);
+        const QString edits = editsDroppedWith(languages, locale);
+        return edits.isEmpty() ? message : message + QLatin1Char(' ') + edits;
+    }
     return QObject::tr("Remove %1? Its store texts are deleted from App Store Connect when you save your language "
                        "changes. Until then, Discard brings it back.")
         .arg(name);
@@ -956,6 +959,9 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
 {
     setObjectName(QStringLiteral("languageSwitcherButton"));
     setCursor(Qt::PointingHandCursor);
+    // A click leaves the keyboard in the field typed in, for the sheet to
+    // give back as it closes; Tab still reaches the button.
+    setFocusPolicy(Qt::TabFocus);
     // Springs a little larger under the pointer.
     m_hover = motion::hoverScale(this, 1.02, std::chrono::milliseconds(250), motion::spring());
     auto *row = new QHBoxLayout(this);

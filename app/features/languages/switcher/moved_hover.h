@@ -14,7 +14,9 @@ namespace tessaro {
 // brought under a pointer at rest (a sheet opening over it) is sent a
 // crossing event though nothing moved onto it; it shows no hover for that,
 // only once the pointer moves off the point where it crossed (a move to that
-// same point, which some systems send, is no move). Leaving or hiding ends
+// same point, which some systems send, is no move). A crossing brought by the
+// pointer's own move, one that jumps onto the widget, is a hover at once.
+// Leaving or hiding ends
 // the hover. The widget deletes it in its own destructor, so the widget's
 // teardown calls nothing back.
 class MovedHover final : public QObject {

@@ -140,6 +140,36 @@ public:
     vantro::Tracked<QString> name;
 };
 
+// A description bound to the language shown, read from the current version.
+class DescriptionFollower final : public QObject, public AppLanguageAware {
+public:
+    explicit DescriptionFollower(AppStore::AppPtr app)
+        : m_app(std::move(app))
+    {
+        bindToShownLanguage(description, [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentVersionLocalization();
+            return localization ? localization->description : std::nullopt;
+        });
+        observeLanguageChanges(this);
+    }
+    AppStore::AppPtr app() const override { return m_app; }
+    void loadData() override {}
+    vantro::Tracked<QString> description;
+
+private:
+    AppStore::AppPtr m_app;
+};
+
+AppStore::AppStoreVersionPtr versionDescribedAs(const QString &id, const QString &englishDescription)
+{
+    return std::make_shared<AppStore::AppStoreVersion>(
+        id, id, QStringLiteral("IOS"), std::nullopt, QStringLiteral("PREPARE_FOR_SUBMISSION"), std::nullopt,
+        std::nullopt,
+        QList<AppStore::AppStoreVersionLocalization>{
+            {QStringLiteral("vl-en-") + id, englishDescription, QStringLiteral("en-US"), {}, {}, {}, {}, {}}},
+        QList<AppStore::Build>{}, std::nullopt);
+}
+
 class TstAppLanguageAware : public QObject {
     Q_OBJECT
 
@@ -413,6 +443,42 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(follower.name.wrappedValue(), QString());
         QVERIFY(!app->pendingLanguageCopy(QStringLiteral("de-DE")));
+    }
+
+    // Another version selected, whose localization of the language shown
+    // says something else: a field holding no edit shows that version's
+    // text, one holding an edit keeps it.
+    void anotherVersionShowsItsOwnTexts_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("unedited") << false;
+        QTest::newRow("edited") << true;
+    }
+
+    void anotherVersionShowsItsOwnTexts()
+    {
+        QFETCH(bool, edited);
+        const auto app = makeApp(QStringLiteral("en-US"));
+        const auto first = versionDescribedAs(QStringLiteral("1.0"), QStringLiteral("Calm for hikers."));
+        const auto next = versionDescribedAs(QStringLiteral("1.1"), QStringLiteral("Calm for climbers."));
+        app->setVersions({first, next});
+        app->setSelectedVersion(first);
+        DescriptionFollower follower(app);
+        QCOMPARE(follower.description.wrappedValue(), QStringLiteral("Calm for hikers."));
+        if (edited)
+            follower.description.setWrappedValue(QStringLiteral("Calm for everyone."));
+
+        app->setSelectedVersion(next);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(follower.description.wrappedValue(),
+                 edited ? QStringLiteral("Calm for everyone.") : QStringLiteral("Calm for climbers."));
+        QCOMPARE(follower.description.hasChanged(), edited);
+        if (!edited) {
+            app->setSelectedVersion(first);
+            QVERIFY(testing::runQueuedWork());
+            QCOMPARE(follower.description.wrappedValue(), QStringLiteral("Calm for hikers."));
+            QVERIFY(!follower.description.hasChanged());
+        }
     }
 
     void localeNames_data()

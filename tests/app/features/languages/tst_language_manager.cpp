@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -139,6 +140,27 @@ private slots:
         QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
         AddLanguageSelector again(languages);
         QVERIFY(!localesOf(again.rows()).contains(QStringLiteral("it")));
+    }
+
+    // The add-language selector, closed, gives the keyboard back to the
+    // control of the manager that opened it.
+    void theSelectorGivesTheFocusBack()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const QPointer<QPushButton> add = sheet.addLanguageButton();
+        add->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), add.data());
+        QTest::keyClick(add, Qt::Key_Space);
+        QTRY_VERIFY(sheet.addLanguageSelector() && sheet.addLanguageSelector()->isVisible());
+        const QPointer<AddLanguageSelector> selector = sheet.addLanguageSelector();
+        QTRY_COMPARE(QApplication::focusWidget(), selector->searchBar()->field());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!selector);
+        QVERIFY(add);
+        QTRY_COMPARE(QApplication::focusWidget(), add.data());
     }
 
     void rowStates_data()

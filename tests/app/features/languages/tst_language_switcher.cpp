@@ -197,6 +197,102 @@ private slots:
                  qPrintable(sheet.activeBadgeText()));
     }
 
+    // Enter in the search picks what the search leaves, once: the language
+    // it adds is not switched to by the next Enter, whether that comes
+    // before the lists are built again or after. A new search picks again.
+    void enterInTheSearchPicksOnce_data()
+    {
+        QTest::addColumn<bool>("beforeTheRebuild");
+        QTest::newRow("second enter at once") << true;
+        QTest::newRow("second enter once rebuilt") << false;
+    }
+
+    void enterInTheSearchPicksOnce()
+    {
+        QFETCH(bool, beforeTheRebuild);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_COMPARE(QApplication::focusWidget(), sheet.searchBar()->field());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fr-FR"));
+        QTRY_COMPARE(localesOf(sheet.availableCards()), QStringList{QStringLiteral("fr-FR")});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+        if (!beforeTheRebuild) {
+            QTRY_COMPARE(localesOf(sheet.activeCards()), QStringList{QStringLiteral("fr-FR")});
+            QVERIFY(sheet.availableCards().isEmpty());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(localesOf(sheet.activeCards()), QStringList{QStringLiteral("fr-FR")});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QCOMPARE(localesOf(languages->availableLanguages.wrappedValue()).count(QStringLiteral("fr-FR")), 1);
+
+        // Searching anew, the card the user now sees is Enter's to pick.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
+        QTRY_COMPARE(localesOf(sheet.activeCards()), QStringList{QStringLiteral("fr-FR")});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+    }
+
+    // Closing the sheet, however it closes, gives the keyboard back to the
+    // field typed in before it opened, with its caret where it was.
+    void closingGivesTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << QStringLiteral("escape");
+        QTest::newRow("close button") << QStringLiteral("close");
+        QTest::newRow("switching by enter") << QStringLiteral("switch");
+    }
+
+    void closingGivesTheFocusBack()
+    {
+        QFETCH(QString, how);
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new QLineEdit(QStringLiteral("Weather for hikers"));
+        column->addWidget(field);
+        auto *button = new LanguageSwitcherButton(languages);
+        column->addWidget(button);
+        window.resize(500, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Home);
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(field, Qt::Key_Right);
+        QCOMPARE(field->cursorPosition(), 7);
+
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        const QPointer<LanguageSwitcherSheet> sheet = button->sheet();
+        QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+        if (how == QLatin1String("escape")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (how == QLatin1String("close")) {
+            QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
+        } else {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("de-DE"));
+            QTRY_COMPARE(localesOf(sheet->activeCards()), QStringList{QStringLiteral("de-DE")});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("de-DE"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!sheet);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->cursorPosition(), 7);
+        // The next key goes where the caret is.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QCOMPARE(field->text(), QStringLiteral("Weatherx for hikers"));
+    }
+
     // Every card shows its whole title, inside its painted body, while the
     // language waits for the save and once it is saved.
     void cardTitlesShowWholeInTheSheet()
@@ -748,23 +844,24 @@ private slots:
         fixture.stop();
     }
 
-    // Taking back the added language the editors show, by removing it or by
-    // discarding the sheet's changes, moves the editors to the primary
-    // language: edits made in it are asked about first, like any switch.
-    void takingBackTheShownAdditionAsksFirst_data()
+    void takingBackTheShownAdditionTakesItsEdits_data()
     {
         QTest::addColumn<bool>("byDiscard");
-        QTest::addColumn<QString>("answer");
-        QTest::newRow("remove, stay") << false << QStringLiteral("Stay");
-        QTest::newRow("remove, discard") << false << QStringLiteral("Discard and Switch");
-        QTest::newRow("discard all, stay") << true << QStringLiteral("Stay");
-        QTest::newRow("discard all, discard") << true << QStringLiteral("Discard and Switch");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("remove, cancelled") << false << false;
+        QTest::newRow("remove, confirmed") << false << true;
+        QTest::newRow("discard all, cancelled") << true << false;
+        QTest::newRow("discard all, confirmed") << true << true;
     }
 
-    void takingBackTheShownAdditionAsksFirst()
+    // Taking back an addition not saved yet that the editors show takes the
+    // edits made in it along, once the question that asks first has said so:
+    // no switch question follows, and nothing is sent for a language App
+    // Store Connect does not have.
+    void takingBackTheShownAdditionTakesItsEdits()
     {
         QFETCH(bool, byDiscard);
-        QFETCH(QString, answer);
+        QFETCH(bool, confirmed);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -792,32 +889,31 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         texts.keywords.setWrappedValue(QStringLiteral("meteo,montagne"));
         QVERIFY(texts.hasUnsavedChanges());
+        const qsizetype requestsBefore = fixture.server->requests().size();
 
         if (byDiscard) {
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
             QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
             QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
-            answerConfirmation(QStringLiteral("Discard Changes"));
         } else {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->removeButton());
             testing::enter(card);
             QTRY_VERIFY(card->removeButton()->isVisible());
             QTest::mouseClick(card->removeButton(), Qt::LeftButton);
-            answerConfirmation(QStringLiteral("Remove"));
         }
         QMessageBox *question = nullptr;
-        QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
-                    question->objectName() == QLatin1String("languageSwitchQuestion"));
-        // Nothing has moved while the question is open.
-        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
-        QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
-        QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
-
-        answerConfirmation(answer);
-        if (answer == QLatin1String("Stay")) {
-            QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == sheet);
-            QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY((question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+        // The question says what goes with the language.
+        const QString told = question->text() + QLatin1Char(' ') + question->informativeText();
+        QVERIFY2(told.contains(texts.entityName()) && told.contains(localeDisplayName(QStringLiteral("fr-FR"))),
+                 qPrintable(told));
+        answerConfirmation(!confirmed ? QStringLiteral("Cancel")
+                           : byDiscard ? QStringLiteral("Discard Changes")
+                                       : QStringLiteral("Remove"));
+        QTRY_VERIFY(QApplication::activeModalWidget() == sheet);
+        QVERIFY(testing::runQueuedWork());
+        if (!confirmed) {
             QCOMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
             QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
             QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
@@ -825,8 +921,11 @@ private slots:
             QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
             QVERIFY(!languages->hasUnsavedChanges());
             QTRY_VERIFY(!texts.hasUnsavedChanges());
+            QVERIFY(!localesOf(sheet->activeCards()).contains(QStringLiteral("fr-FR")));
         }
         QCOMPARE(app->appInfo()->currentLocale(), std::optional(languages->currentLanguage().locale));
+        for (const fakes::RecordedRequest &request : fixture.server->requests().mid(requestsBefore))
+            QVERIFY2(request.method == u"GET", qPrintable(request.method + u' ' + request.path));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
@@ -836,16 +935,22 @@ private slots:
     void aChangeHeldByASaveSaysWhichChange_data()
     {
         QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("told");
-        QTest::newRow("switch") << QStringLiteral("switch") << QStringLiteral("switch the language");
-        QTest::newRow("remove") << QStringLiteral("remove") << QStringLiteral("remove the language");
-        // Dropping the added language shown, with edits in it, asks first.
-        QTest::newRow("discard") << QStringLiteral("discard") << QStringLiteral("discard the language changes");
+        QTest::newRow("switch") << QStringLiteral("switch") << QStringLiteral("languageSwitchWaitsForSave")
+                                << QStringLiteral("switch the language");
+        QTest::newRow("remove") << QStringLiteral("remove") << QStringLiteral("languageSwitchWaitsForSave")
+                                << QStringLiteral("remove the language");
+        // Dropping the added language shown, with edits in it: the sheet's
+        // Discard waits as every Discard does.
+        QTest::newRow("discard") << QStringLiteral("discard") << QStringLiteral("discardWaitsForSave")
+                                 << QStringLiteral("discard them once the save is finished");
     }
 
     void aChangeHeldByASaveSaysWhichChange()
     {
         QFETCH(QString, change);
+        QFETCH(QString, notice);
         QFETCH(QString, told);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
@@ -894,9 +999,8 @@ private slots:
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
             QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
             QTest::mouseClick(bar->discardButton(), Qt::LeftButton);
-            answerConfirmation(QStringLiteral("Discard Changes"));
             QTRY_VERIFY(QApplication::activeModalWidget() &&
-                        QApplication::activeModalWidget()->objectName() == QLatin1String("languageSwitchQuestion"));
+                        QApplication::activeModalWidget()->objectName() == QLatin1String("discardAllConfirmation"));
         }
         const QString shown = languages->currentLanguage().locale;
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
@@ -904,20 +1008,23 @@ private slots:
         if (change == QLatin1String("remove"))
             answerConfirmation(QStringLiteral("Remove"));
         else if (change == QLatin1String("discard"))
-            answerConfirmation(QStringLiteral("Discard and Switch"));
+            answerConfirmation(QStringLiteral("Discard Changes"));
         else
             QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
 
-        QMessageBox *notice = nullptr;
-        QTRY_VERIFY((notice = sheet->findChild<QMessageBox *>(QStringLiteral("languageSwitchWaitsForSave"))));
-        QVERIFY2(notice->text().contains(told), qPrintable(notice->text()));
+        QMessageBox *shownNotice = nullptr;
+        QTRY_VERIFY((shownNotice = sheet->findChild<QMessageBox *>(notice)));
+        QVERIFY2(shownNotice->text().contains(told), qPrintable(shownNotice->text()));
         QCOMPARE(languages->currentLanguage().locale, shown);
         QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
         QCOMPARE(languages->isPendingAddition(QStringLiteral("fr-FR")), change == QLatin1String("discard"));
         // Once the save has ended the notice would no longer be true: it goes.
-        const QPointer<QMessageBox> held(notice);
+        const QPointer<QMessageBox> held(shownNotice);
         emit other->release();
         QTRY_VERIFY(!tracker->isSubmitting());
+        // The languages' notice goes by itself; a Discard's is answered.
+        if (notice == QLatin1String("discardWaitsForSave"))
+            answerConfirmation(QStringLiteral("OK"));
         QTRY_VERIFY(!held || !held->isVisible());
         sheet->reject();
         fixture.stop();
@@ -2040,6 +2147,49 @@ private slots:
         QTest::mouseMove(sheetWindow, sheetWindow->mapFromGlobal(spot + QPoint(4, 1)));
         QTRY_VERIFY(card->isHovered());
         QTest::keyClick(button->sheet(), Qt::Key_Escape);
+    }
+
+    // A pointer that jumps onto a card in one move, as a quick hand or a
+    // tablet does, shows the card's actions at once: a click where the star
+    // shows stars the language instead of switching to it.
+    void aPointerJumpingOntoACardShowsItsActions()
+    {
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QWindow *window = sheet.windowHandle();
+        const QPoint away = sheet.searchBar()->mapTo(&sheet, QPoint(sheet.searchBar()->width() / 2, -8));
+        QTest::mouseMove(window, away);
+        ActiveLanguageCard *card = nullptr;
+        QTRY_VERIFY((card = activeCard(&sheet, QStringLiteral("de-DE"))) && card->setPrimaryButton());
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(testing::reachable(card));
+        const auto *reveal = qobject_cast<const motion::TrailingReveal *>(
+            card->setPrimaryButton()->parentWidget()->parentWidget());
+        QVERIFY(reveal);
+        // Where the star shows once it is out.
+        const QPoint centre = card->mapTo(&sheet, card->rect().center());
+        QTest::mouseMove(window, centre);
+        QTest::mouseMove(window, centre + QPoint(3, 1));
+        QTRY_VERIFY(card->isHovered() && reveal->isRevealed() && !reveal->isRunning());
+        QToolButton *star = card->setPrimaryButton();
+        const QPoint spot = star->mapTo(&sheet, star->rect().center());
+        QTest::mouseMove(window, away);
+        QTRY_VERIFY(!card->isHovered() && !reveal->isRunning());
+        QVERIFY(!star->isVisible());
+
+        QTest::mouseMove(window, spot);
+        QVERIFY(card->isHovered());
+        QTRY_VERIFY(reveal->isRevealed() && !reveal->isRunning());
+        QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    box->objectName() == QLatin1String("languageConfirmation"));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        answerConfirmation(QStringLiteral("Set as Primary"));
+        QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("de-DE"));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
     }
 
     // The whole road against the fake store, as a user drives it.
