@@ -15,6 +15,7 @@
 #include "sidebar_item.h"
 #include "sidebar_view.h"
 #include "signed_in_window.h"
+#include "submission_manager.h"
 #include "tessaro_view.h"
 #include "tracked_editable_field_row.h"
 #include "typing.h"
@@ -865,11 +866,20 @@ private slots:
         attributes.insert(QStringLiteral("privacyPolicyUrl"), QStringLiteral("https://example.com/privacy"));
         withLink.insert(QStringLiteral("attributes"), attributes);
         m_shell.server->put(withLink);
+        // Away and back, with nothing left unsaved to ask about, so the page
+        // reads the server again.
+        const auto reopen = [this](SidebarItem item) {
+            if (auto *shown = qobject_cast<AppStoreInformationView *>(view()->detail()->screen())) {
+                shown->submissionManager()->discardAll();
+                QTRY_VERIFY(!shown->submissionManager()->hasUnsavedChanges());
+            }
+            open(item);
+        };
         const auto restoreServer = qScopeGuard([&] {
             m_shell.server->put(*storedInfo);
-            open(SidebarItem::appReview);
+            reopen(SidebarItem::appReview);
         });
-        open(SidebarItem::appReview);
+        reopen(SidebarItem::appReview);
         open(SidebarItem::appInformation);
         auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
         QVERIFY(screen);
