@@ -248,9 +248,19 @@ QRect ModernDetailView::withSectionBar(const QWidget *inside, const QRect &area)
         if (!bar->isVisible() || bar->height() <= 0 ||
             bar->parentWidget()->testAttribute(Qt::WA_TransparentForMouseEvents))
             return area;
-        const QRect both = area.united(QRect(bar->mapTo(viewport(), QPoint(0, 0)), bar->size()));
-        const bool below = bar->mapTo(viewport(), QPoint(0, 0)).y() >= area.top();
-        return below && both.height() + 2 * kRevealGap <= clearBottomOver(both) ? both : area;
+        const QRect barArea(bar->mapTo(viewport(), QPoint(0, 0)), bar->size());
+        if (barArea.top() < area.top())
+            return area;
+        const auto fits = [this](const QRect &shown) {
+            return shown.height() + 2 * kRevealGap <= clearBottomOver(shown);
+        };
+        if (const QRect both = area.united(barArea); fits(both))
+            return both;
+        // A short view that cannot hold the whole row with the bar holds the
+        // control typed in with it: the row's title may leave the view's
+        // top, but what the user types in and the bar's Save stay in sight.
+        const QRect tight = QRect(inside->mapTo(viewport(), QPoint(0, 0)), inside->size()).united(barArea);
+        return fits(tight) ? tight : area;
     }
     return area;
 }

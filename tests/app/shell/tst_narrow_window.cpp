@@ -21,14 +21,17 @@
 #include "sidebar_item.h"
 #include "sidebar_view.h"
 #include "signed_in_window.h"
+#include "submission_manager.h"
 #include "tessaro_view.h"
 #include "tracked_editable_field_row.h"
+#include "typing.h"
 #include "vantro_save_prompt.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -917,7 +920,6 @@ private slots:
                                     .arg(button->sizeHint().width())));
     }
 
-    // Last: it saves to the server.
     // After a save the prompt slides away; the first key typed again brings
     // it back into the room kept for it: the page and its foot stay, and the
     // prompt's buttons stand where they stand from the moment it shows.
@@ -927,6 +929,32 @@ private slots:
         QFETCH(QSize, size);
         const auto usual = allowSmallWindow();
         resizeTo(size.width(), size.height());
+        // Save runs only with every field in order: the server holds the
+        // privacy link the editor asks for while this case runs, and what it
+        // held before once it has ended, read again by the next one to open.
+        const QString infoType = QStringLiteral("appInfoLocalizations");
+        const QString infoId = QStringLiteral("a1-info-en");
+        const std::optional<QJsonObject> storedInfo = m_shell.server->resource(infoType, infoId);
+        QVERIFY(storedInfo);
+        QJsonObject withLink = *storedInfo;
+        QJsonObject attributes = withLink.value(QStringLiteral("attributes")).toObject();
+        attributes.insert(QStringLiteral("privacyPolicyUrl"), QStringLiteral("https://example.com/privacy"));
+        withLink.insert(QStringLiteral("attributes"), attributes);
+        m_shell.server->put(withLink);
+        // Away and back, with nothing left unsaved to ask about, so the page
+        // reads the server again.
+        const auto reopen = [this](SidebarItem item) {
+            if (auto *shown = qobject_cast<AppStoreInformationView *>(view()->detail()->screen())) {
+                shown->submissionManager()->discardAll();
+                QTRY_VERIFY(!shown->submissionManager()->hasUnsavedChanges());
+            }
+            open(item);
+        };
+        const auto restoreServer = qScopeGuard([&] {
+            m_shell.server->put(*storedInfo);
+            reopen(SidebarItem::appReview);
+        });
+        reopen(SidebarItem::appReview);
         open(SidebarItem::appInformation);
         auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
         QVERIFY(screen);
@@ -941,16 +969,10 @@ private slots:
         m_shell.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
         kit::ModernDetailView *page = frame->page();
-        // Everything else the editor checks in order, so Save may run.
         auto *policy = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("privacyPolicyURLRow"));
         QVERIFY(policy);
-        if (auto *url = qobject_cast<QLineEdit *>(policy->inputWidget()); url->text().isEmpty()) {
-            page->ensureWidgetVisible(url);
-            QVERIFY(testing::runQueuedWork());
-            QTest::mouseClick(url, Qt::LeftButton);
-            QTRY_VERIFY(url->hasFocus());
-            QTest::keyClicks(url, QStringLiteral("https://example.com/privacy"));
-        }
+        QTRY_COMPARE(qobject_cast<QLineEdit *>(policy->inputWidget())->text(),
+                     QStringLiteral("https://example.com/privacy"));
         page->verticalScrollBar()->setValue(name->mapTo(page->widget(), QPoint(0, 0)).y() - 8);
         QVERIFY(testing::runQueuedWork());
         QTest::mouseClick(line, Qt::LeftButton);
@@ -968,8 +990,7 @@ private slots:
             QTRY_VERIFY(prompt->isHidden());
             settle();
         };
-        QTest::keyClick(line, Qt::Key_End);
-        QTest::keyClick(line, Qt::Key_X);
+        QVERIFY(testing::type(line, QStringLiteral("x")));
         save();
         if (QTest::currentTestFailed())
             return;

@@ -7,16 +7,19 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
+#include "place_log.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
 #include "tessaro_view.h"
 #include "tracked_editable_field_row.h"
+#include "typing.h"
 #include "vantro_save_prompt.h"
 #include "version_release_view.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -87,6 +90,13 @@ private slots:
     {
         QApplication::setCursorFlashTime(0);
         QVERIFY(m_shell.start());
+        // Every field in order but the one a case breaks: the prompt then
+        // names that field's own issue, at the length it has.
+        QJsonObject info = *m_shell.server->resource(u"appInfoLocalizations"_s, u"a1-info-en"_s);
+        QJsonObject attributes = info.value("attributes").toObject();
+        attributes.insert("privacyPolicyUrl", "https://example.com/privacy");
+        info.insert("attributes", attributes);
+        m_shell.server->put(info);
         m_shell.window->showMaximized();
         const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
         QTRY_COMPARE(m_shell.window->frameGeometry().size(), room);
@@ -166,6 +176,44 @@ private slots:
                                     .arg(cards().boundingRect().top())
                                     .arg(cards().boundingRect().bottom())));
         }
+    }
+
+    // A key that makes the field invalid brings the prompt's issue line,
+    // wrapped at this width: the page, the field and the band at its foot
+    // stay where they are.
+    void aKeyThatBringsTheIssueLineMovesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a comma after the keywords") << u"keywordsRow"_s << u","_s;
+    }
+    void aKeyThatBringsTheIssueLineMovesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(field);
+        QVERIFY(row);
+        QWidget *input = row->inputWidget();
+        const QWidget *viewport = page()->viewport();
+        // The row's foot a little above the view's end, where the prompt stands.
+        QScrollBar *scroll = page()->verticalScrollBar();
+        QTRY_VERIFY((scroll->setValue(scroll->value() + onFrame(row).bottom() - (onFrame(viewport).bottom() - 12)),
+                     testing::waitUntilIdle(frame()).idle && onFrame(viewport).contains(onFrame(row))));
+        const int scrolled = scroll->value();
+        const int footRoom = page()->footRoom();
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{u"view"_s, testing::placeOf(page()->viewport())},
+                                             {u"field"_s, testing::placeOf(input)}};
+        });
+        QVERIFY(testing::type(input, text));
+        VantroSavePrompt *prompt = frame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->isErrorRowShown());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(scroll->value(), scrolled);
+        QCOMPARE(page()->footRoom(), footRoom);
     }
 };
 

@@ -346,19 +346,30 @@ void GenericModuleView::placeBar()
     // The band the cards stand in at the page's foot, with room for the
     // prompt before it comes: the page never lies under a card, and the
     // prompt that comes with the first key covers nothing and moves nothing.
+    // It keeps the room of the prompt's issue row too: a key that brings
+    // the row up or takes it away neither scrolls the page nor moves its foot.
     int reserved = barHeight;
-    if (m_prompt && m_prompt->isHidden()) {
-        const auto promptAt = [this](int width) {
-            return m_prompt->hasHeightForWidth() ? m_prompt->heightForWidth(width) : m_prompt->sizeHint().height();
+    if (m_prompt) {
+        const int errorRoom = m_prompt->errorRowRoom();
+        const auto promptAt = [this, errorRoom](int width) {
+            return errorRoom +
+                   (m_prompt->hasHeightForWidth() ? m_prompt->heightForWidth(width) : m_prompt->sizeHint().height());
         };
         const int promptWidth = std::min(wantedWidth(m_prompt), room);
         const auto *row = qobject_cast<QBoxLayout *>(m_bar->layout());
-        if (barHeight == 0)
-            reserved = promptAt(promptWidth);
-        else if (row && row->direction() == QBoxLayout::TopToBottom)
-            reserved = barHeight + row->spacing() + promptAt(std::max(barWidth, promptWidth));
-        else
+        const bool alone = !m_readiness || m_readiness->isHidden();
+        if (m_prompt->isHidden()) {
+            if (barHeight == 0)
+                reserved = promptAt(promptWidth);
+            else if (row && row->direction() == QBoxLayout::TopToBottom)
+                reserved = barHeight + row->spacing() + promptAt(std::max(barWidth, promptWidth));
+            else
+                reserved = std::max(barHeight, promptAt(promptWidth));
+        } else if (alone || (row && row->direction() == QBoxLayout::TopToBottom)) {
+            reserved = barHeight + errorRoom;
+        } else {
             reserved = std::max(barHeight, promptAt(promptWidth));
+        }
     }
     // No card, none to come: the page goes down to the frame's foot.
     m_page->setFootRoom(reserved > 0 ? std::min(reserved + kEdge + kEdge / 2, height()) : 0);

@@ -339,6 +339,29 @@ bool VantroSavePrompt::isErrorRowShown() const
     return !m_errorRow->isHidden();
 }
 
+int VantroSavePrompt::errorRowRoom() const
+{
+    // The row's parts stand at its top: its height is the tallest of them.
+    const auto rowWith = [this](int text) {
+        int row = text;
+        for (int i = 0; i < m_errorRow->layout()->count(); ++i)
+            if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget(); part && part != m_error)
+                row = std::max(row, part->sizeHint().height());
+        return row;
+    };
+    // Room for two lines: most of what the row says wraps once at most.
+    const QFontMetrics metrics = m_error->fontMetrics();
+    const QMargins margins = m_error->contentsMargins();
+    const int frame = 2 * m_error->margin() + margins.top() + margins.bottom();
+    const int twoLines =
+        metrics.boundingRect(QRect(0, 0, 1, 1000), Qt::TextWordWrap, QStringLiteral("W W")).height();
+    const int kept = rowWith(twoLines + frame);
+    if (m_errorRow->isHidden())
+        return kept + layout()->spacing();
+    const int text = m_error->width() > 0 ? m_error->heightForWidth(m_error->width()) : m_error->sizeHint().height();
+    return std::max(0, kept - rowWith(text));
+}
+
 void VantroSavePrompt::refresh()
 {
     const bool unsaved = m_tracker->hasUnsavedChanges();

@@ -58,6 +58,10 @@ public:
     QString messageText() const;
     QString errorText() const;
     bool isErrorRowShown() const;
+    // How much taller than now an error row of two lines makes the prompt.
+    // What holds the prompt keeps that room, so a key that brings the row
+    // up or takes it away moves nothing around it.
+    int errorRowRoom() const;
     QPushButton *saveButton() const { return m_save; }
     QPushButton *discardButton() const { return m_discard; }
     QPushButton *detailsButton() const { return m_details; }

@@ -3171,7 +3171,7 @@ private slots:
 
     // The floating bars stand beneath the page's view at rest, with the
     // prompt, and with the prompt's error line: its end scrolls clear of
-    // them, and no field can be scrolled under them.
+    // them, and a field reached with Tab comes up above them.
     void noFieldLiesBeneathTheBars_data()
     {
         QTest::addColumn<QSize>("size");
@@ -3189,6 +3189,9 @@ private slots:
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(size);
         screen->show();
+        // Keys go where the focus is only in the active window.
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
         GenericModuleView *frame = screen->moduleFrame();
         VantroSavePrompt *prompt = frame->savePrompt();
@@ -3247,22 +3250,66 @@ private slots:
         if (!gaps.isEmpty())
             QVERIFY(page->isAncestorOf(frame->childAt(bar->mapTo(frame, gaps.begin()->center()))));
 
-        // No field lies under the bars, however the page is scrolled: each
-        // one brought to where the cards stand shows, if at all, above them.
-        const QRegion cards = bar->mask().translated(bar->pos());
-        const QRect view(page->viewport()->mapTo(frame, QPoint(0, 0)), page->viewport()->size());
+        // Tab from a field to the next one, which lies just beneath the
+        // view's end: it comes whole into the view, above the bars.
+        QWidget *viewport = page->viewport();
+        const auto inFrame = [frame](const QWidget *widget) {
+            return QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size());
+        };
+        const auto takesTab = [](const QWidget *widget) {
+            return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+        };
+        // The field's own buttons, which show while it has the focus, come
+        // between: the next field is the next line in the chain.
+        QLineEdit *from = nullptr;
+        QLineEdit *next = nullptr;
         for (QLineEdit *line : page->widget()->findChildren<QLineEdit *>()) {
-            if (!line->isVisible() || !line->isEnabled())
+            if (!takesTab(line) || line->hasFocus())
                 continue;
-            page->verticalScrollBar()->setValue(line->mapTo(page->widget(), QPoint(0, 0)).y() -
-                                                (cards.boundingRect().top() - view.top()));
-            const QRect seen = QRect(line->mapTo(frame, QPoint(0, 0)), line->size()) & view;
-            QVERIFY2(!cards.intersects(seen), qPrintable(QStringLiteral("%1 at %2..%3 under the cards from %4")
-                                                             .arg(line->objectName())
-                                                             .arg(seen.top())
-                                                             .arg(seen.bottom())
-                                                             .arg(cards.boundingRect().top())));
+            QWidget *after = line->nextInFocusChain();
+            while (after != line && !(takesTab(after) && qobject_cast<QLineEdit *>(after)))
+                after = after->nextInFocusChain();
+            const auto top = [page](const QWidget *widget) { return widget->mapTo(page->widget(), QPoint(0, 0)).y(); };
+            // Near enough that both are in sight at once, the next one below.
+            if (after != line && page->widget()->isAncestorOf(after) &&
+                top(after) >= top(line) + line->height() && top(after) - top(line) <= viewport->height() - 8 &&
+                top(after) > viewport->height()) {
+                from = line;
+                next = static_cast<QLineEdit *>(after);
+                break;
+            }
         }
+        QVERIFY(from && next);
+        // The next field's top a few pixels under the view's end, the field
+        // tabbed from in sight above it.
+        page->verticalScrollBar()->setValue(next->mapTo(page->widget(), QPoint(0, 0)).y() - viewport->height() + 4);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(QRect(QPoint(0, 0), viewport->size()).contains(QRect(from->mapTo(viewport, QPoint(0, 0)), from->size())),
+                 qPrintable(QStringLiteral("%1 at %2, %3 at %4, a view %5 high")
+                                .arg(from->parentWidget()->objectName())
+                                .arg(from->mapTo(viewport, QPoint(0, 0)).y())
+                                .arg(next->parentWidget()->objectName())
+                                .arg(next->mapTo(viewport, QPoint(0, 0)).y())
+                                .arg(viewport->height())));
+        QVERIFY(testing::clickWhenReachable(from));
+        QTRY_VERIFY(from->hasFocus());
+        for (int presses = 0; presses < 4 && !next->hasFocus(); ++presses) {
+            QWidget *before = QApplication::focusWidget();
+            QTest::keyClick(before, Qt::Key_Tab);
+            QTRY_VERIFY(QApplication::focusWidget() != before);
+        }
+        QVERIFY2(next->hasFocus(), qPrintable(QStringLiteral("from %1 to %2")
+                                                  .arg(from->parentWidget()->objectName(),
+                                                       QApplication::focusWidget()->objectName())));
+        const QRegion cards = bar->mask().translated(bar->pos());
+        const QRect view = inFrame(viewport);
+        QTRY_VERIFY2(view.contains(inFrame(next)) && !cards.intersects(inFrame(next)),
+                     qPrintable(QStringLiteral("%1 at %2..%3, the view to %4, the cards from %5")
+                                    .arg(next->objectName())
+                                    .arg(inFrame(next).top())
+                                    .arg(inFrame(next).bottom())
+                                    .arg(view.bottom())
+                                    .arg(cards.boundingRect().top())));
     }
 
     // In the smallest window the field being typed in stays above the

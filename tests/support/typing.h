@@ -1,0 +1,38 @@
+#pragma once
+
+#include "pointer_events.h"
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+namespace testing {
+
+// Where typed text goes in a field: after what it holds, or over all of it.
+enum class Typed { atEnd, overAll };
+
+// Types `text` into `field` as the user does: a click on it where a click
+// reaches it (the caller has brought it into sight), the caret to the end of
+// what it holds (or all of it selected), then the keys one by one. False when
+// the click never reached the field or the field never took the focus.
+inline bool type(QWidget *field, const QString &text, Typed where = Typed::atEnd)
+{
+    if (!field->hasFocus()) {
+        if (!clickWhenReachable(field))
+            return false;
+        if (!QTest::qWaitFor([field] { return field->hasFocus(); }, 5000))
+            return false;
+    }
+    if (where == Typed::overAll) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        // The end of the whole text in a field of many lines, else of its line.
+        QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_End);
+    }
+    QTest::keyClicks(field, text);
+    return true;
+}
+
+} // namespace testing
