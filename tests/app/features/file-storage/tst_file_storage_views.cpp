@@ -2018,22 +2018,40 @@ void TestFileStorageViews::deletingAFolderAsksWithItsCount()
 void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo_data()
 {
     QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<bool>("folderGoes");
-    QTest::newRow("the only file") << QStringList{"trip/a.jpg"} << "a.jpg" << true;
-    QTest::newRow("the only folder") << QStringList{"trip/day 2/b.jpg"} << "day 2" << true;
-    QTest::newRow("one of two files") << QStringList{"trip/a.jpg", "trip/b.jpg"} << "a.jpg" << false;
+    // The folder shown afterwards ("" for the root), and its entries.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("the only file") << QStringList{"trip/a.jpg", "keep.txt"} << "trip" << "a.jpg" << true << ""
+                                   << QStringList{"keep.txt"};
+    QTest::newRow("the only folder") << QStringList{"trip/day 2/b.jpg"} << "trip" << "day 2" << true << ""
+                                     << QStringList{};
+    QTest::newRow("one of two files") << QStringList{"trip/a.jpg", "trip/b.jpg"} << "trip" << "a.jpg" << false
+                                      << "trip" << QStringList{"b.jpg"};
     // Made with New Folder: the store keeps the folder's own marker.
-    QTest::newRow("the only file beside the marker") << QStringList{"trip/", "trip/a.jpg"} << "a.jpg" << false;
+    QTest::newRow("the only file beside the marker") << QStringList{"trip/", "trip/a.jpg"} << "trip" << "a.jpg"
+                                                     << false << "trip" << QStringList{};
+    // The folder above held nothing but the one that went: it went too.
+    QTest::newRow("the only file, two folders deep") << QStringList{"keep.txt", "trip/day 2/c.jpg"} << "trip/day 2"
+                                                     << "c.jpg" << true << "" << QStringList{"keep.txt"};
+    QTest::newRow("the only file, the folder above holds more")
+        << QStringList{"trip/a.jpg", "trip/day 2/c.jpg"} << "trip/day 2" << "c.jpg" << true << "trip"
+        << QStringList{"a.jpg"};
 }
 
-// In the folder "trip", an entry is deleted: the question says that the
-// folder goes too exactly when the store no longer has it afterwards.
+// In an open folder, an entry is deleted: the question says that the folder
+// goes too exactly when the store no longer has it afterwards, and the list
+// then shows the nearest folder the store still has.
 void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
 {
     QFETCH(QStringList, keys);
+    QFETCH(QString, opened);
     QFETCH(QString, deleted);
     QFETCH(bool, folderGoes);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, left);
     const auto manager = makeManager(QStringLiteral("gone"));
     DefaultR2StorageService store;
     store.setConfiguration(manager->currentConfiguration());
@@ -2046,7 +2064,7 @@ void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
             put(*manager, key);
     }
     FileUploadView view(*manager);
-    view.fileManager().setCurrentPath(QStringLiteral("trip"));
+    view.fileManager().setCurrentPath(opened);
     view.resize(900, 780);
     view.show();
     QTRY_VERIFY(row(view, deleted));
@@ -2056,10 +2074,17 @@ void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
     QVERIFY(testing::clickWhenReachable(row(view, deleted)->deleteButton()));
     QTRY_VERIFY(!row(view, deleted));
     QTRY_VERIFY(!view.fileManager().isBusy());
-    const QString goesToo = QStringLiteral("The folder “trip” holds nothing else, so it goes too. This cannot be undone.");
+    const QString goesToo = QStringLiteral("The folder “%1” holds nothing else, so it goes too. This cannot be undone.")
+                                .arg(opened.section(u'/', -1));
     const QString informative = remove.question.section(u'\n', -1);
     QCOMPARE(informative, folderGoes ? goesToo : QStringLiteral("This cannot be undone."));
-    QCOMPARE(testing::waitFor(store.listAllKeys(QStringLiteral("trip/"))).isEmpty(), folderGoes);
+    QCOMPARE(testing::waitFor(store.listAllKeys(opened + u'/')).isEmpty(), folderGoes);
+    // Where the user is now, as the breadcrumb says.
+    QCOMPARE(view.fileManager().currentPath(), shown);
+    QTRY_COMPARE(view.breadcrumbButtons().constLast()->text(),
+                 shown.isEmpty() ? QStringLiteral("Root") : shown.section(u'/', -1));
+    QCOMPARE(rowNames(view), left);
+    QCOMPARE(view.fileList()->emptyState()->isVisible(), left.isEmpty());
 }
 
 void TestFileStorageViews::uploadsShowProgressAndReload()
