@@ -233,6 +233,12 @@ void FileListSection::refreshSortButton()
     }
 }
 
+int FileListSection::rowsBuiltAgain() const
+{
+    // As many as were built, for the place the user scrolled to, and a batch at least.
+    return std::max(kRowBatch, m_built);
+}
+
 bool FileListSection::keepsRow(const FileRowView *row) const
 {
     // Built again for the same place, the row of an entry listed as it was
@@ -240,7 +246,7 @@ bool FileListSection::keepsRow(const FileRowView *row) const
     if (listedPlace() != m_shownPlace)
         return false;
     const QList<R2FileItem> sorted = m_manager.sortedFiles();
-    const qsizetype built = std::min<qsizetype>(sorted.size(), std::max(kRowBatch, m_built));
+    const qsizetype built = std::min<qsizetype>(sorted.size(), rowsBuiltAgain());
     for (qsizetype i = 0; i < built; ++i) {
         if (sorted.at(i).key == row->item().key)
             return sameEntry(row->item(), sorted.at(i));
@@ -470,9 +476,9 @@ void FileListSection::rebuildRows()
             retire(row);
     }
     const int shownValue = m_shownValue;
-    const int shownBuilt = m_built;
+    const int count = samePlace ? rowsBuiltAgain() : kRowBatch;
     m_built = 0;
-    appendRows(samePlace ? std::max(kRowBatch, shownBuilt) : kRowBatch);
+    appendRows(count);
     for (FileRowView *row : std::as_const(m_reusable))
         retire(row);
     m_reusable.clear();
