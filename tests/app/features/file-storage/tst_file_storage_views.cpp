@@ -50,6 +50,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -476,6 +477,8 @@ private slots:
     void rowsArrivingAboveLeaveTheRowUnderThePointer();
     void theCardsBelowStayAsTheListLosesItsLastRows_data();
     void theCardsBelowStayAsTheListLosesItsLastRows();
+    void rowsThatGoMoveNothingUnderAStillPointer_data();
+    void rowsThatGoMoveNothingUnderAStillPointer();
     void aPageShownUnderAStillPointerOpensAtItsTop();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
@@ -510,7 +513,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone",
-                       "arrive", "shrink", "opening"}),
+                       "arrive", "shrink", "opening", "held", "left"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -3387,6 +3390,100 @@ void TestFileStorageViews::theCardsBelowStayAsTheListLosesItsLastRows()
         restPointer(&view, QPoint(-40, -40));
         view.resize(900, height + 20);
     }
+    QTRY_COMPARE(view.fileList()->height(), view.fileList()->layout()->totalMinimumSize().height());
+}
+
+void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    // The folder shown, "" for the root.
+    QTest::addColumn<QString>("folder");
+    // The entries a colleague deletes before the user presses F5.
+    QTest::addColumn<QStringList>("going");
+    // The list is scrolled to its end first.
+    QTest::addColumn<bool>("scrolled");
+    QStringList many;
+    for (int i = 0; i < 14; ++i)
+        many << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    // A folder made with New Folder keeps its marker: it stays, empty.
+    QTest::newRow("the only file of a folder made here") << QStringList{"trip/", "trip/a.txt"} << "trip"
+                                                         << QStringList{"trip/a.txt"} << false;
+    QTest::newRow("a scrolled list loses its scroll bar") << many << "" << many.mid(3) << true;
+}
+
+// Rows that go (or the last entry, for the empty view) would pull up the
+// cards below, or give the scroll bar's width back to the rows, under a
+// pointer that has not moved: nothing it rests over moves. Once it moves,
+// the page takes the height of what it shows.
+void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, going);
+    QFETCH(bool, scrolled);
+    const auto manager = makeManager(QStringLiteral("held"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    for (const QString &key : std::as_const(keys)) {
+        if (key.endsWith(u'/'))
+            testing::waitFor(store.createFolder(key.chopped(1), QString()));
+        else
+            put(*manager, key);
+    }
+    FileUploadView view(*manager);
+    view.fileManager().setCurrentPath(folder);
+    // The page at its top cannot scroll up to follow the cards.
+    view.resize(900, 1300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.fileList()->rows().size(), keys.filter(QRegularExpression(QStringLiteral("[^/]$"))).size());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QScrollArea *list = view.fileList()->list();
+    if (scrolled) {
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        QVERIFY(wheelUntil(list, [list] { return list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum(); }));
+        QVERIFY(testing::waitUntilIdle(&view).idle);
+    }
+    auto *page = view.findChild<QScrollArea *>();
+    QCOMPARE(page->verticalScrollBar()->value(), 0);
+    // The first entry that stays, its Delete button followed at every frame.
+    QString kept;
+    for (const FileRowView *shown : view.fileList()->rows()) {
+        if (!going.contains(shown->item().key)) {
+            kept = shown->item().name;
+            break;
+        }
+    }
+    testing::PlaceLog places(&view, testing::PlaceLog::At::frames, [&view, kept] {
+        FileRowView *keptRow = row(view, kept);
+        return testing::PlaceLog::Places{{QStringLiteral("Upload Actions"), testing::placeOf(view.uploadActionsCard())},
+                                         {QStringLiteral("kept row's Delete"),
+                                          keptRow ? testing::placeOf(keptRow->deleteButton()) : std::nullopt}};
+    });
+
+    // The pointer rests over the upload buttons.
+    QWidget *actions = view.uploadOptions();
+    const QPoint pointer = actions->mapTo(&view, actions->rect().center());
+    QVERIFY(view.rect().contains(pointer));
+    restPointer(&view, pointer);
+    for (const QString &key : std::as_const(going))
+        testing::waitFor(store.deleteFile(key));
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(view.fileList()->rows().size(), keys.size() - going.size() - keys.filter(QRegularExpression(QStringLiteral("/$"))).size());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(view.fileManager().currentPath(), folder);
+    QCOMPARE(view.fileList()->emptyState()->isVisible(), kept.isEmpty());
+    // A row scrolled out of the list's view above may come back down into it.
+    QVERIFY2(places.farthest(Qt::Vertical, QStringLiteral("Upload Actions")) == 0, qPrintable(places.moves()));
+    QVERIFY2(places.farthest(Qt::Horizontal, QStringLiteral("kept row's Delete")) == 0, qPrintable(places.moves()));
+
+    // The pointer moves on over the page: the page is laid out as it is now,
+    // the list's card as tall as what it shows.
+    restPointer(&view, QPoint(-40, -40));
     QTRY_COMPARE(view.fileList()->height(), view.fileList()->layout()->totalMinimumSize().height());
 }
 
