@@ -513,7 +513,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone",
-                       "arrive", "shrink", "opening", "held", "left"}),
+                       "arrive", "shrink", "opening", "held"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -3402,13 +3402,17 @@ void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer_data()
     QTest::addColumn<QStringList>("going");
     // The list is scrolled to its end first.
     QTest::addColumn<bool>("scrolled");
+    // The pointer rests over the upload buttons, else off the window.
+    QTest::addColumn<bool>("pointerRests");
     QStringList many;
     for (int i = 0; i < 14; ++i)
         many << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
     // A folder made with New Folder keeps its marker: it stays, empty.
     QTest::newRow("the only file of a folder made here") << QStringList{"trip/", "trip/a.txt"} << "trip"
-                                                         << QStringList{"trip/a.txt"} << false;
-    QTest::newRow("a scrolled list loses its scroll bar") << many << "" << many.mid(3) << true;
+                                                         << QStringList{"trip/a.txt"} << false << true;
+    QTest::newRow("a scrolled list loses its scroll bar") << many << "" << many.mid(3) << true << true;
+    // Nothing rests under it: the page takes its true height at once.
+    QTest::newRow("the pointer off the window") << many << "" << many.mid(3) << true << false;
 }
 
 // Rows that go (or the last entry, for the empty view) would pull up the
@@ -3421,6 +3425,7 @@ void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer()
     QFETCH(QString, folder);
     QFETCH(QStringList, going);
     QFETCH(bool, scrolled);
+    QFETCH(bool, pointerRests);
     const auto manager = makeManager(QStringLiteral("held"));
     DefaultR2StorageService store;
     store.setConfiguration(manager->currentConfiguration());
@@ -3438,12 +3443,14 @@ void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer()
     view.resize(900, 1300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_COMPARE(view.fileList()->rows().size(), keys.filter(QRegularExpression(QStringLiteral("[^/]$"))).size());
+    const QRegularExpression folderMarker(QStringLiteral("/$"));
+    const qsizetype markers = keys.filter(folderMarker).size();
+    QTRY_COMPARE(view.fileList()->rows().size(), keys.size() - markers);
     QVERIFY(testing::waitUntilIdle(&view).idle);
-    QScrollArea *list = view.fileList()->list();
+    QScrollBar *listBar = view.fileList()->list()->verticalScrollBar();
     if (scrolled) {
-        QVERIFY(list->verticalScrollBar()->maximum() > 0);
-        QVERIFY(wheelUntil(list, [list] { return list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum(); }));
+        QVERIFY(listBar->maximum() > 0);
+        QVERIFY(wheelUntil(view.fileList()->list(), [listBar] { return listBar->value() == listBar->maximum(); }));
         QVERIFY(testing::waitUntilIdle(&view).idle);
     }
     auto *page = view.findChild<QScrollArea *>();
@@ -3463,27 +3470,28 @@ void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer()
                                           keptRow ? testing::placeOf(keptRow->deleteButton()) : std::nullopt}};
     });
 
-    // The pointer rests over the upload buttons.
     QWidget *actions = view.uploadOptions();
     const QPoint pointer = actions->mapTo(&view, actions->rect().center());
     QVERIFY(view.rect().contains(pointer));
-    restPointer(&view, pointer);
+    if (pointerRests)
+        restPointer(&view, pointer);
     for (const QString &key : std::as_const(going))
         testing::waitFor(store.deleteFile(key));
     QTest::keyClick(&view, Qt::Key_F5);
-    QTRY_COMPARE(view.fileList()->rows().size(), keys.size() - going.size() - keys.filter(QRegularExpression(QStringLiteral("/$"))).size());
+    QTRY_COMPARE(view.fileList()->rows().size(), keys.size() - going.size() - markers);
     QTRY_VERIFY(!view.fileManager().isBusy());
     const auto settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(view.fileManager().currentPath(), folder);
     QCOMPARE(view.fileList()->emptyState()->isVisible(), kept.isEmpty());
-    // A row scrolled out of the list's view above may come back down into it.
-    QVERIFY2(places.farthest(Qt::Vertical, QStringLiteral("Upload Actions")) == 0, qPrintable(places.moves()));
+    // The rows keep their width whether the list scrolls.
     QVERIFY2(places.farthest(Qt::Horizontal, QStringLiteral("kept row's Delete")) == 0, qPrintable(places.moves()));
-
-    // The pointer moves on over the page: the page is laid out as it is now,
-    // the list's card as tall as what it shows.
-    restPointer(&view, QPoint(-40, -40));
+    if (pointerRests) {
+        QVERIFY2(places.farthest(Qt::Vertical, QStringLiteral("Upload Actions")) == 0, qPrintable(places.moves()));
+        // Once the pointer leaves the page, it is laid out as it is now.
+        restPointer(&view, QPoint(-40, -40));
+    }
+    // The list's card as tall as what it shows.
     QTRY_COMPARE(view.fileList()->height(), view.fileList()->layout()->totalMinimumSize().height());
 }
 
