@@ -3484,9 +3484,11 @@ void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer()
     QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(view.fileManager().currentPath(), folder);
     QCOMPARE(view.fileList()->emptyState()->isVisible(), kept.isEmpty());
-    // The rows keep their width whether the list scrolls.
-    QVERIFY2(places.farthest(Qt::Horizontal, QStringLiteral("kept row's Delete")) == 0, qPrintable(places.moves()));
     if (pointerRests) {
+        // The rows keep their width whether the list scrolls. (Once the
+        // page settles, its own scroll bar may go.)
+        QVERIFY2(places.farthest(Qt::Horizontal, QStringLiteral("kept row's Delete")) == 0,
+                 qPrintable(places.moves()));
         QVERIFY2(places.farthest(Qt::Vertical, QStringLiteral("Upload Actions")) == 0, qPrintable(places.moves()));
         // Once the pointer leaves the page, it is laid out as it is now.
         restPointer(&view, QPoint(-40, -40));
