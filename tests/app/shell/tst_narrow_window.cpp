@@ -895,6 +895,8 @@ private slots:
         };
         QTest::keyClick(line, Qt::Key_End);
         QTest::keyClick(line, Qt::Key_X);
+        // A save that goes through leaves the page at the field typed in.
+        const int typedAt = page->verticalScrollBar()->value();
         save();
         if (QTest::currentTestFailed())
             return;
@@ -904,6 +906,7 @@ private slots:
                 QTest::keyClick(line, Qt::Key_Backspace);
             save();
         });
+        QCOMPARE(page->verticalScrollBar()->value(), typedAt);
 
         const int footRoom = page->footRoom();
         const int scrolled = page->verticalScrollBar()->value();
