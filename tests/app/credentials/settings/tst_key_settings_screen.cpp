@@ -2039,6 +2039,11 @@ private slots:
         QTest::newRow("details of the active key, refused") << true << true << 0 << 1000;
         QTest::newRow("details of a key not in use, refused") << true << false << 0 << 1000;
         QTest::newRow("details of a key not in use, outage") << true << false << 503 << 1000;
+        QTest::newRow("card, refused") << false << true << 0 << 1000;
+        QTest::newRow("card, outage") << false << true << 503 << 1000;
+        // As narrow as the page gets: the card's words and the key's status take more lines.
+        QTest::newRow("card, refused, narrow") << false << true << 0 << 560;
+        QTest::newRow("card, outage, narrow") << false << true << 503 << 560;
     }
     void aCheckMovesNothingOnTheScreen()
     {
