@@ -1,6 +1,9 @@
 #include "stored_key_update.h"
 
+#include "key_hand_over.h"
+
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -13,6 +16,36 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("StoredKeyUpdate", text);
 }
+
+// Escape keeps the stored values, the answer that changes nothing: it closes
+// the question even in the moment its other keys go back to the field they
+// were typed for. Installed on the application after the hand-over, so it
+// sees the key first.
+class EscapeKeeps final : public QObject {
+public:
+    explicit EscapeKeeps(QMessageBox *box)
+        : QObject(box)
+        , m_box(box)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EscapeKeeps() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_box)
+            return false;
+        m_box->reject();
+        return true;
+    }
+
+private:
+    QMessageBox *m_box;
+};
 
 } // namespace
 
@@ -51,11 +84,14 @@ void askToUpdateStoredKey(QWidget *parent, const StoredKeyUpdate &update, std::f
     box->setEscapeButton(keep);
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, apply, decide = std::move(decide)] { decide(box->clickedButton() == apply); });
-    box->open();
     // It opens by itself after a keychain write, while the user may still be
-    // typing: no key typed for a field answers it. The button row makes its
-    // first accepting button the default when shown, so this comes after; the
-    // focus rests on the choice that changes nothing.
+    // typing: what is typed in its first moment goes to the field it was
+    // typed for, and no key answers it unread.
+    kit::KeyHandOver::openOver(box, parent);
+    new EscapeKeeps(box);
+    // The button row makes its first accepting button the default when
+    // shown, so this comes after; the focus rests on the choice that changes
+    // nothing.
     for (QPushButton *button : {apply, keep}) {
         button->setAutoDefault(false);
         button->setDefault(false);

@@ -119,7 +119,18 @@ void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const st
     // row's to tell, not a word on a button.
     m_verify->setFlags(true, m_validating, false, false);
     const FailedKeyCheckWords words = failedKeyCheckWords(checkError.value_or(QString()));
-    m_checkError->setText(words.sentence);
+    // A check that runs after one that failed keeps the room of its words
+    // until it tells its own outcome: the card above would take up the
+    // height given back for a frame, and what is under the pointer moves.
+    const bool shown = !m_checkError->isHidden();
+    const bool keepRoom = checking && (shown || m_checkError->sizePolicy().retainSizeWhenHidden());
+    QSizePolicy policy = m_checkError->sizePolicy();
+    if (policy.retainSizeWhenHidden() != keepRoom) {
+        policy.setRetainSizeWhenHidden(keepRoom);
+        m_checkError->setSizePolicy(policy);
+    }
+    if (!keepRoom)
+        m_checkError->setText(words.sentence);
     m_checkError->setToolTip(words.detail);
     m_checkError->setVisible(checkError.has_value());
     rebuildRows();
@@ -155,6 +166,10 @@ void KeyDetailsSection::rebuildRows()
         m_checkRow->setSizePolicy(policy);
         rows->addWidget(m_checkRow);
     }
+    // A check changes the status in place: the row keeps the room of the
+    // longest, which takes another line in a narrow window, so Verify and
+    // the actions under it stay where they were pressed.
+    m_infoRows.at(0)->setValueRoom(keyStatusTexts(m_isActive));
     m_infoRows.at(0)->setValue(keyStatusText(), false);
     // Hidden, the Key ID reads as in the list ("••••••4567"), so the row and
     // its details can be told to be the same key.
@@ -176,14 +191,21 @@ void KeyDetailsSection::rebuildRows()
     m_eye->setAccessibleName(m_eye->toolTip());
 }
 
+QStringList KeyDetailsSection::keyStatusTexts(bool isActive)
+{
+    const QString use = isActive ? tr("Active") : tr("Not active");
+    return {tr("%1, not verified yet").arg(use), tr("%1, App Store Connect could not check it").arg(use),
+            tr("%1, verified").arg(use), tr("%1, refused by App Store Connect").arg(use)};
+}
+
 QString KeyDetailsSection::keyStatusText() const
 {
-    const QString use = m_isActive ? tr("Active") : tr("Not active");
+    const QStringList texts = keyStatusTexts(m_isActive);
     if (m_unjudged)
-        return tr("%1, App Store Connect could not check it").arg(use);
+        return texts.at(1);
     if (!m_key.lastValidated)
-        return tr("%1, not verified yet").arg(use);
-    return m_key.isValid ? tr("%1, verified").arg(use) : tr("%1, refused by App Store Connect").arg(use);
+        return texts.at(0);
+    return texts.at(m_key.isValid ? 2 : 3);
 }
 
 void KeyDetailsSection::verify()

@@ -56,6 +56,8 @@ signals:
 private:
     void rebuildRows();
     QString keyStatusText() const;
+    // Not checked, could not be checked, verified, refused: for a key in use or not.
+    static QStringList keyStatusTexts(bool isActive);
     void verify();
 
     APIKeyProfile m_key;

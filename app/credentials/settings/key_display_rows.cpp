@@ -24,6 +24,14 @@ RoomKeepingLabel::RoomKeepingLabel(const QString &text, QStringList room, QWidge
     setWordWrap(true);
 }
 
+void RoomKeepingLabel::setRoom(QStringList room)
+{
+    if (room == m_room)
+        return;
+    m_room = std::move(room);
+    updateGeometry();
+}
+
 int RoomKeepingLabel::roomFor(int width) const
 {
     const QMargins margins = contentsMargins();
@@ -85,7 +93,9 @@ KeyInfoRow::KeyInfoRow(const QString &label, const QString &value, bool isSecure
     m_caption->setWordWrap(false);
     m_caption->setFixedWidth(100);
     layout->addWidget(m_caption);
-    m_value = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this);
+    m_value = new RoomKeepingLabel(QString(), {}, this);
+    m_value->setFont(kit::font(TextStyle::Callout));
+    kit::setTextColor(m_value, theme::color(ColorRole::PrimaryText));
     // A long status wraps in a narrow window rather than widening the page.
     m_value->setWordWrap(true);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -104,6 +114,11 @@ void KeyInfoRow::setValue(const QString &value, bool isSecure)
     m_value->setText(isSecure ? keysettings::hiddenValueText() : value);
     m_value->setFont(kit::font(TextStyle::Callout, isSecure ? QFont::Normal : QFont::Medium));
     m_value->setTextInteractionFlags(isSecure ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
+}
+
+void KeyInfoRow::setValueRoom(const QStringList &values)
+{
+    m_value->setRoom(values);
 }
 
 QString KeyInfoRow::shownText() const

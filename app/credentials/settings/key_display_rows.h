@@ -12,6 +12,7 @@ class RoomKeepingLabel : public QLabel {
     Q_OBJECT
 public:
     RoomKeepingLabel(const QString &text, QStringList room, QWidget *parent = nullptr);
+    void setRoom(QStringList room);
 
     // Also while it shows nothing: its room depends on its width then too.
     bool hasHeightForWidth() const override { return true; }
@@ -36,11 +37,13 @@ public:
     KeyInfoRow(const QString &label, const QString &value, bool isSecure, QWidget *parent = nullptr);
     void setLabel(const QString &label);
     void setValue(const QString &value, bool isSecure);
+    // The values the row may come to show: it keeps the room of the tallest.
+    void setValueRoom(const QStringList &values);
     QString shownText() const;
 
 private:
     QLabel *m_caption;
-    QLabel *m_value;
+    RoomKeepingLabel *m_value;
 };
 
 // A labelled value badge of the connection status; the label picks the accent.

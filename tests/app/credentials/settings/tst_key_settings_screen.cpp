@@ -13,6 +13,7 @@
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "key_form_section.h"
+#include "key_hand_over.h"
 #include "key_settings_text.h"
 #include "late_secret_store.h"
 #include "log_capture.h"
@@ -1449,6 +1450,16 @@ private slots:
         QVERIFY2(box->text().contains(typedName), qPrintable(box->text()));
         if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("typed on"))) {
             LogCapture log;
+            // Typed in its first moment, a Space would press the focused
+            // button unread: the keys go back to what was typed into.
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            const QPointer<QMessageBox> asked(box);
+            QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClicks(typedAt, QStringLiteral(" x"));
+            QTest::keyClick(typedAt, Qt::Key_Space);
+            const kit::KeyHandOver *handOver = asked ? asked->findChild<kit::KeyHandOver *>() : nullptr;
+            if (!handOver || handOver->isActive())
+                QVERIFY2(asked && asked->isVisible(), "a key typed while the question opened answered it");
             for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
                 if (QPointer<QMessageBox> open =
                         screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog"))) {
@@ -2039,6 +2050,11 @@ private slots:
         QTest::newRow("details of the active key, refused") << true << true << 0 << 1000;
         QTest::newRow("details of a key not in use, refused") << true << false << 0 << 1000;
         QTest::newRow("details of a key not in use, outage") << true << false << 503 << 1000;
+        QTest::newRow("card, refused") << false << true << 0 << 1000;
+        QTest::newRow("card, outage") << false << true << 503 << 1000;
+        // As narrow as the page gets: the card's words and the key's status take more lines.
+        QTest::newRow("card, refused, narrow") << false << true << 0 << 560;
+        QTest::newRow("card, outage, narrow") << false << true << 503 << 560;
     }
     void aCheckMovesNothingOnTheScreen()
     {
