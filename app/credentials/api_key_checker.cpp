@@ -106,6 +106,21 @@ FailedKeyCheckWords failedKeyCheckWords(const QString &described)
         if (const auto made = madeLines.constFind(described); made != madeLines.constEnd())
             return *made;
     }
+    // A line kept from before (a stored refusal), or made the same way
+    // elsewhere: the kind is known only from its start.
+    const QString unreachable = unreachableText();
+    const qsizetype at = unreachable.indexOf(QLatin1String("%1"));
+    const QString before = unreachable.left(at);
+    const QString after = unreachable.mid(at + 2);
+    if (at >= 0 && described.startsWith(before) && described.endsWith(after))
+        return {before.trimmed().chopped(before.trimmed().endsWith(u'(') ? 1 : 0).trimmed(),
+                described.mid(before.size(), described.size() - before.size() - after.size())};
+    if (described.startsWith(uncheckedPrefix()))
+        return {QCoreApplication::translate("APIKeyChecker",
+                                            "App Store Connect could not check the key just now. Try again later."),
+                described.mid(uncheckedPrefix().size())};
+    if (described.startsWith(refusedPrefix()))
+        return {serviceRefusedSentence(0), described.mid(refusedPrefix().size())};
     // The service's answer as the client words it: a sentence, then its
     // status and the service's own words.
     static const QRegularExpression withStatus(QStringLiteral("^(.+?)\\s*(\\(HTTP \\d+\\).*)$"),

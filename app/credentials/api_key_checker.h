@@ -76,8 +76,9 @@ struct FailedKeyCheckWords {
 // gives them back for that line.
 QString describeFailedKeyCheck(const std::exception &error);
 
-// The words of a line made by describeFailedKeyCheck(); any other text is
-// parted into the client's sentence and its status, or kept as it is.
+// The words of a line made by describeFailedKeyCheck(). A line not made in
+// this run (a stored refusal, the client's own words) is known only by its
+// start, or parted into the client's sentence and its status, or kept as it is.
 FailedKeyCheckWords failedKeyCheckWords(const QString &described);
 
 } // namespace tessaro
