@@ -30,6 +30,28 @@ public:
     using KeyCheckUnavailable::KeyCheckUnavailable;
 };
 
+// Unjudged because this machine cannot sign a request at all: waiting helps
+// nothing, the reason says what is missing here.
+class KeyCheckImpossibleHere : public KeyCheckUnavailable {
+public:
+    using KeyCheckUnavailable::KeyCheckUnavailable;
+};
+
+// The service turned the key away; the status tells a key it does not know
+// (401) from one it knows that may not do this (403).
+class KeyRefused : public std::runtime_error {
+public:
+    KeyRefused(int httpStatus, const std::string &what)
+        : std::runtime_error(what)
+        , m_httpStatus(httpStatus)
+    {
+    }
+    int httpStatus() const { return m_httpStatus; }
+
+private:
+    int m_httpStatus;
+};
+
 // Checks App Store Connect credentials with one real request. Finishes when the
 // service accepted them; throws KeyCheckUnavailable when the key could not be
 // checked, and any other std::exception with a readable description when the
@@ -40,17 +62,23 @@ public:
     virtual QCoro::Task<void> check(KeyCredentials credentials) = 0;
 };
 
-// The sentence a failed check shows: "Invalid credentials: …" only when the
-// key was refused, else that it could not be checked and why.
-QString describeFailedKeyCheck(const std::exception &error);
-
-// A failed check's sentence as describeFailedKeyCheck() made it, parted into
-// what a user is told (what happened and what to do) and the service's or
-// the connection's own words, for a tooltip or a secondary line.
+// What a failed check tells a user, parted into a sentence (what happened,
+// whose doing it was and what to do) and the service's or the connection's
+// own words, for a tooltip or a secondary line.
 struct FailedKeyCheckWords {
     QString sentence;
     QString detail;
 };
+
+// The one line a failed check shows: "Invalid credentials: …" only when the
+// key was refused or is unusable, else that it could not be checked and why.
+// Its words are chosen from the kind of failure, and failedKeyCheckWords()
+// gives them back for that line.
+QString describeFailedKeyCheck(const std::exception &error);
+
+// The words of a line made by describeFailedKeyCheck(). A line not made in
+// this run (a stored refusal, the client's own words) is known only by its
+// start, or parted into the client's sentence and its status, or kept as it is.
 FailedKeyCheckWords failedKeyCheckWords(const QString &described);
 
 } // namespace tessaro

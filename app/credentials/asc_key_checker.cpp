@@ -47,7 +47,7 @@ QCoro::Task<void> AscKeyChecker::check(KeyCredentials credentials)
         provider = std::make_unique<AscRequestProvider>(
             configuration, m_executor, m_baseUrl.isEmpty() ? AscRequestProvider::defaultBaseUrl() : m_baseUrl);
     } catch (const SigningLibraryUnavailable &error) {
-        throw KeyCheckUnavailable(error.what());
+        throw KeyCheckImpossibleHere(error.what());
     }
 
     try {
@@ -56,7 +56,7 @@ QCoro::Task<void> AscKeyChecker::check(KeyCredentials credentials)
     } catch (const AscError &error) {
         switch (keyVerdictOf(error)) {
         case KeyVerdict::Passed: break;
-        case KeyVerdict::Refused: throw std::runtime_error(describe(error).toStdString());
+        case KeyVerdict::Refused: throw KeyRefused(error.httpStatus(), describe(error).toStdString());
         case KeyVerdict::NotJudged:
             if (error.kind() == AscError::Kind::Transport || error.kind() == AscError::Kind::Timeout)
                 throw KeyCheckUnreachable(describe(error).toStdString());

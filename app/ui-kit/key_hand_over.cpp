@@ -42,6 +42,19 @@ void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
         if (!typedInto)
             typedInto = over->window();
     }
+    // Nothing to open over (no window was active when it came up): the keys
+    // belong to the window last typed into, which keeps its focus widget.
+    if (!over && (!typedInto || typedInto->window() == window || !typedInto->window()->isVisible())) {
+        typedInto = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top == window || !top->isVisible() || top->windowType() == Qt::Popup ||
+                top->windowType() == Qt::ToolTip || !top->focusWidget())
+                continue;
+            typedInto = top->focusWidget();
+            break;
+        }
+        over = typedInto;
+    }
     if (!window || !over || !typedInto || typedInto->window() != over->window())
         return;
     (new KeyHandOver(window))->start(std::chrono::milliseconds(500), typedInto);

@@ -27,7 +27,7 @@ public:
 
     // For `window` about to open by itself over `over`'s window: what has the
     // focus there now (else that window) keeps what is typed in the window's
-    // first moment.
+    // first moment. Without `over`, the window last typed into keeps them.
     static void forWindowOpeningOver(QWidget *window, const QWidget *over);
     // Opens `window`, which comes up by itself (when a save or a check ends)
     // over `over`'s window, with the hand-over above in place: the one way

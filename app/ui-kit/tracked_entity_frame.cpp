@@ -268,7 +268,9 @@ void TrackedEntityFrame::keyPressEvent(QKeyEvent *event)
     // and only while its Save is on (invalid values, a save running). A host
     // with a save of the whole window of its own catches the key first.
     if (event->matches(QKeySequence::Save) && m_bar && m_entity && m_entity->hasUnsavedChanges()) {
-        if (m_bar->saveButton()->isEnabled())
+        // A held key repeats: only its press saves, not once more after a
+        // save that ended with changes left.
+        if (!event->isAutoRepeat() && m_bar->saveButton()->isEnabled())
             m_bar->saveButton()->click();
         event->accept();
         return;

@@ -7,6 +7,11 @@ void MemorySecretStore::failNext(SecretStoreError::Operation operation, QString 
     m_injected.insert(operation, std::move(detail));
 }
 
+void MemorySecretStore::failWrite(int nth, QString detail)
+{
+    m_failingWrites.insert(m_writeAttempts + nth, std::move(detail));
+}
+
 void MemorySecretStore::throwIfInjected(SecretStoreError::Operation operation, const QString &account)
 {
     const auto it = m_injected.constFind(operation);
@@ -30,6 +35,11 @@ QCoro::Task<void> MemorySecretStore::write(QString account, QByteArray secret)
 {
     // A failed write leaves the previous item in place, as the live store does.
     throwIfInjected(SecretStoreError::Operation::Write, account);
+    if (const auto failing = m_failingWrites.find(++m_writeAttempts); failing != m_failingWrites.end()) {
+        const QString detail = *failing;
+        m_failingWrites.erase(failing);
+        throw SecretStoreError(SecretStoreError::Operation::Write, account, detail);
+    }
     m_items.insert(account, secret);
     ++m_writes;
     co_return;

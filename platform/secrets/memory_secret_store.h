@@ -17,6 +17,10 @@ public:
     // The next operation of this kind fails with `detail` (once).
     void failNext(SecretStoreError::Operation operation, QString detail = QStringLiteral("injected failure"));
 
+    // The write `nth` from now (1 for the next) fails with `detail`, for a
+    // failure that comes after others went through.
+    void failWrite(int nth, QString detail = QStringLiteral("injected failure"));
+
     const QHash<QString, QByteArray> &items() const { return m_items; }
     int writeCount() const { return m_writes; }
 
@@ -26,6 +30,8 @@ private:
     QHash<QString, QByteArray> m_items;
     QHash<SecretStoreError::Operation, QString> m_injected;
     int m_writes = 0;
+    int m_writeAttempts = 0;
+    QHash<int, QString> m_failingWrites;
 };
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "connection_status_section.h"
 
 #include "api_key_checker.h"
+#include "asc_error.h"
 #include "key_display_rows.h"
 #include "key_settings_text.h"
 #include "kit_style.h"
@@ -473,9 +474,7 @@ QStringList ConnectionStatusSection::outageSamples()
     // busy service; the details go in the tooltip.
     return {failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnreachable("unreachable"))).sentence,
             failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnavailable("unavailable"))).sentence,
-            failedKeyCheckWords(tr("App Store Connect is unavailable at the moment; trying again later may help "
-                                   "(HTTP 503): Service Unavailable"))
-                .sentence};
+            failedKeyCheckWords(QString::fromUtf8(AscError(AscError::Kind::Status, QString(), 503).what())).sentence};
 }
 
 QString ConnectionStatusSection::verifiedText() const

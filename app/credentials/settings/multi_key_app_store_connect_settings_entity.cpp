@@ -306,9 +306,22 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
             }
             loadProfiles();
         }
-        outcome.notice = tr("\"%1\" was not removed and is still the active key: the keychain could not make "
-                            "\"%2\" active (%3).")
-                             .arg(profile.name, failedCandidate->name, *keychainReason);
+        // Told from what the keychain holds now: putting the old key back can
+        // fail too, or the halfway write can have left another key active.
+        const std::optional<APIKeyProfile> activeAfter = activeProfile();
+        if (activeAfter && activeAfter->id == profile.id)
+            outcome.notice = tr("\"%1\" was not removed and is still the active key: the keychain could not make "
+                                "\"%2\" active (%3).")
+                                 .arg(profile.name, failedCandidate->name, *keychainReason);
+        else if (activeAfter)
+            outcome.notice = tr("\"%1\" was not removed, but \"%2\" is now the active key: the keychain could "
+                                "not make \"%3\" active or \"%1\" active again (%4).")
+                                 .arg(profile.name, activeAfter->name, failedCandidate->name, *keychainReason);
+        else
+            outcome.notice = tr("\"%1\" was not removed, but no key is active: the keychain could not make \"%2\" "
+                                "active or \"%1\" active again (%3). Activate a key to connect to App Store Connect "
+                                "again.")
+                                 .arg(profile.name, failedCandidate->name, *keychainReason);
         m_settings.setKeyNotice(*outcome.notice);
         co_return outcome;
     }

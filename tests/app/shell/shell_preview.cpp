@@ -93,25 +93,30 @@ using namespace tessaro;
 
 namespace {
 
-// Checks each key with the real request against the fake service, which
-// answers that one request with `status`: 401 refuses the key as the service
-// does, 503 turns the check away unjudged.
+// Checks each key with the real request against a fake service of its own,
+// which knows the same key and answers each check with `status`: 401 refuses
+// the key as the service does, 503 turns the check away unjudged. Its own
+// server, so no request the application makes meanwhile can take the answer.
 class ServedChecker final : public APIKeyChecker {
 public:
-    ServedChecker(fakes::FakeAscServer &server, int status)
-        : m_server(server)
+    ServedChecker(const fakes::FakeAscServer::Credentials &credentials, int status)
+        : m_server(credentials)
+        , m_started(m_server.start())
         , m_status(status)
-        , m_checker(server.baseUrl())
+        , m_checker(m_server.baseUrl())
     {
     }
     QCoro::Task<void> check(KeyCredentials credentials) override
     {
+        if (!m_started)
+            throw KeyCheckUnreachable("the preview's key check service did not start");
         m_server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), m_status);
         co_await m_checker.check(std::move(credentials));
     }
 
 private:
-    fakes::FakeAscServer &m_server;
+    fakes::FakeAscServer m_server;
+    bool m_started;
     int m_status;
     AscKeyChecker m_checker;
 };
@@ -274,7 +279,8 @@ int main(int argc, char *argv[])
 
     const fakes::TestKeyPair key = fakes::generateEcKey();
     const QString issuer = QStringLiteral("57246542-96fe-1a63-e053-0824d011072a");
-    fakes::FakeAscServer server({issuer, QStringLiteral("KEY1234567"), key.publicKeyPem});
+    const fakes::FakeAscServer::Credentials credentials{issuer, QStringLiteral("KEY1234567"), key.publicKeyPem};
+    fakes::FakeAscServer server(credentials);
     if (!server.start())
         return 1;
     // Reservations answer with upload operations on this host, so screenshots really upload.
@@ -423,8 +429,8 @@ int main(int argc, char *argv[])
     factories.baseUrl = server.baseUrl();
     factories.makeExecutor = [transferTimeout] { return std::make_shared<NetworkRequestExecutor>(transferTimeout); };
     TessaroApp tessaroApp(settings, factories);
-    ServedChecker refusingChecker(server, 401);
-    ServedChecker unavailableChecker(server, 503);
+    ServedChecker refusingChecker(credentials, 401);
+    ServedChecker unavailableChecker(credentials, 503);
     AcceptingChecker acceptingChecker;
     if (parser.isSet(renameDuringCheck))
         acceptingChecker.delay = std::chrono::seconds(8);

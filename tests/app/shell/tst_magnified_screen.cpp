@@ -264,7 +264,7 @@ private slots:
             if (auto *keys = shell.window->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>())
                 if (!QTest::qWaitFor(
                         [&] { return !keys->entity().isValidating(keys->entity().profiles().value(0).id); }))
-                    qWarning("the held key check did not end");
+                    QTest::qFail("the held key check did not end", __FILE__, __LINE__);
             shell.stop();
         });
         shell.window->resize(640, 480);

@@ -299,9 +299,17 @@ private slots:
     // A save whose editor went before it failed tells of the failure in a
     // box of its own, which opens by itself while the user may be typing in
     // another window: what is typed in its first moment stays in the field,
-    // and a Space closes nothing unread.
+    // and a Space closes nothing unread; also when no window of the
+    // application is active just then (a popup just closed).
+    void theFailureOfAGoneEditorsSaveTakesNoKeyTypedForAField_data()
+    {
+        QTest::addColumn<bool>("noWindowActive");
+        QTest::newRow("over the window typed in") << false;
+        QTest::newRow("no window active") << true;
+    }
     void theFailureOfAGoneEditorsSaveTakesNoKeyTypedForAField()
     {
+        QFETCH(bool, noWindowActive);
         auto entity = std::make_shared<FakeEntity>();
         entity->gated = true;
         entity->failure = QStringLiteral("the service is down");
@@ -319,10 +327,23 @@ private slots:
         saver.reset();
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, QStringLiteral("ge"));
+        if (noWindowActive) {
+            QWidget popup(nullptr, Qt::Tool);
+            popup.show();
+            popup.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&popup));
+            popup.hide();
+            QTRY_VERIFY(!QApplication::activeWindow());
+        }
         emit entity->release();
+        const auto findBox = [&window] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("orphanedSaveFailure") && top->isVisible())
+                    return qobject_cast<QMessageBox *>(top);
+            return window.findChild<QMessageBox *>(QStringLiteral("orphanedSaveFailure"));
+        };
         QPointer<QMessageBox> box;
-        QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("orphanedSaveFailure"))) &&
-                    box->isVisible());
+        QTRY_VERIFY((box = findBox()) && box->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(box));
         QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box.data();
         QTest::keyClicks(typedAt, QStringLiteral(" x"));

@@ -117,6 +117,7 @@ void GenericModuleView::addPrompt()
     // same save, wherever the focus is in the editor's window.
     m_saveKey = new QShortcut(QKeySequence::Save, this);
     m_saveKey->setContext(Qt::WindowShortcut);
+    m_saveKey->setAutoRepeat(false);
     connect(m_saveKey, &QShortcut::activated, m_prompt, [prompt = m_prompt] {
         if (prompt->saveButton()->isEnabled())
             prompt->save();

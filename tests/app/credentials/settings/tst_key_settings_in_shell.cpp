@@ -265,14 +265,19 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("keychainRefuses");
-        QTest::newRow("service unavailable") << 503 << false;
-        QTest::newRow("too many requests") << 429 << false;
-        QTest::newRow("keychain refuses the activation") << 503 << true;
+        // The keychain also refuses to put the removed key back after the
+        // activation got halfway (the list moved, the key item did not).
+        QTest::addColumn<bool>("restoreFails");
+        QTest::newRow("service unavailable") << 503 << false << false;
+        QTest::newRow("too many requests") << 429 << false << false;
+        QTest::newRow("keychain refuses the activation") << 503 << true << false;
+        QTest::newRow("keychain refuses the activation and the way back") << 503 << true << true;
     }
     void anOutageDuringARemovalStrandsNoKey()
     {
         QFETCH(int, status);
         QFETCH(bool, keychainRefuses);
+        QFETCH(bool, restoreFails);
         const fakes::TestKeyPair key = fakes::generateEcKey();
         fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
         QVERIFY(server.start());
@@ -305,11 +310,35 @@ private slots:
 
         server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), status, 2);
         if (keychainRefuses) {
-            secrets.items().failNext(SecretStoreError::Operation::Write, QStringLiteral("the keychain is locked"));
+            if (restoreFails) {
+                // The list of keys is written, then the key item and the way back fail.
+                secrets.items().failWrite(2, QStringLiteral("the keychain is locked"));
+                secrets.items().failWrite(3, QStringLiteral("the keychain is locked"));
+            } else {
+                secrets.items().failNext(SecretStoreError::Operation::Write, QStringLiteral("the keychain is locked"));
+            }
             QSignalSpy finished(screen.data(), &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
             removeSelectedKey(window, *screen, main.id);
+            if (restoreFails) {
+                // Whatever the keychain was left with, the notice names it, on
+                // the screen rebuilt for the key that became active.
+                QTRY_VERIFY_WITH_TIMEOUT(shownScreen(window) && shownScreen(window)->noticeText().contains(
+                                                                    QStringLiteral("the keychain is locked")),
+                                         10000);
+                QCOMPARE(settings.apiKeyProfiles().size(), 3);
+                const QString notice = shownScreen(window)->noticeText();
+                const std::optional<APIKeyProfile> active = profiles::activeProfile(settings.apiKeyProfiles());
+                QVERIFY2(active && active->id != main.id, "the way back was expected to fail");
+                QCOMPARE(settings.activeProfileId(), active->id);
+                QVERIFY2(notice.contains(QStringLiteral("\"%1\" is now the active key").arg(active->name)),
+                         qPrintable(notice));
+                QVERIFY2(!notice.contains(QStringLiteral("still the active key")), qPrintable(notice));
+                QVERIFY2(notice.contains(QStringLiteral("the keychain is locked")), qPrintable(notice));
+                return;
+            }
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
             QCOMPARE(settings.apiKeyProfiles().size(), 3);
+            QVERIFY(screen);
             QCOMPARE(settings.activeProfileId(), main.id);
             QCOMPARE(settings.apiKey(), std::optional(pem));
             QCOMPARE(app.appStatus().kind(), AppConnectionStatus::Kind::authenticated);

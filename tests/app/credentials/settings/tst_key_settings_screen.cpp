@@ -1016,8 +1016,13 @@ private slots:
         click(form->validationSection()->validateButton());
         QTRY_VERIFY(bar->saveButton()->isEnabled());
         QWidget *name = typingTarget(*form, 0);
-        name->setFocus(Qt::MouseFocusReason);
+        click(name);
         QTRY_COMPARE(QApplication::focusWidget(), name);
+        // A held key's repeats are no new press: they save nothing.
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString(), true);
+        QApplication::sendEvent(name, &held);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(settings.apiKeyProfiles().isEmpty());
         QTest::keySequence(name, QKeySequence::Save);
         QTRY_COMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(settings.apiKeyProfiles().first().name, QStringLiteral("Staging"));

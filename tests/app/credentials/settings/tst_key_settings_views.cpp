@@ -1,4 +1,6 @@
 #include "api_key_checker.h"
+#include "asc_error.h"
+#include "asc_token_issuer.h"
 #include "connection_status_section.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
@@ -348,10 +350,6 @@ private slots:
         QCOMPARE(symbol->color(), theme::color(ColorRole::Indigo, appearance));
     }
 
-    // The status card of one active key takes one height at a given width
-    // whatever the last check found, and a check running takes nothing away:
-    // from never checked to refused, could not be checked, connected, and
-    // back, and while Verify runs after a refusal was told.
     // What a failed check tells the user is a sentence of what happened and
     // what to do, whatever the checker or the client put around the
     // service's words; those are kept apart, for a tooltip.
@@ -360,38 +358,73 @@ private slots:
         QTest::addColumn<QString>("described");
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<QString>("detail");
+        // For failures worded on this side: what the sentence must and must
+        // not say, when its exact words are not the point.
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("neverSays");
         const QString refused = QStringLiteral("App Store Connect refused the request (HTTP 401): Authentication "
                                                "credentials are missing or invalid.");
         QTest::newRow("refused") << describeFailedKeyCheck(std::runtime_error(refused.toStdString()))
                                  << QStringLiteral("App Store Connect did not accept this key. Check its Key ID, "
                                                    "Issuer ID and private key, or create a new key.")
-                                 << refused;
+                                 << refused << QStringList() << QStringList();
         const QString busy = QStringLiteral("App Store Connect is unavailable at the moment; trying again later may "
                                             "help (HTTP 503): Service Unavailable");
         QTest::newRow("turned away") << describeFailedKeyCheck(KeyCheckUnavailable(busy.toStdString()))
                                      << QStringLiteral("App Store Connect could not check the key just now. Try "
                                                        "again later.")
-                                     << busy;
+                                     << busy << QStringList() << QStringList();
         QTest::newRow("unreachable") << describeFailedKeyCheck(KeyCheckUnreachable("Connection refused"))
                                      << QStringLiteral("App Store Connect could not be reached. Check your internet "
                                                        "connection, then try again.")
-                                     << QStringLiteral("Connection refused");
+                                     << QStringLiteral("Connection refused") << QStringList() << QStringList();
         QTest::newRow("the client's words for a reply")
             << busy << QStringLiteral("App Store Connect is unavailable at the moment; trying again later may help.")
-            << QStringLiteral("(HTTP 503): Service Unavailable");
+            << QStringLiteral("(HTTP 503): Service Unavailable") << QStringList() << QStringList();
         QTest::newRow("a sentence already") << QStringLiteral("The key was revoked.")
-                                            << QStringLiteral("The key was revoked.") << QString();
+                                            << QStringLiteral("The key was revoked.") << QString() << QStringList()
+                                            << QStringList();
+        // Nothing was sent for a key of the wrong kind: the service had no part in it.
+        QTest::newRow("an RSA key") << describeFailedKeyCheck(
+            ApiConfigurationError(ApiConfigurationError::Reason::KeyNotP256, QStringLiteral("RSA")))
+                                    << QString() << QString() << QStringList{QStringLiteral("P-256")}
+                                    << QStringList{QStringLiteral("App Store Connect"), QStringLiteral("later")};
+        // This machine cannot sign: waiting helps nothing, the missing library is what to fix.
+        QTest::newRow("no signing library")
+            << describeFailedKeyCheck(SigningLibraryUnavailable("libtessaro-absent-crypto.so.0 could not be loaded"))
+            << QString() << QString() << QStringList{QStringLiteral("libtessaro-absent-crypto.so.0")}
+            << QStringList{QStringLiteral("App Store Connect"), QStringLiteral("later")};
+        // A known key without a role: its Key ID and private key are right.
+        QTest::newRow("a key without access")
+            << describeFailedKeyCheck(KeyRefused(403, "App Store Connect refused the request (HTTP 403): The API key "
+                                                      "in use does not allow this request"))
+            << QString()
+            << QStringLiteral("App Store Connect refused the request (HTTP 403): The API key in use does not allow "
+                              "this request")
+            << QStringList{QStringLiteral("access")}
+            << QStringList{QStringLiteral("Key ID"), QStringLiteral("private key"), QStringLiteral("later")};
     }
     void aFailedChecksWordsAreTheUsersNotTheServices()
     {
         QFETCH(QString, described);
         QFETCH(QString, sentence);
         QFETCH(QString, detail);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, neverSays);
         const FailedKeyCheckWords words = failedKeyCheckWords(described);
-        QCOMPARE(words.sentence, sentence);
+        if (!sentence.isNull())
+            QCOMPARE(words.sentence, sentence);
         QCOMPARE(words.detail, detail);
+        for (const QString &word : says)
+            QVERIFY2(words.sentence.contains(word), qPrintable(words.sentence));
+        for (const QString &word : neverSays)
+            QVERIFY2(!words.sentence.contains(word, Qt::CaseInsensitive), qPrintable(words.sentence));
     }
 
+    // The status card of one active key takes one height at a given width
+    // whatever the last check found, and a check running takes nothing away:
+    // from never checked to refused, could not be checked, connected, and
+    // back, and while Verify runs after a refusal was told.
     void theStatusCardKeepsOneHeightAcrossItsStates_data()
     {
         QTest::addColumn<int>("width");

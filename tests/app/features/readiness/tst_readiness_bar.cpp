@@ -432,7 +432,7 @@ private slots:
         QVERIFY(events.isEmpty());
         QVERIFY(!bar.controller->reviewSubmission());
         QTRY_VERIFY(view->errorAlert());
-        QCOMPARE(view->errorAlert()->windowTitle(), QStringLiteral("Review Submission Error"));
+        QCOMPARE(view->errorAlert()->windowTitle(), QStringLiteral("Submission Error"));
         auto *viewIssues = view->errorAlert()->findChild<QPushButton *>(QStringLiteral("alertViewIssues"));
         QVERIFY(viewIssues);
         QVERIFY(testing::clickWhenReachable(viewIssues));

@@ -457,7 +457,7 @@ QCoro::Task<void> EnhancedSubmissionReadinessView::run(QPointer<EnhancedSubmissi
     if (!failure)
         co_return;
     self->m_lastError = readinessErrorText(failure);
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Submission Error"), *self->m_lastError,
+    auto *alert = new QMessageBox(QMessageBox::Warning, readiness::submissionErrorTitle(), *self->m_lastError,
                                   QMessageBox::NoButton, self->window());
     alert->setObjectName(QStringLiteral("submissionErrorAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,7 @@
 #include "field_place.h"
 #include "kit_style.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,6 +11,11 @@
 #include <QUrl>
 
 namespace tessaro::readiness {
+
+QString submissionErrorTitle()
+{
+    return QCoreApplication::translate("SubmissionReadiness", "Submission Error");
+}
 
 QString capitalized(const QString &text)
 {
