@@ -251,7 +251,7 @@ QCoro::Task<void> AppEssentials::saveChanges()
     }
     if (changes.textsChanged() && !localizationId && locale) {
         const AppStore::AppStoreVersionPtr version = m_app->currentVersion();
-        const LocalizationContent copied = m_app->newLanguageCopy(version ? version->id() : QString());
+        const LocalizationContent copied = m_app->newLanguageCopy(*locale, version ? version->id() : QString());
         changes.copiedPrivacyPolicyURL = copied.privacyPolicyURL;
         changes.copiedPrivacyChoicesURL = copied.privacyChoicesURL;
     }
