@@ -8,7 +8,6 @@
 #include "trim_to_graphemes.h"
 #include "validation_rules.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QUuid>
 
@@ -67,11 +66,11 @@ std::optional<QString> apiIdOf(const AppCategory &category)
 LanguageNotAddedError languageNotAdded(const AppStore::AppPtr &app, const QString &locale, bool categoriesSaved)
 {
     QString message =
-        QCoreApplication::translate("AppEssentials", "%1 is not added to the app yet: save the languages first, "
-                                                     "then the name and subtitle typed for it.")
+        AppEssentials::tr("%1 is not added to the app yet: save the languages first, "
+                          "then the name and subtitle typed for it.")
             .arg(localeDisplayName(locale));
     if (categoriesSaved)
-        message += u' ' + QCoreApplication::translate("AppEssentials", "The categories are saved.");
+        message += u' ' + AppEssentials::tr("The categories are saved.");
     const std::weak_ptr<AppStore::App> weak = app;
     return LanguageNotAddedError(locale, message, [weak, locale] {
         const AppStore::AppPtr held = weak.lock();
