@@ -35,7 +35,7 @@ SaveOutcome SaveOutcome::failed(std::exception_ptr error)
             return refused(e.errorDescription(), e.details());
     } catch (...) {
     }
-    return {Kind::failed, describeSaveFailure(error), {}};
+    return {Kind::failed, describeSaveFailure(error), {}, error};
 }
 
 QString SaveOutcome::details() const
@@ -220,6 +220,11 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             continue;
         }
         confirmed += found->confirmed;
+        if (found->failure) {
+            failures.append({result.entity->entityName(), SaveOutcome::failed(found->failure)});
+            if (found->unconfirmed == 0)
+                continue;
+        }
         if (found->unconfirmed > 0 || found->confirmed == 0) {
             unconfirmedNames.append(result.entity->entityName());
             unanswered = result.error;

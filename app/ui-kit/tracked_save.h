@@ -25,6 +25,8 @@ struct SaveOutcome {
     QString message;
     // Refused: one line per field that blocks saving.
     QStringList problems;
+    // The one failure the message tells, where a single error tells it.
+    std::exception_ptr error = nullptr;
 
     bool succeeded() const { return kind == Kind::saved; }
     // The message, then one line per problem: the body of a failure notice.
@@ -57,6 +59,8 @@ public:
         // Values sent that the service was not seen to hold: only these make
         // the save a failure; an edit typed after the send is merely new.
         int unconfirmed = 0;
+        // Why the save fails whatever arrived (texts it held back).
+        std::exception_ptr failure;
 
         // One field after the read-back. `sent` is the value the unanswered
         // save sent for it, when it sent one (sentIf()); `held` what the

@@ -350,12 +350,14 @@ void App::setLanguageCopyTeller(QObject *teller, LanguageCopyTeller tell)
 {
     if (!teller)
         return;
-    m_pendingLanguageTellers.removeIf([teller](const PendingLanguageTeller &known) { return known.teller == teller; });
+    const bool known = m_pendingLanguageTellers.removeIf(
+                           [teller](const PendingLanguageTeller &known) { return known.teller == teller; }) > 0;
     m_pendingLanguageTellers.append(PendingLanguageTeller{teller, std::move(tell)});
-    connect(teller, &QObject::destroyed, this, [this] {
-        m_pendingLanguageTellers.removeIf([](const PendingLanguageTeller &known) { return !known.teller; });
-        emit pendingLanguageCopyChanged();
-    });
+    if (!known)
+        connect(teller, &QObject::destroyed, this, [this] {
+            m_pendingLanguageTellers.removeIf([](const PendingLanguageTeller &known) { return !known.teller; });
+            emit pendingLanguageCopyChanged();
+        });
     emit pendingLanguageCopyChanged();
 }
 
@@ -375,10 +377,13 @@ std::optional<LocalizationContent> App::pendingLanguageCopy(const QString &local
     return speaker->tell.copy();
 }
 
-LocalizationContent App::newLanguageCopy(const QString &versionId) const
+LocalizationContent App::newLanguageCopy(const QString &locale, const QString &versionId) const
 {
-    const PendingLanguageTeller *speaker = languageCopyTeller();
-    return speaker ? speaker->tell.copy() : contentCopiedFrom(m_primaryLanguage, versionId);
+    // Only an addition copies what the languages editor chose: any other
+    // language copies what is saved, which no discard there takes back.
+    if (const std::optional<LocalizationContent> pending = pendingLanguageCopy(locale))
+        return *pending;
+    return contentCopiedFrom(m_primaryLanguage, versionId);
 }
 
 LocalizationContent App::contentCopiedFrom(const QString &source, const QString &versionId) const

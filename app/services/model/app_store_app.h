@@ -113,9 +113,10 @@ public:
     // What saving the languages will create for `locale` while it is added
     // and not saved yet; none otherwise.
     std::optional<LocalizationContent> pendingLanguageCopy(const QString &locale) const;
-    // What a language added now gets: the teller's copy, else the primary
+    // What `locale` gets when its information is made now: the teller's copy
+    // while it is an addition not saved yet, else the saved primary
     // language's texts of the version `versionId` as the model holds them.
-    LocalizationContent newLanguageCopy(const QString &versionId) const;
+    LocalizationContent newLanguageCopy(const QString &locale, const QString &versionId) const;
 
     // The selected or a listed version with that id, else none.
     AppStoreVersionPtr version(const QString &versionId) const;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace tessaro {
@@ -95,6 +96,25 @@ public:
     {
     }
     QString message() const { return QString::fromStdString(what()); }
+};
+
+// Texts held back because their language is not added to the app yet. The
+// failure is true only while the language stays missing: `stillMissing`
+// tells, so whoever shows it lets it go once the languages are saved.
+class LanguageNotAddedError : public InvalidInputError {
+public:
+    LanguageNotAddedError(QString locale, const QString &message, std::function<bool()> stillMissing)
+        : InvalidInputError(message)
+        , m_locale(std::move(locale))
+        , m_stillMissing(std::move(stillMissing))
+    {
+    }
+    QString locale() const { return m_locale; }
+    bool stillMissing() const { return !m_stillMissing || m_stillMissing(); }
+
+private:
+    QString m_locale;
+    std::function<bool()> m_stillMissing;
 };
 
 // The start of the whole UTC hour the moment lies in, in the moment's own

@@ -61,6 +61,23 @@ std::optional<QString> apiIdOf(const AppCategory &category)
     return category.isEmpty() ? std::nullopt : std::optional(category.apiID);
 }
 
+// Why the name and subtitle typed for `locale` stay typed: the language is
+// not added to the app yet. True only until the app holds its information.
+LanguageNotAddedError languageNotAdded(const AppStore::AppPtr &app, const QString &locale, bool categoriesSaved)
+{
+    QString message =
+        AppEssentials::tr("%1 is not added to the app yet: save the languages first, "
+                          "then the name and subtitle typed for it.")
+            .arg(localeDisplayName(locale));
+    if (categoriesSaved)
+        message += u' ' + AppEssentials::tr("The categories are saved.");
+    const std::weak_ptr<AppStore::App> weak = app;
+    return LanguageNotAddedError(locale, message, [weak, locale] {
+        const AppStore::AppPtr held = weak.lock();
+        return !held || !held->appInfo() || !held->appInfo()->localization(locale);
+    });
+}
+
 } // namespace
 
 vantro::ValidationResult appNameResult(const QString &name)
@@ -223,20 +240,17 @@ QCoro::Task<void> AppEssentials::saveChanges()
     // save then tells why the texts stay typed.
     std::optional<QString> heldBack;
     if (changes.textsChanged() && !localizationId && locale && !m_app->currentVersionLocalization()) {
-        heldBack =
-            tr("%1 is not added to the app yet: save the languages first, then the name and subtitle typed for it.")
-                .arg(localeDisplayName(*locale));
+        heldBack = *locale;
         if (!changes.categoriesChanged())
-            throw InvalidInputError(*heldBack);
+            throw languageNotAdded(m_app, *locale, false);
         changes.appNameChanged = false;
         changes.subtitleChanged = false;
-        *heldBack += u' ' + tr("The categories are saved.");
         qCInfo(lcStatistics).noquote()
             << QStringLiteral("⏸️ Holding back the name and subtitle of %1 until it is added").arg(*locale);
     }
     if (changes.textsChanged() && !localizationId && locale) {
         const AppStore::AppStoreVersionPtr version = m_app->currentVersion();
-        const LocalizationContent copied = m_app->newLanguageCopy(version ? version->id() : QString());
+        const LocalizationContent copied = m_app->newLanguageCopy(*locale, version ? version->id() : QString());
         changes.copiedPrivacyPolicyURL = copied.privacyPolicyURL;
         changes.copiedPrivacyChoicesURL = copied.privacyChoicesURL;
     }
@@ -260,7 +274,7 @@ QCoro::Task<void> AppEssentials::saveChanges()
     // Still unconfirmed here, the earlier creation is not seen yet and this
     // one goes out again; it may meet the earlier one arriving meanwhile.
     const bool earlierUnseen = !localizationId && locale && m_unconfirmedCreations.contains(*locale);
-    m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale};
+    m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack};
     std::optional<QString> created;
     std::exception_ptr failure;
     try {
@@ -279,7 +293,7 @@ QCoro::Task<void> AppEssentials::saveChanges()
             std::rethrow_exception(failure);
         m_unconfirmedCreations.remove(*locale);
         localizationId = arrived->localizationId;
-        m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale};
+        m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack};
         created = co_await repository->save(appInfoId, localizationId, locale, changes);
         failure = nullptr;
     }
@@ -299,7 +313,7 @@ QCoro::Task<void> AppEssentials::saveChanges()
     kit::settleAnswered(primaryCategory, kit::sentIf(changes.primaryCategoryChanged, changes.primaryCategory));
     kit::settleAnswered(secondaryCategory, kit::sentIf(changes.secondaryCategoryChanged, changes.secondaryCategory));
     if (heldBack)
-        throw InvalidInputError(*heldBack);
+        throw languageNotAdded(m_app, *heldBack, true);
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUnansweredSave()
@@ -394,6 +408,10 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         info->setPrimaryCategory(categories->primaryCategoryId);
         info->setSecondaryCategory(categories->secondaryCategoryId);
     }
+    // The texts were held back whatever the categories did: the save still
+    // tells why they stay typed.
+    if (sent && sent->heldBack)
+        result.failure = std::make_exception_ptr(languageNotAdded(m_app, *sent->heldBack, result.unconfirmed == 0));
     co_return result;
 }
 

@@ -153,6 +153,9 @@ private:
         QString appInfoId;
         std::optional<QString> localizationId;
         std::optional<QString> locale;
+        // The language whose name and subtitle this save held back, as it
+        // is not added to the app yet.
+        std::optional<QString> heldBack;
     };
     std::optional<SentSave> m_unanswered;
     // Languages whose app information this entity made without an answer

@@ -1,5 +1,6 @@
 #include "vantro_save_prompt.h"
 #include "list_text.h"
+#include "service_errors.h"
 
 #include "discard_question.h"
 #include "focus_return.h"
@@ -31,6 +32,21 @@ namespace tessaro {
 Q_LOGGING_CATEGORY(lcSavePrompt, "Vantro.SavePrompt")
 
 namespace {
+
+// Whether a save's failure has stopped being true since: texts held back for
+// a language the app holds by now.
+bool hasFailureLapsed(std::exception_ptr failure)
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LanguageNotAddedError &waiting) {
+        return !waiting.stillMissing();
+    } catch (...) {
+    }
+    return false;
+}
 
 // The prompt's soft shadow, and the room it leaves for it: half the blur on
 // every side, and the drop on top of that below.
@@ -240,13 +256,14 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     connect(m_saver, &kit::TrackerSaver::started, this, &VantroSavePrompt::refresh);
     connect(m_tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this, [this] {
         // A save of the editor started elsewhere (the languages, from their
-        // sheet) that succeeded after this prompt's failed: the failure told
-        // of what stood in the way then, which that save may have cleared
-        // (a language the texts waited for). What is still unsaved is shown
-        // as such, and saving again tells anew.
-        if (!isSubmitting() && !m_saver->isSaving() && m_saveError && m_tracker->lastSubmissionSucceeded() == true) {
+        // sheet) may have taken away what this prompt's failure told of (a
+        // language the texts waited for): that failure goes once it is no
+        // longer true, and what is still unsaved is shown as such. Any other
+        // failure stays until a save of its own ends.
+        if (!isSubmitting() && !m_saver->isSaving() && m_saveError && hasFailureLapsed(m_saveFailure)) {
             m_saveAttempted = false;
             m_saveError.reset();
+            m_saveFailure = nullptr;
         }
         refresh();
     });
@@ -607,6 +624,7 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
 {
     m_saveAttempted = !outcome.succeeded();
     m_saveError = outcome.succeeded() ? std::nullopt : std::optional(outcome.message);
+    m_saveFailure = outcome.succeeded() ? nullptr : outcome.error;
     m_savedNote = outcome.succeeded() && !outcome.message.isEmpty() ? std::optional(outcome.message) : std::nullopt;
     refresh();
     emit saveFinished(outcome.succeeded());

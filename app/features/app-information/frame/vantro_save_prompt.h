@@ -122,6 +122,7 @@ private:
     bool m_shownTarget = true;
     bool m_saveAttempted = false;
     std::optional<QString> m_saveError;
+    std::exception_ptr m_saveFailure;
     // Told after a late answer that confirmed every change sent.
     std::optional<QString> m_savedNote;
     // The line last said a save was running.

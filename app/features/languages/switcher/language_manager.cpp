@@ -434,6 +434,9 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
 void LanguageManagerSheet::rebuild()
 {
     const AppLanguages &languages = *m_appLanguages;
+    // The focus given back to Add Language as the selector closes stays on
+    // Add Language, which is built anew with the rest.
+    const bool addHeldFocus = m_addButton && focusWidget() == m_addButton;
     // The search text survives the bar hiding, and keeps filtering.
     m_searchHolder->setVisible(languages.availableLanguages.wrappedValue().size() >= 4);
 
@@ -535,6 +538,10 @@ void LanguageManagerSheet::rebuild()
     column->addWidget(m_addButton);
 
     showLists(m_sections, content);
+    // Once the new lists show: a hidden button takes no focus, and the old
+    // one going hands it on to the next control.
+    if (addHeldFocus)
+        QTimer::singleShot(0, m_addButton, [button = m_addButton] { button->setFocus(Qt::OtherFocusReason); });
 }
 
 LanguageManagerSheet::~LanguageManagerSheet()

@@ -969,6 +969,102 @@ private slots:
                  QStringLiteral("Note Calme"));
     }
 
+    // A languages save from the sheet ends only the failure it can have
+    // ended: a name waiting for its language goes once the language is
+    // saved; a subtitle the service refused stays, as it is still refused.
+    void aLanguagesSaveEndsOnlyTheFailureItCleared_data()
+    {
+        QTest::addColumn<bool>("waitsForLanguage");
+        QTest::newRow("name waiting for its language") << true;
+        QTest::newRow("subtitle refused") << false;
+    }
+    void aLanguagesSaveEndsOnlyTheFailureItCleared()
+    {
+        QFETCH(bool, waitsForLanguage);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_VERIFY(!essentials->appName.wrappedValue().isEmpty());
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        if (waitsForLanguage) {
+            addItalianAndShowIt(*screen, languages);
+            type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        } else {
+            m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 409);
+            type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet writing"));
+        }
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->isErrorRowShown(), 10000);
+        const QString failure = prompt->errorText();
+
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        if (!waitsForLanguage) {
+            AvailableLanguageCard *italian = nullptr;
+            QTRY_VERIFY([&] {
+                for (AvailableLanguageCard *candidate : sheet->availableCards())
+                    italian = candidate->locale() == QLatin1String("it") ? candidate : italian;
+                return italian && italian->isEnabled();
+            }());
+            QTest::mouseClick(italian, Qt::LeftButton);
+        }
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+        QVERIFY(languages->appInfoLocalizationId(QStringLiteral("it")));
+        QVERIFY(testing::runQueuedWork());
+        if (waitsForLanguage) {
+            QTRY_VERIFY(!prompt->isErrorRowShown());
+        } else {
+            QVERIFY(prompt->isErrorRowShown());
+            QCOMPARE(prompt->errorText(), failure);
+        }
+        QVERIFY(essentials->hasUnsavedChanges());
+    }
+
+    // The categories saved while the name waits for its language, but their
+    // answer never came: once the read-back finds them saved, the prompt still
+    // names the language the name waits for.
+    void aNameWaitingForItsLanguageIsToldAfterAnUnansweredSave()
+    {
+        const std::chrono::milliseconds timeout(1000);
+        m_asc.stop();
+        QVERIFY(m_asc.start(timeout));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_VERIFY(!essentials->appName.wrappedValue().isEmpty());
+        addItalianAndShowIt(*screen, languages);
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        pickCategory(*screen, false, QStringLiteral("Food & Drink"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        m_asc.server->setLatency(timeout * 3, QStringLiteral("/v1/appInfos/"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        // The write is in; what reads it back is answered at once.
+        QTRY_COMPARE_WITH_TIMEOUT(writes().size(), 1, 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(!essentials->secondaryCategory.hasChanged());
+        QVERIFY(essentials->appName.hasChanged());
+        const QString told = prompt->errorText();
+        QVERIFY2(told.contains(QStringLiteral("save the languages first")) &&
+                     told.contains(localeDisplayName(QStringLiteral("it"))),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("after pressing Save")), qPrintable(told));
+    }
+
     // Discarding everything returns the fields of a language added and not
     // saved to the copy they showed: nothing required is missing.
     void aDiscardReturnsAPendingLanguageToItsCopy()

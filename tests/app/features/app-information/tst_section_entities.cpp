@@ -108,11 +108,22 @@ private slots:
     }
 
     // A name saved for a language with store texts and no app information
-    // makes its app information with the links a new language copies: from
-    // the language the languages editor copies from, here a primary language
-    // chosen and not saved yet.
-    void aNameMadeAppInformationCopiesWhatTheLanguagesCopy()
+    // makes its app information with the links of the saved primary
+    // language: a primary chosen in the languages editor and not saved yet
+    // may be discarded, and what it left on the store would stay. Only a
+    // language added there and not saved copies that choice, as the
+    // languages save will.
+    void aNameMadeAppInformationCopiesTheSavedPrimary_data()
     {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("store texts, no app information") << "fr-FR" << "https://example.com/privacy";
+        QTest::newRow("added, not saved") << "it" << "https://example.com/de/datenschutz";
+    }
+    void aNameMadeAppInformationCopiesTheSavedPrimary()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, link);
         m_asc.server->put(
             QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-fr"),
             QJsonObject{{"locale", "fr-FR"}, {"description", "Des notes au calme."}},
@@ -121,16 +132,19 @@ private slots:
         m_app = testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
         QVERIFY(m_app);
         AppLanguages languages(m_app->makeAppLanguages(m_asc.service));
+        QVERIFY(languages.addLanguage(QStringLiteral("it")));
         QVERIFY(languages.setPrimaryLanguage(QStringLiteral("de-DE")));
-        m_app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
+        QCOMPARE(m_app->newLanguageCopy(locale, QStringLiteral("v-next")).privacyPolicyURL, std::optional(link));
+        if (locale != QLatin1String("fr-FR"))
+            return;
+        m_app->appInfo()->setCurrentLocale(locale);
         const auto entity = essentials();
         entity->appName.setWrappedValue(QStringLiteral("Notes Calmes"));
         m_asc.server->clearRequests();
         testing::waitFor(entity->saveChanges());
         const QList<fakes::RecordedRequest> sent = writes(*m_asc.server);
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(dataOf(sent.first()).value("attributes").toObject().value("privacyPolicyUrl").toString(),
-                 QStringLiteral("https://example.com/de/datenschutz"));
+        QCOMPARE(dataOf(sent.first()).value("attributes").toObject().value("privacyPolicyUrl").toString(), link);
     }
 
     void essentialsLoadTheCurrentLanguage()

@@ -1,6 +1,7 @@
 #include "app_language_aware.h"
 #include "event_turns.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tessaro;
@@ -432,11 +433,15 @@ private slots:
         auto second = std::make_unique<QObject>();
         app->setLanguageCopyTeller(first.get(), telling(QStringLiteral("First")));
         app->setLanguageCopyTeller(second.get(), telling(QStringLiteral("Second")));
+        // Told again (a sheet built anew for the same editor): still one teller.
+        app->setLanguageCopyTeller(second.get(), telling(QStringLiteral("Second")));
         CopyFollower follower(app);
         app->appInfo()->setCurrentLocale(QStringLiteral("de-DE"));
         QCOMPARE(follower.name.wrappedValue(), QStringLiteral("Second"));
 
+        QSignalSpy told(app.get(), &AppStore::App::pendingLanguageCopyChanged);
         second.reset();
+        QCOMPARE(told.count(), 1);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(follower.name.wrappedValue(), QStringLiteral("First"));
         first.reset();

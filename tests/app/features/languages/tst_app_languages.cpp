@@ -3,6 +3,7 @@
 #include "app_story_description.h"
 #include "asc_error.h"
 #include "copied_texts.h"
+#include "event_turns.h"
 #include "available_language_service.h"
 #include "wait_for.h"
 
@@ -511,6 +512,35 @@ private slots:
         QCOMPARE(note.text(QStringLiteral("Notes that stay calm.")), QString());
         QVERIFY(languages.setPrimaryLanguage(QStringLiteral("en-US")));
         QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        fixture.stop();
+    }
+
+    // The language shown becomes an addition while it is shown (shown
+    // before the languages knew it, as after a reload of the app's details):
+    // its fields take up the copy its save will make, and give it back up
+    // when the addition is taken back.
+    void theFieldsFollowTheAdditionsWhileALanguageIsShown()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        AppLanguages languages(app->makeAppLanguages(fixture.service));
+        AppStoryDescription texts(app,
+                                  std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        app->appInfo()->setCurrentLocale(QStringLiteral("fr-FR"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(texts.description.wrappedValue(), QString());
+
+        QVERIFY(languages.addLanguage(QStringLiteral("fr-FR")));
+        QTRY_COMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        QVERIFY(!texts.hasUnsavedChanges());
+        // Another addition leaves the copy shown as it is.
+        QVERIFY(languages.addLanguage(QStringLiteral("it")));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(texts.description.wrappedValue(), QStringLiteral("Notes that stay calm."));
+        QVERIFY(!texts.hasUnsavedChanges());
         fixture.stop();
     }
 

@@ -142,10 +142,18 @@ private slots:
         QVERIFY(!localesOf(again.rows()).contains(QStringLiteral("it")));
     }
 
-    // The add-language selector, closed, gives the keyboard back to the
-    // control of the manager that opened it.
+    // The add-language selector, closed or left by picking a language,
+    // gives the keyboard back to Add Language of the manager that opened it,
+    // also when a pick built the manager's lists anew.
+    void theSelectorGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("closed") << false;
+        QTest::newRow("a language picked") << true;
+    }
     void theSelectorGivesTheFocusBack()
     {
+        QFETCH(bool, pick);
         const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
         LanguageManagerSheet sheet(languages);
         sheet.show();
@@ -157,10 +165,19 @@ private slots:
         QTRY_VERIFY(sheet.addLanguageSelector() && sheet.addLanguageSelector()->isVisible());
         const QPointer<AddLanguageSelector> selector = sheet.addLanguageSelector();
         QTRY_COMPARE(QApplication::focusWidget(), selector->searchBar()->field());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (pick) {
+            QTest::keyClicks(selector->searchBar()->field(), QStringLiteral("es-MX"));
+            QTRY_COMPARE(localesOf(selector->rows()), QStringList{QStringLiteral("es-MX")});
+            QTest::keyClick(selector->searchBar()->field(), Qt::Key_Return);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
         QTRY_VERIFY(!selector);
-        QVERIFY(add);
-        QTRY_COMPARE(QApplication::focusWidget(), add.data());
+        QCOMPARE(languages->isPendingAddition(QStringLiteral("es-MX")), pick);
+        if (pick) // The lists are built anew for the language added.
+            QTRY_VERIFY(!add);
+        QTRY_VERIFY(sheet.addLanguageButton()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), sheet.addLanguageButton());
     }
 
     void rowStates_data()
