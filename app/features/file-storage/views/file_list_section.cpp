@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -422,7 +423,7 @@ void FileListSection::refresh()
     // A banner that goes gives its room back: the cards below moved down as
     // it came, and a press on what moves back under the pointer is refused.
     if ((rowsGo || (!listShown && m_scroll->isVisibleTo(this))) && listedPlace() == m_shownPlace && isVisible()) {
-        m_heldHeight = std::max(m_heldHeight, height() - bannerRoom());
+        m_heldHeight = std::max(m_heldHeight, height() - m_bannerRoomInHeight);
         updateGeometry();
     }
     holdFocusOfGoingRows(!listShown || rowsGo, listShown);
@@ -515,6 +516,12 @@ QSize FileListSection::minimumSizeHint() const
     if (m_heldHeight > 0)
         size.setHeight(std::max(size.height(), m_heldHeight + bannerRoom()));
     return size;
+}
+
+void FileListSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_bannerRoomInHeight = bannerRoom();
 }
 
 int FileListSection::bannerRoom() const

@@ -69,6 +69,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
@@ -114,6 +115,9 @@ private:
     QHash<QString, FileRowView *> m_reusable;
     // The height kept under the banner since rows of the place shown went; 0 when none is.
     int m_heldHeight = 0;
+    // The banner's room in the height the section was last given: the banner
+    // may have come or gone since, before the layout that follows.
+    int m_bannerRoomInHeight = 0;
     QString m_shownSignature;
     // The folder and store of the last listing that ended; empty before one.
     QString m_lastListedFolder;
