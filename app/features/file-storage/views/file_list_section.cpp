@@ -301,7 +301,10 @@ void FileListSection::holdFocusOfGoingRows(bool rowsGo, bool listShown)
             continue;
         m_refocusRow = i;
         m_refocusKeys = {row->item().key};
-        m_refocusButton = focused == row->openButton() ? 0 : focused == row->renameButton() ? 1 : 2;
+        m_refocusStop = focused == row                  ? RowStop::row
+                        : focused == row->openButton()   ? RowStop::open
+                        : focused == row->renameButton() ? RowStop::rename
+                                                         : RowStop::remove;
         // The user took the focus back into the list since an action began.
         m_refocusForAction = false;
         break;
@@ -317,7 +320,7 @@ int FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
             continue;
         m_refocusRow = i;
         m_refocusKeys = {item.key};
-        m_refocusButton = forRename ? 1 : 2;
+        m_refocusStop = forRename ? RowStop::rename : RowStop::remove;
         m_refocusForAction = true;
         setFocus(Qt::OtherFocusReason);
         return m_focusAction = ++m_lastFocusAction;
@@ -387,10 +390,13 @@ void FileListSection::giveBackFocus()
     }
     if (!row)
         row = shown.at(std::min<int>(index, int(shown.size()) - 1));
-    QWidget *button = m_refocusButton == 0 ? row->openButton() : m_refocusButton == 1 ? row->renameButton() : nullptr;
-    if (!button || button->isHidden())
-        button = row->deleteButton();
-    button->setFocus(Qt::OtherFocusReason);
+    QWidget *stop = m_refocusStop == RowStop::row      ? static_cast<QWidget *>(row)
+                    : m_refocusStop == RowStop::open   ? row->openButton()
+                    : m_refocusStop == RowStop::rename ? row->renameButton()
+                                                       : nullptr;
+    if (!stop || stop->isHidden())
+        stop = row->deleteButton();
+    stop->setFocus(Qt::OtherFocusReason);
     // Moved there by the list, not by the user: shown, so that a key pressed
     // next is not pressed on a control the user did not see coming.
     FocusRings::showFocus();

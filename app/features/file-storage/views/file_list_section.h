@@ -127,13 +127,14 @@ private:
     int m_shownValue = 0;
     // Where the list was before the same rows were built anew, until its range reaches it.
     int m_placeToTakeBack = -1;
-    // A row's button that had the focus when its row went (a delete, a
-    // reload): its place in the list and which of its buttons it was, for
-    // the row that comes there. -1 when nothing waits.
+    // A row, or a row's button, that had the focus when its row went (a
+    // delete, a reload): its place in the list and which stop of the row it
+    // was, for the row that comes there. -1 when nothing waits.
     int m_refocusRow = -1;
     // The key of that row's entry, first the one it has after a rename.
     QStringList m_refocusKeys;
-    int m_refocusButton = 0;
+    enum class RowStop { row, open, rename, remove };
+    RowStop m_refocusStop = RowStop::row;
     // The focus waits for the end of an action, not for a listing.
     bool m_refocusForAction = false;
     // The number of the action the focus waits for; 0 when none.

@@ -442,6 +442,7 @@ private slots:
     void renameAndDeleteKeepThePageWhereItWas();
     void aDeleteLeavesTheFocusInSight_data();
     void aDeleteLeavesTheFocusInSight();
+    void aReloadKeepsTheFocusOnItsRow_data();
     void aReloadKeepsTheFocusOnItsRow();
     void aRenameKeepsTheFocusOnTheRenamedRow_data();
     void aRenameKeepsTheFocusOnTheRenamedRow();
@@ -1464,11 +1465,39 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
     QVERIFY(whollyVisible(focused));
 }
 
-// The keyboard on a row's button as the folder is listed again (F5): the
-// list goes while the listing runs, and the focus comes back to that row,
-// not on to the upload buttons far down the page.
+namespace {
+
+// The row's own stop in the Tab order, or one of its buttons, by name.
+QWidget *rowStop(FileRowView *row, const QString &stop)
+{
+    if (stop == u"renameButton")
+        return row->renameButton();
+    if (stop == u"deleteButton")
+        return row->deleteButton();
+    return row;
+}
+
+} // namespace
+
+void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<bool>("entryGone");
+    for (const char *stop : {"row", "renameButton", "deleteButton"}) {
+        QTest::addRow("%s, entry unchanged", stop) << QString::fromLatin1(stop) << false;
+        QTest::addRow("%s, entry deleted in the store", stop) << QString::fromLatin1(stop) << true;
+    }
+}
+
+// The keyboard on a row, or on one of its buttons, as the folder is listed
+// again (F5): the list goes while the listing runs, and the focus comes back
+// to the same stop of that row (of the next one once its entry has gone from
+// the store), not on to the upload buttons far down the page, and never to a
+// Delete button the user did not choose.
 void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
 {
+    QFETCH(QString, stop);
+    QFETCH(bool, entryGone);
     const auto manager = makeManager(QStringLiteral("still"));
     QStringList names = seedFiles(*manager, 10);
     FileUploadView view(*manager);
@@ -1486,10 +1515,14 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QVERIFY2(scrolled.idle, qPrintable(scrolled.report));
     QVERIFY(view.uploadOptions()->uploadFilesButton()->visibleRegion().isEmpty());
     const int pageValue = pageBar->value();
-    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
-    QVERIFY(tabTo(rename));
+    QWidget *start = rowStop(row(view, QStringLiteral("f01.txt")), stop);
+    QVERIFY(tabTo(start));
+    if (entryGone) {
+        QVERIFY(testing::waitFor(manager->r2Service().deleteFile(QStringLiteral("f01.txt"))).success);
+        names.removeOne(QStringLiteral("f01.txt"));
+    }
 
-    QTest::keyClick(rename, Qt::Key_F5);
+    QTest::keyClick(start, Qt::Key_F5);
     QTRY_VERIFY(view.fileManager().isBusy());
     QTRY_VERIFY(!view.fileManager().isBusy());
     QTRY_COMPARE(rowNames(view), names);
@@ -1497,7 +1530,8 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(pageBar->value(), pageValue);
     QWidget *focused = view.focusWidget();
-    QVERIFY2(focused == row(view, QStringLiteral("f01.txt"))->renameButton(),
+    QWidget *expected = rowStop(row(view, entryGone ? QStringLiteral("f02.txt") : QStringLiteral("f01.txt")), stop);
+    QVERIFY2(focused == expected,
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
 }
 
