@@ -52,15 +52,6 @@ bool sameEntry(R2FileItem shown, const R2FileItem &listed)
     return shown == listed;
 }
 
-// The folder an entry's key lies in: "" for the bucket's top.
-QString folderOfKey(QString key)
-{
-    if (key.endsWith(u'/'))
-        key.chop(1);
-    const qsizetype slash = key.lastIndexOf(u'/');
-    return slash < 0 ? QString() : key.left(slash);
-}
-
 // Keeps its scroll bar's room while the bar is off: the rows are as wide
 // whether the list scrolls or not, and their buttons stay where they were
 // as the list grows or shrinks past its height.
@@ -301,6 +292,8 @@ void FileListSection::holdFocusOfGoingRows(bool rowsGo, bool listShown)
             continue;
         m_refocusRow = i;
         m_refocusKeys = {row->item().key};
+        m_refocusPlace = folderPlace();
+        m_refocusPath = m_manager.currentPath();
         m_refocusStop = focused == row                  ? RowStop::row
                         : focused == row->openButton()   ? RowStop::open
                         : focused == row->renameButton() ? RowStop::rename
@@ -320,6 +313,8 @@ int FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
             continue;
         m_refocusRow = i;
         m_refocusKeys = {item.key};
+        m_refocusPlace = folderPlace();
+        m_refocusPath = m_manager.currentPath();
         m_refocusStop = forRename ? RowStop::rename : RowStop::remove;
         m_refocusForAction = true;
         setFocus(Qt::OtherFocusReason);
@@ -368,12 +363,20 @@ void FileListSection::giveBackFocus()
     // The entry's own row wherever the order puts it now (the same one after
     // a failed action, the renamed one after a rename); once it is gone, the
     // row that came where it was: the next one after a delete.
-    // Another folder listed since (a folder opened from its row): its rows
-    // have nothing to do with the one held, whatever their place. The focus
-    // goes to the first entry's row itself, where a key changes nothing, not
-    // to a button that stands where the held one stood.
-    if (!keys.isEmpty() && folderOfKey(keys.constLast()) != m_manager.currentPath()) {
-        shown.constFirst()->setFocus(Qt::OtherFocusReason);
+    // Another folder listed since: its rows have nothing to do with the one
+    // held, whatever their place. The focus goes to a row itself, where a
+    // key changes nothing, not to a button that stands where the held one
+    // stood: the gone folder's neighbour where the list left a folder that
+    // went with its last entry, else (a folder opened from its row) the
+    // first entry's.
+    if (const QString held = std::exchange(m_refocusPlace, {}); held != folderPlace()) {
+        FileRowView *beside = held == placeOf(m_refocusPath) ? rowBesideGone(m_refocusPath) : nullptr;
+        FileRowView *target = beside ? beside : shown.constFirst();
+        // Built just now, its layout shows it a turn later: a hidden widget
+        // takes no focus, and the window's stays on the list.
+        if (!target->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            target->show();
+        target->setFocus(Qt::OtherFocusReason);
         FocusRings::showFocus();
         return;
     }
@@ -504,8 +507,34 @@ bool FileListSection::eventFilter(QObject *watched, QEvent *event)
 
 QString FileListSection::folderPlace() const
 {
+    return placeOf(m_manager.currentPath());
+}
+
+QString FileListSection::placeOf(const QString &path) const
+{
     const R2Configuration store = m_manager.sharedManager().currentConfiguration();
-    return store.endpoint + u'\n' + store.bucketName + u'\n' + m_manager.currentPath();
+    return store.endpoint + u'\n' + store.bucketName + u'\n' + path;
+}
+
+FileRowView *FileListSection::rowBesideGone(const QString &path) const
+{
+    const QString current = m_manager.currentPath();
+    const QString inside = current.isEmpty() ? QString() : current + u'/';
+    if (!path.startsWith(inside) || path.size() <= inside.size())
+        return nullptr;
+    const QList<FileRowView *> shown = rows();
+    if (shown.isEmpty())
+        return nullptr;
+    // Where it stood is where the list's order puts it among what is left.
+    R2FileItem gone;
+    gone.name = path.mid(inside.size()).section(u'/', 0, 0);
+    gone.key = inside + gone.name + u'/';
+    gone.isFolder = true;
+    for (FileRowView *row : shown) {
+        if (m_manager.compareFiles(gone, row->item()))
+            return row;
+    }
+    return shown.constLast();
 }
 
 QString FileListSection::listedPlace() const

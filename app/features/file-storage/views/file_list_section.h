@@ -86,6 +86,12 @@ private:
     void giveBackFocus();
     // The store, bucket and folder the list shows.
     QString folderPlace() const;
+    // The same for `path` in the store and bucket shown.
+    QString placeOf(const QString &path) const;
+    // For `path`, the folder the held focus was in and gone since: the row
+    // after where the child of the folder shown that led to it stood, else
+    // the last row; null when `path` does not lie under the folder shown.
+    FileRowView *rowBesideGone(const QString &path) const;
     // folderPlace() and the order the rows are in.
     QString listedPlace() const;
     void rebuildRows();
@@ -133,6 +139,9 @@ private:
     int m_refocusRow = -1;
     // The key of that row's entry, first the one it has after a rename.
     QStringList m_refocusKeys;
+    // The folderPlace() and the folder it was held in.
+    QString m_refocusPlace;
+    QString m_refocusPath;
     enum class RowStop { row, open, rename, remove };
     RowStop m_refocusStop = RowStop::row;
     // The focus waits for the end of an action, not for a listing.

@@ -460,6 +460,8 @@ private slots:
     void deletingAFolderAsksWithItsCount();
     void theDeleteQuestionSaysWhenTheFolderGoesToo_data();
     void theDeleteQuestionSaysWhenTheFolderGoesToo();
+    void aGoneFolderLeavesTheFocusOnItsNeighbour_data();
+    void aGoneFolderLeavesTheFocusOnItsNeighbour();
     void uploadsShowProgressAndReload();
     void failuresShowInTheBanner();
     void theShellBuildsBothScreensOverOneModel();
@@ -2226,6 +2228,64 @@ void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
                  shown.isEmpty() ? QStringLiteral("Root") : shown.section(u'/', -1));
     QCOMPARE(rowNames(view), left);
     QCOMPARE(view.fileList()->emptyState()->isVisible(), left.isEmpty());
+}
+
+void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("neighbour");
+    // One row stands before the folder, so the row at its place and the first differ.
+    QTest::newRow("entries after it") << QStringList{"a.txt", "b.txt", "c/only.txt", "d.txt", "e.txt"} << "d.txt";
+    QTest::newRow("the last in its folder") << QStringList{"a.txt", "b.txt", "c/only.txt"} << "b.txt";
+    QTest::newRow("gone two levels up")
+        << QStringList{"a.txt", "b.txt", "c/d/only.txt", "e.txt"} << "e.txt";
+}
+
+// The keyboard deletes the last entry of an open folder, which goes with it:
+// the list shows the nearest folder left, and the focus is on the row after
+// where the gone folder stood there (the last row when none comes after it),
+// on the row itself, where no key deletes anything.
+void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, neighbour);
+    const auto manager = makeManager(QStringLiteral("gone"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QString deleted;
+    for (const QString &key : std::as_const(keys)) {
+        put(*manager, key);
+        if (key.contains(u'/'))
+            deleted = key;
+    }
+    FileUploadView view(*manager);
+    view.fileManager().setCurrentPath(deleted.section(u'/', 0, -2));
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    const QString name = deleted.section(u'/', -1);
+    QTRY_VERIFY(row(view, name));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    ButtonAnswerer remove(QStringLiteral("Delete"));
+    QToolButton *bin = row(view, name)->deleteButton();
+    QVERIFY(tabTo(bin));
+    QTest::keyClick(bin, Qt::Key_Space);
+    QTRY_VERIFY(view.fileManager().isBusy());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(view.fileManager().currentPath(), QString());
+    QTRY_VERIFY(row(view, neighbour));
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QWidget *focused = view.focusWidget();
+    QVERIFY2(focused == row(view, neighbour),
+             focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className() + u' ' +
+                                  (focused->parentWidget() ? focused->parentWidget()->property("key").toString()
+                                                           : QString()))
+                     : "no focus");
 }
 
 void TestFileStorageViews::uploadsShowProgressAndReload()
