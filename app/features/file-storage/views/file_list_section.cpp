@@ -292,8 +292,8 @@ void FileListSection::holdFocusOfGoingRows(bool rowsGo, bool listShown)
             continue;
         m_refocusRow = i;
         m_refocusKeys = {row->item().key};
-        m_refocusPlace = folderPlace();
-        m_refocusPath = m_manager.currentPath();
+        m_refocusPlace = m_rowsPlace;
+        m_refocusPath = m_rowsPath;
         m_refocusStop = focused == row                  ? RowStop::row
                         : focused == row->openButton()   ? RowStop::open
                         : focused == row->renameButton() ? RowStop::rename
@@ -313,8 +313,8 @@ int FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
             continue;
         m_refocusRow = i;
         m_refocusKeys = {item.key};
-        m_refocusPlace = folderPlace();
-        m_refocusPath = m_manager.currentPath();
+        m_refocusPlace = m_rowsPlace;
+        m_refocusPath = m_rowsPath;
         m_refocusStop = forRename ? RowStop::rename : RowStop::remove;
         m_refocusForAction = true;
         setFocus(Qt::OtherFocusReason);
@@ -602,6 +602,8 @@ void FileListSection::rebuildRows()
     const QString place = listedPlace();
     const bool samePlace = place == m_shownPlace;
     m_shownPlace = place;
+    m_rowsPlace = folderPlace();
+    m_rowsPath = m_manager.currentPath();
     if (!samePlace)
         releaseHeldHeight();
     m_reusable.clear();

@@ -130,6 +130,9 @@ private:
     bool m_listing = false;
     // The listedPlace() the rows were built for.
     QString m_shownPlace;
+    // Their folderPlace() and folder: a folder opened is current before its rows come.
+    QString m_rowsPlace;
+    QString m_rowsPath;
     int m_shownValue = 0;
     // Where the list was before the same rows were built anew, until its range reaches it.
     int m_placeToTakeBack = -1;
