@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -49,15 +50,6 @@ bool sameEntry(R2FileItem shown, const R2FileItem &listed)
 {
     shown.id = listed.id;
     return shown == listed;
-}
-
-// The folder an entry's key lies in: "" for the bucket's top.
-QString folderOfKey(QString key)
-{
-    if (key.endsWith(u'/'))
-        key.chop(1);
-    const qsizetype slash = key.lastIndexOf(u'/');
-    return slash < 0 ? QString() : key.left(slash);
 }
 
 // Keeps its scroll bar's room while the bar is off: the rows are as wide
@@ -300,7 +292,12 @@ void FileListSection::holdFocusOfGoingRows(bool rowsGo, bool listShown)
             continue;
         m_refocusRow = i;
         m_refocusKeys = {row->item().key};
-        m_refocusButton = focused == row->openButton() ? 0 : focused == row->renameButton() ? 1 : 2;
+        m_refocusPlace = m_rowsPlace;
+        m_refocusPath = m_rowsPath;
+        m_refocusStop = focused == row                  ? RowStop::row
+                        : focused == row->openButton()   ? RowStop::open
+                        : focused == row->renameButton() ? RowStop::rename
+                                                         : RowStop::remove;
         // The user took the focus back into the list since an action began.
         m_refocusForAction = false;
         break;
@@ -316,7 +313,9 @@ int FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
             continue;
         m_refocusRow = i;
         m_refocusKeys = {item.key};
-        m_refocusButton = forRename ? 1 : 2;
+        m_refocusPlace = m_rowsPlace;
+        m_refocusPath = m_rowsPath;
+        m_refocusStop = forRename ? RowStop::rename : RowStop::remove;
         m_refocusForAction = true;
         setFocus(Qt::OtherFocusReason);
         return m_focusAction = ++m_lastFocusAction;
@@ -364,12 +363,20 @@ void FileListSection::giveBackFocus()
     // The entry's own row wherever the order puts it now (the same one after
     // a failed action, the renamed one after a rename); once it is gone, the
     // row that came where it was: the next one after a delete.
-    // Another folder listed since (a folder opened from its row): its rows
-    // have nothing to do with the one held, whatever their place. The focus
-    // goes to the first entry's row itself, where a key changes nothing, not
-    // to a button that stands where the held one stood.
-    if (!keys.isEmpty() && folderOfKey(keys.constLast()) != m_manager.currentPath()) {
-        shown.constFirst()->setFocus(Qt::OtherFocusReason);
+    // Another folder listed since: its rows have nothing to do with the one
+    // held, whatever their place. The focus goes to a row itself, where a
+    // key changes nothing, not to a button that stands where the held one
+    // stood: the gone folder's neighbour where the list left a folder that
+    // went with its last entry, else (a folder opened from its row) the
+    // first entry's.
+    if (const QString held = std::exchange(m_refocusPlace, {}); held != folderPlace()) {
+        FileRowView *beside = held == placeOf(m_refocusPath) ? rowBesideGone(m_refocusPath) : nullptr;
+        FileRowView *target = beside ? beside : shown.constFirst();
+        // Built just now, its layout shows it a turn later: a hidden widget
+        // takes no focus, and the window's stays on the list.
+        if (!target->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            target->show();
+        target->setFocus(Qt::OtherFocusReason);
         FocusRings::showFocus();
         return;
     }
@@ -386,10 +393,13 @@ void FileListSection::giveBackFocus()
     }
     if (!row)
         row = shown.at(std::min<int>(index, int(shown.size()) - 1));
-    QWidget *button = m_refocusButton == 0 ? row->openButton() : m_refocusButton == 1 ? row->renameButton() : nullptr;
-    if (!button || button->isHidden())
-        button = row->deleteButton();
-    button->setFocus(Qt::OtherFocusReason);
+    QWidget *stop = m_refocusStop == RowStop::row      ? static_cast<QWidget *>(row)
+                    : m_refocusStop == RowStop::open   ? row->openButton()
+                    : m_refocusStop == RowStop::rename ? row->renameButton()
+                                                       : nullptr;
+    if (!stop || stop->isHidden())
+        stop = row->deleteButton();
+    stop->setFocus(Qt::OtherFocusReason);
     // Moved there by the list, not by the user: shown, so that a key pressed
     // next is not pressed on a control the user did not see coming.
     FocusRings::showFocus();
@@ -422,7 +432,7 @@ void FileListSection::refresh()
     // A banner that goes gives its room back: the cards below moved down as
     // it came, and a press on what moves back under the pointer is refused.
     if ((rowsGo || (!listShown && m_scroll->isVisibleTo(this))) && listedPlace() == m_shownPlace && isVisible()) {
-        m_heldHeight = std::max(m_heldHeight, height() - bannerRoom());
+        m_heldHeight = std::max(m_heldHeight, height() - m_bannerRoomInHeight);
         updateGeometry();
     }
     holdFocusOfGoingRows(!listShown || rowsGo, listShown);
@@ -497,8 +507,34 @@ bool FileListSection::eventFilter(QObject *watched, QEvent *event)
 
 QString FileListSection::folderPlace() const
 {
+    return placeOf(m_manager.currentPath());
+}
+
+QString FileListSection::placeOf(const QString &path) const
+{
     const R2Configuration store = m_manager.sharedManager().currentConfiguration();
-    return store.endpoint + u'\n' + store.bucketName + u'\n' + m_manager.currentPath();
+    return store.endpoint + u'\n' + store.bucketName + u'\n' + path;
+}
+
+FileRowView *FileListSection::rowBesideGone(const QString &path) const
+{
+    const QString current = m_manager.currentPath();
+    const QString inside = current.isEmpty() ? QString() : current + u'/';
+    if (!path.startsWith(inside) || path.size() <= inside.size())
+        return nullptr;
+    const QList<FileRowView *> shown = rows();
+    if (shown.isEmpty())
+        return nullptr;
+    // Where it stood is where the list's order puts it among what is left.
+    R2FileItem gone;
+    gone.name = path.mid(inside.size()).section(u'/', 0, 0);
+    gone.key = inside + gone.name + u'/';
+    gone.isFolder = true;
+    for (FileRowView *row : shown) {
+        if (m_manager.compareFiles(gone, row->item()))
+            return row;
+    }
+    return shown.constLast();
 }
 
 QString FileListSection::listedPlace() const
@@ -515,6 +551,12 @@ QSize FileListSection::minimumSizeHint() const
     if (m_heldHeight > 0)
         size.setHeight(std::max(size.height(), m_heldHeight + bannerRoom()));
     return size;
+}
+
+void FileListSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_bannerRoomInHeight = bannerRoom();
 }
 
 int FileListSection::bannerRoom() const
@@ -560,6 +602,8 @@ void FileListSection::rebuildRows()
     const QString place = listedPlace();
     const bool samePlace = place == m_shownPlace;
     m_shownPlace = place;
+    m_rowsPlace = folderPlace();
+    m_rowsPath = m_manager.currentPath();
     if (!samePlace)
         releaseHeldHeight();
     m_reusable.clear();

@@ -69,6 +69,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
@@ -85,6 +86,12 @@ private:
     void giveBackFocus();
     // The store, bucket and folder the list shows.
     QString folderPlace() const;
+    // The same for `path` in the store and bucket shown.
+    QString placeOf(const QString &path) const;
+    // For `path`, the folder the held focus was in and gone since: the row
+    // after where the child of the folder shown that led to it stood, else
+    // the last row; null when `path` does not lie under the folder shown.
+    FileRowView *rowBesideGone(const QString &path) const;
     // folderPlace() and the order the rows are in.
     QString listedPlace() const;
     void rebuildRows();
@@ -114,22 +121,32 @@ private:
     QHash<QString, FileRowView *> m_reusable;
     // The height kept under the banner since rows of the place shown went; 0 when none is.
     int m_heldHeight = 0;
+    // The banner's room in the height the section was last given: the banner
+    // may have come or gone since, before the layout that follows.
+    int m_bannerRoomInHeight = 0;
     QString m_shownSignature;
     // The folder and store of the last listing that ended; empty before one.
     QString m_lastListedFolder;
     bool m_listing = false;
     // The listedPlace() the rows were built for.
     QString m_shownPlace;
+    // Their folderPlace() and folder: a folder opened is current before its rows come.
+    QString m_rowsPlace;
+    QString m_rowsPath;
     int m_shownValue = 0;
     // Where the list was before the same rows were built anew, until its range reaches it.
     int m_placeToTakeBack = -1;
-    // A row's button that had the focus when its row went (a delete, a
-    // reload): its place in the list and which of its buttons it was, for
-    // the row that comes there. -1 when nothing waits.
+    // A row, or a row's button, that had the focus when its row went (a
+    // delete, a reload): its place in the list and which stop of the row it
+    // was, for the row that comes there. -1 when nothing waits.
     int m_refocusRow = -1;
     // The key of that row's entry, first the one it has after a rename.
     QStringList m_refocusKeys;
-    int m_refocusButton = 0;
+    // The folderPlace() and the folder it was held in.
+    QString m_refocusPlace;
+    QString m_refocusPath;
+    enum class RowStop { row, open, rename, remove };
+    RowStop m_refocusStop = RowStop::row;
     // The focus waits for the end of an action, not for a listing.
     bool m_refocusForAction = false;
     // The number of the action the focus waits for; 0 when none.

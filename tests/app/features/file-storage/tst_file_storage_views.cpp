@@ -442,6 +442,7 @@ private slots:
     void renameAndDeleteKeepThePageWhereItWas();
     void aDeleteLeavesTheFocusInSight_data();
     void aDeleteLeavesTheFocusInSight();
+    void aReloadKeepsTheFocusOnItsRow_data();
     void aReloadKeepsTheFocusOnItsRow();
     void aRenameKeepsTheFocusOnTheRenamedRow_data();
     void aRenameKeepsTheFocusOnTheRenamedRow();
@@ -459,6 +460,8 @@ private slots:
     void deletingAFolderAsksWithItsCount();
     void theDeleteQuestionSaysWhenTheFolderGoesToo_data();
     void theDeleteQuestionSaysWhenTheFolderGoesToo();
+    void aGoneFolderLeavesTheFocusOnItsNeighbour_data();
+    void aGoneFolderLeavesTheFocusOnItsNeighbour();
     void uploadsShowProgressAndReload();
     void failuresShowInTheBanner();
     void theShellBuildsBothScreensOverOneModel();
@@ -1464,11 +1467,39 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
     QVERIFY(whollyVisible(focused));
 }
 
-// The keyboard on a row's button as the folder is listed again (F5): the
-// list goes while the listing runs, and the focus comes back to that row,
-// not on to the upload buttons far down the page.
+namespace {
+
+// The row's own stop in the Tab order, or one of its buttons, by name.
+QWidget *rowStop(FileRowView *row, const QString &stop)
+{
+    if (stop == u"renameButton")
+        return row->renameButton();
+    if (stop == u"deleteButton")
+        return row->deleteButton();
+    return row;
+}
+
+} // namespace
+
+void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<bool>("entryGone");
+    for (const char *stop : {"row", "renameButton", "deleteButton"}) {
+        QTest::addRow("%s, entry unchanged", stop) << QString::fromLatin1(stop) << false;
+        QTest::addRow("%s, entry deleted in the store", stop) << QString::fromLatin1(stop) << true;
+    }
+}
+
+// The keyboard on a row, or on one of its buttons, as the folder is listed
+// again (F5): the list goes while the listing runs, and the focus comes back
+// to the same stop of that row (of the next one once its entry has gone from
+// the store), not on to the upload buttons far down the page, and never to a
+// Delete button the user did not choose.
 void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
 {
+    QFETCH(QString, stop);
+    QFETCH(bool, entryGone);
     const auto manager = makeManager(QStringLiteral("still"));
     QStringList names = seedFiles(*manager, 10);
     FileUploadView view(*manager);
@@ -1486,10 +1517,14 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QVERIFY2(scrolled.idle, qPrintable(scrolled.report));
     QVERIFY(view.uploadOptions()->uploadFilesButton()->visibleRegion().isEmpty());
     const int pageValue = pageBar->value();
-    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
-    QVERIFY(tabTo(rename));
+    QWidget *start = rowStop(row(view, QStringLiteral("f01.txt")), stop);
+    QVERIFY(tabTo(start));
+    if (entryGone) {
+        QVERIFY(testing::waitFor(manager->r2Service().deleteFile(QStringLiteral("f01.txt"))).success);
+        names.removeOne(QStringLiteral("f01.txt"));
+    }
 
-    QTest::keyClick(rename, Qt::Key_F5);
+    QTest::keyClick(start, Qt::Key_F5);
     QTRY_VERIFY(view.fileManager().isBusy());
     QTRY_VERIFY(!view.fileManager().isBusy());
     QTRY_COMPARE(rowNames(view), names);
@@ -1497,7 +1532,8 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(pageBar->value(), pageValue);
     QWidget *focused = view.focusWidget();
-    QVERIFY2(focused == row(view, QStringLiteral("f01.txt"))->renameButton(),
+    QWidget *expected = rowStop(row(view, entryGone ? QStringLiteral("f02.txt") : QStringLiteral("f01.txt")), stop);
+    QVERIFY2(focused == expected,
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
 }
 
@@ -2192,6 +2228,64 @@ void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
                  shown.isEmpty() ? QStringLiteral("Root") : shown.section(u'/', -1));
     QCOMPARE(rowNames(view), left);
     QCOMPARE(view.fileList()->emptyState()->isVisible(), left.isEmpty());
+}
+
+void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("neighbour");
+    // One row stands before the folder, so the row at its place and the first differ.
+    QTest::newRow("entries after it") << QStringList{"a.txt", "b.txt", "c/only.txt", "d.txt", "e.txt"} << "d.txt";
+    QTest::newRow("the last in its folder") << QStringList{"a.txt", "b.txt", "c/only.txt"} << "b.txt";
+    QTest::newRow("gone two levels up")
+        << QStringList{"a.txt", "b.txt", "c/d/only.txt", "e.txt"} << "e.txt";
+}
+
+// The keyboard deletes the last entry of an open folder, which goes with it:
+// the list shows the nearest folder left, and the focus is on the row after
+// where the gone folder stood there (the last row when none comes after it),
+// on the row itself, where no key deletes anything.
+void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, neighbour);
+    const auto manager = makeManager(QStringLiteral("gone"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    QString deleted;
+    for (const QString &key : std::as_const(keys)) {
+        put(*manager, key);
+        if (key.contains(u'/'))
+            deleted = key;
+    }
+    FileUploadView view(*manager);
+    view.fileManager().setCurrentPath(deleted.section(u'/', 0, -2));
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    const QString name = deleted.section(u'/', -1);
+    QTRY_VERIFY(row(view, name));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    ButtonAnswerer remove(QStringLiteral("Delete"));
+    QToolButton *bin = row(view, name)->deleteButton();
+    QVERIFY(tabTo(bin));
+    QTest::keyClick(bin, Qt::Key_Space);
+    QTRY_VERIFY(view.fileManager().isBusy());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(view.fileManager().currentPath(), QString());
+    QTRY_VERIFY(row(view, neighbour));
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QWidget *focused = view.focusWidget();
+    QVERIFY2(focused == row(view, neighbour),
+             focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className() + u' ' +
+                                  (focused->parentWidget() ? focused->parentWidget()->property("key").toString()
+                                                           : QString()))
+                     : "no focus");
 }
 
 void TestFileStorageViews::uploadsShowProgressAndReload()
