@@ -116,6 +116,13 @@ private slots:
             QTRY_VERIFY(frame()->savePrompt()->isHidden());
             QVERIFY(testing::waitUntilIdle(frame()).idle);
         }
+        // The maximised window every case starts from.
+        if (!m_shell.window->isMaximized()) {
+            m_shell.window->showMaximized();
+            QTRY_COMPARE(m_shell.window->frameGeometry().size(),
+                         QGuiApplication::primaryScreen()->availableGeometry().size());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
     }
 
     // One character typed into a field in sight: the save prompt that comes
@@ -176,6 +183,53 @@ private slots:
                                     .arg(cards().boundingRect().top())
                                     .arg(cards().boundingRect().bottom())));
         }
+    }
+
+    // A small window keeps most of its height for the page: the band at its
+    // foot takes what its cards need, side by side where they fit, whether
+    // the prompt is up or still to come.
+    void theBandLeavesMostOfASmallWindowToThePage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("share");
+        QTest::addColumn<bool>("prompt");
+        QTest::newRow("900x600, nothing changed") << QSize(900, 600) << 0.55 << false;
+        QTest::newRow("900x600, prompt up") << QSize(900, 600) << 0.55 << true;
+        QTest::newRow("640x480, nothing changed") << QSize(640, 480) << 0.45 << false;
+        QTest::newRow("640x480, prompt up") << QSize(640, 480) << 0.45 << true;
+    }
+    void theBandLeavesMostOfASmallWindowToThePage()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, share);
+        QFETCH(bool, prompt);
+        QWidget *window = m_shell.window.get();
+        window->showNormal();
+        window->resize(size);
+        QTRY_COMPARE(window->size(), size);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        if (prompt) {
+            auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+            QVERIFY(row);
+            page()->ensureWidgetVisible(row->inputWidget());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+            QVERIFY(testing::type(row->inputWidget(), u"s"_s));
+            QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
+        }
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const int view = page()->viewport()->height();
+        const QString seen = QStringLiteral("view %1 of %2, band %3")
+                                 .arg(view)
+                                 .arg(window->height())
+                                 .arg(page()->footRoom());
+        qInfo("%s", qPrintable(seen));
+        for (const QRect &r : cards()) qInfo() << "card" << r;
+        qInfo() << "frame" << frame()->geometry() << "view" << onFrame(page()->viewport());
+        for (QWidget *c : frame()->floatingBar()->findChildren<QWidget *>()) if (c->isVisible() && c->parentWidget()->parentWidget()==frame()->floatingBar()) qInfo() << c << c->geometry() << c->sizeHint() << c->minimumSizeHint();
+        QVERIFY2(view >= share * window->height(), qPrintable(seen));
+        // What the band keeps is the cards' own: none of them reaches into the view.
+        QVERIFY2(!cards().intersects(onFrame(page()->viewport())), qPrintable(seen));
     }
 
     // A key that makes the field invalid brings the prompt's issue line,
