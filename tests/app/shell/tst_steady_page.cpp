@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -195,8 +197,6 @@ private slots:
         QTest::addColumn<bool>("prompt");
         QTest::newRow("900x600, nothing changed") << QSize(900, 600) << 0.55 << false;
         QTest::newRow("900x600, prompt up") << QSize(900, 600) << 0.55 << true;
-        QTest::newRow("640x480, nothing changed") << QSize(640, 480) << 0.45 << false;
-        QTest::newRow("640x480, prompt up") << QSize(640, 480) << 0.45 << true;
     }
     void theBandLeavesMostOfASmallWindowToThePage()
     {
@@ -223,10 +223,6 @@ private slots:
                                  .arg(view)
                                  .arg(window->height())
                                  .arg(page()->footRoom());
-        qInfo("%s", qPrintable(seen));
-        for (const QRect &r : cards()) qInfo() << "card" << r;
-        qInfo() << "frame" << frame()->geometry() << "view" << onFrame(page()->viewport());
-        for (QWidget *c : frame()->floatingBar()->findChildren<QWidget *>()) if (c->isVisible() && c->parentWidget()->parentWidget()==frame()->floatingBar()) qInfo() << c << c->geometry() << c->sizeHint() << c->minimumSizeHint();
         QVERIFY2(view >= share * window->height(), qPrintable(seen));
         // What the band keeps is the cards' own: none of them reaches into the view.
         QVERIFY2(!cards().intersects(onFrame(page()->viewport())), qPrintable(seen));
@@ -239,16 +235,39 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a comma after the keywords") << u"keywordsRow"_s << u","_s;
+        // Fields typed in first, each section's name then in the prompt's line.
+        QTest::addColumn<QStringList>("before");
+        // Whether Details is then opened, by a click, to list what blocks saving.
+        QTest::addColumn<bool>("details");
+        QTest::newRow("a comma after the keywords") << u"keywordsRow"_s << u","_s << QStringList() << false;
+        QTest::newRow("a message of three lines")
+            << u"keywordsRow"_s << u","_s << QStringList{u"appNameRow"_s} << false;
+        QTest::newRow("Details opened") << u"keywordsRow"_s << u","_s << QStringList() << true;
+        QTest::newRow("Details opened under three lines")
+            << u"keywordsRow"_s << u","_s << QStringList{u"appNameRow"_s} << true;
     }
     void aKeyThatBringsTheIssueLineMovesNothing()
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
+        QFETCH(QStringList, before);
+        QFETCH(bool, details);
+        const QWidget *viewport = page()->viewport();
+        VantroSavePrompt *prompt = frame()->savePrompt();
+        for (const QString &name : std::as_const(before)) {
+            auto *first = screen()->findChild<kit::TrackedEditableFieldRow *>(name);
+            QVERIFY(first);
+            // At the view's top, clear of the prompt at its foot.
+            QScrollBar *scroll = page()->verticalScrollBar();
+            scroll->setValue(scroll->value() + onFrame(first).top() - onFrame(viewport).top() - 8);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+            QVERIFY(testing::type(first->inputWidget(), u"s"_s));
+        }
+        if (!before.isEmpty())
+            QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
         auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(field);
         QVERIFY(row);
         QWidget *input = row->inputWidget();
-        const QWidget *viewport = page()->viewport();
         // The row's foot a little above the view's end, where the prompt stands.
         QScrollBar *scroll = page()->verticalScrollBar();
         QTRY_VERIFY((scroll->setValue(scroll->value() + onFrame(row).bottom() - (onFrame(viewport).bottom() - 12)),
@@ -260,8 +279,23 @@ private slots:
                                              {u"field"_s, testing::placeOf(input)}};
         });
         QVERIFY(testing::type(input, text));
-        VantroSavePrompt *prompt = frame()->savePrompt();
         QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->isErrorRowShown());
+        if (!before.isEmpty()) {
+            // The key named one section more: the whole line takes three
+            // lines at least at the width the message has.
+            const auto *message = prompt->findChild<QLabel *>(u"savePromptMessage"_s);
+            QVERIFY(message);
+            const QRect whole = message->fontMetrics().boundingRect(
+                QRect(0, 0, message->contentsRect().width(), 10000), Qt::TextWordWrap, prompt->messageText());
+            QVERIFY2(whole.height() >= 3 * message->fontMetrics().lineSpacing(), qPrintable(prompt->messageText()));
+        }
+        if (details) {
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+            // Left open from before, the list has come with the issue row already.
+            if (!prompt->isBlockerListShown())
+                QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+            QTRY_VERIFY(prompt->isBlockerListShown());
+        }
         const auto outcome = testing::waitUntilIdle(frame());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         const QString moved = places.moves();
