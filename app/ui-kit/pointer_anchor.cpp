@@ -262,8 +262,10 @@ void PointerAnchor::updateWatching()
         m_watchedPage = nullptr;
     }
     m_watching = watch;
-    if (!watch)
+    if (!watch) {
+        emit letGo();
         return;
+    }
     viewport->installEventFilter(this);
     m_watchedPage = page();
     if (m_watchedPage)

@@ -51,6 +51,12 @@ public:
     // Gives back the room and lets go of the place held.
     void release();
 
+signals:
+    // It holds nothing any more: no place, no room (the pointer moved or
+    // left, the user scrolled). Whatever else keeps the page still for a
+    // pointer at rest lets go with it.
+    void letGo();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

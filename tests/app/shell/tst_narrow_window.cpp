@@ -991,6 +991,8 @@ private slots:
             settle();
         };
         QVERIFY(testing::type(line, QStringLiteral("x")));
+        // A save that goes through leaves the page at the field typed in.
+        const int typedAt = page->verticalScrollBar()->value();
         save();
         if (QTest::currentTestFailed())
             return;
@@ -1000,6 +1002,7 @@ private slots:
                 QTest::keyClick(line, Qt::Key_Backspace);
             save();
         });
+        QCOMPARE(page->verticalScrollBar()->value(), typedAt);
 
         const int footRoom = page->footRoom();
         const int scrolled = page->verticalScrollBar()->value();

@@ -593,9 +593,28 @@ QCoro::Task<QString> FileUploadSectionManager::renameFile(QString key, QString n
     co_return newKey;
 }
 
+QCoro::Task<void> FileUploadSectionManager::leaveGoneFolder(QString folder)
+{
+    // The folder the entry went from, listed with nothing under it and no
+    // marker of its own, is no more: the user is in the nearest folder that
+    // still holds something, as the delete question said. A folder the user
+    // opened meanwhile is theirs.
+    while (!m_currentPath.isEmpty() && m_currentPath == folder && !m_isLoading && !m_errorMessage &&
+           m_files.isEmpty() && !m_folderMarked) {
+        QStringList parts = nonEmptyParts(m_currentPath);
+        parts.removeLast();
+        folder = parts.join(u'/');
+        console::print(QStringLiteral("📁 Folder %1 went with its last entry, showing %2")
+                           .arg(m_currentPath, folder.isEmpty() ? QStringLiteral("Root") : folder));
+        setCurrentPath(folder);
+        co_await loadFiles();
+    }
+}
+
 QCoro::Task<void> FileUploadSectionManager::deleteFile(QString key)
 {
     const Running running(*this);
+    const QString folder = m_currentPath;
     try {
         co_await m_sharedManager.r2Service().deleteFile(key);
     } catch (const std::exception &error) {
@@ -605,6 +624,7 @@ QCoro::Task<void> FileUploadSectionManager::deleteFile(QString key)
     }
     console::print(QStringLiteral("✅ Successfully deleted file: ") + key);
     co_await loadFiles();
+    co_await leaveGoneFolder(folder);
 }
 
 QCoro::Task<std::optional<QStringList>> FileUploadSectionManager::folderContents(QString folderKey)
@@ -624,6 +644,7 @@ QCoro::Task<std::optional<QStringList>> FileUploadSectionManager::folderContents
 QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
 {
     const Running running(*this);
+    const QString folder = m_currentPath;
     std::optional<QString> failure;
     try {
         co_await m_sharedManager.r2Service().deleteFolder(folderKey);
@@ -636,7 +657,9 @@ QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
     co_await loadFiles();
     if (failure) {
         fail(tr("Failed to delete folder: %1").arg(*failure), QStringLiteral("❌ Delete failed: ") + *failure);
+        co_return;
     }
+    co_await leaveGoneFolder(folder);
 }
 
 bool FileUploadSectionManager::deletingEmptiesFolder(const R2FileItem &item) const

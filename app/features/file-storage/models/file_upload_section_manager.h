@@ -165,6 +165,8 @@ private:
     // The HEAD of each file's key, a few at a time.
     QCoro::Task<QList<NameCheck>> checkNames(QList<DefaultR2StorageService::BatchFile> files);
     QString keyIn(const QString &folder, const QString &name) const;
+    // After a delete in `folder`: up to the nearest folder that still exists.
+    QCoro::Task<void> leaveGoneFolder(QString folder);
     // A batch for the open folder, each file with its waiting record from now on.
     Batch queue(QList<PlannedUpload> files, const QString &folderName);
 

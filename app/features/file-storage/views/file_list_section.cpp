@@ -30,6 +30,8 @@ namespace tessaro {
 namespace {
 
 constexpr int kRowBatch = 60;
+// Above and below the empty view's folder, while nothing is held for rows that went.
+constexpr int kEmptyStateMargin = 40;
 
 QString symbolFor(FileSortOption option)
 {
@@ -57,6 +59,19 @@ QString folderOfKey(QString key)
     const qsizetype slash = key.lastIndexOf(u'/');
     return slash < 0 ? QString() : key.left(slash);
 }
+
+// Keeps its scroll bar's room while the bar is off: the rows are as wide
+// whether the list scrolls or not, and their buttons stay where they were
+// as the list grows or shrinks past its height.
+class RowsArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    void setScrolls(bool scrolls)
+    {
+        setViewportMargins(0, 0, scrolls ? 0 : verticalScrollBar()->sizeHint().width(), 0);
+        setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    }
+};
 
 } // namespace
 
@@ -128,7 +143,7 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     loadingRow->addStretch(1);
     column->addWidget(m_loading);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new RowsArea(this);
     m_scroll->setObjectName(QStringLiteral("fileList"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -164,7 +179,7 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     m_empty = new QWidget(this);
     m_empty->setObjectName(QStringLiteral("emptyState"));
     auto *emptyColumn = new QVBoxLayout(m_empty);
-    emptyColumn->setContentsMargins(0, 40, 0, 40);
+    emptyColumn->setContentsMargins(0, kEmptyStateMargin, 0, kEmptyStateMargin);
     emptyColumn->setSpacing(12);
     auto *folder = new QLabel(m_empty);
     folder->setPixmap(Symbols::pixmap(QStringLiteral("folder"), QSize(34, 34), secondary, devicePixelRatioF()));
@@ -243,6 +258,12 @@ void FileListSection::refreshSortButton()
     }
 }
 
+int FileListSection::rowsBuiltAgain() const
+{
+    // As many as were built, for the place the user scrolled to, and a batch at least.
+    return std::max(kRowBatch, m_built);
+}
+
 bool FileListSection::keepsRow(const FileRowView *row) const
 {
     // Built again for the same place, the row of an entry listed as it was
@@ -250,7 +271,7 @@ bool FileListSection::keepsRow(const FileRowView *row) const
     if (listedPlace() != m_shownPlace)
         return false;
     const QList<R2FileItem> sorted = m_manager.sortedFiles();
-    const qsizetype built = std::min<qsizetype>(sorted.size(), std::max(kRowBatch, m_built));
+    const qsizetype built = std::min<qsizetype>(sorted.size(), rowsBuiltAgain());
     for (qsizetype i = 0; i < built; ++i) {
         if (sorted.at(i).key == row->item().key)
             return sameEntry(row->item(), sorted.at(i));
@@ -405,10 +426,13 @@ void FileListSection::refresh()
         updateGeometry();
     }
     holdFocusOfGoingRows(!listShown || rowsGo, listShown);
+    const bool emptyShown = !firstListing && !hasFiles && !unconfigured;
+    // Fitted before it shows: shown first, it would be laid out in its own height.
+    fitEmptyState(emptyShown);
     m_sortBar->setVisible(listShown);
     m_loading->setVisible(firstListing);
     m_scroll->setVisible(listShown);
-    m_empty->setVisible(!firstListing && !hasFiles && !unconfigured);
+    m_empty->setVisible(emptyShown);
     m_notConfigured->setVisible(unconfigured);
     refreshSortButton();
 
@@ -503,7 +527,29 @@ void FileListSection::releaseHeldHeight()
     if (m_heldHeight == 0)
         return;
     m_heldHeight = 0;
+    fitEmptyState(m_empty->isVisibleTo(this));
     updateGeometry();
+}
+
+void FileListSection::fitEmptyState(bool shown)
+{
+    // In place of the rows that went, it takes the height they leave, not
+    // its own: the cards below stay where they were. Its room around the
+    // folder gives way first.
+    QLayout *column = m_empty->layout();
+    int top = kEmptyStateMargin;
+    int bottom = kEmptyStateMargin;
+    if (m_heldHeight > 0 && shown) {
+        const QMargins margins = column->contentsMargins();
+        const int spare = std::max(0, m_heldHeight - (column->sizeHint().height() - margins.top() - margins.bottom()));
+        top = std::min(kEmptyStateMargin, spare / 2);
+        bottom = std::min(kEmptyStateMargin, spare - top);
+    }
+    if (column->contentsMargins() == QMargins(0, top, 0, bottom))
+        return;
+    column->setContentsMargins(0, top, 0, bottom);
+    // Now, not with the next layout pass: the section is laid out before it.
+    m_empty->updateGeometry();
 }
 
 void FileListSection::rebuildRows()
@@ -529,9 +575,9 @@ void FileListSection::rebuildRows()
             retire(row);
     }
     const int shownValue = m_shownValue;
-    const int shownBuilt = m_built;
+    const int count = samePlace ? rowsBuiltAgain() : kRowBatch;
     m_built = 0;
-    appendRows(samePlace ? std::max(kRowBatch, shownBuilt) : kRowBatch);
+    appendRows(count);
     for (FileRowView *row : std::as_const(m_reusable))
         retire(row);
     m_reusable.clear();
@@ -573,6 +619,7 @@ void FileListSection::appendRows(int count)
         height += row->sizeHint().height();
     height += std::max<int>(0, int(built.size()) - 1) * m_rowsLayout->spacing();
     m_scroll->setFixedHeight(std::min(400, height + 2));
+    static_cast<RowsArea *>(m_scroll)->setScrolls(height > 400);
 }
 
 } // namespace tessaro

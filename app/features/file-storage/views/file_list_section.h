@@ -74,9 +74,13 @@ private:
     void refresh();
     // The height the banner takes with the spacing under it; 0 while it is hidden.
     int bannerRoom() const;
+    // The empty view's room around its folder, for it `shown` now.
+    void fitEmptyState(bool shown);
     // Holds the focus of a row that goes, unless the list stays shown and
     // the focused row is kept.
     void holdFocusOfGoingRows(bool rowsGo, bool listShown);
+    // How many rows are built at once when the rows of the place shown are built again.
+    int rowsBuiltAgain() const;
     bool keepsRow(const FileRowView *row) const;
     void giveBackFocus();
     // The store, bucket and folder the list shows.

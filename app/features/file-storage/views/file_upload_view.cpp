@@ -280,10 +280,12 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
     m_page = page;
-    // The height the file list keeps as its rows go lasts until the user
-    // scrolls the page.
+    // The height the file list keeps as its rows go is the page's hold on
+    // what lies under a pointer at rest: it lasts as long as the page's
+    // anchor holds (see refresh()), and until the user scrolls the page.
     connect(page->verticalScrollBar(), &QScrollBar::actionTriggered, m_fileList,
             &FileListSection::releaseHeldHeight);
+    connect(page->pointerAnchor(), &kit::PointerAnchor::letGo, m_fileList, &FileListSection::releaseHeldHeight);
     // The page's refresh action, beside the Refresh button.
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [this] {
@@ -380,6 +382,16 @@ QList<UploadProgressRow *> FileUploadView::progressRows() const
 void FileUploadView::refresh()
 {
     holdWhatIsUnderThePointer();
+    // The list has taken in the change by now, and held its height if rows
+    // went. With the pointer off the page nothing rests under it: the page
+    // takes the height of what it shows at once. (A pointer over the page
+    // the anchor holds nothing for, as after a sheet closed over it, keeps
+    // the hold until the page scrolls or changes size.)
+    if (m_page && !m_page->pointerAnchor()->isWatching()) {
+        QWidget *viewport = m_page->viewport();
+        if (!viewport->isVisible() || !viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos())))
+            m_fileList->releaseHeldHeight();
+    }
     if (QLabel *subtitle = sectionSubtitle(m_navigationCard))
         subtitle->setText(tr("Current location: ") + shortened(m_fileManager->currentFolderName()));
     const qsizetype count = m_fileManager->files().size();

@@ -1039,7 +1039,13 @@ QSize LanguageSwitcherButton::sizeHint() const
     // for the whole name on one line and wraps only where it is given less.
     QSize hint = layout()->sizeHint();
     const int oneLine = m_name->fontMetrics().horizontalAdvance(m_name->text()) + 1;
-    hint.rwidth() += std::max(0, oneLine - m_name->sizeHint().width());
+    // The name's line and the count's line share one column: the column
+    // grows only by what the whole name needs beyond it, so the Unsaved mark
+    // beside the count widens the button only where the count's line is the
+    // wider one.
+    const QLayoutItem *column = layout()->itemAt(1);
+    const int columnWidth = column ? column->sizeHint().width() : m_name->sizeHint().width();
+    hint.rwidth() += std::max(0, oneLine - columnWidth);
     return hint;
 }
 

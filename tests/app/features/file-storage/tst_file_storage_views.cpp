@@ -50,6 +50,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -493,6 +494,8 @@ private slots:
     void rowsArrivingAboveLeaveTheRowUnderThePointer();
     void theCardsBelowStayAsTheListLosesItsLastRows_data();
     void theCardsBelowStayAsTheListLosesItsLastRows();
+    void rowsThatGoMoveNothingUnderAStillPointer_data();
+    void rowsThatGoMoveNothingUnderAStillPointer();
     void aPageShownUnderAStillPointerOpensAtItsTop();
     void aPressOnWhatMovedUnderThePointerIsNotAClick();
     void aDoubleClickOnARowThatMovedUnderThePointerOpensNothing();
@@ -527,7 +530,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone",
-                       "arrive", "shrink", "opening"}),
+                       "arrive", "shrink", "opening", "held"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -2117,29 +2120,44 @@ void TestFileStorageViews::deletingAFolderAsksWithItsCount()
 
 void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo_data()
 {
-    QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<bool>("folderGoes");
-    QTest::newRow("the only file") << "trip" << QStringList{"trip/a.jpg"} << "a.jpg" << true;
-    QTest::newRow("the only folder") << "trip" << QStringList{"trip/day 2/b.jpg"} << "day 2" << true;
-    QTest::newRow("one of two files") << "trip" << QStringList{"trip/a.jpg", "trip/b.jpg"} << "a.jpg" << false;
+    // The folder shown afterwards ("" for the root), and its entries.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("the only file") << QStringList{"trip/a.jpg", "keep.txt"} << "trip" << "a.jpg" << true << ""
+                                   << QStringList{"keep.txt"};
+    QTest::newRow("the only folder") << QStringList{"trip/day 2/b.jpg"} << "trip" << "day 2" << true << ""
+                                     << QStringList{};
+    QTest::newRow("one of two files") << QStringList{"trip/a.jpg", "trip/b.jpg"} << "trip" << "a.jpg" << false
+                                      << "trip" << QStringList{"b.jpg"};
     // Made with New Folder: the store keeps the folder's own marker.
-    QTest::newRow("the only file beside the marker") << "trip" << QStringList{"trip/", "trip/a.jpg"} << "a.jpg"
-                                                     << false;
+    QTest::newRow("the only file beside the marker") << QStringList{"trip/", "trip/a.jpg"} << "trip" << "a.jpg"
+                                                     << false << "trip" << QStringList{};
+    // The folder above held nothing but the one that went: it went too.
+    QTest::newRow("the only file, two folders deep") << QStringList{"keep.txt", "trip/day 2/c.jpg"} << "trip/day 2"
+                                                     << "c.jpg" << true << "" << QStringList{"keep.txt"};
+    QTest::newRow("the only file, the folder above holds more")
+        << QStringList{"trip/a.jpg", "trip/day 2/c.jpg"} << "trip/day 2" << "c.jpg" << true << "trip"
+        << QStringList{"a.jpg"};
     // The bucket's top is no folder that could go.
-    QTest::newRow("the only file at the top") << QString() << QStringList{"a.jpg"} << "a.jpg" << false;
+    QTest::newRow("the only file at the top") << QStringList{"a.jpg"} << "" << "a.jpg" << false << ""
+                                              << QStringList{};
 }
 
-// In the folder "trip" (or at the bucket's top), an entry is deleted: the
-// question says that the folder goes too exactly when the store no longer
-// has it afterwards.
+// In an open folder (or at the bucket's top), an entry is deleted: the question says that the folder
+// goes too exactly when the store no longer has it afterwards, and the list
+// then shows the nearest folder the store still has.
 void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
 {
-    QFETCH(QString, folder);
     QFETCH(QStringList, keys);
+    QFETCH(QString, opened);
     QFETCH(QString, deleted);
     QFETCH(bool, folderGoes);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, left);
     const auto manager = makeManager(QStringLiteral("gone"));
     DefaultR2StorageService store;
     store.setConfiguration(manager->currentConfiguration());
@@ -2152,7 +2170,7 @@ void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
             put(*manager, key);
     }
     FileUploadView view(*manager);
-    view.fileManager().setCurrentPath(folder);
+    view.fileManager().setCurrentPath(opened);
     view.resize(900, 780);
     view.show();
     QTRY_VERIFY(row(view, deleted));
@@ -2162,11 +2180,18 @@ void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
     QVERIFY(testing::clickWhenReachable(row(view, deleted)->deleteButton()));
     QTRY_VERIFY(!row(view, deleted));
     QTRY_VERIFY(!view.fileManager().isBusy());
-    const QString goesToo = QStringLiteral("The folder “trip” holds nothing else, so it goes too. This cannot be undone.");
+    const QString goesToo = QStringLiteral("The folder “%1” holds nothing else, so it goes too. This cannot be undone.")
+                                .arg(opened.section(u'/', -1));
     const QString informative = remove.question.section(u'\n', -1);
     QCOMPARE(informative, folderGoes ? goesToo : QStringLiteral("This cannot be undone."));
-    if (!folder.isEmpty())
-        QCOMPARE(testing::waitFor(store.listAllKeys(folder + u'/')).isEmpty(), folderGoes);
+    if (!opened.isEmpty())
+        QCOMPARE(testing::waitFor(store.listAllKeys(opened + u'/')).isEmpty(), folderGoes);
+    // Where the user is now, as the breadcrumb says.
+    QCOMPARE(view.fileManager().currentPath(), shown);
+    QTRY_COMPARE(view.breadcrumbButtons().constLast()->text(),
+                 shown.isEmpty() ? QStringLiteral("Root") : shown.section(u'/', -1));
+    QCOMPARE(rowNames(view), left);
+    QCOMPARE(view.fileList()->emptyState()->isVisible(), left.isEmpty());
 }
 
 void TestFileStorageViews::uploadsShowProgressAndReload()
@@ -3469,6 +3494,110 @@ void TestFileStorageViews::theCardsBelowStayAsTheListLosesItsLastRows()
         restPointer(&view, QPoint(-40, -40));
         view.resize(900, height + 20);
     }
+    QTRY_COMPARE(view.fileList()->height(), view.fileList()->layout()->totalMinimumSize().height());
+}
+
+void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    // The folder shown, "" for the root.
+    QTest::addColumn<QString>("folder");
+    // The entries a colleague deletes before the user presses F5.
+    QTest::addColumn<QStringList>("going");
+    // The list is scrolled to its end first.
+    QTest::addColumn<bool>("scrolled");
+    // The pointer rests over the upload buttons, else off the window.
+    QTest::addColumn<bool>("pointerRests");
+    QStringList many;
+    for (int i = 0; i < 14; ++i)
+        many << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    // A folder made with New Folder keeps its marker: it stays, empty.
+    QTest::newRow("the only file of a folder made here") << QStringList{"trip/", "trip/a.txt"} << "trip"
+                                                         << QStringList{"trip/a.txt"} << false << true;
+    QTest::newRow("a scrolled list loses its scroll bar") << many << "" << many.mid(3) << true << true;
+    // Nothing rests under it: the page takes its true height at once.
+    QTest::newRow("the pointer off the window") << many << "" << many.mid(3) << true << false;
+}
+
+// Rows that go (or the last entry, for the empty view) would pull up the
+// cards below, or give the scroll bar's width back to the rows, under a
+// pointer that has not moved: nothing it rests over moves. Once it moves,
+// the page takes the height of what it shows.
+void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, going);
+    QFETCH(bool, scrolled);
+    QFETCH(bool, pointerRests);
+    const auto manager = makeManager(QStringLiteral("held"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    for (const QString &key : std::as_const(keys)) {
+        if (key.endsWith(u'/'))
+            testing::waitFor(store.createFolder(key.chopped(1), QString()));
+        else
+            put(*manager, key);
+    }
+    FileUploadView view(*manager);
+    view.fileManager().setCurrentPath(folder);
+    // The page at its top cannot scroll up to follow the cards.
+    view.resize(900, 1300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRegularExpression folderMarker(QStringLiteral("/$"));
+    const qsizetype markers = keys.filter(folderMarker).size();
+    QTRY_COMPARE(view.fileList()->rows().size(), keys.size() - markers);
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QScrollBar *listBar = view.fileList()->list()->verticalScrollBar();
+    if (scrolled) {
+        QVERIFY(listBar->maximum() > 0);
+        QVERIFY(wheelUntil(view.fileList()->list(), [listBar] { return listBar->value() == listBar->maximum(); }));
+        QVERIFY(testing::waitUntilIdle(&view).idle);
+    }
+    auto *page = view.findChild<QScrollArea *>();
+    QCOMPARE(page->verticalScrollBar()->value(), 0);
+    // The first entry that stays, its Delete button followed at every frame.
+    QString kept;
+    for (const FileRowView *shown : view.fileList()->rows()) {
+        if (!going.contains(shown->item().key)) {
+            kept = shown->item().name;
+            break;
+        }
+    }
+    testing::PlaceLog places(&view, testing::PlaceLog::At::frames, [&view, kept] {
+        FileRowView *keptRow = row(view, kept);
+        return testing::PlaceLog::Places{{QStringLiteral("Upload Actions"), testing::placeOf(view.uploadActionsCard())},
+                                         {QStringLiteral("kept row's Delete"),
+                                          keptRow ? testing::placeOf(keptRow->deleteButton()) : std::nullopt}};
+    });
+
+    QWidget *actions = view.uploadOptions();
+    const QPoint pointer = actions->mapTo(&view, actions->rect().center());
+    QVERIFY(view.rect().contains(pointer));
+    if (pointerRests)
+        restPointer(&view, pointer);
+    for (const QString &key : std::as_const(going))
+        testing::waitFor(store.deleteFile(key));
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(view.fileList()->rows().size(), keys.size() - going.size() - markers);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(view.fileManager().currentPath(), folder);
+    QCOMPARE(view.fileList()->emptyState()->isVisible(), kept.isEmpty());
+    if (pointerRests) {
+        // The rows keep their width whether the list scrolls. (Once the
+        // page settles, its own scroll bar may go.)
+        QVERIFY2(places.farthest(Qt::Horizontal, QStringLiteral("kept row's Delete")) == 0,
+                 qPrintable(places.moves()));
+        QVERIFY2(places.farthest(Qt::Vertical, QStringLiteral("Upload Actions")) == 0, qPrintable(places.moves()));
+        // Once the pointer leaves the page, it is laid out as it is now.
+        restPointer(&view, QPoint(-40, -40));
+    }
+    // The list's card as tall as what it shows.
     QTRY_COMPARE(view.fileList()->height(), view.fileList()->layout()->totalMinimumSize().height());
 }
 

@@ -472,6 +472,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(!button->showsUnsavedChanges());
+        // With a name longer than its count's line the button keeps its size
+        // with the mark and without: what stands beside it in its bar does not
+        // move as the mark comes and goes.
+        const QSize hint = button->sizeHint();
+        const int height = button->heightForWidth(hint.width());
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
         LanguageSwitcherSheet *sheet = button->sheet();
@@ -506,8 +511,11 @@ private slots:
         QVERIFY(button->showsUnsavedChanges());
         QVERIFY(button->findChild<QLabel *>(QStringLiteral("unsavedLanguageChanges"))->isVisible());
         QVERIFY(!button->toolTip().isEmpty());
+        QCOMPARE(button->sizeHint(), hint);
+        QCOMPARE(button->heightForWidth(hint.width()), height);
         languages->discardChanges();
         QTRY_VERIFY(!button->showsUnsavedChanges());
+        QCOMPARE(button->sizeHint(), hint);
     }
 
     void listsFollowPendingChanges()
