@@ -309,6 +309,14 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     // In line with the error text, past its symbol.
     blockerLayout->setContentsMargins(14 + 8, 0, 0, 0);
     blockerLayout->setSpacing(6);
+    {
+        // A line of the list as it stands there, whatever it comes to say.
+        const std::unique_ptr<QLabel> probe(
+            kit::makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Red), nullptr, QFont::Medium));
+        probe->setTextFormat(Qt::RichText);
+        probe->setText(QStringLiteral("W"));
+        m_listLineHeight = probe->sizeHint().height();
+    }
     m_blockerList = new BlockerList(m_blockers);
     m_blockerList->hide();
     // The prompt stands on the foot of the page and grows upward: what comes
@@ -436,7 +444,8 @@ int VantroSavePrompt::keptHeight() const
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget(); part && part != m_error)
             errorRow = std::max(errorRow, part->sizeHint().height());
-    const int list = m_details ? m_error->fontMetrics().lineSpacing() + spacing : 0;
+    // Two lines of the list, the most a line of it wraps to, or two of them.
+    const int list = m_details ? 2 * m_listLineHeight + m_blockers->layout()->spacing() + spacing : 0;
     const int message = std::max(m_message->fullHeight(), m_status->sizeHint().height());
     const int buttons = m_head->itemAt(1)->sizeHint().height();
     const int head = isMessageBesideButtons() ? std::max(message, buttons) : message + m_head->spacing() + buttons;
@@ -590,8 +599,7 @@ bool VantroSavePrompt::limitBlockerList(int excess)
         if (bottom <= room)
             fits = bottom;
     }
-    // A line's height at least: the room kept for the list may be no more.
-    floor = std::min({whole, floor, m_error->fontMetrics().lineSpacing()});
+    floor = std::min(whole, std::max(floor, fontMetrics().lineSpacing()));
     if (m_blockerList->minimumHeight() != floor)
         m_blockerList->setMinimumHeight(floor);
     const int cap = wholeExcess > 0 ? std::max(floor, fits) : QWIDGETSIZE_MAX;

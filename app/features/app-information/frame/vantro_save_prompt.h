@@ -149,6 +149,7 @@ private:
     int m_detailsWidth = 0;
     QWidget *m_blockers = nullptr;
     BlockerList *m_blockerList = nullptr;
+    int m_listLineHeight = 0;
     bool m_blockersOpen = false;
     QStringList m_blockerKeys;
     std::function<QString(const QString &)> m_fieldLabel;
