@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -116,6 +118,13 @@ private slots:
             QTRY_VERIFY(frame()->savePrompt()->isHidden());
             QVERIFY(testing::waitUntilIdle(frame()).idle);
         }
+        // The maximised window every case starts from.
+        if (!m_shell.window->isMaximized()) {
+            m_shell.window->showMaximized();
+            QTRY_COMPARE(m_shell.window->frameGeometry().size(),
+                         QGuiApplication::primaryScreen()->availableGeometry().size());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
     }
 
     // One character typed into a field in sight: the save prompt that comes
@@ -178,6 +187,47 @@ private slots:
         }
     }
 
+    // A small window keeps most of its height for the page: the band at its
+    // foot takes what its cards need, side by side where they fit, whether
+    // the prompt is up or still to come.
+    void theBandLeavesMostOfASmallWindowToThePage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("share");
+        QTest::addColumn<bool>("prompt");
+        QTest::newRow("900x600, nothing changed") << QSize(900, 600) << 0.55 << false;
+        QTest::newRow("900x600, prompt up") << QSize(900, 600) << 0.55 << true;
+    }
+    void theBandLeavesMostOfASmallWindowToThePage()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, share);
+        QFETCH(bool, prompt);
+        QWidget *window = m_shell.window.get();
+        window->showNormal();
+        window->resize(size);
+        QTRY_COMPARE(window->size(), size);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        if (prompt) {
+            auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+            QVERIFY(row);
+            page()->ensureWidgetVisible(row->inputWidget());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+            QVERIFY(testing::type(row->inputWidget(), u"s"_s));
+            QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
+        }
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const int view = page()->viewport()->height();
+        const QString seen = QStringLiteral("view %1 of %2, band %3")
+                                 .arg(view)
+                                 .arg(window->height())
+                                 .arg(page()->footRoom());
+        QVERIFY2(view >= share * window->height(), qPrintable(seen));
+        // What the band keeps is the cards' own: none of them reaches into the view.
+        QVERIFY2(!cards().intersects(onFrame(page()->viewport())), qPrintable(seen));
+    }
+
     // A key that makes the field invalid brings the prompt's issue line,
     // wrapped at this width: the page, the field and the band at its foot
     // stay where they are.
@@ -185,16 +235,39 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a comma after the keywords") << u"keywordsRow"_s << u","_s;
+        // Fields typed in first, each section's name then in the prompt's line.
+        QTest::addColumn<QStringList>("before");
+        // Whether Details is then opened, by a click, to list what blocks saving.
+        QTest::addColumn<bool>("details");
+        QTest::newRow("a comma after the keywords") << u"keywordsRow"_s << u","_s << QStringList() << false;
+        QTest::newRow("a message of three lines")
+            << u"keywordsRow"_s << u","_s << QStringList{u"appNameRow"_s} << false;
+        QTest::newRow("Details opened") << u"keywordsRow"_s << u","_s << QStringList() << true;
+        QTest::newRow("Details opened under three lines")
+            << u"keywordsRow"_s << u","_s << QStringList{u"appNameRow"_s} << true;
     }
     void aKeyThatBringsTheIssueLineMovesNothing()
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
+        QFETCH(QStringList, before);
+        QFETCH(bool, details);
+        const QWidget *viewport = page()->viewport();
+        VantroSavePrompt *prompt = frame()->savePrompt();
+        for (const QString &name : std::as_const(before)) {
+            auto *first = screen()->findChild<kit::TrackedEditableFieldRow *>(name);
+            QVERIFY(first);
+            // At the view's top, clear of the prompt at its foot.
+            QScrollBar *scroll = page()->verticalScrollBar();
+            scroll->setValue(scroll->value() + onFrame(first).top() - onFrame(viewport).top() - 8);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+            QVERIFY(testing::type(first->inputWidget(), u"s"_s));
+        }
+        if (!before.isEmpty())
+            QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
         auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(field);
         QVERIFY(row);
         QWidget *input = row->inputWidget();
-        const QWidget *viewport = page()->viewport();
         // The row's foot a little above the view's end, where the prompt stands.
         QScrollBar *scroll = page()->verticalScrollBar();
         QTRY_VERIFY((scroll->setValue(scroll->value() + onFrame(row).bottom() - (onFrame(viewport).bottom() - 12)),
@@ -206,8 +279,23 @@ private slots:
                                              {u"field"_s, testing::placeOf(input)}};
         });
         QVERIFY(testing::type(input, text));
-        VantroSavePrompt *prompt = frame()->savePrompt();
         QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->isErrorRowShown());
+        if (!before.isEmpty()) {
+            // The key named one section more: the whole line takes three
+            // lines at least at the width the message has.
+            const auto *message = prompt->findChild<QLabel *>(u"savePromptMessage"_s);
+            QVERIFY(message);
+            const QRect whole = message->fontMetrics().boundingRect(
+                QRect(0, 0, message->contentsRect().width(), 10000), Qt::TextWordWrap, prompt->messageText());
+            QVERIFY2(whole.height() >= 3 * message->fontMetrics().lineSpacing(), qPrintable(prompt->messageText()));
+        }
+        if (details) {
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+            // Left open from before, the list has come with the issue row already.
+            if (!prompt->isBlockerListShown())
+                QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+            QTRY_VERIFY(prompt->isBlockerListShown());
+        }
         const auto outcome = testing::waitUntilIdle(frame());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         const QString moved = places.moves();

@@ -254,6 +254,9 @@ constexpr int kEdge = 16;
 constexpr int kStackingSlack = 24;
 // Below this much room across, the cards are compact.
 constexpr int kCompactBelow = 760;
+// Below this much room down, too: a short window keeps most of its height
+// for the page.
+constexpr int kCompactHeightBelow = 720;
 
 bool stackedAt(bool stackedNow, int sideBySideWidth, int room)
 {
@@ -282,10 +285,10 @@ void GenericModuleView::placeBar()
     // layout, which must find nothing more to do.
     const int room = std::max(0, width() - 2 * kEdge);
     auto *readiness = qobject_cast<SubmissionReadinessView *>(m_readiness);
-    // A narrow page gets the compact cards, so the bars stacked over it
-    // leave most of it free. Decided from the width alone: the cards' own
-    // widths change with it.
-    const bool compact = room < kCompactBelow;
+    // A narrow or short page gets the compact cards, so the bars over it
+    // leave most of it free. Decided from the frame's size alone: the cards'
+    // own sizes change with it.
+    const bool compact = room < kCompactBelow || height() < kCompactHeightBelow;
     if (m_prompt) {
         m_prompt->setCompact(compact);
         m_prompt->setAvailableWidth(room);
@@ -336,42 +339,44 @@ void GenericModuleView::placeBar()
     const auto neededAt = [this](int width) {
         return m_bar->hasHeightForWidth() ? m_bar->heightForWidth(width) : m_bar->sizeHint().height();
     };
-    int needed = neededAt(barWidth);
-    // The bars leave two thirds of the page free: a long list of what blocks
-    // saving scrolls within the prompt instead.
-    if (m_prompt && m_prompt->limitBlockerList(needed - m_page->height() / 3)) {
-        m_prompt->updateGeometry();
-        needed = neededAt(barWidth);
-    }
-    const int barHeight = std::max(0, std::min(needed, height() - 2 * kEdge));
-    // The band the cards stand in at the page's foot, with room for the
-    // prompt before it comes: the page never lies under a card, and the
-    // prompt that comes with the first key covers nothing and moves nothing.
-    // It keeps the room of the prompt's issue row too: a key that brings
-    // the row up or takes it away neither scrolls the page nor moves its foot.
-    int reserved = barHeight;
+    // The room the band keeps at the page's foot, with room for the prompt
+    // before it comes and for the prompt at its fullest: the page never lies
+    // under a card, and nothing the prompt comes to say or show (a longer
+    // line, its issue row, the list Details opens) moves the page's foot.
+    // Worked out from the window's size alone, never from what it says.
+    int reserved = 0;
+    int promptKept = 0;
     if (m_prompt) {
-        const int errorRoom = m_prompt->errorRowRoom();
-        const auto promptAt = [this, errorRoom](int width) {
-            return errorRoom +
-                   (m_prompt->hasHeightForWidth() ? m_prompt->heightForWidth(width) : m_prompt->sizeHint().height());
-        };
-        const int promptWidth = std::min(wantedWidth(m_prompt), room);
+        promptKept = m_prompt->keptHeight();
         const auto *row = qobject_cast<QBoxLayout *>(m_bar->layout());
-        const bool alone = !m_readiness || m_readiness->isHidden();
-        if (m_prompt->isHidden()) {
-            if (barHeight == 0)
-                reserved = promptAt(promptWidth);
-            else if (row && row->direction() == QBoxLayout::TopToBottom)
-                reserved = barHeight + row->spacing() + promptAt(std::max(barWidth, promptWidth));
-            else
-                reserved = std::max(barHeight, promptAt(promptWidth));
-        } else if (alone || (row && row->direction() == QBoxLayout::TopToBottom)) {
-            reserved = barHeight + errorRoom;
-        } else {
-            reserved = std::max(barHeight, promptAt(promptWidth));
+        int others = 0;
+        if (m_readiness && !m_readiness->isHidden()) {
+            const int width = std::min(wantedWidth(m_readiness), room);
+            others = m_readiness->hasHeightForWidth() ? m_readiness->heightForWidth(width)
+                                                      : m_readiness->sizeHint().height();
+        }
+        if (others == 0)
+            reserved = promptKept;
+        else if (row && row->direction() == QBoxLayout::TopToBottom)
+            reserved = others + row->spacing() + promptKept;
+        else
+            reserved = std::max(others, promptKept);
+    }
+    // The list Details opens scrolls within the prompt rather than have it
+    // outgrow the room kept for it.
+    int needed = neededAt(barWidth);
+    if (m_prompt && m_prompt->isVisible()) {
+        const int promptWidth = std::max(0, std::min(wantedWidth(m_prompt), barWidth));
+        const int promptNow =
+            m_prompt->hasHeightForWidth() ? m_prompt->heightForWidth(promptWidth) : m_prompt->sizeHint().height();
+        if (m_prompt->limitBlockerList(promptNow - promptKept)) {
+            m_prompt->updateGeometry();
+            needed = neededAt(barWidth);
         }
     }
+    if (!m_prompt)
+        reserved = needed;
+    const int barHeight = std::max(0, std::min(needed, height() - 2 * kEdge));
     // No card, none to come: the page goes down to the frame's foot.
     m_page->setFootRoom(reserved > 0 ? std::min(reserved + kEdge + kEdge / 2, height()) : 0);
     const QRect place(width() - kEdge - barWidth, height() - kEdge - barHeight, barWidth, barHeight);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -80,6 +81,91 @@ public:
 };
 
 } // namespace
+
+// Wrapped text of at most a few lines: what would run past the last is cut
+// off there with an ellipsis, and the whole text is its tooltip. Its height
+// is then known before its text: what holds it can keep room for it.
+class CappedLabel final : public QLabel {
+public:
+    CappedLabel(TextStyle style, const QColor &color, QFont::Weight weight)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(kit::font(style, weight));
+        setWordWrap(true);
+        kit::setTextColor(this, color);
+    }
+
+    int maxLines() const { return m_maxLines; }
+    void setMaxLines(int lines)
+    {
+        if (lines == m_maxLines)
+            return;
+        m_maxLines = lines;
+        updateGeometry();
+        update();
+    }
+    void setCappedText(const QString &text)
+    {
+        setText(text);
+        setToolTip(text);
+    }
+    // The height of its last line filled.
+    int fullHeight() const { return m_maxLines * fontMetrics().lineSpacing() + frameRoom(); }
+
+    int heightForWidth(int width) const override { return std::min(QLabel::heightForWidth(width), fullHeight()); }
+    QSize sizeHint() const override
+    {
+        const QSize hint = QLabel::sizeHint();
+        return {hint.width(), std::min(hint.height(), fullHeight())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize hint = QLabel::minimumSizeHint();
+        return {hint.width(), std::min(hint.height(), fullHeight())};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRect box = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+        if (QLabel::heightForWidth(width()) <= fullHeight() || box.width() <= 0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QFontMetrics metrics = fontMetrics();
+        QTextLayout layout(text(), font());
+        layout.beginLayout();
+        int y = box.top();
+        for (int line = 0; line < m_maxLines; ++line) {
+            QTextLine row = layout.createLine();
+            if (!row.isValid())
+                break;
+            row.setLineWidth(box.width());
+            if (line + 1 == m_maxLines) {
+                const QString rest = text().mid(row.textStart());
+                painter.drawText(QPoint(box.left(), y + metrics.ascent()),
+                                 metrics.elidedText(rest.simplified(), Qt::ElideRight, box.width()));
+            } else {
+                painter.drawText(QPoint(box.left(), y + metrics.ascent()),
+                                 text().mid(row.textStart(), row.textLength()));
+            }
+            y += metrics.lineSpacing();
+        }
+        layout.endLayout();
+    }
+
+private:
+    int frameRoom() const
+    {
+        const QMargins margins = contentsMargins();
+        return 2 * margin() + margins.top() + margins.bottom();
+    }
+
+    int m_maxLines = 2;
+};
 
 // The lines Details opens, as tall as they need up to a cap, scrolling past
 // it: the bars they stand in must leave most of the page free.
@@ -164,8 +250,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     statusRow->setSpacing(8);
     m_status =
         new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange), 14, 18);
-    m_message =
-        kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::PrimaryText), nullptr, QFont::Medium);
+    m_message = new CappedLabel(TextStyle::Caption, theme::color(ColorRole::PrimaryText), QFont::Medium);
     m_message->setObjectName(QStringLiteral("savePromptMessage"));
     // While a save runs the symbol breathes between its size and 110 %,
     // 0.6 s each way.
@@ -212,7 +297,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     errorLayout->addWidget(
         new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), 12, 14), 0,
         Qt::AlignTop);
-    m_error = kit::makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Red), nullptr, QFont::Medium);
+    m_error = new CappedLabel(TextStyle::Caption2, theme::color(ColorRole::Red), QFont::Medium);
     m_error->setObjectName(QStringLiteral("savePromptError"));
     errorLayout->addWidget(m_error, 1);
     if (m_onShowErrors) {
@@ -240,6 +325,14 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     // In line with the error text, past its symbol.
     blockerLayout->setContentsMargins(14 + 8, 0, 0, 0);
     blockerLayout->setSpacing(6);
+    {
+        // A line of the list as it stands there, whatever it comes to say.
+        const std::unique_ptr<QLabel> probe(
+            kit::makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Red), nullptr, QFont::Medium));
+        probe->setTextFormat(Qt::RichText);
+        probe->setText(QStringLiteral("W"));
+        m_listLineHeight = probe->sizeHint().height();
+    }
     m_blockerList = new BlockerList(m_blockers);
     m_blockerList->hide();
     // The prompt stands on the foot of the page and grows upward: what comes
@@ -284,6 +377,9 @@ void VantroSavePrompt::setCompact(bool compact)
     placeHead();
     layout()->setSpacing(compact ? 6 : 16);
     setMinimumWidth(compact ? kCompactMinimumWidth : kMinimumWidth);
+    // A compact prompt keeps to one line of message and one of issue.
+    m_message->setMaxLines(compact ? 1 : 2);
+    m_error->setMaxLines(compact ? 1 : 2);
     // Beside the other bar the prompt is as wide as its rows ask: Details is
     // as wide as its longer wording, so turning to Hide Details widens
     // neither and the buttons stay where they are. A compact prompt takes
@@ -356,27 +452,21 @@ bool VantroSavePrompt::isErrorRowShown() const
     return !m_errorRow->isHidden();
 }
 
-int VantroSavePrompt::errorRowRoom() const
+int VantroSavePrompt::keptHeight() const
 {
-    // The row's parts stand at its top: its height is the tallest of them.
-    const auto rowWith = [this](int text) {
-        int row = text;
-        for (int i = 0; i < m_errorRow->layout()->count(); ++i)
-            if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget(); part && part != m_error)
-                row = std::max(row, part->sizeHint().height());
-        return row;
-    };
-    // Room for two lines: most of what the row says wraps once at most.
-    const QFontMetrics metrics = m_error->fontMetrics();
-    const QMargins margins = m_error->contentsMargins();
-    const int frame = 2 * m_error->margin() + margins.top() + margins.bottom();
-    const int twoLines =
-        metrics.boundingRect(QRect(0, 0, 1, 1000), Qt::TextWordWrap, QStringLiteral("W W")).height();
-    const int kept = rowWith(twoLines + frame);
-    if (m_errorRow->isHidden())
-        return kept + layout()->spacing();
-    const int text = m_error->width() > 0 ? m_error->heightForWidth(m_error->width()) : m_error->sizeHint().height();
-    return std::max(0, kept - rowWith(text));
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    // The issue row's parts stand at its top: its height is the tallest of them.
+    int errorRow = m_error->fullHeight();
+    for (int i = 0; i < m_errorRow->layout()->count(); ++i)
+        if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget(); part && part != m_error)
+            errorRow = std::max(errorRow, part->sizeHint().height());
+    // Two lines of the list, the most a line of it wraps to, or two of them.
+    const int list = m_details ? 2 * m_listLineHeight + m_blockers->layout()->spacing() + spacing : 0;
+    const int message = std::max(m_message->fullHeight(), m_status->sizeHint().height());
+    const int buttons = m_head->itemAt(1)->sizeHint().height();
+    const int head = isMessageBesideButtons() ? std::max(message, buttons) : message + m_head->spacing() + buttons;
+    return margins.top() + list + errorRow + spacing + head + margins.bottom();
 }
 
 void VantroSavePrompt::refresh()
@@ -406,7 +496,7 @@ void VantroSavePrompt::refresh()
     if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
-        m_message->setText(tr("Saving changes to %1...").arg(savingSubject()));
+        m_message->setCappedText(tr("Saving changes to %1...").arg(savingSubject()));
         m_save->setText(QStringLiteral("   ") + tr("Saving..."));
         m_save->setIcon(QIcon());
         m_spinner->move(14, (m_save->height() - 14) / 2);
@@ -418,15 +508,15 @@ void VantroSavePrompt::refresh()
         if (unsaved) {
             m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
             // A late answer that confirmed everything sent says so, and what is new.
-            m_message->setText(m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker)));
+            m_message->setCappedText(m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker)));
         } else if (m_lineSaving && m_tracker->lastSubmissionSucceeded() == true) {
             // A save ended with nothing left unsaved: the prompt leaves saying so.
             m_status->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
-            m_message->setText(tr("Your changes are saved."));
+            m_message->setCappedText(tr("Your changes are saved."));
         } else if (m_lineSaving) {
             // Only a save told as succeeded leaves saying it saved.
             m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
-            m_message->setText(tr("Your changes could not be saved."));
+            m_message->setCappedText(tr("Your changes could not be saved."));
         }
         // Otherwise (discarded, reloaded) the prompt leaves with the line it had.
         if (!unsaved && !m_lineSaving && isHidden())
@@ -455,7 +545,7 @@ void VantroSavePrompt::refresh()
         // Before any attempt the row explains why Save is unavailable.
         error = errors.size() == 1 ? errors.first() : tr("%1 items need fixing before saving").arg(errors.size());
     }
-    m_error->setText(error);
+    m_error->setCappedText(error);
     m_errorRow->setVisible(!error.isEmpty());
     if (m_details) {
         m_details->setVisible(!errors.isEmpty());
@@ -663,7 +753,7 @@ void VantroSavePrompt::holdLikeliestLine()
     for (const auto &entity : m_tracker->registeredEntities())
         if (entity->entityName().size() > longest.size())
             longest = entity->entityName();
-    m_message->setText(unsavedLine(longest));
+    m_message->setCappedText(unsavedLine(longest));
 }
 
 void VantroSavePrompt::hideEvent(QHideEvent *event)

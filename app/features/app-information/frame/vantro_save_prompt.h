@@ -30,6 +30,7 @@ class QSpacerItem;
 namespace tessaro {
 
 class BlockerList;
+class CappedLabel;
 
 // The bar that floats over an editor while its tracker holds unsaved changes:
 // what changed, Save (every changed entity at once through the tracker) and
@@ -58,10 +59,12 @@ public:
     QString messageText() const;
     QString errorText() const;
     bool isErrorRowShown() const;
-    // How much taller than now an error row of two lines makes the prompt.
-    // What holds the prompt keeps that room, so a key that brings the row
-    // up or takes it away moves nothing around it.
-    int errorRowRoom() const;
+    // The height of the prompt at its fullest: its message and its issue row
+    // at as many lines as they show, and the list Details opens at a line
+    // (it scrolls past that). Not a matter of what the prompt says now:
+    // what holds the prompt keeps this room, and nothing the prompt comes to
+    // say moves what stands around it.
+    int keptHeight() const;
     QPushButton *saveButton() const { return m_save; }
     QPushButton *discardButton() const { return m_discard; }
     QPushButton *detailsButton() const { return m_details; }
@@ -137,16 +140,17 @@ private:
     QSpacerItem *m_buttonsEnd = nullptr;
     kit::SymbolView *m_status = nullptr;
     motion::LoopMotion *m_statusPulse = nullptr;
-    QLabel *m_message = nullptr;
+    CappedLabel *m_message = nullptr;
     QPushButton *m_discard = nullptr;
     QPushButton *m_save = nullptr;
     kit::Spinner *m_spinner = nullptr;
     QWidget *m_errorRow = nullptr;
-    QLabel *m_error = nullptr;
+    CappedLabel *m_error = nullptr;
     QPushButton *m_details = nullptr;
     int m_detailsWidth = 0;
     QWidget *m_blockers = nullptr;
     BlockerList *m_blockerList = nullptr;
+    int m_listLineHeight = 0;
     bool m_blockersOpen = false;
     QStringList m_blockerKeys;
     std::function<QString(const QString &)> m_fieldLabel;
