@@ -1979,6 +1979,9 @@ private slots:
                                   QStringLiteral("Active, App Store Connect could not check it"), 8000);
         QTRY_VERIFY(!status->isConnected());
         QCOMPARE(status->verifiedText(), QString());
+        QVERIFY2(status->reasonText().startsWith(QStringLiteral("App Store Connect did not answer the last requests "
+                                                                "made with the active key \"Staging\". ")),
+                 qPrintable(status->reasonText()));
         QCOMPARE(row()->badgeTexts(), (QStringList{QStringLiteral("ACTIVE"), QStringLiteral("Not Checked")}));
         QCOMPARE(details->infoRows().size(), 4);
         QVERIFY(!settings.apiKeyProfiles().first().lastValidated);
