@@ -13,6 +13,7 @@
 #include "tracked_form_container.h"
 #include "unsaved_changes_guard.h"
 #include "validate_credentials_button.h"
+#include "wrapping_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,13 +58,18 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
-    m_validate = new ValidateCredentialsButton(std::nullopt, this);
-    actions->addWidget(m_validate);
-    m_cancel =
-        new ActionPillLabel(QStringLiteral("xmark.circle"), tr("Cancel"), theme::color(ColorRole::SecondaryText), this);
+    // In a narrow window Cancel goes under Validate rather than making the
+    // page wider than the window.
+    auto *checkAndCancel = new QWidget(this);
+    auto *checkAndCancelRow = new WrappingRow(8, 8, checkAndCancel);
+    checkAndCancelRow->setContentsMargins(0, 0, 0, 0);
+    m_validate = new ValidateCredentialsButton(std::nullopt, checkAndCancel);
+    checkAndCancelRow->addWidget(m_validate);
+    m_cancel = new ActionPillLabel(QStringLiteral("xmark.circle"), tr("Cancel"),
+                                   theme::color(ColorRole::SecondaryText), checkAndCancel);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    actions->addWidget(m_cancel);
-    actions->addStretch(1);
+    checkAndCancelRow->addWidget(m_cancel);
+    actions->addWidget(checkAndCancel, 1);
     const QColor blue = theme::color(ColorRole::Blue);
     m_untouchedSave = new kit::TintedButton(tr("Save"), blue, blue, this);
     m_untouchedSave->setObjectName(QStringLiteral("untouchedSaveButton"));
