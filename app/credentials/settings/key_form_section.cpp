@@ -13,7 +13,6 @@
 #include "tracked_form_container.h"
 #include "unsaved_changes_guard.h"
 #include "validate_credentials_button.h"
-#include "wrapping_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,18 +57,13 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
-    // In a narrow window Cancel goes under Validate rather than making the
-    // page wider than the window.
-    auto *checkAndCancel = new QWidget(this);
-    auto *checkAndCancelRow = new WrappingRow(8, 8, checkAndCancel);
-    checkAndCancelRow->setContentsMargins(0, 0, 0, 0);
-    m_validate = new ValidateCredentialsButton(std::nullopt, checkAndCancel);
-    checkAndCancelRow->addWidget(m_validate);
-    m_cancel = new ActionPillLabel(QStringLiteral("xmark.circle"), tr("Cancel"),
-                                   theme::color(ColorRole::SecondaryText), checkAndCancel);
+    m_validate = new ValidateCredentialsButton(std::nullopt, this);
+    actions->addWidget(m_validate);
+    m_cancel =
+        new ActionPillLabel(QStringLiteral("xmark.circle"), tr("Cancel"), theme::color(ColorRole::SecondaryText), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    checkAndCancelRow->addWidget(m_cancel);
-    actions->addWidget(checkAndCancel, 1);
+    actions->addWidget(m_cancel);
+    actions->addStretch(1);
     const QColor blue = theme::color(ColorRole::Blue);
     m_untouchedSave = new kit::TintedButton(tr("Save"), blue, blue, this);
     m_untouchedSave->setObjectName(QStringLiteral("untouchedSaveButton"));

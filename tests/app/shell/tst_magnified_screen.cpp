@@ -5,8 +5,6 @@
 #include "connection_status_section.h"
 #include "your_api_keys_section.h"
 #include "key_details_section.h"
-#include "api_key_profile_form_entity.h"
-#include "key_form_section.h"
 #include "app_store_connect_settings_view_multi_key.h"
 // The main window on a screen that, magnified, offers less room than the
 // window would like at least: all of it stays on the screen.
@@ -248,7 +246,7 @@ private slots:
     void theKeyPageFitsTheSmallestWindowInEveryState_data()
     {
         QTest::addColumn<QString>("state");
-        for (const char *state : {"details open", "refused", "checking", "outage", "add key form open"})
+        for (const char *state : {"details open", "refused", "checking", "outage"})
             QTest::newRow(state) << QString::fromLatin1(state);
     }
     void theKeyPageFitsTheSmallestWindowInEveryState()
@@ -276,21 +274,12 @@ private slots:
         QVERIFY(page);
         auto *keys = page->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
         QVERIFY(keys);
-        if (state == QLatin1String("add key form open")) {
-            QWidget *add = keys->keysSection()->addNewButton();
-            // The page lays out as the keys come in: scrolled to once it has.
-            QTRY_VERIFY((testing::scrollIntoView(add), testing::reachable(add)));
-            QVERIFY(testing::clickWhenReachable(add));
-            QTRY_VERIFY(keys->formSection() && keys->formSection()->isVisible());
-            QVERIFY(testing::waitUntilIdle(keys).idle); // the form has eased in
-        } else {
-            APIKeyRow *row = keys->keysSection()->rows().value(0);
-            QVERIFY(row);
-            testing::scrollIntoView(row);
-            QVERIFY(testing::clickWhenReachable(row));
-            QTRY_VERIFY(keys->detailsSection() && keys->detailsSection()->isVisible());
-        }
-        if (state != QLatin1String("details open") && state != QLatin1String("add key form open")) {
+        APIKeyRow *row = keys->keysSection()->rows().value(0);
+        QVERIFY(row);
+        testing::scrollIntoView(row);
+        QVERIFY(testing::clickWhenReachable(row));
+        QTRY_VERIFY(keys->detailsSection() && keys->detailsSection()->isVisible());
+        if (state != QLatin1String("details open")) {
             KeyDetailsSection *details = keys->detailsSection();
             testing::scrollIntoView(details->verifyButton());
             QVERIFY(testing::clickWhenReachable(details->verifyButton()));

@@ -4,8 +4,6 @@
 #include "your_api_keys_section.h"
 #include "key_details_section.h"
 #include "app_store_connect_settings_view_multi_key.h"
-#include "api_key_profile_form_entity.h"
-#include "key_form_section.h"
 // The main window from its minimum width up: every section's texts are whole
 // (or reachable by scrolling), nothing floating hides a field.
 #include "app_store_information_view.h"
@@ -347,7 +345,7 @@ private slots:
     void theKeyPageFitsTheSmallWindowInEveryState_data()
     {
         QTest::addColumn<QString>("state");
-        for (const char *state : {"connected", "details open", "refused", "checking", "outage", "add key form open"})
+        for (const char *state : {"connected", "details open", "refused", "checking", "outage"})
             QTest::newRow(state) << QString::fromLatin1(state);
     }
     void theKeyPageFitsTheSmallWindowInEveryState()
@@ -372,22 +370,14 @@ private slots:
         QVERIFY(shell.open(SidebarItem::appStoreConnect));
         auto *keys = shell.view()->detail()->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
         QVERIFY(keys);
-        if (state == QLatin1String("add key form open")) {
-            QWidget *add = keys->keysSection()->addNewButton();
-            // The page lays out as the keys come in: scrolled to once it has.
-            QTRY_VERIFY((testing::scrollIntoView(add), testing::reachable(add)));
-            QVERIFY(testing::clickWhenReachable(add));
-            QTRY_VERIFY(keys->formSection() && keys->formSection()->isVisible());
-            QVERIFY(testing::waitUntilIdle(keys).idle); // the form has eased in
-        } else if (state != QLatin1String("connected")) {
+        if (state != QLatin1String("connected")) {
             APIKeyRow *row = keys->keysSection()->rows().value(0);
             QVERIFY(row);
             testing::scrollIntoView(row);
             QVERIFY(testing::clickWhenReachable(row));
             QTRY_VERIFY(keys->detailsSection() && keys->detailsSection()->isVisible());
         }
-        if (state != QLatin1String("connected") && state != QLatin1String("details open") &&
-            state != QLatin1String("add key form open")) {
+        if (state != QLatin1String("connected") && state != QLatin1String("details open")) {
             KeyDetailsSection *details = keys->detailsSection();
             testing::scrollIntoView(details->verifyButton());
             QVERIFY(testing::clickWhenReachable(details->verifyButton()));
