@@ -464,7 +464,8 @@ QString ConnectionStatusSection::refusedAppsText(const QString &name, const QStr
 
 QString ConnectionStatusSection::unjudgedText(const QString &name, const QString &outage)
 {
-    return tr("The last requests with the active key \"%1\" got no answer on it: %2").arg(name, outage);
+    return tr("App Store Connect did not answer the last requests made with the active key \"%1\". %2")
+        .arg(name, outage);
 }
 
 QStringList ConnectionStatusSection::outageSamples()

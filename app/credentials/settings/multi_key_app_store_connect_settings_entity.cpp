@@ -119,7 +119,12 @@ MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) con
             if (!answer->accepted)
                 standing.checkPassedBefore = answer->afterPassedCheck;
             standing.key.isValid = answer->accepted;
-            standing.key.lastValidated = answer->at;
+            // A load that worked shows the key works, but verifies nothing:
+            // only a check that passed has a time to show as "verified".
+            if (!answer->accepted)
+                standing.key.lastValidated = answer->at;
+            else if (!stored.isValid)
+                standing.key.lastValidated.reset();
             judgedAt = answer->at;
             if (!answer->accepted && !answer->detail.isEmpty())
                 standing.failure = answer->detail;

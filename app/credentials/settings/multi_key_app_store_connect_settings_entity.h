@@ -87,7 +87,8 @@ public:
     // application signed with this very key in this run (loading the apps).
     // The newest decides, for the status card, the list and the details alike.
     struct KeyStanding {
-        // The stored key with `isValid` and `lastValidated` of the newest judgement.
+        // The stored key with `isValid` of the newest judgement, and
+        // `lastValidated` of the newest check: a load that worked verifies nothing.
         APIKeyProfile key;
         // Why the newest word on the key was no, when it came with a reason.
         std::optional<QString> failure;

@@ -37,7 +37,7 @@ public:
     QToolButton *editButton() const { return m_edit; }
     QToolButton *deleteButton() const { return m_delete; }
     bool showsActiveBadge() const { return m_standing.inUse; }
-    bool showsValidBadge() const { return key().isValid && !m_standing.unjudged; }
+    bool showsValidBadge() const { return key().isValid && key().lastValidated && !m_standing.unjudged; }
     bool showsCheckFailedBadge() const { return !key().isValid && key().lastValidated && !m_standing.unjudged; }
     bool showsUncheckedBadge() const { return m_standing.unjudged.has_value(); }
     // The words of the badges, left to right.

@@ -1,5 +1,6 @@
 #include "file_row_view.h"
 
+#include "file_size_text.h"
 #include "file_thumbnail_view.h"
 #include "kit_style.h"
 #include "middle_elided_label.h"
@@ -131,8 +132,7 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
     const QColor secondary = theme::color(ColorRole::SecondaryText);
     const QLocale locale;
     if (!item.isFolder) {
-        auto *size = kit::makeLabel(locale.formattedDataSize(item.size, 1, QLocale::DataSizeSIFormat),
-                                    TextStyle::Caption, secondary, this);
+        auto *size = kit::makeLabel(fileSizeText(item.size), TextStyle::Caption, secondary, this);
         size->setObjectName(QStringLiteral("size"));
         size->setWordWrap(false);
         details->addWidget(size);

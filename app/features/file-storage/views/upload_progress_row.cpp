@@ -1,5 +1,6 @@
 #include "upload_progress_row.h"
 
+#include "file_size_text.h"
 #include "kit_style.h"
 #include "middle_elided_label.h"
 #include "object_names.h"
@@ -119,7 +120,7 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
         break;
     case UploadState::sending:
     case UploadState::completed:
-        m_detail->setText(QLocale().formattedDataSize(record.totalBytes, 1, QLocale::DataSizeSIFormat));
+        m_detail->setText(fileSizeText(record.totalBytes));
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
         break;
     }

@@ -540,13 +540,16 @@ private slots:
     void theNewestAnswerDecidesCardRowAndDetails_data()
     {
         QTest::addColumn<bool>("storedValid");
+        QTest::addColumn<bool>("storedChecked");
         QTest::addColumn<bool>("answerAccepted");
-        QTest::newRow("refused on load after a passed check") << true << false;
-        QTest::newRow("accepted on load after a failed check") << false << true;
+        QTest::newRow("refused on load after a passed check") << true << true << false;
+        QTest::newRow("accepted on load after a failed check") << false << true << true;
+        QTest::newRow("accepted on load, never checked") << false << false << true;
     }
     void theNewestAnswerDecidesCardRowAndDetails()
     {
         QFETCH(bool, storedValid);
+        QFETCH(bool, storedChecked);
         QFETCH(bool, answerAccepted);
         MemorySecretStore store;
         UserSettings settings(store);
@@ -554,7 +557,8 @@ private slots:
         APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
                                                   QString::fromUtf8(m_production.key.privateKeyPem), true);
         key.isValid = storedValid;
-        key.lastValidated = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        if (storedChecked)
+            key.lastValidated = QDateTime::currentDateTimeUtc().addSecs(-3600);
         testing::waitFor(settings.saveAPIKeyProfiles({key}));
         testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
@@ -574,7 +578,9 @@ private slots:
 
         ConnectionStatusSection *status = screen.connectionStatus();
         QTRY_COMPARE(status->isConnected(), answerAccepted);
-        QTRY_COMPARE(rowNamed(screen.keysSection(), QStringLiteral("Production"))->showsValidBadge(), answerAccepted);
+        // Apps that loaded show the key works, not that it passed a check:
+        // nothing says "Valid" or "verified" without one.
+        QTRY_COMPARE(rowNamed(screen.keysSection(), QStringLiteral("Production"))->showsValidBadge(), false);
         QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Production"))->showsCheckFailedBadge(),
                  !answerAccepted);
         KeyDetailsSection *details = screen.detailsSection();
@@ -589,10 +595,10 @@ private slots:
             QCOMPARE(details->findChild<QLabel *>(QStringLiteral("checkError"))->toolTip(),
                      QStringLiteral("HTTP 401 NOT_AUTHORIZED"));
         if (answerAccepted) {
-            // Seconds old: under load perhaps a few more.
-            QVERIFY2(status->verifiedText() == QStringLiteral("just now") ||
-                         status->verifiedText().contains(QStringLiteral("sec. ago")),
-                     qPrintable(status->verifiedText()));
+            QCOMPARE(status->verifiedText(), QString());
+            // Status, Key ID, Issuer ID, Created: no row for a last check.
+            QCOMPARE(details->infoRows().size(), 4);
+            QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, not verified yet"));
         } else {
             // Not merely "not yet connected": the card says the key was refused, and why.
             QCOMPARE(status->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
@@ -1948,6 +1954,53 @@ private slots:
         QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->badgeTexts(),
                  QStringList({QStringLiteral("ACTIVE"), QStringLiteral("Refused")}));
         QTRY_COMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
+    }
+
+    // A key never checked whose apps loaded, then checked while the service
+    // is unavailable: the check verified nothing, and card, row and details
+    // agree that nothing did.
+    void aKeyNeverCheckedIsNotShownAsVerified()
+    {
+        Account account(m_staging.issuer, m_staging.keyID);
+        QVERIFY(account.server->start());
+        account.server->failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/"), 503, 10);
+        AscKeyChecker checker(account.server->baseUrl());
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), account.keyID, account.issuer,
+                                                        QString::fromUtf8(account.key.privateKeyPem), true);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(1100, 1200);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QTRY_VERIFY(screen.detailsSection());
+        settings.noteWorkingKey(settings.apiKeyProfiles().first());
+
+        ConnectionStatusSection *status = screen.connectionStatus();
+        KeyDetailsSection *details = screen.detailsSection();
+        const auto row = [&] { return rowNamed(screen.keysSection(), QStringLiteral("Staging")); };
+        QTRY_VERIFY(status->isConnected());
+        QCOMPARE(status->verifiedText(), QString());
+        QVERIFY(!row()->showsValidBadge());
+        QCOMPARE(details->infoRows().size(), 4); // no "Last Verified"
+        QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, not verified yet"));
+
+        click(details->verifyButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!account.server->requests().isEmpty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(details->infoRows().first()->shownText(),
+                                  QStringLiteral("Active, App Store Connect could not check it"), 8000);
+        QTRY_VERIFY(!status->isConnected());
+        QCOMPARE(status->verifiedText(), QString());
+        QVERIFY2(status->reasonText().startsWith(QStringLiteral("App Store Connect did not answer the last requests "
+                                                                "made with the active key \"Staging\". ")),
+                 qPrintable(status->reasonText()));
+        QCOMPARE(row()->badgeTexts(), (QStringList{QStringLiteral("ACTIVE"), QStringLiteral("Not Checked")}));
+        QCOMPARE(details->infoRows().size(), 4);
+        QVERIFY(!settings.apiKeyProfiles().first().lastValidated);
     }
 
     // Verify stays where it was pressed while the check runs and once its

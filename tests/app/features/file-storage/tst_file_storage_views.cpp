@@ -431,6 +431,8 @@ private slots:
     void settingsWaitForTheKeychain();
     void aFieldLooksUneditableUntilTheSettingsAreIn();
 
+    void aFilesSizeReadsAsCounted_data();
+    void aFilesSizeReadsAsCounted();
     void aFirstOpenListsOnceTheKeychainAnswers();
     void withoutSettingsTheBrowserLeadsToThem();
     void browserNavigates();
@@ -1078,6 +1080,29 @@ void TestFileStorageViews::aFieldLooksUneditableUntilTheSettingsAreIn()
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("https://mine.example.com"));
     QCOMPARE(endpoint->text(), QStringLiteral("https://mine.example.com"));
     QCOMPARE(manager.endpoint(), QStringLiteral("https://mine.example.com"));
+}
+
+// The size under a file's name, as the user reads it.
+void TestFileStorageViews::aFilesSizeReadsAsCounted_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one") << qint64(1) << QStringLiteral("1 byte");
+    QTest::newRow("empty") << qint64(0) << QStringLiteral("0 bytes");
+    QTest::newRow("under a kilobyte") << qint64(999) << QStringLiteral("999 bytes");
+    QTest::newRow("kilobytes") << qint64(1500) << QLocale().formattedDataSize(1500, 1, QLocale::DataSizeSIFormat);
+}
+
+void TestFileStorageViews::aFilesSizeReadsAsCounted()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, shown);
+    R2FileItem item;
+    item.key = item.name = QStringLiteral("notes.txt");
+    item.size = bytes;
+    QNetworkAccessManager network;
+    FileRowView row(item, QStringLiteral("http://127.0.0.1:1"), &network);
+    QCOMPARE(row.findChild<QLabel *>(QStringLiteral("size"))->text(), shown);
 }
 
 void TestFileStorageViews::aFirstOpenListsOnceTheKeychainAnswers()
