@@ -44,6 +44,9 @@ protected:
 
 private:
     void setSaving(bool saving);
+    static QString waitingDetail();
+    // The detail line keeps the room of every text it shows in a save.
+    void updateOtherDetails();
 
     bool m_saving = false;
     QString m_savingDetail;

@@ -1018,6 +1018,12 @@ private slots:
                  button->isVisible() ? testing::Place(QRect(button->mapTo(prompt, QPoint(0, 0)), button->size()))
                                      : testing::Place()}};
         });
+        // The fields at every frame painted: a pass that moves them on its
+        // way shows as well as one that stays.
+        testing::PlaceLog fieldFrames(frame, testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{QStringLiteral("App Name"), testing::placeOf(line)},
+                                             {QStringLiteral("Subtitle"), testing::placeOf(subtitle->inputWidget())}};
+        });
         QTest::keyClick(line, Qt::Key_Backspace);
         QVERIFY(prompt->isVisible());
         places.mark(QStringLiteral("the first key"));
@@ -1029,6 +1035,8 @@ private slots:
         QCOMPARE(fields(), fieldsBefore);
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        const QString fieldsMoved = fieldFrames.moves();
+        QVERIFY2(fieldsMoved.isEmpty(), qPrintable(fieldsMoved));
         // The line it came with is the line it keeps: its buttons stay put.
         const QList<QRect> buttonTrail = places.trail(QStringLiteral("Save in the prompt"));
         QStringList seen;
