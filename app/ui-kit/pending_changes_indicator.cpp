@@ -20,10 +20,10 @@ qreal outAndBack(qreal progress)
     return progress < 0.5 ? half.valueForProgress(2 * progress) : half.valueForProgress(2 - 2 * progress);
 }
 
-// The bar's second line, as tall as the tallest of what it says on its way
-// through a save. A bar that keeps its room while it is away comes back
-// with another line than the one it left with; were it shorter then, the
-// room it kept would go for a frame to what stands above it.
+// The bar's second line, as tall as the saving line would be. A bar that
+// keeps its room while it is away comes back with another line than the
+// saving one it left with; were it shorter then, the room it kept would go
+// for a frame to what stands above it.
 class DetailLabel : public QLabel {
 public:
     explicit DetailLabel(QWidget *parent)
@@ -37,6 +37,23 @@ public:
             return;
         m_others = texts;
         updateGeometry();
+    }
+
+    // Empty, it still keeps the room of the saving line.
+    bool hasHeightForWidth() const override { return true; }
+
+    // Asks for room for the saving line on one line too, so the bar is no
+    // taller at its own preferred width than it was.
+    QSize sizeHint() const override
+    {
+        QSize hint = QLabel::sizeHint();
+        const QMargins margins = contentsMargins();
+        const int extra = margins.left() + margins.right() + 2 * margin();
+        for (const QString &text : m_others)
+            hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(text) + 1 + extra));
+        if (const int height = heightForWidth(hint.width()); height > 0)
+            hint.setHeight(std::max(hint.height(), height));
+        return hint;
     }
 
     int heightForWidth(int width) const override
@@ -132,7 +149,7 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
     m_title->setText(isSaving ? tr("Saving Changes...") : isWaiting ? tr("Waiting to Save") : tr("Pending Changes"));
     m_changes = changedFiledsDescription;
     const QString detail = isSaving    ? m_savingDetail
-                           : isWaiting ? waitingDetail()
+                           : isWaiting ? tr("Waiting for the save of other sections to end")
                                        : changedFiledsDescription;
     m_detail->setText(detail);
     // A disabled button keeps its colours, dimmed, and says why in its tooltip.
@@ -149,15 +166,9 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
                               : tr("There is nothing to discard right now."));
 }
 
-QString PendingChangesIndicator::waitingDetail()
-{
-    return tr("Waiting for the save of other sections to end");
-}
-
 void PendingChangesIndicator::updateOtherDetails()
 {
-    static_cast<DetailLabel *>(m_detail)->setOtherTexts(
-        {m_savingDetail, waitingDetail()});
+    static_cast<DetailLabel *>(m_detail)->setOtherTexts({m_savingDetail});
 }
 
 void PendingChangesIndicator::setSavingDetail(const QString &detail)

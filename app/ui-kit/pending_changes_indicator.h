@@ -44,8 +44,7 @@ protected:
 
 private:
     void setSaving(bool saving);
-    static QString waitingDetail();
-    // The detail line keeps the room of every text it shows in a save.
+    // The detail line keeps the room of the saving line.
     void updateOtherDetails();
 
     bool m_saving = false;
