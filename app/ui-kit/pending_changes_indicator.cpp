@@ -20,6 +20,63 @@ qreal outAndBack(qreal progress)
     return progress < 0.5 ? half.valueForProgress(2 * progress) : half.valueForProgress(2 - 2 * progress);
 }
 
+// The bar's second line, as tall as the saving line would be. A bar that
+// keeps its room while it is away comes back with another line than the
+// saving one it left with; were it shorter then, the room it kept would go
+// for a frame to what stands above it.
+class DetailLabel : public QLabel {
+public:
+    explicit DetailLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+    }
+
+    void setOtherTexts(const QStringList &texts)
+    {
+        if (texts == m_others)
+            return;
+        m_others = texts;
+        updateGeometry();
+    }
+
+    // Empty, it still keeps the room of the saving line.
+    bool hasHeightForWidth() const override { return true; }
+
+    // Asks for room for the saving line on one line too, so the bar is no
+    // taller at its own preferred width than it was.
+    QSize sizeHint() const override
+    {
+        QSize hint = QLabel::sizeHint();
+        const QMargins margins = contentsMargins();
+        const int extra = margins.left() + margins.right() + 2 * margin();
+        for (const QString &text : m_others)
+            hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(text) + 1 + extra));
+        if (const int height = heightForWidth(hint.width()); height > 0)
+            hint.setHeight(std::max(hint.height(), height));
+        return hint;
+    }
+
+    int heightForWidth(int width) const override
+    {
+        int height = QLabel::heightForWidth(width);
+        const QMargins margins = contentsMargins();
+        const int room = width - margins.left() - margins.right() - 2 * margin();
+        if (room <= 0)
+            return height;
+        const int extra = margins.top() + margins.bottom() + 2 * margin();
+        // Measured the way the label measures its own words.
+        for (const QString &text : m_others)
+            height = std::max(
+                height,
+                fontMetrics().boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap | int(alignment()), text).height() +
+                    extra);
+        return height;
+    }
+
+private:
+    QStringList m_others;
+};
+
 } // namespace
 
 PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
@@ -43,10 +100,13 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     m_title->setObjectName(QStringLiteral("title"));
     // The summary is read whole: it wraps where the bar is narrow. It changes
     // only when what is changed does, not with every keystroke.
-    m_detail = makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText), this);
+    m_detail = new DetailLabel(this);
     m_detail->setObjectName(QStringLiteral("detail"));
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
+    m_detail->setFont(kit::font(TextStyle::Caption2));
+    setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
+    updateOtherDetails();
     // An empty line measures shorter than one with words: the bar is as tall
     // with nothing to say (before its first state, or told nothing) as with
     // one line, for a frame that keeps its room.
@@ -106,9 +166,15 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
                               : tr("There is nothing to discard right now."));
 }
 
+void PendingChangesIndicator::updateOtherDetails()
+{
+    static_cast<DetailLabel *>(m_detail)->setOtherTexts({m_savingDetail});
+}
+
 void PendingChangesIndicator::setSavingDetail(const QString &detail)
 {
     m_savingDetail = detail;
+    updateOtherDetails();
     m_detail->setText(m_saving ? m_savingDetail : m_changes);
 }
 

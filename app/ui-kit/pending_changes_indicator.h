@@ -44,6 +44,8 @@ protected:
 
 private:
     void setSaving(bool saving);
+    // The detail line keeps the room of the saving line.
+    void updateOtherDetails();
 
     bool m_saving = false;
     QString m_savingDetail;

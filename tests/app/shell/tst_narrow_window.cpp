@@ -29,6 +29,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -290,6 +292,64 @@ private slots:
         QTRY_VERIFY2(!cards().intersects(field()) &&
                          QRect(viewport->mapTo(frame, QPoint(0, 0)), viewport->size()).contains(field()),
                      qPrintable(report()));
+    }
+
+    // App Name and Subtitle show the whole of what they hold on a small
+    // screen, and the page does not scroll sideways for it.
+    void theNameFieldsShowTheirWholeText_data() { addSmallScreens(); }
+    void theNameFieldsShowTheirWholeText()
+    {
+        QFETCH(QSize, size);
+        const auto usual = allowSmallWindow();
+        resizeTo(size.width(), size.height());
+        // Names as long as the store takes (30 characters), read from the
+        // server as the page opens; what it held before back at the end.
+        const QString infoType = QStringLiteral("appInfoLocalizations");
+        const QString infoId = QStringLiteral("a1-info-en");
+        const std::optional<QJsonObject> storedInfo = m_shell.server->resource(infoType, infoId);
+        QVERIFY(storedInfo);
+        QJsonObject longNames = *storedInfo;
+        QJsonObject attributes = longNames.value(QStringLiteral("attributes")).toObject();
+        attributes.insert(QStringLiteral("name"), QStringLiteral("Alpine Trails Hiking Maps Plus"));
+        attributes.insert(QStringLiteral("subtitle"), QStringLiteral("Offline Routes Weather & More"));
+        longNames.insert(QStringLiteral("attributes"), attributes);
+        m_shell.server->put(longNames);
+        const auto restoreServer = qScopeGuard([&] {
+            m_shell.server->put(*storedInfo);
+            open(SidebarItem::appReview);
+        });
+        open(SidebarItem::appReview);
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        QList<QLineEdit *> lines;
+        for (const QString &name : {QStringLiteral("appNameRow"), QStringLiteral("subtitleRow")}) {
+            kit::TrackedEditableFieldRow *row = nullptr;
+            QTRY_VERIFY2((row = screen->findChild<kit::TrackedEditableFieldRow *>(name)), qPrintable(name));
+            auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+            QVERIFY(line);
+            QTRY_VERIFY2(line->text().size() >= 29, qPrintable(name + QStringLiteral(": ") + line->text()));
+            lines.append(line);
+        }
+        settle();
+        for (QLineEdit *line : std::as_const(lines)) {
+            // What a line edit leaves for its words: its frame and text margins off.
+            QStyleOptionFrame option;
+            option.initFrom(line);
+            option.rect = line->rect();
+            option.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line) : 0;
+            const QRect room = line->style()->subElementRect(QStyle::SE_LineEditContents, &option, line)
+                                   .marginsRemoved(line->textMargins())
+                                   .adjusted(2, 0, -2, 0);
+            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= room.width(),
+                     qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                    .arg(line->text())
+                                    .arg(line->fontMetrics().horizontalAdvance(line->text()))
+                                    .arg(room.width())));
+        }
+        QCOMPARE(page->horizontalScrollBar()->maximum(), 0);
     }
 
     // Every section's texts are whole from the minimum width up.
@@ -1018,6 +1078,12 @@ private slots:
                  button->isVisible() ? testing::Place(QRect(button->mapTo(prompt, QPoint(0, 0)), button->size()))
                                      : testing::Place()}};
         });
+        // The fields at every frame painted: a pass that moves them on its
+        // way shows as well as one that stays.
+        testing::PlaceLog fieldFrames(frame, testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{QStringLiteral("App Name"), testing::placeOf(line)},
+                                             {QStringLiteral("Subtitle"), testing::placeOf(subtitle->inputWidget())}};
+        });
         QTest::keyClick(line, Qt::Key_Backspace);
         QVERIFY(prompt->isVisible());
         places.mark(QStringLiteral("the first key"));
@@ -1029,6 +1095,8 @@ private slots:
         QCOMPARE(fields(), fieldsBefore);
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        const QString fieldsMoved = fieldFrames.moves();
+        QVERIFY2(fieldsMoved.isEmpty(), qPrintable(fieldsMoved));
         // The line it came with is the line it keeps: its buttons stay put.
         const QList<QRect> buttonTrail = places.trail(QStringLiteral("Save in the prompt"));
         QStringList seen;
