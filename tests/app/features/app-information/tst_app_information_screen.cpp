@@ -149,6 +149,10 @@ class TstAppInformationScreen : public QObject {
         QVERIFY2(row, qPrintable(rowName));
         QWidget *input = row->inputWidget();
         screen.moduleFrame()->page()->ensureWidgetVisible(input);
+        // The user's click into the window brings it forward; offscreen no
+        // window manager does.
+        input->window()->activateWindow();
+        QTRY_VERIFY(input->window()->isActiveWindow());
         QVERIFY2(testing::type(input, text, where), qPrintable(rowName));
     }
 
