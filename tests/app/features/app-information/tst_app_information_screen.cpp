@@ -131,10 +131,14 @@ class TstAppInformationScreen : public QObject {
         return nullptr;
     }
 
-    // Types `text` over all that a row's field holds, as the user does.
     static void type(View &screen, const QString &rowName, const QString &text)
     {
-        typeInRow(screen, rowName, text, testing::Typed::overAll);
+        auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(rowName);
+        QVERIFY2(row, qPrintable(rowName));
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, text);
     }
 
     // Types `text` at the end of what a row's field holds, as the user does.
