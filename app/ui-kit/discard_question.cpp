@@ -7,7 +7,8 @@
 
 namespace tessaro::kit {
 
-QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<void()> discard)
+QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<void()> discard,
+                          const QString &note)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("tessaro::kit::DiscardQuestion", text); };
     auto *box = new QMessageBox(
@@ -18,6 +19,8 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
                   .arg(changesTo),
         QMessageBox::NoButton, parent ? parent->window() : nullptr);
     box->setObjectName(QStringLiteral("discardAllConfirmation"));
+    if (!note.isEmpty())
+        box->setInformativeText(note);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     QPushButton *confirm = box->addButton(tr("Discard Changes"), QMessageBox::DestructiveRole);

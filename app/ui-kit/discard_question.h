@@ -13,7 +13,9 @@ namespace tessaro::kit {
 // be brought back: the same title, text and buttons wherever it is asked,
 // with what it throws away named. It opens window-modal over `parent`'s
 // window, Enter and Escape keep the edits, and `discard` runs only on
-// "Discard Changes", never once `parent` is gone.
-QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<void()> discard);
+// "Discard Changes", never once `parent` is gone. A `note`, when given, says
+// below the question what else goes with the changes.
+QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<void()> discard,
+                          const QString &note = {});
 
 } // namespace tessaro::kit

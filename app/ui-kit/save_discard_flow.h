@@ -32,6 +32,10 @@ public:
     void setOnSave(SaveAction action) { m_onSave = std::move(action); }
     void setOnDiscard(DiscardAction action) { m_onDiscard = std::move(action); }
     void setOnFocusReset(std::function<void()> action) { m_onFocusReset = std::move(action); }
+    // What else the discard question says goes with the changes, asked for
+    // each time it opens; empty when nothing does.
+    void setDiscardNote(std::function<QString()> note) { m_discardNote = std::move(note); }
+    QString discardNote() const { return m_discardNote ? m_discardNote() : QString(); }
     // For an entity no tracker holds that is saved under another's hold all
     // the same: `running` says whether such a save runs now, `sendsEntity`
     // whether it sends this entity (else the entity only waits for it). The
@@ -66,6 +70,7 @@ private:
     SaveAction m_onSave;
     DiscardAction m_onDiscard;
     std::function<void()> m_onFocusReset;
+    std::function<QString()> m_discardNote;
     std::function<bool()> m_holdRunning;
     std::function<bool()> m_holdSendsEntity;
     bool m_saving = false;

@@ -55,13 +55,14 @@ bool SearchListKeys::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Enter picks what the search left, if that is one entry; else it
             // does nothing, and never falls through to a button of the sheet.
+            // Once it picked, it picks nothing more until the search changes:
+            // what it picked, still listed or listed anew, is not clicked again.
+            if (m_picked)
+                return true;
             if (entries.size() == 1) {
-                if (m_picked && entries.first() != m_pickedEntry)
-                    return true;
                 m_picked = true;
-                m_pickedEntry = entries.first();
                 entries.first()->click();
-            } else if (entries.size() > 1 && !m_picked) {
+            } else if (entries.size() > 1) {
                 emit severalMatch(int(entries.size()));
             }
             return true;

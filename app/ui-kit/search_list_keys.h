@@ -48,9 +48,8 @@ private:
     QPointer<QLineEdit> m_field;
     Entries m_entries;
     bool m_focusGiven = false;
-    // What Enter picked since the search text last changed.
+    // Whether Enter picked since the search text last changed.
     bool m_picked = false;
-    QPointer<QAbstractButton> m_pickedEntry;
 };
 
 } // namespace tessaro::kit

@@ -201,23 +201,26 @@ void TrackedEntityFrame::askToDiscard()
         return;
     const QPointer<SaveDiscardFlow> flow = m_flow;
     const QPointer<TrackedEntityFrame> self(this);
-    m_discardQuestion = kit::askToDiscard(this, m_entity->entityName(), [flow, self] {
-        if (!flow || !self)
-            return;
-        // A save started while the question was open holds the answer.
-        if (flow->isSaving()) {
-            auto *notice = new QMessageBox(
-                QMessageBox::Information, tr("Saving Changes"),
-                tr("Your changes are being saved. You can discard them once the save is finished."), QMessageBox::Ok,
-                self);
-            notice->setObjectName(QStringLiteral("discardWaitsForSave"));
-            notice->setAttribute(Qt::WA_DeleteOnClose);
-            notice->setWindowModality(Qt::WindowModal);
-            notice->open();
-            return;
-        }
-        flow->discard();
-    });
+    m_discardQuestion = kit::askToDiscard(
+        this, m_entity->entityName(),
+        [flow, self] {
+            if (!flow || !self)
+                return;
+            // A save started while the question was open holds the answer.
+            if (flow->isSaving()) {
+                auto *notice =
+                    new QMessageBox(QMessageBox::Information, tr("Saving Changes"),
+                                    tr("Your changes are being saved. You can discard them once the save is finished."),
+                                    QMessageBox::Ok, self);
+                notice->setObjectName(QStringLiteral("discardWaitsForSave"));
+                notice->setAttribute(Qt::WA_DeleteOnClose);
+                notice->setWindowModality(Qt::WindowModal);
+                notice->open();
+                return;
+            }
+            flow->discard();
+        },
+        m_flow->discardNote());
 }
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)

@@ -3,8 +3,10 @@
 #include "pointer_events.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace testing {
@@ -26,9 +28,13 @@ inline bool type(QWidget *field, const QString &text, Typed where = Typed::atEnd
     }
     if (where == Typed::overAll) {
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    } else {
-        // The end of the whole text in a field of many lines, else of its line.
+    } else if (qobject_cast<QTextEdit *>(field) || qobject_cast<QPlainTextEdit *>(field)) {
+        // The end of the whole text in a field of many lines.
         QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    } else {
+        // A line field has no use for Ctrl+End: it would reach the window's
+        // shortcuts and the widgets around the field, which a user's End
+        // never does.
         QTest::keyClick(field, Qt::Key_End);
     }
     QTest::keyClicks(field, text);

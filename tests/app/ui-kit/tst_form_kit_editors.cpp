@@ -9,6 +9,7 @@
 #include "pointer_events.h"
 #include "property_editor_view.h"
 #include "string_property_editor_view.h"
+#include "typing.h"
 #include "validation_errors_view.h"
 #include "validation_indicator.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <QVBoxLayout>
@@ -65,6 +67,20 @@ protected:
     }
 };
 
+// Counts the End keys its children leave to it.
+class EndsHeard : public QWidget {
+public:
+    int heard = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_End)
+            ++heard;
+        QWidget::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 class TestFormKitEditors : public QObject {
@@ -83,6 +99,8 @@ private slots:
     void entityEditorSaveDisabledWhileInvalid();
     void entityEditorDiscardAsksFirst();
     void entityEditorShowsFailedSave();
+    void typingLandsAtTheEndAndNowhereElse_data();
+    void typingLandsAtTheEndAndNowhereElse();
 };
 
 void TestFormKitEditors::labelColumnFollowsFormWidth_data()
@@ -387,6 +405,38 @@ void TestFormKitEditors::entityEditorShowsFailedSave()
     QTest::mouseClick(bareView.saveButton(), Qt::LeftButton);
     QTRY_VERIFY(shown(bareView.saveErrorLabel()));
     QVERIFY(bare.hasUnsavedChanges());
+}
+
+// The tests' typing types where the user's would: at the end of what the
+// field holds, with no key left over for the widgets around it.
+void TestFormKitEditors::typingLandsAtTheEndAndNowhereElse_data()
+{
+    QTest::addColumn<bool>("manyLines");
+    QTest::newRow("line field") << false;
+    QTest::newRow("field of many lines") << true;
+}
+
+void TestFormKitEditors::typingLandsAtTheEndAndNowhereElse()
+{
+    QFETCH(bool, manyLines);
+    EndsHeard window;
+    auto *column = new QVBoxLayout(&window);
+    QWidget *field = nullptr;
+    if (manyLines)
+        field = new QPlainTextEdit(QStringLiteral("first\nsecond"));
+    else
+        field = new QLineEdit(QStringLiteral("first"));
+    column->addWidget(field);
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(testing::type(field, QStringLiteral("!")));
+    if (manyLines)
+        QCOMPARE(static_cast<QPlainTextEdit *>(field)->toPlainText(), QStringLiteral("first\nsecond!"));
+    else
+        QCOMPARE(static_cast<QLineEdit *>(field)->text(), QStringLiteral("first!"));
+    QCOMPARE(window.heard, 0);
 }
 
 QTEST_MAIN(TestFormKitEditors)

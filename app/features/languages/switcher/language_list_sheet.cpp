@@ -5,7 +5,6 @@
 #include "language_switch_guard.h"
 #include "language_switcher.h"
 #include "modern_loading_view.h"
-#include "pending_changes_indicator.h"
 #include "pointer_anchor.h"
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,7 +37,10 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
         QWidget *back = m_focusBefore;
         if (!back || isAncestorOf(back) || !back->isVisible() || !back->isEnabled())
             return;
-        back->activateWindow();
+        // The window comes forward only for a user who was in the sheet; one
+        // closing by itself, with its screen, leaves the user where they are.
+        if (m_closedWhileActive)
+            back->activateWindow();
         back->setFocus(Qt::OtherFocusReason);
     });
     connect(m_searchBar, &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
@@ -68,6 +69,12 @@ void LanguageListSheet::reject()
         return;
     }
     QDialog::reject();
+}
+
+void LanguageListSheet::done(int result)
+{
+    m_closedWhileActive = isActiveWindow();
+    QDialog::done(result);
 }
 
 void LanguageListSheet::closeWithScreen()
@@ -288,17 +295,10 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
     });
     // Discarding the addition the editors show takes the edits made in it
     // along, so the question that asks first says so.
-    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges()) {
-        connect(bar, &kit::PendingChangesIndicator::discardClicked, this, [this] {
-            const QString edits = editsDroppedWith(*m_appLanguages, m_appLanguages->currentLanguage().locale);
-            if (edits.isEmpty())
-                return;
-            for (auto *box : findChildren<QMessageBox *>(QStringLiteral("discardAllConfirmation"),
-                                                         Qt::FindDirectChildrenOnly))
-                if (box->isVisible())
-                    box->setInformativeText(edits);
-        });
-    }
+    m_form->flow()->setDiscardNote([self] {
+        return self ? editsDroppedWith(*self->m_appLanguages, self->m_appLanguages->currentLanguage().locale)
+                    : QString();
+    });
     // The sheet's Save holds the editors as every other save does, and any
     // save, wherever it was started, holds the sheet's Save and Discard.
     const std::weak_ptr<AppLanguages> weak = m_appLanguages;

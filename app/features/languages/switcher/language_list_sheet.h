@@ -48,6 +48,7 @@ public:
 public slots:
     // Not while a save runs: Escape or Close would hide where it shows.
     void reject() override;
+    void done(int result) override;
 
     // What the status line says of a save: what it sends and what follows
     // it, the change it held (or when the languages can be changed), and a
@@ -106,6 +107,8 @@ private:
     // Where the keyboard was as the sheet opened: it goes back there as the
     // sheet closes, so the user types on where they left off.
     QPointer<QWidget> m_focusBefore;
+    // Whether the sheet was the window the user was in as it closed.
+    bool m_closedWhileActive = false;
     QPointer<QWidget> m_lists;
     // Keeps the lists still under a resting pointer as they are built again.
     QPointer<kit::PointerAnchor> m_anchor;

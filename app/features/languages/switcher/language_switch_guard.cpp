@@ -263,10 +263,11 @@ namespace {
 // exists nowhere else: an addition not saved yet that they show. Its edits
 // cannot be saved, since App Store Connect has no such language yet, and
 // cannot be kept, since the language goes: they go with it.
+// An addition made primary counts too: Discard drops it and its edits all
+// the same.
 bool dropsTheShownAddition(const AppLanguages &languages, const QString &locale)
 {
-    return languages.currentLanguage().locale == locale && languages.isPendingAddition(locale) &&
-           languages.primaryLanguage.wrappedValue().locale != locale;
+    return languages.currentLanguage().locale == locale && languages.isPendingAddition(locale);
 }
 
 // Drops the edits made in the addition shown, then `change`, which drops the
@@ -358,8 +359,9 @@ void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
     };
     // Only an addition taken back leaves the editors' language; a saved one
     // marked for removal stays shown until the removal is saved. The edits
-    // made in that addition go with it: the removal's question said so.
-    if (!dropsTheShownAddition(*languages, locale)) {
+    // made in that addition go with it: the removal's question said so. The
+    // primary language is never removed, so its edits stay.
+    if (!dropsTheShownAddition(*languages, locale) || languages->primaryLanguage.wrappedValue().locale == locale) {
         changeUnlessSaving(parent, weak, remove, HeldChange::removing);
         return;
     }

@@ -27,6 +27,7 @@
 #include "modern_loading_view.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
+#include "typing.h"
 #include "privacy_compliance.h"
 #include "readiness_slot.h"
 #include "release_type_option_row.h"
@@ -143,15 +144,20 @@ class TstAppInformationScreen : public QObject {
     // Types `text` at the end of what a row's field holds, as the user does.
     static void append(View &screen, const QString &rowName, const QString &text)
     {
+        typeInRow(screen, rowName, text, testing::Typed::atEnd);
+    }
+
+    static void typeInRow(View &screen, const QString &rowName, const QString &text, testing::Typed where)
+    {
         auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(rowName);
         QVERIFY2(row, qPrintable(rowName));
         QWidget *input = row->inputWidget();
         screen.moduleFrame()->page()->ensureWidgetVisible(input);
-        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(4, 4));
-        QTRY_VERIFY(input->hasFocus());
-        QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(input, Qt::Key_End);
-        QTest::keyClicks(input, text);
+        // The user's click into the window brings it forward; offscreen no
+        // window manager does.
+        input->window()->activateWindow();
+        QTRY_VERIFY(input->window()->isActiveWindow());
+        QVERIFY2(testing::type(input, text, where), qPrintable(rowName));
     }
 
     // Picks `name` in the primary or secondary category sheet as the user does.

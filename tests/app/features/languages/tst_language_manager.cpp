@@ -159,8 +159,10 @@ private slots:
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         const QPointer<QPushButton> add = sheet.addLanguageButton();
-        add->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), add.data());
+        QTRY_VERIFY(QApplication::focusWidget());
+        for (int presses = 0; presses < 20 && QApplication::focusWidget() != add; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), add.data());
         QTest::keyClick(add, Qt::Key_Space);
         QTRY_VERIFY(sheet.addLanguageSelector() && sheet.addLanguageSelector()->isVisible());
         const QPointer<AddLanguageSelector> selector = sheet.addLanguageSelector();

@@ -217,6 +217,7 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), sheet.searchBar()->field());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fr-FR"));
         QTRY_COMPARE(localesOf(sheet.availableCards()), QStringList{QStringLiteral("fr-FR")});
+        QSignalSpy picked(sheet.availableCards().first(), &QAbstractButton::clicked);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
         if (!beforeTheRebuild) {
@@ -224,6 +225,8 @@ private slots:
             QVERIFY(sheet.availableCards().isEmpty());
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The card picked, still listed before the rebuild, is not clicked again.
+        QCOMPARE(picked.count(), 1);
         QTRY_COMPARE(localesOf(sheet.activeCards()), QStringList{QStringLiteral("fr-FR")});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(testing::runQueuedWork());
@@ -291,6 +294,45 @@ private slots:
         // The next key goes where the caret is.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
         QCOMPARE(field->text(), QStringLiteral("Weatherx for hikers"));
+    }
+
+    // A sheet that closes by itself, with its screen, while the user is in
+    // another window leaves them there: its window does not come forward,
+    // and the field typed in before is the one that has the keyboard once
+    // they come back.
+    void aSheetClosingByItselfLeavesTheUserWhereTheyAre()
+    {
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new QLineEdit(QStringLiteral("Weather for hikers"));
+        column->addWidget(field);
+        auto *screen = new QWidget;
+        column->addWidget(screen);
+        auto *button = new LanguageSwitcherButton(languages, screen);
+        window.resize(500, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        const QPointer<LanguageSwitcherSheet> sheet = button->sheet();
+
+        QWidget elsewhere;
+        elsewhere.resize(200, 100);
+        elsewhere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+        elsewhere.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+        screen->hide();
+        QTRY_VERIFY(!sheet);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QApplication::activeWindow(), &elsewhere);
+        QCOMPARE(window.focusWidget(), field);
+        window.activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
     }
 
     // Every card shows its whole title, inside its painted body, while the
@@ -856,10 +898,13 @@ private slots:
     {
         QTest::addColumn<bool>("byDiscard");
         QTest::addColumn<bool>("confirmed");
-        QTest::newRow("remove, cancelled") << false << false;
-        QTest::newRow("remove, confirmed") << false << true;
-        QTest::newRow("discard all, cancelled") << true << false;
-        QTest::newRow("discard all, confirmed") << true << true;
+        QTest::addColumn<bool>("madePrimary");
+        QTest::newRow("remove, cancelled") << false << false << false;
+        QTest::newRow("remove, confirmed") << false << true << false;
+        QTest::newRow("discard all, cancelled") << true << false << false;
+        QTest::newRow("discard all, confirmed") << true << true << false;
+        // Discard drops an addition made primary like any other addition.
+        QTest::newRow("discard all, addition made primary") << true << true << true;
     }
 
     // Taking back an addition not saved yet that the editors show takes the
@@ -870,6 +915,7 @@ private slots:
     {
         QFETCH(bool, byDiscard);
         QFETCH(bool, confirmed);
+        QFETCH(bool, madePrimary);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -897,6 +943,18 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         texts.keywords.setWrappedValue(QStringLiteral("meteo,montagne"));
         QVERIFY(texts.hasUnsavedChanges());
+        if (madePrimary) {
+            ActiveLanguageCard *card = nullptr;
+            QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->setPrimaryButton());
+            testing::enter(card);
+            QTRY_VERIFY(card->setPrimaryButton()->isVisible());
+            QTest::mouseClick(card->setPrimaryButton(), Qt::LeftButton);
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            answerConfirmation(QStringLiteral("Set as Primary"));
+            QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("fr-FR"));
+            QTRY_VERIFY(QApplication::activeModalWidget() == sheet);
+            QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
+        }
         const qsizetype requestsBefore = fixture.server->requests().size();
 
         if (byDiscard) {
@@ -927,6 +985,7 @@ private slots:
             QCOMPARE(texts.keywords.wrappedValue(), QStringLiteral("meteo,montagne"));
         } else {
             QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+            QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
             QVERIFY(!languages->hasUnsavedChanges());
             QTRY_VERIFY(!texts.hasUnsavedChanges());
             QVERIFY(!localesOf(sheet->activeCards()).contains(QStringLiteral("fr-FR")));
