@@ -532,7 +532,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
 
     applyLook();
     setHovered(false);
-    m_pointer = new MovedHover(this, [this](bool hovered) { setHovered(hovered); });
+    m_pointer = new kit::MovedHover(this, [this](bool hovered) { setHovered(hovered); });
 
     connect(this, &QPushButton::clicked, this, [this] {
         // A language on its way out cannot be the one being edited.
@@ -695,7 +695,7 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     column->addLayout(status);
     row->addLayout(column, 1);
     setHovered(false);
-    m_pointer = new MovedHover(this, [this](bool hovered) { setHovered(hovered); });
+    m_pointer = new kit::MovedHover(this, [this](bool hovered) { setHovered(hovered); });
     hold(m_appLanguages->isSaveRunning());
     connect(this, &QPushButton::clicked, this, [this] {
         console::print(QStringLiteral("Adding language: ") + m_locale);

@@ -18,9 +18,8 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-class MovedHover;
-
 namespace kit {
+class MovedHover;
 class TrackedFormContainer;
 } // namespace kit
 
@@ -137,7 +136,7 @@ private:
     QToolButton *m_remove = nullptr;
     motion::TrailingReveal *m_actions = nullptr;
     motion::Tween *m_hover = nullptr;
-    MovedHover *m_pointer = nullptr;
+    kit::MovedHover *m_pointer = nullptr;
     QLabel *m_icon = nullptr;
     QColor m_background;
     QColor m_hoverBackground;
@@ -168,7 +167,7 @@ private:
     QString m_locale;
     std::shared_ptr<AppLanguages> m_appLanguages;
     motion::Tween *m_hover = nullptr;
-    MovedHover *m_pointer = nullptr;
+    kit::MovedHover *m_pointer = nullptr;
 };
 
 // The 900 x 700 language sheet: search, the version's languages, the locales

@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace tessaro {
+namespace tessaro::kit {
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
         switch (event->type()) {
         case QEvent::MouseMove: {
             const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-            m_moved = m_last && kit::StillPointerGuard::moved(*m_last, at);
+            m_moved = m_last && StillPointerGuard::moved(*m_last, at);
             m_last = at;
             // Only for the crossings this move brings: lists built again
             // later under the pointer, resting by then, come under it.
@@ -122,7 +122,7 @@ bool MovedHover::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::HoverMove: {
         const QPoint at = static_cast<QHoverEvent *>(event)->globalPosition().toPoint();
-        if (!m_crossedAt || kit::StillPointerGuard::moved(*m_crossedAt, at))
+        if (!m_crossedAt || StillPointerGuard::moved(*m_crossedAt, at))
             setHovered(true);
         break;
     }
@@ -145,4 +145,4 @@ void MovedHover::setHovered(bool hovered)
     m_onHover(hovered);
 }
 
-} // namespace tessaro
+} // namespace tessaro::kit

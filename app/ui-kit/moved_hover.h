@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace tessaro {
+namespace tessaro::kit {
 
 // Hover that starts with a move of the pointer on the widget. A widget
 // brought under a pointer at rest (a sheet opening over it) is sent a
@@ -39,4 +39,4 @@ private:
     std::optional<QPoint> m_crossedAt;
 };
 
-} // namespace tessaro
+} // namespace tessaro::kit
