@@ -75,7 +75,8 @@ private slots:
         dialog.show();
         dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        field->setFocus(Qt::OtherFocusReason);
+        // The dialog gives the focus to the first field as it opens.
+        QTRY_COMPARE(QApplication::focusWidget(), field);
         const QImage before = card->grab().toImage();
 
         QTest::keyClick(field, Qt::Key_Tab);
@@ -152,14 +153,17 @@ private slots:
         QFETCH(bool, pressed);
         KeyHolder holder;
         auto *layout = new QVBoxLayout(&holder);
+        auto *field = new QLineEdit(&holder);
         auto *button = new QToolButton(&holder);
         button->setText(QStringLiteral("Delete"));
         button->setProperty("enterPresses", enterPresses);
+        layout->addWidget(field);
         layout->addWidget(button);
         holder.show();
         holder.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&holder));
-        button->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Tab);
         QVERIFY(button->hasFocus());
         QSignalSpy clicked(button, &QAbstractButton::clicked);
 

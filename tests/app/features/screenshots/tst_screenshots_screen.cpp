@@ -11,6 +11,7 @@
 #include "device_and_screen_size_picker.h"
 #include "idle_work.h"
 #include "local_image_loader.h"
+#include "focus_walk.h"
 #include "model_fixtures.h"
 #include "pointer_events.h"
 #include "screen_size_option.h"
@@ -1781,9 +1782,7 @@ private slots:
         if (!QTest::qWaitForWindowActive(screen.get()) || !tab(QStringLiteral("iPhone")))
             return false;
         tab(QStringLiteral("iPhone"))->setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < 60 && QApplication::focusWidget() != target; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        return QApplication::focusWidget() == target;
+        return testing::tabTo(target);
     }
     QStringList shownOrder() const
     {
