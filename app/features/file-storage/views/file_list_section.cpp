@@ -346,10 +346,9 @@ void FileListSection::giveBackFocus()
     if (window()->focusWidget() != this)
         return;
     const QList<FileRowView *> shown = rows();
-    if (!m_scroll->isVisible() || shown.isEmpty()) {
-        // No row to come back to (the folder's last entry went): the control
-        // before the list, in sight, rather than a hidden list that hands the
-        // focus on later to whatever comes next.
+    // No row to come back to: the control before the list, in sight, rather
+    // than a hidden list that hands the focus on later to whatever comes next.
+    const auto focusBeforeList = [this] {
         for (QWidget *w = previousInFocusChain(); w && w != this; w = w->previousInFocusChain()) {
             if (w->window() == window() && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
                 w->setFocus(Qt::OtherFocusReason);
@@ -358,6 +357,10 @@ void FileListSection::giveBackFocus()
             }
         }
         clearFocus();
+    };
+    // The folder's last entry went.
+    if (!m_scroll->isVisible() || shown.isEmpty()) {
+        focusBeforeList();
         return;
     }
     // The entry's own row wherever the order puts it now (the same one after
@@ -368,9 +371,14 @@ void FileListSection::giveBackFocus()
     // key changes nothing, not to a button that stands where the held one
     // stood: the gone folder's neighbour where the list left a folder that
     // went with its last entry, else (a folder opened from its row) the
-    // first entry's.
+    // first entry's. Another store or bucket listed since: none of its rows
+    // is where the user was, and no key pressed next is meant for one.
     if (const QString held = std::exchange(m_refocusPlace, {}); held != folderPlace()) {
-        FileRowView *beside = held == placeOf(m_refocusPath) ? rowBesideGone(m_refocusPath) : nullptr;
+        if (held != placeOf(m_refocusPath)) {
+            focusBeforeList();
+            return;
+        }
+        FileRowView *beside = rowBesideGone(m_refocusPath);
         FileRowView *target = beside ? beside : shown.constFirst();
         // Built just now, its layout shows it a turn later: a hidden widget
         // takes no focus, and the window's stays on the list.
@@ -499,6 +507,15 @@ bool FileListSection::eventFilter(QObject *watched, QEvent *event)
         auto *row = qobject_cast<QWidget *>(watched);
         while (row && row->parentWidget() != m_rowsHost)
             row = row->parentWidget();
+        // Backtab from below the list comes to the last row built, while
+        // the folder has more: they are built, and it goes on to the last.
+        auto *fileRow = qobject_cast<FileRowView *>(row);
+        if (reason == Qt::BacktabFocusReason && m_built < m_displayed.size() && fileRow &&
+            watched == fileRow->deleteButton() && fileRow == rows().constLast()) {
+            appendRows(int(m_displayed.size()) - m_built);
+            rows().constLast()->deleteButton()->setFocus(Qt::BacktabFocusReason);
+            return QWidget::eventFilter(watched, event);
+        }
         if (row && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             m_scroll->ensureWidgetVisible(row, 0, 0);
     }
@@ -654,6 +671,10 @@ void FileListSection::appendRows(int count)
             connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);
         }
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+        // Now, not a turn later: a key pressed meanwhile goes on to it, not
+        // past the list to what comes below it.
+        if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            row->show();
     }
     chainFocus(first);
     // The list is as tall as its rows, up to 400; longer lists scroll inside the card.
@@ -662,7 +683,7 @@ void FileListSection::appendRows(int count)
     for (FileRowView *row : built)
         height += row->sizeHint().height();
     height += std::max<int>(0, int(built.size()) - 1) * m_rowsLayout->spacing();
-    m_scroll->setFixedHeight(std::min(400, height + 2));
+    m_scroll->setFixedHeight(std::min(400, height));
     static_cast<RowsArea *>(m_scroll)->setScrolls(height > 400);
 }
 

@@ -4,12 +4,11 @@
 #include "file_thumbnail_view.h"
 #include "kit_style.h"
 #include "middle_elided_label.h"
-#include "still_pointer_guard.h"
+#include "moved_hover.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QHBoxLayout>
-#include <QHoverEvent>
 #include <QStyleOptionToolButton>
 #include <QLabel>
 #include <QLocale>
@@ -22,56 +21,35 @@ namespace tessaro {
 
 namespace {
 
-// A row's button whose hover look starts with a move of the pointer on it.
-// Its row rebuilt or moved under a pointer at rest, the window may be told
-// the pointer is on it (a dialog closing over it); a press there before the
+// A row's button whose hover look follows the kit's moved-hover rule: its
+// row rebuilt or moved under a pointer at rest (a dialog closing over it),
+// the window may be told the pointer is on it; a press there before the
 // pointer moves is refused, and the button looks as it acts: not pointed at.
+// A pointer that moves onto it, in one jump too, points at it at once.
 class ActionButton final : public QToolButton {
 public:
-    using QToolButton::QToolButton;
+    explicit ActionButton(QWidget *parent)
+        : QToolButton(parent)
+        , m_pointer(new kit::MovedHover(this, [this](bool) { update(); }))
+    {
+    }
+    ~ActionButton() override { delete m_pointer; }
 
 protected:
-    bool event(QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::HoverEnter:
-            m_crossedAt = at(*static_cast<QHoverEvent *>(event));
-            m_pointed = false;
-            break;
-        case QEvent::HoverMove:
-            if (!m_pointed && (!m_crossedAt || kit::StillPointerGuard::moved(
-                                                    *m_crossedAt, at(*static_cast<QHoverEvent *>(event))))) {
-                m_pointed = true;
-                update();
-            }
-            break;
-        case QEvent::HoverLeave:
-            m_crossedAt.reset();
-            m_pointed = false;
-            break;
-        default: break;
-        }
-        return QToolButton::event(event);
-    }
-
     void initStyleOption(QStyleOptionToolButton *option) const override
     {
         QToolButton::initStyleOption(option);
-        if (!m_pointed)
+        if (!m_pointer->isHovered())
             option->state &= ~QStyle::State_MouseOver;
     }
 
 private:
-    QPoint at(const QHoverEvent &event) const { return mapToGlobal(event.position().toPoint()); }
-
-    std::optional<QPoint> m_crossedAt;
-    bool m_pointed = false;
+    kit::MovedHover *m_pointer;
 };
 
 QToolButton *actionButton(const QString &symbol, const QColor &color, const QString &toolTip, QWidget *parent)
 {
     auto *button = new ActionButton(parent);
-    button->setAttribute(Qt::WA_Hover);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(Symbols::icon(symbol, color));
@@ -109,8 +87,9 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
     setObjectName(QStringLiteral("fileRow"));
     setProperty("key", item.key);
     // Reached by Tab before its buttons: a place in the list where Enter is
-    // the row's own action and Space presses nothing.
-    setFocusPolicy(Qt::TabFocus);
+    // the row's own action and Space presses nothing. A click on it takes
+    // the focus too: Tab goes on from the row the user pointed at.
+    setFocusPolicy(Qt::StrongFocus);
     setProperty("focusRingRadius", 8);
     setPanel(8, kit::quaternaryFill(0.5));
     auto *row = new QHBoxLayout(this);

@@ -692,11 +692,9 @@ QCoro::Task<void> FileUploadView::renameKeepingFocus(R2FileItem item, QString ne
     // its new name sorts it; the manager alone says whether it was renamed.
     const QPointer<FileListSection> list = m_fileList;
     FileUploadSectionManager *manager = m_fileManager;
-    // Nothing to send: the focus stays where the dialog gave it back.
-    if (manager->renameChangesNothing(item.key, newName)) {
-        co_await manager->renameFile(item.key, std::move(newName));
+    // Nothing to rename, nothing to send: the focus stays where the dialog gave it back.
+    if (manager->renameChangesNothing(item.key, newName))
         co_return;
-    }
     const int action = list->keepFocusAt(item, true);
     const QString key = co_await manager->renameFile(item.key, std::move(newName));
     if (list)

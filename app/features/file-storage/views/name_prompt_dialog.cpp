@@ -17,8 +17,10 @@ NamePromptDialog::NamePromptDialog(const QString &title, const QString &placehol
 {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
-    setMinimumWidth(340);
     auto *column = new QVBoxLayout(this);
+    // As tall and wide as what it shows: a dialog the desktop may resize
+    // gets a resize strip along its foot, and a larger one only blank room.
+    column->setSizeConstraint(QLayout::SetFixedSize);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(14);
     column->addWidget(
@@ -26,6 +28,8 @@ NamePromptDialog::NamePromptDialog(const QString &title, const QString &placehol
     m_field = new QLineEdit(text, this);
     m_field->setObjectName(QStringLiteral("nameField"));
     m_field->setPlaceholderText(placeholder);
+    // 340 wide with the margins around it.
+    m_field->setMinimumWidth(300);
     m_field->selectAll();
     column->addWidget(m_field);
     m_problem = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), this);

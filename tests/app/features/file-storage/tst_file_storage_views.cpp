@@ -14,6 +14,7 @@
 #include "file_upload_section_manager.h"
 #include "file_upload_view.h"
 #include "focus_ring.h"
+#include "focus_walk.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
 #include "memory_secret_store.h"
@@ -295,21 +296,7 @@ template <typename Done> bool wheelUntil(QAbstractScrollArea *area, Done done)
     return done();
 }
 
-// Presses `key` (Tab or Backtab) on whatever has the focus until `target`
-// has it, as a keyboard user goes there; false when it never comes.
-bool tabTo(QWidget *target, Qt::Key key = Qt::Key_Tab)
-{
-    // A row added to a list on screen shows a turn later.
-    if (!QTest::qWaitFor([target] { return target->isVisible(); }))
-        return false;
-    for (int presses = 0; presses < 400 && QApplication::focusWidget() != target; ++presses) {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus)
-            return false;
-        QTest::keyClick(focus, key);
-    }
-    return QApplication::focusWidget() == target;
-}
+using testing::tabTo;
 
 FileRowView *row(FileUploadView &view, const QString &name)
 {
@@ -452,12 +439,22 @@ private slots:
     void enterOnARowNeverAsksToDelete_data();
     void enterOnARowNeverAsksToDelete();
     void tabGoesThroughEveryRow();
+    void tabAndBacktabReachEveryRowOfALongList_data();
+    void tabAndBacktabReachEveryRowOfALongList();
+    void aClickOnARowFocusesItAndTabGoesOn_data();
+    void aClickOnARowFocusesItAndTabGoesOn();
+    void aPointerThatJumpsOntoARowButtonPointsAtIt_data();
+    void aPointerThatJumpsOntoARowButtonPointsAtIt();
+    void theListScrollsExactlyWhenItsRowsDoNotFit();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aHeldFocusWaitsForItsOwnAction();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
+    void aRenameToTheSameNameSendsNothing();
     void anEarlierDeleteLeavesTheFocusOfALaterOne();
     void aListingLeavesTheFocusOnARowItKeeps();
     void anotherBucketListsFromItsTop();
+    void aHeldFocusStaysOutOfAnotherStoresList_data();
+    void aHeldFocusStaysOutOfAnotherStoresList();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
     void theDeleteQuestionSaysWhenTheFolderGoesToo_data();
@@ -470,6 +467,8 @@ private slots:
     void typedNamesStayInTheirFolder_data();
     void typedNamesStayInTheirFolder();
     void aNamePromptKeepsItsButtonsWhileTyping();
+    void aNamePromptHasNoRoomToResize_data();
+    void aNamePromptHasNoRoomToResize();
     void anUploadOntoATakenNameAsks_data();
     void anUploadOntoATakenNameAsks();
     void theTakenNameQuestionTakesNoKeyTypedElsewhere();
@@ -1783,6 +1782,245 @@ void TestFileStorageViews::tabGoesThroughEveryRow()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
 }
 
+void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab from above") << int(Qt::Key_Tab);
+    QTest::newRow("Backtab from below") << int(Qt::Key_Backtab);
+}
+
+// A folder longer than the rows built at once: Tab from the list reaches
+// every row in the order shown and its buttons, each with the ring and
+// scrolled whole into view, then what comes after the list; Backtab from
+// below the list comes the same way back, also through the rows not built
+// when it started.
+void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
+{
+    QFETCH(int, key);
+    const bool forward = key == Qt::Key_Tab;
+    const auto manager = makeManager(QStringLiteral("handed"));
+    seedFiles(*manager, 130);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!view.fileList()->rows().isEmpty());
+    QVERIFY(view.fileList()->rows().size() < 130);
+    QStringList order;
+    for (const R2FileItem &item : view.fileManager().sortedFiles())
+        order << item.key + QStringLiteral(" fileRow") << item.key + QStringLiteral(" renameButton")
+              << item.key + QStringLiteral(" deleteButton");
+    QCOMPARE(order.size(), 3 * 130);
+    if (!forward)
+        std::reverse(order.begin(), order.end());
+    QScrollArea *list = view.fileList()->list();
+    const auto where = [](QWidget *focused) {
+        if (!focused)
+            return QStringLiteral("no focus");
+        QWidget *shown = qobject_cast<FileRowView *>(focused) ? focused : focused->parentWidget();
+        return (shown ? shown->property("key").toString() : QString()) + u' ' + focused->objectName();
+    };
+    const auto inView = [list](QWidget *focused) {
+        QWidget *shown = qobject_cast<FileRowView *>(focused) ? focused : focused->parentWidget();
+        return list->viewport()->rect().contains(QRect(shown->mapTo(list->viewport(), QPoint()), shown->size()));
+    };
+    // The list itself from above; from below, the Upload buttons, reached
+    // the other way round the window without passing the list.
+    QWidget *after = view.uploadOptions()->uploadFilesButton();
+    QWidget *start = forward ? static_cast<QWidget *>(list) : after;
+    QVERIFY(tabTo(start, Qt::Key(key)));
+
+    for (const QString &stop : std::as_const(order)) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(where(QApplication::focusWidget()), stop);
+        QCOMPARE(FocusRings::ringedWidget(), QApplication::focusWidget());
+        QTRY_VERIFY2(inView(QApplication::focusWidget()), qPrintable(stop));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), forward ? after : static_cast<QWidget *>(list));
+}
+
+void TestFileStorageViews::aClickOnARowFocusesItAndTabGoesOn_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("onName");
+    QTest::newRow("the name of a row in the middle") << "f12.txt" << true;
+    QTest::newRow("the edge of a row at the foot of the view") << QString() << false;
+}
+
+// A click on a row, scrolled down the list, gives that row the focus (no
+// ring: the mouse put it there); Tab goes on to its buttons and Backtab
+// back to the row before, and the list stays where the user scrolled it.
+void TestFileStorageViews::aClickOnARowFocusesItAndTabGoesOn()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, onName);
+    const auto manager = makeManager(QStringLiteral("handed"));
+    const QStringList names = seedFiles(*manager, 30);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QScrollArea *list = view.fileList()->list();
+    QScrollBar *bar = list->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QVERIFY(wheelUntil(list, [&] { return bar->value() >= bar->maximum() / 3; }));
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    const auto whollyInView = [list](QWidget *shown) {
+        return list->viewport()->rect().contains(QRect(shown->mapTo(list->viewport(), QPoint()), shown->size()));
+    };
+    FileRowView *clicked = nullptr;
+    if (!entry.isEmpty()) {
+        clicked = row(view, entry);
+    } else {
+        // The lowest row wholly in view.
+        for (FileRowView *each : view.fileList()->rows()) {
+            if (whollyInView(each))
+                clicked = each;
+        }
+    }
+    QVERIFY(clicked && whollyInView(clicked));
+    const QList<FileRowView *> shown = view.fileList()->rows();
+    FileRowView *before = shown.at(shown.indexOf(clicked) - 1);
+    const int value = bar->value();
+
+    if (onName)
+        QTest::mouseClick(clicked->nameLabel(), Qt::LeftButton);
+    else
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(3, clicked->height() - 3));
+    QCOMPARE(QApplication::focusWidget(), clicked);
+    QVERIFY(!FocusRings::ringedWidget());
+    QTest::keyClick(clicked, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), clicked->renameButton());
+    QCOMPARE(FocusRings::ringedWidget(), clicked->renameButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), clicked);
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(bar->value(), value);
+    QTest::keyClick(clicked, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), before->deleteButton());
+    QTRY_VERIFY(whollyInView(before));
+}
+
+// A row's button the pointer jumps onto in one move, from outside the list, shows that
+// the pointer is on it at once: the user aims there, and presses next.
+void TestFileStorageViews::aPointerThatJumpsOntoARowButtonPointsAtIt_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Rename") << "renameButton";
+    QTest::newRow("Delete") << "deleteButton";
+}
+
+void TestFileStorageViews::aPointerThatJumpsOntoARowButtonPointsAtIt()
+{
+    QFETCH(QString, button);
+    const auto manager = makeManager(QStringLiteral("handed"));
+    const QStringList names = seedFiles(*manager, 3);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    auto *target = row(view, QStringLiteral("f01.txt"))->findChild<QToolButton *>(button);
+    QVERIFY(target && whollyVisible(target));
+    const QImage plain = target->grab().toImage();
+    // At rest on the page's heading, far from the row.
+    restPointer(&view, QPoint(view.width() / 2, 8));
+    QVERIFY(!target->underMouse());
+
+    const QPoint onIt = target->mapTo(&view, target->rect().center());
+    QTest::mouseMove(&view, onIt);
+    QTRY_VERIFY(target->underMouse());
+    QTRY_VERIFY(target->grab().toImage() != plain);
+    // Off it again, it looks as it did.
+    restPointer(&view, QPoint(view.width() / 2, 8));
+    QTRY_COMPARE(target->grab().toImage(), plain);
+}
+
+// However many rows a folder has, the list is as tall as they are, up to its
+// greatest height of 400, with as much room under its last row as over its
+// first; taller, it has its scroll bar, and no row is ever cut off at its
+// foot with no bar to reach it by. Also where the rows come within a few
+// pixels of that height.
+void TestFileStorageViews::theListScrollsExactlyWhenItsRowsDoNotFit()
+{
+    int files = 1;
+    int folders = 1;
+    ScriptedStore store([&files, &folders](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        QByteArray contents;
+        for (int i = 0; i < folders; ++i)
+            contents += "<CommonPrefixes><Prefix>d" + QByteArray::number(i) + "/</Prefix></CommonPrefixes>";
+        for (int i = 0; i < files; ++i)
+            contents += "<Contents><Key>f" + QByteArray::number(i) +
+                        ".txt</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                        "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    QTRY_COMPARE(view.fileList()->rows().size(), 2);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    // A folder's row has no size or date line: the two heights give counts
+    // whose rows end right at the list's greatest height.
+    QVERIFY2(row(view, QStringLiteral("d0")) && row(view, QStringLiteral("f0.txt")), qPrintable(rowNames(view).join(u',')));
+    const int folderRow = row(view, QStringLiteral("d0"))->sizeHint().height();
+    const int fileRow = row(view, QStringLiteral("f0.txt"))->sizeHint().height();
+    QScrollArea *list = view.fileList()->list();
+    const int spacing = list->widget()->layout()->spacing();
+    const QMargins margins = list->widget()->layout()->contentsMargins();
+    QList<std::pair<int, int>> counts;
+    for (int a = 0; a <= 12; ++a) {
+        for (int b = 0; b <= 12; ++b) {
+            const int rows = margins.top() + margins.bottom() + a * fileRow + b * folderRow + (a + b - 1) * spacing;
+            if (a + b > 0 && rows >= 400 - 6 && rows <= 400 + 20)
+                counts.append({a, b});
+        }
+    }
+    QVERIFY2(!counts.isEmpty(), "no count of rows ends near the list's greatest height");
+    for (const auto &[a, b] : std::as_const(counts)) {
+        files = a;
+        folders = b;
+        const QString what = QStringLiteral("%1 files and %2 folders").arg(a).arg(b);
+        QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+        QTRY_VERIFY2(view.fileList()->rows().size() == a + b, qPrintable(what));
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        const auto settled = testing::waitUntilIdle(&view);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        FileRowView *first = view.fileList()->rows().constFirst();
+        FileRowView *last = view.fileList()->rows().constLast();
+        list->verticalScrollBar()->setValue(0);
+        const int firstTop = first->mapTo(list->viewport(), QPoint()).y();
+        const int under = list->viewport()->height() - last->mapTo(list->viewport(), QPoint(0, last->height())).y();
+        const bool scrolls = list->verticalScrollBar()->isVisible() && list->verticalScrollBar()->maximum() > 0;
+        const QString seen = QStringLiteral("%1: %2 px over the first row, %3 under the last in a view of %4, "
+                                            "scroll bar %5")
+                                 .arg(what)
+                                 .arg(firstTop)
+                                 .arg(under)
+                                 .arg(list->viewport()->height())
+                                 .arg(scrolls ? "on" : "off");
+        QVERIFY2(scrolls ? under < 0 && list->height() == 400 : under == firstTop && list->height() <= 400,
+                 qPrintable(seen));
+    }
+}
+
 // Renamed with the mouse to a name that sorts it further down, the entry's
 // row goes from under the pointer, and its focus with it; the row that comes
 // there takes no press until the pointer moves.
@@ -1862,15 +2100,13 @@ void TestFileStorageViews::aListingLeavesTheFocusOnARowItKeeps()
     QVERIFY(QTest::qWaitForWindowActive(&view));
     QTRY_COMPARE(rowNames(view), names);
     QTRY_VERIFY(!view.fileManager().isBusy());
-    QToolButton *rename = row(view, QStringLiteral("f01.txt"))->renameButton();
-    // A mouse user's focus: no ring on it.
-    QWidget *bar = view.fileList()->sortBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
-    rename->setFocus(Qt::MouseFocusReason);
-    QVERIFY(rename->hasFocus());
+    // A mouse user's focus, on the row they clicked: no ring on it.
+    FileRowView *clicked = row(view, QStringLiteral("f01.txt"));
+    QVERIFY(testing::clickWhenReachable(clicked->nameLabel()));
+    QVERIFY(clicked->hasFocus());
     QVERIFY(testing::runQueuedWork());
     QVERIFY(!FocusRings::ringedWidget());
-    FocusOutCounter focusOuts(rename);
+    FocusOutCounter focusOuts(clicked);
 
     QTemporaryDir local;
     const QString path = local.filePath(QStringLiteral("a.txt"));
@@ -1879,7 +2115,7 @@ void TestFileStorageViews::aListingLeavesTheFocusOnARowItKeeps()
     QTRY_COMPARE(rowNames(view), QStringList{QStringLiteral("a.txt")} + names);
     QTRY_VERIFY(!view.fileManager().isBusy());
     QVERIFY(testing::runQueuedWork());
-    QCOMPARE(QApplication::focusWidget(), rename);
+    QCOMPARE(QApplication::focusWidget(), clicked);
     QCOMPARE(focusOuts.count, 0);
     QVERIFY(!FocusRings::ringedWidget());
 }
@@ -1971,13 +2207,13 @@ void TestFileStorageViews::aRenameThatSendsNothingLeavesTheFocusWhereItWas()
     QVERIFY(QTest::qWaitForWindowActive(&view));
     QTRY_COMPARE(rowNames(view), names);
     QTRY_VERIFY(!view.fileManager().isBusy());
-    // A mouse user's focus, on the list they clicked.
+    // A mouse user's focus, on the row they clicked.
     QTest::mouseClick(row(view, QStringLiteral("f00.txt"))->nameLabel(), Qt::LeftButton);
-    QCOMPARE(view.focusWidget(), static_cast<QWidget *>(view.fileList()->list()));
+    QCOMPARE(view.focusWidget(), row(view, QStringLiteral("f00.txt")));
     QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("f01.txt"))->renameButton()));
     QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
     QWidget *before = view.focusWidget();
-    QCOMPARE(before, static_cast<QWidget *>(view.fileList()->list()));
+    QCOMPARE(before, row(view, QStringLiteral("f01.txt")));
     QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
     QTRY_VERIFY(!view.renameDialog());
     QTRY_VERIFY(!view.fileManager().isBusy());
@@ -1985,6 +2221,41 @@ void TestFileStorageViews::aRenameThatSendsNothingLeavesTheFocusWhereItWas()
     QCOMPARE(rowNames(view), names);
     QCOMPARE(view.focusWidget(), before);
     QVERIFY(FocusRings::ringedWidget() != row(view, QStringLiteral("f01.txt"))->renameButton());
+}
+
+// The Rename dialog confirmed with the name as it was sends nothing to the
+// store: no look-up of the name, no copy, no delete.
+void TestFileStorageViews::aRenameToTheSameNameSendsNothing()
+{
+    ScriptedStore store([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>"
+                          "<Contents><Key>a.txt</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                          "<ETag>\"e\"</ETag><Size>1</Size></Contents></ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{"a.txt"});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::clickWhenReachable(row(view, QStringLiteral("a.txt"))->renameButton()));
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    QCOMPARE(view.renameDialog()->field()->text(), QStringLiteral("a.txt"));
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    QTRY_VERIFY(!view.renameDialog());
+    // Anything the rename sent has gone out before the listing asked for next.
+    const qsizetype before = store.requests().size();
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    QTRY_VERIFY(store.requests().size() > before);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(store.requests().filter(QRegularExpression(QStringLiteral("^(?!GET )"))), QStringList());
+    QCOMPARE(store.requests().filter(QStringLiteral("a.txt")), QStringList());
+    QCOMPARE(rowNames(view), QStringList{"a.txt"});
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
 }
 
 // Two deletes at once: the first one's end is not the second one's, whose
@@ -2046,6 +2317,85 @@ void TestFileStorageViews::anEarlierDeleteLeavesTheFocusOfALaterOne()
     store.answerHeld();
     QTRY_COMPARE(rowNames(view), QStringList({"f02.txt", "f03.txt"}));
     QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+void TestFileStorageViews::aHeldFocusStaysOutOfAnotherStoresList_data()
+{
+    QTest::addColumn<bool>("otherStore");
+    QTest::newRow("another bucket") << false;
+    QTest::newRow("another store") << true;
+}
+
+// A delete from the keyboard holds the focus in the list until it ends;
+// meanwhile the settings name another bucket or store, whose list comes in
+// its place. The delete's end gives the focus to none of that list's rows,
+// which have nothing to do with the one the user left: it goes to the
+// control before the list, in sight.
+void TestFileStorageViews::aHeldFocusStaysOutOfAnotherStoresList()
+{
+    QFETCH(bool, otherStore);
+    const auto listing = [](const QStringList &names) -> ScriptedStore::Answer {
+        QByteArray contents;
+        for (const QString &name : names)
+            contents += "<Contents><Key>" + name.toUtf8() +
+                        "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                        "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    };
+    const QStringList others{"o00.txt", "o01.txt", "o02.txt"};
+    QStringList mine{"f00.txt", "f01.txt", "f02.txt"};
+    ScriptedStore store([&](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        // The delete waits until the test lets it go.
+        if (method == "DELETE")
+            return {"204 No Content", {}, 0, true};
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        return listing(path.startsWith(QStringLiteral("/other")) ? others : mine);
+    });
+    ScriptedStore elsewhere([&](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        return method == "GET" ? listing(others) : ScriptedStore::Answer{"404 Not Found", {}};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), mine);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    {
+        ButtonAnswerer remove(QStringLiteral("Delete"));
+        QToolButton *bin = row(view, QStringLiteral("f01.txt"))->deleteButton();
+        QVERIFY(tabTo(bin));
+        QTest::keyClick(bin, Qt::Key_Space);
+        QTRY_COMPARE(store.held(), 1);
+    }
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QCOMPARE(view.focusWidget(), view.fileList());
+
+    if (otherStore)
+        manager->setEndpoint(elsewhere.endpoint());
+    else
+        manager->setBucketName(QStringLiteral("other"));
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(rowNames(view), others);
+    QTRY_VERIFY(!view.fileManager().isLoading());
+    mine.removeOne(QStringLiteral("f01.txt"));
+    store.answerHeld();
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(rowNames(view), others);
+    QWidget *focused = view.focusWidget();
+    QVERIFY(focused);
+    QVERIFY2(!view.fileList()->list()->isAncestorOf(focused) && focused != view.fileList() && focused->isVisible(),
+             qPrintable(focused->objectName() + u' ' + focused->metaObject()->className() + u' ' +
+                        (focused->parentWidget() ? focused->parentWidget()->property("key").toString() : QString())));
+    QCOMPARE(FocusRings::ringedWidget(), focused);
 }
 
 // The same folder and order in another bucket of the same store is another
@@ -2258,12 +2608,17 @@ void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo()
 void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour_data()
 {
     QTest::addColumn<QStringList>("keys");
+    // The folder left, nearest to the one that went ("" for the bucket's top).
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("neighbour");
     // One row stands before the folder, so the row at its place and the first differ.
-    QTest::newRow("entries after it") << QStringList{"a.txt", "b.txt", "c/only.txt", "d.txt", "e.txt"} << "d.txt";
-    QTest::newRow("the last in its folder") << QStringList{"a.txt", "b.txt", "c/only.txt"} << "b.txt";
+    QTest::newRow("entries after it") << QStringList{"a.txt", "b.txt", "c/only.txt", "d.txt", "e.txt"} << ""
+                                      << "d.txt";
+    QTest::newRow("the last in its folder") << QStringList{"a.txt", "b.txt", "c/only.txt"} << "" << "b.txt";
     QTest::newRow("gone two levels up")
-        << QStringList{"a.txt", "b.txt", "c/d/only.txt", "e.txt"} << "e.txt";
+        << QStringList{"a.txt", "b.txt", "c/d/only.txt", "e.txt"} << "" << "e.txt";
+    QTest::newRow("a folder left below the top")
+        << QStringList{"x/a.txt", "x/b.txt", "x/c/only.txt", "x/d.txt", "top.txt"} << "x" << "d.txt";
 }
 
 // The keyboard deletes the last entry of an open folder, which goes with it:
@@ -2273,6 +2628,7 @@ void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour_data()
 void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour()
 {
     QFETCH(QStringList, keys);
+    QFETCH(QString, shown);
     QFETCH(QString, neighbour);
     const auto manager = makeManager(QStringLiteral("gone"));
     DefaultR2StorageService store;
@@ -2282,7 +2638,7 @@ void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour()
     QString deleted;
     for (const QString &key : std::as_const(keys)) {
         put(*manager, key);
-        if (key.contains(u'/'))
+        if (key.endsWith(QStringLiteral("/only.txt")))
             deleted = key;
     }
     FileUploadView view(*manager);
@@ -2301,7 +2657,7 @@ void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour()
     QTest::keyClick(bin, Qt::Key_Space);
     QTRY_VERIFY(view.fileManager().isBusy());
     QTRY_VERIFY(!view.fileManager().isBusy());
-    QTRY_COMPARE(view.fileManager().currentPath(), QString());
+    QTRY_COMPARE(view.fileManager().currentPath(), shown);
     QTRY_VERIFY(row(view, neighbour));
     const auto settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
@@ -2473,6 +2829,41 @@ void TestFileStorageViews::typedNamesStayInTheirFolder()
         QCOMPARE(keys, QStringList({QStringLiteral("photos/") + name, QStringLiteral("photos/") + name + u'/'}));
         QVERIFY(view.fileList()->errorBanner()->isHidden());
     }
+}
+
+void TestFileStorageViews::aNamePromptHasNoRoomToResize_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::newRow("Rename") << true;
+    QTest::newRow("New Folder") << false;
+}
+
+// A name prompt is as large as what it shows and the desktop may not
+// resize it: one it may gets a resize strip along its foot, and only blank
+// room when pulled larger.
+void TestFileStorageViews::aNamePromptHasNoRoomToResize()
+{
+    QFETCH(bool, rename);
+    const auto manager = makeManager(QStringLiteral("names"));
+    put(*manager, QStringLiteral("a.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    QTRY_VERIFY(row(view, QStringLiteral("a.txt")));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::clickWhenReachable(rename ? static_cast<QWidget *>(row(view, QStringLiteral("a.txt"))->renameButton())
+                                               : view.newFolderButton()));
+    const auto prompt = [&view, rename] { return rename ? view.renameDialog() : view.newFolderDialog(); };
+    QTRY_VERIFY(prompt() && prompt()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(prompt()));
+    QCOMPARE(prompt()->minimumSize(), prompt()->maximumSize());
+    QCOMPARE(prompt()->size(), prompt()->minimumSize());
+    QCOMPARE(prompt()->width(), 340);
+    // Its buttons end where its margin begins, with nothing below.
+    const QRect accept(prompt()->acceptButton()->mapTo(prompt(), QPoint()), prompt()->acceptButton()->size());
+    QCOMPARE(prompt()->height() - accept.bottom() - 1, prompt()->layout()->contentsMargins().bottom());
+    QTest::mouseClick(prompt()->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!prompt());
 }
 
 // Typing a name the store refuses says why under the field: the buttons
