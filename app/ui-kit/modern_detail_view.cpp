@@ -64,9 +64,20 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     // this looks once it is done.
     // A click gives the focus where the user can see: the page stays put, so
     // nothing moves under the pointer between the press and the next click.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    // The focus given back to the field it left for what floats over the
+    // page (a Save clicked, then disabled while it saves) finds the page as
+    // the user left it: it stays put, whatever the cover does meanwhile.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         noteClicked(isOnPage(now) && QGuiApplication::mouseButtons() != Qt::NoButton ? now : nullptr);
-        if (m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
+        if (isOnPage(old) && !isOnPage(now)) {
+            m_left = old;
+            m_leftAt = verticalScrollBar()->value();
+            return;
+        }
+        const bool givenBack = now && now == m_left && !isOnPage(old) && verticalScrollBar()->value() == m_leftAt;
+        if (isOnPage(now))
+            m_left = nullptr;
+        if (givenBack || m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
         QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now)] {
             if (field && field->hasFocus())

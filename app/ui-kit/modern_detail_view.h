@@ -82,6 +82,9 @@ private:
     PointerAnchor *m_anchor = nullptr;
     QMetaObject::Connection m_focusWatch;
     QPointer<QWidget> m_clicked;
+    // The field the focus last left the page from, and where the page stood then.
+    QPointer<QWidget> m_left;
+    int m_leftAt = 0;
 };
 
 } // namespace tessaro::kit

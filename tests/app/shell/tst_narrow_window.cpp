@@ -1062,11 +1062,7 @@ private slots:
                 QTest::keyClick(line, Qt::Key_Backspace);
             save();
         });
-        // Not yet at 640x480: the focus given back to App Name after the save
-        // is revealed clear of a prompt still counted as covering the view,
-        // and the page scrolls 30-54 px. Kept open, checked where it holds.
-        if (QByteArrayView(QTest::currentDataTag()) != "640x480")
-            QCOMPARE(page->verticalScrollBar()->value(), typedAt);
+        QCOMPARE(page->verticalScrollBar()->value(), typedAt);
 
         const int footRoom = page->footRoom();
         const int scrolled = page->verticalScrollBar()->value();
