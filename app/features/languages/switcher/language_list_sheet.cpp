@@ -372,7 +372,7 @@ QString LanguageListSheet::copiedTextsNote() const
         return {};
     // Past two languages it counts them (the cards and rows name each).
     const QString which = added.size() <= 2 ? listText(added) : copiedLanguagesCount(int(added.size()));
-    return copiedTextsNoteFor(which, localeDisplayName(languages.primaryLanguage.wrappedValue().locale));
+    return copiedTextsNoteFor(which, localeDisplayName(languages.copySource()));
 }
 
 QString LanguageListSheet::copiedLanguagesCount(int count)

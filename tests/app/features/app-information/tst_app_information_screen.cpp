@@ -1527,6 +1527,117 @@ private slots:
         }
     }
 
+    // A language added in the manager starts as a copy of the primary
+    // language saved before, also when it is made the primary language
+    // itself before the save: the foot names the language the texts come
+    // from, the save sends those texts, and nothing sent afterwards blanks a
+    // field the user never typed in.
+    void anAddedLanguageCopiesTheSavedPrimary_data()
+    {
+        QTest::addColumn<bool>("madePrimary");
+        QTest::newRow("made primary") << true;
+        QTest::newRow("not made primary") << false;
+    }
+    void anAddedLanguageCopiesTheSavedPrimary()
+    {
+        QFETCH(bool, madePrimary);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        auto *manager = new LanguageManagerSheet(languages, screen.get());
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible() && manager->addLanguageButton());
+        testing::scrollIntoView(manager->addLanguageButton());
+        QVERIFY(testing::clickWhenReachable(manager->addLanguageButton()));
+        QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+        AddLanguageRow *added = nullptr;
+        for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+            added = row->locale() == QLatin1String("fr-FR") ? row : added;
+        QVERIFY(added);
+        testing::scrollIntoView(added);
+        QVERIFY(testing::clickWhenReachable(added));
+        const auto frenchRow = [manager]() -> LanguageRow * {
+            for (LanguageRow *row : manager->rows())
+                if (row->locale() == QLatin1String("fr-FR"))
+                    return row;
+            return nullptr;
+        };
+        QTRY_VERIFY(frenchRow());
+        QTest::mouseClick(frenchRow()->selectionButton(), Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        if (madePrimary) {
+            QTRY_VERIFY(frenchRow() && frenchRow()->setPrimaryButton());
+            testing::scrollIntoView(frenchRow());
+            QVERIFY(testing::runQueuedWork());
+            testing::enter(frenchRow());
+            QTRY_VERIFY(frenchRow()->setPrimaryButton()->isVisible());
+            QTest::mouseClick(frenchRow()->setPrimaryButton(), Qt::LeftButton);
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+            QAbstractButton *confirm = nullptr;
+            for (QAbstractButton *button : box->buttons())
+                confirm = button->text() == QLatin1String("Set as Primary") ? button : confirm;
+            QVERIFY(confirm);
+            QVERIFY(testing::clickWhenReachable(confirm));
+            QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("fr-FR"));
+        }
+        QLabel *said = nullptr;
+        QTRY_VERIFY((said = manager->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && said->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(said->text().contains(QStringLiteral("copy of the %1 texts")
+                                           .arg(localeDisplayName(QStringLiteral("en-US")))),
+                 qPrintable(said->text()));
+
+        m_asc.server->clearRequests();
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+        QStringList sent;
+        for (const fakes::RecordedRequest &request : writes()) {
+            sent.append(request.method + u' ' + request.path);
+            // Nothing the user did not type goes out blank.
+            const QJsonObject attributes =
+                request.body.toObject().value("data").toObject().value("attributes").toObject();
+            for (auto it = attributes.begin(); it != attributes.end(); ++it)
+                QVERIFY2(it.value().toString() != QString() || it.value().isBool(),
+                         qPrintable(request.path + u' ' + it.key()));
+        }
+        QStringList expected{QStringLiteral("POST /v1/appStoreVersionLocalizations"),
+                             QStringLiteral("POST /v1/appInfoLocalizations")};
+        if (madePrimary)
+            expected.append(QStringLiteral("PATCH /v1/apps/app-1"));
+        QCOMPARE(sent, expected);
+        const auto attributesOf = [this](const QString &type, const QString &locale) {
+            for (const QJsonObject &resource : m_asc.server->resources(type)) {
+                const QJsonObject attributes = resource.value("attributes").toObject();
+                if (attributes.value("locale").toString() == locale)
+                    return attributes;
+            }
+            return QJsonObject();
+        };
+        for (const QString &type :
+             {QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("appInfoLocalizations")}) {
+            QJsonObject french = attributesOf(type, QStringLiteral("fr-FR"));
+            QJsonObject english = attributesOf(type, QStringLiteral("en-US"));
+            QVERIFY2(!french.isEmpty(), qPrintable(type));
+            french.remove(QStringLiteral("locale"));
+            english.remove(QStringLiteral("locale"));
+            for (auto it = english.begin(); it != english.end(); ++it)
+                QVERIFY2(french.value(it.key()) == it.value(),
+                         qPrintable(type + u' ' + it.key() + u' ' + french.value(it.key()).toString()));
+        }
+        // The editors show what was made, with nothing left to save.
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Notes that stay calm."));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(!screen->submissionManager()->hasUnsavedChanges(),
+                 qPrintable(screen->submissionManager()->changeDescription()));
+        QTest::keyClick(manager, Qt::Key_Escape);
+    }
+
     // "Discard and Switch" drops only what the switch would lose: answers
     // that belong to no language (content rights, age rating) stay.
     void discardAndSwitchKeepsAnswersOfNoLanguage()
