@@ -1071,6 +1071,104 @@ private slots:
         QVERIFY2(!told.contains(QStringLiteral("after pressing Save")), qPrintable(told));
     }
 
+    // Texts typed for a language added and not saved yet: a press of Save,
+    // the prompt's or the section's own, sends nothing and says where the
+    // user looks why, and what will let them go (saving the language, which
+    // pressing Save again is not); they stay typed. Once the language is
+    // saved the reason is gone, and the next Save sends them.
+    void aSaveOfAPendingLanguagesTextsSaysWhatLetsThemGo_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("attribute");
+        QTest::newRow("keywords, prompt") << "prompt" << "keywordsRow" << "keywords";
+        QTest::newRow("keywords, section") << "section" << "keywordsRow" << "keywords";
+        QTest::newRow("support URL, section") << "section" << "supportURLRow" << "supportUrl";
+        QTest::newRow("name held back, prompt") << "prompt" << "appNameRow" << "name";
+    }
+    void aSaveOfAPendingLanguagesTextsSaysWhatLetsThemGo()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, rowName);
+        QFETCH(QString, attribute);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        QTRY_VERIFY(!entity<AppStoryDescription>(*screen)->keywords.wrappedValue().isEmpty());
+        addItalianAndShowIt(*screen, languages);
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+        QVERIFY(row);
+        const auto shown = [row] {
+            QWidget *input = row->inputWidget();
+            return input->property(input->inherits("QLineEdit") ? "text" : "plainText").toString();
+        };
+        QTRY_VERIFY(!shown().isEmpty());
+        const QString typed = shown() + QStringLiteral("tempo");
+        append(*screen, rowName, QStringLiteral("tempo"));
+        QTRY_COMPARE(shown(), typed);
+        kit::TrackedEntityFrame *frame = nullptr;
+        for (QWidget *up = row; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(frame && frame->pendingChanges());
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QSignalSpy promptEnded(prompt, &VantroSavePrompt::saveFinished);
+        QString told;
+        if (way == QLatin1String("prompt")) {
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE_WITH_TIMEOUT(promptEnded.size(), 1, 10000);
+            QVERIFY(prompt->isErrorRowShown());
+            told = prompt->errorText();
+        } else {
+            QTRY_VERIFY(frame->pendingChanges()->saveButton()->isEnabled());
+            screen->moduleFrame()->page()->ensureWidgetVisible(frame->pendingChanges()->saveButton(), 50, 300);
+            QVERIFY(testing::clickWhenReachable(frame->pendingChanges()->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(frame->saveErrorAlert() && frame->saveErrorAlert()->isVisible(), 10000);
+            told = frame->saveErrorAlert()->informativeText();
+        }
+        QCOMPARE(writes().size(), 0);
+        QVERIFY2(told.contains(QStringLiteral("%1 is not added to the app yet: save the languages first in the "
+                                              "Language Manager")
+                                   .arg(localeDisplayName(QStringLiteral("it")))),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("try again")), qPrintable(told));
+        QCOMPARE(shown(), typed);
+        QVERIFY(frame->flow()->entity()->hasUnsavedChanges());
+        if (frame->saveErrorAlert())
+            QTest::mouseClick(frame->saveErrorAlert()->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        kit::PendingChangesIndicator *bar = switcher->sheet()->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+        QTest::keyClick(switcher->sheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!switcher->sheet() || !switcher->sheet()->isVisible());
+        QTRY_VERIFY(!prompt->isErrorRowShown());
+        QCOMPARE(shown(), typed);
+
+        m_asc.server->clearRequests();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        bool sent = false;
+        for (const fakes::RecordedRequest &request : writes())
+            sent = sent || request.body.toObject()
+                                   .value(QStringLiteral("data"))
+                                   .toObject()
+                                   .value(QStringLiteral("attributes"))
+                                   .toObject()
+                                   .value(attribute)
+                                   .toString() == typed;
+        QVERIFY(sent);
+    }
+
     // Discarding everything returns the fields of a language added and not
     // saved to the copy they showed: nothing required is missing.
     void aDiscardReturnsAPendingLanguageToItsCopy()
