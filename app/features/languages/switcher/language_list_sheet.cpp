@@ -296,8 +296,7 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
     // Discarding the addition the editors show takes the edits made in it
     // along, so the question that asks first says so.
     m_form->flow()->setDiscardNote([self] {
-        return self ? editsDroppedWith(*self->m_appLanguages, self->m_appLanguages->currentLanguage().locale)
-                    : QString();
+        return self ? editsDiscardedWith(*self->m_appLanguages) : QString();
     });
     // The sheet's Save holds the editors as every other save does, and any
     // save, wherever it was started, holds the sheet's Save and Discard.
