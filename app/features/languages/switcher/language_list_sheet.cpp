@@ -293,6 +293,7 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
         if (self)
             discardLanguageChanges(self, self->m_appLanguages);
     });
+    m_form->flow()->setDiscardSubject(tr("the languages"));
     // Discarding the addition the editors show takes the edits made in it
     // along, so the question that asks first says so.
     m_form->flow()->setDiscardNote([self] {

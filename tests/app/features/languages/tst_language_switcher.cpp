@@ -975,6 +975,10 @@ private slots:
         const QString told = question->text() + QLatin1Char(' ') + question->informativeText();
         QVERIFY2(told.contains(texts.entityName()) && told.contains(localeDisplayName(QStringLiteral("fr-FR"))),
                  qPrintable(told));
+        // The sheet calls what it holds the languages, as its question does.
+        if (byDiscard)
+            QCOMPARE(question->text(), QStringLiteral("Are you sure you want to discard your unsaved changes to the "
+                                                      "languages? This action cannot be undone."));
         answerConfirmation(!confirmed ? QStringLiteral("Cancel")
                            : byDiscard ? QStringLiteral("Discard Changes")
                                        : QStringLiteral("Remove"));
