@@ -284,10 +284,6 @@ std::function<void()> withShownAdditionEdits(const std::weak_ptr<AppLanguages> &
     };
 }
 
-} // namespace
-
-namespace {
-
 // The edits the editors hold in `locale` when dropping it drops the addition
 // they show; empty otherwise.
 QString editsGoingWith(const AppLanguages &languages, const QString &locale)

@@ -1145,8 +1145,13 @@ private slots:
         QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
         kit::PendingChangesIndicator *bar = switcher->sheet()->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        // Answered late: the Save pressed as soon as the sheet is closed
+        // meets the end of the languages' save.
+        m_asc.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/app"));
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(languages->isSaveRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/app"));
         QTest::keyClick(switcher->sheet(), Qt::Key_Escape);
         QTRY_VERIFY(!switcher->sheet() || !switcher->sheet()->isVisible());
         QTRY_VERIFY(!prompt->isErrorRowShown());
