@@ -36,6 +36,10 @@ public:
     // each time it opens; empty when nothing does.
     void setDiscardNote(std::function<QString()> note) { m_discardNote = std::move(note); }
     QString discardNote() const { return m_discardNote ? m_discardNote() : QString(); }
+    // What the discard question says the changes are to, where the editor
+    // calls them otherwise than the entity's name; empty for that name.
+    void setDiscardSubject(const QString &subject) { m_discardSubject = subject; }
+    const QString &discardSubject() const { return m_discardSubject; }
     // For an entity no tracker holds that is saved under another's hold all
     // the same: `running` says whether such a save runs now, `sendsEntity`
     // whether it sends this entity (else the entity only waits for it). The
@@ -71,6 +75,7 @@ private:
     DiscardAction m_onDiscard;
     std::function<void()> m_onFocusReset;
     std::function<QString()> m_discardNote;
+    QString m_discardSubject;
     std::function<bool()> m_holdRunning;
     std::function<bool()> m_holdSendsEntity;
     bool m_saving = false;

@@ -202,7 +202,7 @@ void TrackedEntityFrame::askToDiscard()
     const QPointer<SaveDiscardFlow> flow = m_flow;
     const QPointer<TrackedEntityFrame> self(this);
     m_discardQuestion = kit::askToDiscard(
-        this, m_entity->entityName(),
+        this, m_flow->discardSubject().isEmpty() ? m_entity->entityName() : m_flow->discardSubject(),
         [flow, self] {
             if (!flow || !self)
                 return;

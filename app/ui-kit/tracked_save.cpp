@@ -65,6 +65,10 @@ QString describeSaveFailure(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const vantro::ChangeTrackingError &e) {
         return e.errorDescription();
+    } catch (const LanguageNotAddedError &e) {
+        // Pressing Save again changes nothing until the language is saved,
+        // which the message itself says how to do.
+        return sentence(e.message()) + u' ' + kept;
     } catch (const AscError &e) {
         switch (e.kind()) {
         case AscError::Kind::Timeout:

@@ -484,14 +484,19 @@ std::optional<QString> AppLanguages::appStoreVersionLocalizationId(const QString
     return localizationIdFor(appStoreLocalizations(), locale);
 }
 
+QString AppLanguages::copySource() const
+{
+    const QString chosen = primaryLanguage.wrappedValue().locale;
+    return isPendingAddition(chosen) ? primaryLanguage.originalValue().locale : chosen;
+}
+
 LocalizationContent AppLanguages::contentForNewLanguage() const
 {
-    // Every text comes from the one language the sheets name: the primary
-    // language chosen.
+    // Every text comes from the one language the sheets name.
     const AppStore::AppPtr app = m_app.lock();
     LocalizationContent content;
     if (app && app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
-        content = app->contentCopiedFrom(primaryLanguage.wrappedValue().locale, m_appStoreVersionId);
+        content = app->contentCopiedFrom(copySource(), m_appStoreVersionId);
     content.appStoreVersionId = m_appStoreVersionId;
     content.appInfoId = m_appInfoId;
     return content;

@@ -87,6 +87,10 @@ public:
     void setCurrentLanguage(const QString &locale);
 
     AppLanguage currentLanguage() const { return m_currentLanguage; }
+    // The language whose texts a language added now starts with: the primary
+    // language chosen, unless that is an addition not saved yet itself, which
+    // has none to give; then the primary language saved before.
+    QString copySource() const;
     // The tracker the language-bound editors of this app version are
     // registered with: saving before a switch goes through it, as the
     // editors' own Save does. None for the sample.

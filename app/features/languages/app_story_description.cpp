@@ -8,9 +8,11 @@
 #include "trim_to_graphemes.h"
 #include "validation_rules.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace tessaro {
@@ -114,6 +116,30 @@ MissingLocalizationError::MissingLocalizationError(const QString &language)
 {
 }
 
+void throwWithoutStoreTexts(const AppStore::AppPtr &app, const QString &language)
+{
+    if (app && app->pendingLanguageCopy(language)) {
+        const std::weak_ptr<AppStore::App> weak = app;
+        throw LanguageNotAddedError(
+            language,
+            QCoreApplication::translate("AppStoryDescription",
+                                        "%1 is not added to the app yet: save the languages first in the Language "
+                                        "Manager, then the texts typed for it.")
+                .arg(localeDisplayName(language)),
+            [weak, language] {
+                const AppStore::AppPtr held = weak.lock();
+                const AppStore::AppStoreVersionPtr version = held ? held->currentVersion() : nullptr;
+                if (!version)
+                    return true;
+                const QList<AppStore::AppStoreVersionLocalization> localizations =
+                    version->appStoreVersionLocalizations();
+                return std::none_of(localizations.cbegin(), localizations.cend(),
+                                    [&](const auto &localization) { return localization.locale == language; });
+            });
+    }
+    throw MissingLocalizationError(language);
+}
+
 AppStoryDescription::AppStoryDescription(AppStore::AppPtr app,
                                          std::unique_ptr<AppStoryDescriptionRepository> repository)
     : description(this, QStringLiteral("_description"), QString(), {[this](const QString &v) {
@@ -203,7 +229,7 @@ QCoro::Task<void> AppStoryDescription::saveChanges()
     AppStoryDescriptionChanges changes;
     changes.language = currentStoreLanguage(*app);
     if (!localization)
-        throw MissingLocalizationError(changes.language);
+        throwWithoutStoreTexts(app, changes.language);
     changes.description = description.wrappedValue();
     changes.whatsNew = whatsNew.wrappedValue();
     changes.keywords = keywords.wrappedValue();

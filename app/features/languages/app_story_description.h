@@ -126,4 +126,9 @@ public:
     explicit MissingLocalizationError(const QString &language);
 };
 
+// Throws why the store texts typed for `language` have nowhere to go: a
+// language added and not saved yet waits for its own save (true only until
+// the version holds it), any other has no store texts on this version.
+[[noreturn]] void throwWithoutStoreTexts(const AppStore::AppPtr &app, const QString &language);
+
 } // namespace tessaro

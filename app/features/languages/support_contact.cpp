@@ -117,7 +117,7 @@ QCoro::Task<void> SupportContact::saveChanges()
     // Without a localization there is nowhere to write: say so rather than
     // report a save that did not happen.
     if (!localization)
-        throw MissingLocalizationError(changes.language);
+        throwWithoutStoreTexts(app, changes.language);
     changes.supportURL = supportURL.wrappedValue();
     changes.marketingURL = marketingURL.wrappedValue();
     changes.supportURLChanged = supportURL.hasChanged();

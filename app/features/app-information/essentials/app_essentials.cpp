@@ -66,7 +66,7 @@ std::optional<QString> apiIdOf(const AppCategory &category)
 LanguageNotAddedError languageNotAdded(const AppStore::AppPtr &app, const QString &locale, bool categoriesSaved)
 {
     QString message =
-        AppEssentials::tr("%1 is not added to the app yet: save the languages first, "
+        AppEssentials::tr("%1 is not added to the app yet: save the languages first in the Language Manager, "
                           "then the name and subtitle typed for it.")
             .arg(localeDisplayName(locale));
     if (categoriesSaved)

@@ -293,11 +293,11 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
         if (self)
             discardLanguageChanges(self, self->m_appLanguages);
     });
+    m_form->flow()->setDiscardSubject(tr("the languages"));
     // Discarding the addition the editors show takes the edits made in it
     // along, so the question that asks first says so.
     m_form->flow()->setDiscardNote([self] {
-        return self ? editsDroppedWith(*self->m_appLanguages, self->m_appLanguages->currentLanguage().locale)
-                    : QString();
+        return self ? editsDiscardedWith(*self->m_appLanguages) : QString();
     });
     // The sheet's Save holds the editors as every other save does, and any
     // save, wherever it was started, holds the sheet's Save and Discard.
@@ -372,7 +372,7 @@ QString LanguageListSheet::copiedTextsNote() const
         return {};
     // Past two languages it counts them (the cards and rows name each).
     const QString which = added.size() <= 2 ? listText(added) : copiedLanguagesCount(int(added.size()));
-    return copiedTextsNoteFor(which, localeDisplayName(languages.primaryLanguage.wrappedValue().locale));
+    return copiedTextsNoteFor(which, localeDisplayName(languages.copySource()));
 }
 
 QString LanguageListSheet::copiedLanguagesCount(int count)

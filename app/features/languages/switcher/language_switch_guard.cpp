@@ -284,9 +284,9 @@ std::function<void()> withShownAdditionEdits(const std::weak_ptr<AppLanguages> &
     };
 }
 
-} // namespace
-
-QString editsDroppedWith(const AppLanguages &languages, const QString &locale)
+// The edits the editors hold in `locale` when dropping it drops the addition
+// they show; empty otherwise.
+QString editsGoingWith(const AppLanguages &languages, const QString &locale)
 {
     if (!dropsTheShownAddition(languages, locale))
         return {};
@@ -300,6 +300,22 @@ QString editsDroppedWith(const AppLanguages &languages, const QString &locale)
         return {};
     return QObject::tr("Your unsaved changes to %1 in %2 go with it.")
         .arg(namesOf(entities), localeDisplayName(locale));
+}
+
+} // namespace
+
+QString editsDroppedWith(const AppLanguages &languages, const QString &locale)
+{
+    // The primary language is never removed, so its edits stay.
+    if (languages.primaryLanguage.wrappedValue().locale == locale)
+        return {};
+    return editsGoingWith(languages, locale);
+}
+
+QString editsDiscardedWith(const AppLanguages &languages)
+{
+    // Discard drops an addition made primary like any other.
+    return editsGoingWith(languages, languages.currentLanguage().locale);
 }
 
 QString notAddedBySave(const QString &locale)

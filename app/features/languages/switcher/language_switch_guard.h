@@ -30,11 +30,15 @@ void removeStoreLanguage(QWidget *parent, const std::shared_ptr<AppLanguages> &l
 // is asked about first like any other switch.
 void discardLanguageChanges(QWidget *parent, const std::shared_ptr<AppLanguages> &languages);
 
-// What dropping `locale` throws away besides the language itself: the
+// What removing `locale` throws away besides the language itself: the
 // unsaved edits the editors hold in it, when it is an addition not saved yet
-// and the one they show. Empty when there are none. Whoever asks before
-// dropping it says this, since those edits then go with it, unasked again.
+// and the one they show, and not the primary language, which no removal
+// drops. Empty when there are none. Whoever asks before dropping it says
+// this, since those edits then go with it, unasked again.
 QString editsDroppedWith(const AppLanguages &languages, const QString &locale);
+// The same for discarding the pending language changes, which drops the
+// addition shown even when it was made primary.
+QString editsDiscardedWith(const AppLanguages &languages);
 
 // Adds `locale`, or makes it the primary language, as asked for from
 // `control` or from a confirmation over `parent`. While a save runs the

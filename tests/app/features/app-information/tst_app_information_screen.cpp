@@ -1071,6 +1071,109 @@ private slots:
         QVERIFY2(!told.contains(QStringLiteral("after pressing Save")), qPrintable(told));
     }
 
+    // Texts typed for a language added and not saved yet: a press of Save,
+    // the prompt's or the section's own, sends nothing and says where the
+    // user looks why, and what will let them go (saving the language, which
+    // pressing Save again is not); they stay typed. Once the language is
+    // saved the reason is gone, and the next Save sends them.
+    void aSaveOfAPendingLanguagesTextsSaysWhatLetsThemGo_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("attribute");
+        QTest::newRow("keywords, prompt") << "prompt" << "keywordsRow" << "keywords";
+        QTest::newRow("keywords, section") << "section" << "keywordsRow" << "keywords";
+        QTest::newRow("support URL, section") << "section" << "supportURLRow" << "supportUrl";
+        QTest::newRow("name held back, prompt") << "prompt" << "appNameRow" << "name";
+    }
+    void aSaveOfAPendingLanguagesTextsSaysWhatLetsThemGo()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, rowName);
+        QFETCH(QString, attribute);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        QTRY_VERIFY(!entity<AppStoryDescription>(*screen)->keywords.wrappedValue().isEmpty());
+        addItalianAndShowIt(*screen, languages);
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+        QVERIFY(row);
+        const auto shown = [row] {
+            QWidget *input = row->inputWidget();
+            return input->property(input->inherits("QLineEdit") ? "text" : "plainText").toString();
+        };
+        QTRY_VERIFY(!shown().isEmpty());
+        const QString typed = shown() + QStringLiteral("tempo");
+        append(*screen, rowName, QStringLiteral("tempo"));
+        QTRY_COMPARE(shown(), typed);
+        kit::TrackedEntityFrame *frame = nullptr;
+        for (QWidget *up = row; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(frame && frame->pendingChanges());
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QSignalSpy promptEnded(prompt, &VantroSavePrompt::saveFinished);
+        QString told;
+        if (way == QLatin1String("prompt")) {
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE_WITH_TIMEOUT(promptEnded.size(), 1, 10000);
+            QVERIFY(prompt->isErrorRowShown());
+            told = prompt->errorText();
+        } else {
+            QTRY_VERIFY(frame->pendingChanges()->saveButton()->isEnabled());
+            screen->moduleFrame()->page()->ensureWidgetVisible(frame->pendingChanges()->saveButton(), 50, 300);
+            QVERIFY(testing::clickWhenReachable(frame->pendingChanges()->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(frame->saveErrorAlert() && frame->saveErrorAlert()->isVisible(), 10000);
+            told = frame->saveErrorAlert()->informativeText();
+        }
+        QCOMPARE(writes().size(), 0);
+        QVERIFY2(told.contains(QStringLiteral("%1 is not added to the app yet: save the languages first in the "
+                                              "Language Manager")
+                                   .arg(localeDisplayName(QStringLiteral("it")))),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("try again")), qPrintable(told));
+        QCOMPARE(shown(), typed);
+        QVERIFY(frame->flow()->entity()->hasUnsavedChanges());
+        if (frame->saveErrorAlert())
+            QTest::mouseClick(frame->saveErrorAlert()->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        kit::PendingChangesIndicator *bar = switcher->sheet()->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        // Answered late: the Save pressed as soon as the sheet is closed
+        // meets the end of the languages' save.
+        m_asc.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/app"));
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(languages->isSaveRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/app"));
+        QTest::keyClick(switcher->sheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!switcher->sheet() || !switcher->sheet()->isVisible());
+        QTRY_VERIFY(!prompt->isErrorRowShown());
+        QCOMPARE(shown(), typed);
+
+        m_asc.server->clearRequests();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        bool sent = false;
+        for (const fakes::RecordedRequest &request : writes())
+            sent = sent || request.body.toObject()
+                                   .value(QStringLiteral("data"))
+                                   .toObject()
+                                   .value(QStringLiteral("attributes"))
+                                   .toObject()
+                                   .value(attribute)
+                                   .toString() == typed;
+        QVERIFY(sent);
+    }
+
     // Discarding everything returns the fields of a language added and not
     // saved to the copy they showed: nothing required is missing.
     void aDiscardReturnsAPendingLanguageToItsCopy()
@@ -1525,6 +1628,117 @@ private slots:
             for (const QString &name : copied)
                 QVERIFY2(!rowNamed(name)->noteLine()->sizePolicy().retainSizeWhenHidden(), qPrintable(name));
         }
+    }
+
+    // A language added in the manager starts as a copy of the primary
+    // language saved before, also when it is made the primary language
+    // itself before the save: the foot names the language the texts come
+    // from, the save sends those texts, and nothing sent afterwards blanks a
+    // field the user never typed in.
+    void anAddedLanguageCopiesTheSavedPrimary_data()
+    {
+        QTest::addColumn<bool>("madePrimary");
+        QTest::newRow("made primary") << true;
+        QTest::newRow("not made primary") << false;
+    }
+    void anAddedLanguageCopiesTheSavedPrimary()
+    {
+        QFETCH(bool, madePrimary);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        auto *manager = new LanguageManagerSheet(languages, screen.get());
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible() && manager->addLanguageButton());
+        testing::scrollIntoView(manager->addLanguageButton());
+        QVERIFY(testing::clickWhenReachable(manager->addLanguageButton()));
+        QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+        AddLanguageRow *added = nullptr;
+        for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+            added = row->locale() == QLatin1String("fr-FR") ? row : added;
+        QVERIFY(added);
+        testing::scrollIntoView(added);
+        QVERIFY(testing::clickWhenReachable(added));
+        const auto frenchRow = [manager]() -> LanguageRow * {
+            for (LanguageRow *row : manager->rows())
+                if (row->locale() == QLatin1String("fr-FR"))
+                    return row;
+            return nullptr;
+        };
+        QTRY_VERIFY(frenchRow());
+        QTest::mouseClick(frenchRow()->selectionButton(), Qt::LeftButton);
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        if (madePrimary) {
+            QTRY_VERIFY(frenchRow() && frenchRow()->setPrimaryButton());
+            testing::scrollIntoView(frenchRow());
+            QVERIFY(testing::runQueuedWork());
+            testing::enter(frenchRow());
+            QTRY_VERIFY(frenchRow()->setPrimaryButton()->isVisible());
+            QTest::mouseClick(frenchRow()->setPrimaryButton(), Qt::LeftButton);
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+            QAbstractButton *confirm = nullptr;
+            for (QAbstractButton *button : box->buttons())
+                confirm = button->text() == QLatin1String("Set as Primary") ? button : confirm;
+            QVERIFY(confirm);
+            QVERIFY(testing::clickWhenReachable(confirm));
+            QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("fr-FR"));
+        }
+        QLabel *said = nullptr;
+        QTRY_VERIFY((said = manager->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && said->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(said->text().contains(QStringLiteral("copy of the %1 texts")
+                                           .arg(localeDisplayName(QStringLiteral("en-US")))),
+                 qPrintable(said->text()));
+
+        m_asc.server->clearRequests();
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+        QStringList sent;
+        for (const fakes::RecordedRequest &request : writes()) {
+            sent.append(request.method + u' ' + request.path);
+            // Nothing the user did not type goes out blank.
+            const QJsonObject attributes =
+                request.body.toObject().value("data").toObject().value("attributes").toObject();
+            for (auto it = attributes.begin(); it != attributes.end(); ++it)
+                QVERIFY2(it.value().toString() != QString() || it.value().isBool(),
+                         qPrintable(request.path + u' ' + it.key()));
+        }
+        QStringList expected{QStringLiteral("POST /v1/appStoreVersionLocalizations"),
+                             QStringLiteral("POST /v1/appInfoLocalizations")};
+        if (madePrimary)
+            expected.append(QStringLiteral("PATCH /v1/apps/app-1"));
+        QCOMPARE(sent, expected);
+        const auto attributesOf = [this](const QString &type, const QString &locale) {
+            for (const QJsonObject &resource : m_asc.server->resources(type)) {
+                const QJsonObject attributes = resource.value("attributes").toObject();
+                if (attributes.value("locale").toString() == locale)
+                    return attributes;
+            }
+            return QJsonObject();
+        };
+        for (const QString &type :
+             {QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("appInfoLocalizations")}) {
+            QJsonObject french = attributesOf(type, QStringLiteral("fr-FR"));
+            QJsonObject english = attributesOf(type, QStringLiteral("en-US"));
+            QVERIFY2(!french.isEmpty(), qPrintable(type));
+            french.remove(QStringLiteral("locale"));
+            english.remove(QStringLiteral("locale"));
+            for (auto it = english.begin(); it != english.end(); ++it)
+                QVERIFY2(french.value(it.key()) == it.value(),
+                         qPrintable(type + u' ' + it.key() + u' ' + french.value(it.key()).toString()));
+        }
+        // The editors show what was made, with nothing left to save.
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Notes that stay calm."));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(!screen->submissionManager()->hasUnsavedChanges(),
+                 qPrintable(screen->submissionManager()->changeDescription()));
+        QTest::keyClick(manager, Qt::Key_Escape);
     }
 
     // "Discard and Switch" drops only what the switch would lose: answers

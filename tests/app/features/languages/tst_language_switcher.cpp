@@ -10,6 +10,7 @@
 #include "key_hand_over.h"
 #include "language_list_sheet.h"
 #include "language_manager.h"
+#include "language_switch_guard.h"
 #include "language_switcher.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
@@ -974,6 +975,10 @@ private slots:
         const QString told = question->text() + QLatin1Char(' ') + question->informativeText();
         QVERIFY2(told.contains(texts.entityName()) && told.contains(localeDisplayName(QStringLiteral("fr-FR"))),
                  qPrintable(told));
+        // The sheet calls what it holds the languages, as its question does.
+        if (byDiscard)
+            QCOMPARE(question->text(), QStringLiteral("Are you sure you want to discard your unsaved changes to the "
+                                                      "languages? This action cannot be undone."));
         answerConfirmation(!confirmed ? QStringLiteral("Cancel")
                            : byDiscard ? QStringLiteral("Discard Changes")
                                        : QStringLiteral("Remove"));
@@ -994,6 +999,44 @@ private slots:
         for (const fakes::RecordedRequest &request : fixture.server->requests().mid(requestsBefore))
             QVERIFY2(request.method == u"GET", qPrintable(request.method + u' ' + request.path));
         QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // What removing a language is said to take along: the edits of the
+    // addition the editors show, never those of the primary language, which
+    // no removal drops.
+    void aRemovalNamesOnlyTheEditsItDrops_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("madePrimary");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("the addition shown") << true << false << true;
+        QTest::newRow("the addition shown, made primary") << true << true << false;
+        QTest::newRow("an addition not shown") << false << false << false;
+    }
+    void aRemovalNamesOnlyTheEditsItDrops()
+    {
+        QFETCH(bool, shown);
+        QFETCH(bool, madePrimary);
+        QFETCH(bool, named);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        AppStoryDescription texts(app,
+                                  std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QVERIFY(languages->addLanguage(QStringLiteral("fr-FR")));
+        if (shown)
+            languages->setCurrentLanguage(QStringLiteral("fr-FR"));
+        QVERIFY(testing::runQueuedWork());
+        texts.keywords.setWrappedValue(QStringLiteral("meteo,montagne"));
+        QVERIFY(texts.hasUnsavedChanges());
+        if (madePrimary)
+            QVERIFY(languages->setPrimaryLanguage(QStringLiteral("fr-FR")));
+        const QString told = editsDroppedWith(*languages, QStringLiteral("fr-FR"));
+        QVERIFY2(told.contains(texts.entityName()) == named, qPrintable(told));
         fixture.stop();
     }
 
