@@ -173,6 +173,36 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
             showNotice(m_settings.keyNotice());
     });
     refresh();
+    // Built anew for the connection a change of the active key made from
+    // the page before: this one stands where that one was, from its first
+    // frame on (and only until then: it never jumps once seen).
+    if (const std::optional<UserSettings::KeyPagePlace> place = m_settings.takeKeyPagePlace();
+        place && place->activeBefore != m_settings.activeProfileId()) {
+        m_pendingPlace = place->scrolled;
+        QScrollBar *bar = m_page->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+            if (!m_pendingPlace)
+                return;
+            bar->setValue(std::min(*m_pendingPlace, maximum));
+            if (maximum >= *m_pendingPlace)
+                m_pendingPlace.reset();
+        });
+        m_page->viewport()->installEventFilter(this);
+    }
+}
+
+bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page->viewport() && event->type() == QEvent::Paint && m_pendingPlace) {
+        m_pendingPlace.reset();
+        m_page->viewport()->removeEventFilter(this);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPlaceThroughReconnect()
+{
+    m_settings.setKeyPagePlace({m_settings.activeProfileId(), m_page->verticalScrollBar()->value()});
 }
 
 AppStoreConnectSettingsView_MultiKey_Redesigned::~AppStoreConnectSettingsView_MultiKey_Redesigned()
@@ -299,6 +329,8 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
     try {
         const auto active = entity->activeProfile();
         const bool replacing = active && active->id == profile.id && entity->profiles().size() > 1;
+        if (replacing)
+            self->keepPlaceThroughReconnect();
         self->m_removing = true;
         self->showNotice(
             replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
@@ -325,6 +357,7 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::activate(const QUuid &id)
 {
+    keepPlaceThroughReconnect();
     [](QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, QUuid id) -> QCoro::Task<void> {
         try {
             if (entity)
