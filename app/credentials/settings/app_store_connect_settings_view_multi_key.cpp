@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace tessaro {
 
@@ -174,8 +175,9 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     });
     refresh();
     // Built anew for the connection a change of the active key made from
-    // the page before: this one stands where that one was, from its first
-    // frame on (and only until then: it never jumps once seen).
+    // the page before: this one stands where that one was, as far as its
+    // height lets it while it is laid out, and once drawn settled it lets go
+    // (it never jumps later, when it grows).
     if (const std::optional<UserSettings::KeyPagePlace> place = m_settings.takeKeyPagePlace();
         place && place->activeBefore != m_settings.activeProfileId()) {
         m_pendingPlace = place->scrolled;
@@ -183,19 +185,21 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
         connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
             if (!m_pendingPlace)
                 return;
+            m_placeRangeChanged = true;
             bar->setValue(std::min(*m_pendingPlace, maximum));
             if (maximum >= *m_pendingPlace)
                 m_pendingPlace.reset();
         });
-        m_page->viewport()->installEventFilter(this);
+        m_page->widget()->installEventFilter(this);
     }
 }
 
 bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_page->viewport() && event->type() == QEvent::Paint && m_pendingPlace) {
+    if (watched == m_page->widget() && event->type() == QEvent::Paint && m_pendingPlace &&
+        !std::exchange(m_placeRangeChanged, false)) {
         m_pendingPlace.reset();
-        m_page->viewport()->removeEventFilter(this);
+        m_page->widget()->removeEventFilter(this);
     }
     return QWidget::eventFilter(watched, event);
 }

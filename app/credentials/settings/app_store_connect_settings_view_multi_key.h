@@ -135,8 +135,9 @@ private:
     std::optional<APIKeyProfile> m_showingDeleteConfirmation;
     QString m_searchText;
     bool m_removing = false;
-    // Where this page is to stand once laid out, until its first frame.
+    // Where this page is to stand once laid out, until drawn at a height it kept.
     std::optional<int> m_pendingPlace;
+    bool m_placeRangeChanged = false;
 
     QVBoxLayout *m_column = nullptr;
     kit::ModernDetailView *m_page = nullptr;
