@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace tessaro {
 
@@ -106,6 +107,17 @@ public:
     const QString &keyNotice() const { return m_keyNotice; }
     void setKeyNotice(const QString &text);
 
+    // Where the key page stood as the user changed the active key from it
+    // (the key active then, and how far the page was scrolled): the page
+    // built anew with the connection that change makes stands there again.
+    // In memory only; taken once.
+    struct KeyPagePlace {
+        QUuid activeBefore;
+        int scrolled = 0;
+    };
+    void setKeyPagePlace(const KeyPagePlace &place) { m_keyPagePlace = place; }
+    std::optional<KeyPagePlace> takeKeyPagePlace() { return std::exchange(m_keyPagePlace, std::nullopt); }
+
 signals:
     void apiKeyProfilesChanged();
     void workingKeysChanged();
@@ -147,6 +159,7 @@ private:
     void noteKeyAnswer(const APIKeyProfile &profile, KeyAnswer answer);
     QList<std::pair<APIKeyProfile, KeyAnswer>> m_keyAnswers;
     QString m_keyNotice;
+    std::optional<KeyPagePlace> m_keyPagePlace;
     quint64 m_nextTicket = 0;
     quint64 m_servedTicket = 0;
 };

@@ -24,6 +24,7 @@
 #include "your_api_keys_section.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace tessaro {
 
@@ -173,6 +175,39 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
             showNotice(m_settings.keyNotice());
     });
     refresh();
+    // Built anew for the connection a change of the active key made from
+    // the page before: this one stands where that one was, as far as its
+    // height lets it while it is laid out, and once drawn settled it lets go
+    // (it never jumps later, when it grows).
+    if (const std::optional<UserSettings::KeyPagePlace> place = m_settings.takeKeyPagePlace();
+        place && place->activeBefore != m_settings.activeProfileId()) {
+        m_pendingPlace = place->scrolled;
+        QScrollBar *bar = m_page->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+            if (!m_pendingPlace)
+                return;
+            m_placeRangeChanged = true;
+            bar->setValue(std::min(*m_pendingPlace, maximum));
+            if (maximum >= *m_pendingPlace)
+                m_pendingPlace.reset();
+        });
+        m_page->widget()->installEventFilter(this);
+    }
+}
+
+bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page->widget() && event->type() == QEvent::Paint && m_pendingPlace &&
+        !std::exchange(m_placeRangeChanged, false)) {
+        m_pendingPlace.reset();
+        m_page->widget()->removeEventFilter(this);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPlaceThroughReconnect()
+{
+    m_settings.setKeyPagePlace({m_settings.activeProfileId(), m_page->verticalScrollBar()->value()});
 }
 
 AppStoreConnectSettingsView_MultiKey_Redesigned::~AppStoreConnectSettingsView_MultiKey_Redesigned()
@@ -252,8 +287,6 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::select(const QUuid &id)
     // Opened, they come below the list, often below the fold: they are laid
     // out now and scrolled into sight before the page is drawn again, no
     // further than it takes.
-    for (int pass = 0; pass < 4; ++pass)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     revealDetails();
 }
 
@@ -261,16 +294,37 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::revealDetails()
 {
     if (!m_detailsCard->isVisible())
         return;
+    // What the details hold lays itself out first, then each level from the
+    // card out to the page takes the size the one inside it asks for, as
+    // often as a new size reaches the next level; nothing else waiting in
+    // the application is delivered.
+    QList<QWidget *> laidOut = m_detailsCard->findChildren<QWidget *>();
+    std::reverse(laidOut.begin(), laidOut.end());
+    for (QWidget *w = m_detailsCard; w; w = w == m_page->widget() ? nullptr : w->parentWidget())
+        laidOut.append(w);
+    for (int pass = 0; pass < 4; ++pass) {
+        for (QWidget *w : std::as_const(laidOut))
+            QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
+    }
     QWidget *viewport = m_page->viewport();
     const QRect card(m_detailsCard->mapTo(viewport, QPoint(0, 0)), m_detailsCard->size());
     constexpr int gap = 16;
     const int below = card.bottom() + 1 + gap - viewport->height();
     if (below <= 0)
         return;
-    // A card taller than the view shows from its top.
-    const int delta = std::min(below, card.top() - gap);
-    if (delta > 0)
-        m_page->verticalScrollBar()->setValue(m_page->verticalScrollBar()->value() + delta);
+    // A card taller than the view shows from its top; and it stops short of
+    // a pointer resting over the view, which stays over what it was over
+    // (the list the user just clicked in), not over the details' buttons.
+    int delta = std::min(below, card.top() - gap);
+    const QPoint pointer = viewport->mapFromGlobal(QCursor::pos());
+    if (viewport->rect().contains(pointer))
+        delta = std::min(delta, card.top() - 1 - pointer.y());
+    if (delta <= 0)
+        return;
+    m_page->verticalScrollBar()->setValue(m_page->verticalScrollBar()->value() + delta);
+    // The place held for the press on the row is where the page stands now.
+    m_page->pointerAnchor()->release();
+    m_page->pointerAnchor()->holdPlace();
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::requestRemoval(const APIKeyProfile &profile)
@@ -299,6 +353,8 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
     try {
         const auto active = entity->activeProfile();
         const bool replacing = active && active->id == profile.id && entity->profiles().size() > 1;
+        if (replacing)
+            self->keepPlaceThroughReconnect();
         self->m_removing = true;
         self->showNotice(
             replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
@@ -325,6 +381,7 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::activate(const QUuid &id)
 {
+    keepPlaceThroughReconnect();
     [](QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, QUuid id) -> QCoro::Task<void> {
         try {
             if (entity)

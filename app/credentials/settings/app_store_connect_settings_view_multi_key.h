@@ -88,6 +88,7 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // A removal ended; the screen's state is settled.
@@ -108,6 +109,9 @@ private:
     void closeForm();
     void resetNewKeyEntity();
     void showNotice(const QString &text);
+    // The active key is about to change from here: the page built anew with
+    // the connection stands where this one does.
+    void keepPlaceThroughReconnect();
     // Asks whether the stored key takes the name and issuer ID typed for it again.
     void offerUpdate(const StoredKeyUpdate &update);
     static QCoro::Task<void> completeAdd(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,
@@ -131,6 +135,9 @@ private:
     std::optional<APIKeyProfile> m_showingDeleteConfirmation;
     QString m_searchText;
     bool m_removing = false;
+    // Where this page is to stand once laid out, until drawn at a height it kept.
+    std::optional<int> m_pendingPlace;
+    bool m_placeRangeChanged = false;
 
     QVBoxLayout *m_column = nullptr;
     kit::ModernDetailView *m_page = nullptr;

@@ -16,11 +16,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -75,6 +76,11 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
+        return heightForWidthOf(width, [this](int wordsWidth) { return wordsHeight(wordsWidth); });
+    }
+    // As tall as it is with words `wordsHeight` takes at a width tall.
+    int heightForWidthOf(int width, const std::function<int(int)> &wordsHeight) const
+    {
         const QSize action = actionSize();
         if (beside(width))
             return std::max(wordsHeight(width - spacing() - action.width()), action.height());
@@ -123,6 +129,60 @@ private:
     QLayout *m_words = nullptr;
     QWidgetItem *m_action = nullptr;
 };
+
+// A column as tall at a width as the tallest of the states its card may come
+// to show, whichever it shows: a shorter state leaves its blank at the end.
+class TallestStateColumn final : public QVBoxLayout {
+public:
+    // `tallest` tells the height of the tallest state at a width, margins included.
+    explicit TallestStateColumn(QWidget *parent)
+        : QVBoxLayout(parent)
+    {
+    }
+    void setTallest(std::function<int(int)> tallest)
+    {
+        m_tallest = std::move(tallest);
+        invalidate();
+    }
+
+    // Its states' height alone: whatever it shows now (on its way from one
+    // state to the next, a part shown before the other hides) takes no more.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return m_tallest ? tallestAt(width) : QVBoxLayout::heightForWidth(width); }
+    int minimumHeightForWidth(int width) const override { return heightForWidth(width); }
+    void invalidate() override
+    {
+        m_cachedWidth = -1;
+        QVBoxLayout::invalidate();
+    }
+
+private:
+    int tallestAt(int width) const
+    {
+        if (!m_tallest)
+            return 0;
+        if (width != m_cachedWidth) {
+            m_cachedWidth = width;
+            m_cachedHeight = m_tallest(width);
+        }
+        return m_cachedHeight;
+    }
+
+    std::function<int(int)> m_tallest;
+    mutable int m_cachedWidth = -1;
+    mutable int m_cachedHeight = 0;
+};
+
+// How tall `label` is with `text` at `width`, measured on an unshown label
+// alike, so the label shown is never told a text it does not show.
+int textHeight(QLabel &probe, const QLabel *label, const QString &text, int width)
+{
+    probe.setFont(label->font());
+    probe.setAlignment(label->alignment());
+    probe.setContentsMargins(label->contentsMargins());
+    probe.setText(text);
+    return probe.heightForWidth(width);
+}
 
 } // namespace
 
@@ -192,12 +252,11 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     // With an active key the card is in one of several states (not yet
     // checked, refused, could not be checked, connected), and a check moves
     // it from one to the next. It is built once and its words are replaced
-    // in place; each line keeps the room of the longest of the words it may
-    // show, Verify keeps its place and the line under them the room of the
-    // taller of its two uses, so nothing on the page moves when a check
+    // in place; the card keeps the height of the tallest of those states
+    // and Verify keeps its place, so nothing on the page moves when a check
     // starts or ends.
     m_panel = new kit::PanelWidget(this);
-    auto *column = new QVBoxLayout(m_panel);
+    auto *column = new TallestStateColumn(m_panel);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
     auto *top = new QHBoxLayout;
@@ -206,7 +265,8 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     top->addWidget(m_symbol, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *headline = new RoomKeepingLabel(QString(), headlines(), m_panel);
+    // The lines keep no room of their own: the card keeps its tallest state's.
+    auto *headline = new RoomKeepingLabel(QString(), {}, m_panel);
     headline->setFont(kit::font(TextStyle::Headline, QFont::DemiBold));
     kit::setTextColor(headline, theme::color(ColorRole::PrimaryText));
     m_headline = headline;
@@ -217,13 +277,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     // The sentences this card may come to show for this key; the times and
     // outages in them are long samples of their kind.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString longAgo = keysettings::relativeTimeText(now.addSecs(-59 * 60), now);
-    const QString &name = activeKey->name;
-    QStringList room{usingText(name), waitingText(name), checkingText(name), refusedText(name, longAgo),
-                     refusedAppsText(name, longAgo, longAgo)};
-    for (const QString &outage : outageSamples())
-        room << unjudgedText(name, outage);
-    m_why = new RoomKeepingLabel(QString(), room, m_panel);
+    m_why = new RoomKeepingLabel(QString(), {}, m_panel);
     m_why->setObjectName(QStringLiteral("statusReason"));
     m_why->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_why->setFont(kit::font(TextStyle::Subheadline));
@@ -249,8 +303,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     });
 
     // Under them one line: the key's masked identifiers once connected, and
-    // until then the words of a failed check; it takes the room of the taller.
-    m_under = new QStackedLayout;
+    // until then the words of a failed check.
     m_details = new QWidget(m_panel);
     auto *detailsRow = new WrappingRow(24, 12, m_details);
     detailsRow->setContentsMargins(0, 0, 0, 0);
@@ -270,15 +323,56 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     keptVerified.setRetainSizeWhenHidden(true);
     m_verified->setSizePolicy(keptVerified);
     detailsRow->addWidget(m_verified);
-    m_under->addWidget(m_details);
+    column->addWidget(m_details);
     // The words of a refusal, as told to the user; the service's own are its tooltip.
     m_failure = new RoomKeepingLabel(
         QString(), {failedKeyCheckWords(describeFailedKeyCheck(std::runtime_error("refused"))).sentence}, m_panel);
     m_failure->setFont(kit::font(TextStyle::Caption));
     kit::setTextColor(m_failure, orange);
     m_failure->setObjectName(QStringLiteral("activeKeyCheckFailure"));
-    m_under->addWidget(m_failure);
-    column->addLayout(m_under);
+    column->addWidget(m_failure);
+    auto *beside = static_cast<ActionBesideLayout *>(top->itemAt(top->count() - 1)->layout());
+    // Every state the card may come to show for this key: its headline, its
+    // words (the times and outages in them long samples of their kind), and
+    // what goes under them: the identifiers, a refusal's words, or nothing
+    // (an outage is told by the words themselves).
+    enum class Under { nothing, identifiers, refusal };
+    struct State {
+        QString headline;
+        QString words;
+        Under under;
+    };
+    const QString longAgo = keysettings::relativeTimeText(now.addSecs(-59 * 60), now);
+    const QString &name = activeKey->name;
+    const QStringList titles = headlines();
+    QList<State> states{{titles.at(0), usingText(name), Under::identifiers},
+                        {titles.at(5), checkingText(name), Under::identifiers},
+                        {titles.at(5), checkingText(name), Under::nothing},
+                        {titles.at(2), refusedAppsText(name, longAgo, longAgo), Under::refusal},
+                        {titles.at(3), refusedText(name, longAgo), Under::refusal},
+                        {titles.at(4), waitingText(name), Under::nothing}};
+    for (const QString &outage : outageSamples())
+        states.append({titles.at(1), unjudgedText(name, outage), Under::nothing});
+    auto probe = std::make_shared<QLabel>();
+    probe->setTextFormat(Qt::PlainText);
+    probe->setWordWrap(true);
+    column->setTallest([this, column, top, texts, beside, states, probe](int width) {
+        const QMargins margins = column->contentsMargins();
+        const int inner = width - margins.left() - margins.right();
+        const int besideWidth = inner - m_symbol->width() - std::max(0, top->spacing());
+        int tallest = 0;
+        for (const State &state : states) {
+            const int words = beside->heightForWidthOf(besideWidth, [&](int wordsWidth) {
+                return textHeight(*probe, m_headline, state.headline, wordsWidth) + texts->spacing() +
+                       textHeight(*probe, m_why, state.words, wordsWidth);
+            });
+            const int under = state.under == Under::identifiers ? m_details->heightForWidth(inner)
+                              : state.under == Under::refusal   ? m_failure->heightForWidth(inner)
+                                                                : -column->spacing();
+            tallest = std::max(tallest, std::max(words, m_symbol->height()) + column->spacing() + under);
+        }
+        return tallest + margins.top() + margins.bottom();
+    });
     layout->addWidget(m_panel);
     applyState(checkPassedBefore);
 }
@@ -318,9 +412,10 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     if (m_connected)
         m_verifyButton->setBusy(false);
     m_verified->setVisible(m_activeKey->lastValidated.has_value());
-    m_under->setCurrentWidget(m_connected ? m_details : static_cast<QWidget *>(m_failure));
+    m_details->setVisible(m_connected);
     if (m_connected)
         setTextInPlace(m_failure, QString());
+    showFailure();
     refreshTimes();
 }
 
@@ -350,6 +445,13 @@ void ConnectionStatusSection::showWords()
     const QString detail = !m_checking && !m_connected && m_unjudged ? failedKeyCheckWords(*m_unjudged).detail : QString();
     if (m_why->toolTip() != detail)
         m_why->setToolTip(detail);
+}
+
+void ConnectionStatusSection::showFailure()
+{
+    // The card keeps the room of its tallest state: a line with nothing to
+    // tell goes, and nothing outside the card moves with it.
+    m_failure->setVisible(!m_connected && !m_failure->text().isEmpty());
 }
 
 void ConnectionStatusSection::setTextInPlace(QLabel *label, const QString &text)
@@ -438,6 +540,7 @@ void ConnectionStatusSection::setCheckState(bool checking, const std::optional<Q
         m_failure->setText(words.sentence);
     if (m_failure->toolTip() != words.detail)
         m_failure->setToolTip(words.detail);
+    showFailure();
 }
 
 QString ConnectionStatusSection::checkFailureText() const

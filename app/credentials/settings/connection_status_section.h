@@ -11,7 +11,6 @@
 #include <optional>
 
 class QLabel;
-class QStackedLayout;
 
 namespace tessaro {
 
@@ -71,6 +70,8 @@ private:
     void applyState(const std::optional<QDateTime> &checkPassedBefore);
     // The headline and the words under it for the state shown.
     void showWords();
+    // A failed check's words show while there are any to tell.
+    void showFailure();
     static void setTextInPlace(QLabel *label, const QString &text);
     static QStringList headlines();
     static QString usingText(const QString &name);
@@ -103,7 +104,6 @@ private:
     kit::PanelWidget *m_panel = nullptr;
     kit::SymbolView *m_symbol = nullptr;
     kit::SymbolView *m_headerSymbol = nullptr;
-    QStackedLayout *m_under = nullptr;
     QWidget *m_details = nullptr;
 };
 

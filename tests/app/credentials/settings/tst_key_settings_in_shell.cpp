@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -360,6 +361,65 @@ private slots:
                      qPrintable(shownScreen(window)->noticeText()));
         QVERIFY2(shownScreen(window)->noticeText().contains(QStringLiteral("could not be checked")),
                  qPrintable(shownScreen(window)->noticeText()));
+    }
+
+    // The active key removed with the page scrolled down to its details: the
+    // application reconnects with the next key and builds its screens anew,
+    // and the key page it shows again stands where the user left it.
+    void removingTheActiveKeyKeepsThePageWhereItWas()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pem = QString::fromUtf8(key.privateKeyPem);
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        main.markValidated(true);
+        const APIKeyProfile backup = APIKeyProfile::create(QStringLiteral("Backup"), kKeyID, kIssuer, pem, false);
+        const APIKeyProfile spare = APIKeyProfile::create(QStringLiteral("Spare"), kKeyID, kIssuer, pem, false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, backup, spare}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1100, 700);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+        QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
+        QVERIFY(screen);
+        const auto barOf = [](QWidget *shown) {
+            auto *page = shown->findChild<QScrollArea *>();
+            return page ? page->verticalScrollBar() : nullptr;
+        };
+
+        screen->select(main.id);
+        QTRY_VERIFY(screen->detailsSection());
+        QTRY_VERIFY([&screen] {
+            testing::scrollIntoView(screen->detailsSection()->deleteButton());
+            return testing::reachable(screen->detailsSection()->deleteButton());
+        }());
+        const int scrolled = barOf(screen)->value();
+        QVERIFY(scrolled > 0);
+        removeSelectedKey(window, *screen, main.id);
+        QTRY_COMPARE_WITH_TIMEOUT(settings.activeProfileId(), backup.id, 10000);
+        QTRY_VERIFY(shownScreen(window) && shownScreen(window) != screen);
+        QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::loaded, 10000);
+        QScrollBar *bar = barOf(shownScreen(window));
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), std::min(scrolled, bar->maximum()));
+        QVERIFY(bar->value() > 0);
     }
 
     // Every other key refused: none is active, and the welcome lists the

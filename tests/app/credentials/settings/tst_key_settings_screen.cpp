@@ -39,6 +39,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -1190,6 +1191,59 @@ private slots:
         shoot(screen, QStringLiteral("key-settings-no-active-key.png"));
     }
 
+    // The active key removed from its details, with the page scrolled down
+    // to them: the page stays where the user is while the remaining key is
+    // checked and made active, and once it is.
+    void removingTheActiveKeyKeepsThePageWhereItWas()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        const APIKeyProfile staging =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.setRemovalPresenter(
+            [](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { decide(true); });
+        screen.resize(700, 480);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QVERIFY(row);
+        QVERIFY(testing::runQueuedWork());
+        page->ensureWidgetVisible(row);
+        QVERIFY(testing::clickWhenReachable(row));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->isVisible());
+        QWidget *remove = screen.detailsSection()->deleteButton();
+        QVERIFY(testing::runQueuedWork());
+        QScrollBar *bar = page->verticalScrollBar();
+        bar->setValue(remove->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 2);
+        QTRY_VERIFY(testing::reachable(remove));
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        int leastSeen = scrolled;
+        connect(bar, &QScrollBar::valueChanged, &screen, [&](int value) { leastSeen = std::min(leastSeen, value); });
+        testing::enter(remove);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTRY_COMPARE(removed.size(), 1);
+        QTRY_COMPARE(settings.activeProfileId(), staging.id);
+        const auto settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QCOMPARE(leastSeen, scrolled);
+        QCOMPARE(bar->value(), scrolled);
+    }
+
     // A removed key's row does not vanish: it stays in its place while it
     // fades and its room closes, then it is gone, and the key with it. The
     // last key takes the list card along the same way.
@@ -1727,6 +1781,55 @@ private slots:
         // No further than it takes: the details end near the view's foot.
         QVERIFY2(cardBottom() > page->viewport()->height() - 40, qPrintable(QString::number(cardBottom())));
         QVERIFY(testing::reachable(screen.detailsSection()->editButton()));
+    }
+
+    // The same with the pointer resting on a row near the view's foot: the
+    // details come up as far as they can without coming under it, so the
+    // pointer stays over the list and the next click there lands in it, not
+    // on the details' buttons.
+    void openedDetailsStopShortOfTheRestingPointer()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        APIKeyProfile staging = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                                      QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(700, 480);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Staging"));
+        QVERIFY(row);
+        QVERIFY(testing::runQueuedWork());
+        const int rowOnPage = row->mapTo(page->widget(), QPoint(0, 0)).y();
+        page->verticalScrollBar()->setValue(rowOnPage + row->height() + 24 - page->viewport()->height());
+        QTRY_VERIFY(testing::reachable(row));
+        const int scrolled = page->verticalScrollBar()->value();
+
+        testing::enter(row);
+        const QPoint pointer = page->viewport()->mapFromGlobal(QCursor::pos());
+        QVERIFY(page->viewport()->rect().contains(pointer));
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->mapFromGlobal(QCursor::pos()));
+        QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->isVisible());
+        QWidget *card = screen.detailsSection()->parentWidget();
+        while (card && card->parentWidget() && !qobject_cast<kit::BaseCard *>(card))
+            card = card->parentWidget();
+        QVERIFY(card);
+        const auto settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QVERIFY2(page->verticalScrollBar()->value() > scrolled, "the page should have brought the details up");
+        const int cardTop = card->mapTo(page->viewport(), QPoint(0, 0)).y();
+        QVERIFY2(cardTop > pointer.y() && cardTop <= pointer.y() + 2,
+                 qPrintable(QStringLiteral("the details start at %1, the pointer is at %2").arg(cardTop).arg(pointer.y())));
+        QWidget *under = page->viewport()->childAt(pointer);
+        QVERIFY(under && !card->isAncestorOf(under));
     }
 
     // Validate pressed with the page scrolled to its end, just after typing

@@ -2,9 +2,11 @@
 #include "asc_error.h"
 #include "asc_token_issuer.h"
 #include "connection_status_section.h"
+#include "event_turns.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "key_settings_text.h"
+#include "panel_widget.h"
 #include "section_header.h"
 #include "symbol_view.h"
 #include "theme.h"
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace tessaro;
 
@@ -499,9 +502,9 @@ private slots:
         QVERIFY(!card.showState(other, true, std::nullopt, std::nullopt));
     }
 
-    // The room the card keeps for its reason is that of the longest reason
-    // it comes to show, in the words the user is shown, not more: no blank
-    // lines stay under the words in every state.
+    // The words under the headline take the room of what they say, in the
+    // words the user is shown, not more: no blank lines stay under them in
+    // any state (the card's own room is its tallest state's, below).
     void theStatusCardKeepsNoMoreRoomThanItsLongestReason_data()
     {
         QTest::addColumn<int>("width");
@@ -527,12 +530,11 @@ private slots:
         QLabel plain;
         plain.setFont(reason->font());
         plain.setWordWrap(true);
-        int longest = 0;
         const auto measure = [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QTRY_VERIFY(reason->width() > 0);
-            plain.setText(card.reasonText());
-            longest = std::max(longest, plain.heightForWidth(reason->width()));
+            plain.setText(reason->text());
+            QCOMPARE(reason->heightForWidth(reason->width()), plain.heightForWidth(reason->width()));
         };
         measure();
         card.setCheckState(true, std::nullopt);
@@ -550,7 +552,87 @@ private slots:
             QVERIFY(card.showState(waiting, true, outage, std::nullopt));
             measure();
         }
-        QCOMPARE(reason->heightForWidth(reason->width()), longest);
+    }
+
+    // The height the card keeps is that of its tallest state, not the sum of
+    // the tallest of each of its lines: in the state that needs the most
+    // room, what it shows ends where the panel's own margin begins. Looked
+    // at in pixels: the lowest line drawn in any state, against the panel.
+    void theStatusCardKeepsTheHeightOfItsTallestState_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide page") << 900;
+        QTest::newRow("narrow page") << 480;
+        QTest::newRow("Verify under the words") << 280;
+    }
+    void theStatusCardKeepsTheHeightOfItsTallestState()
+    {
+        QFETCH(int, width);
+        const APIKeyProfile waiting = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
+                                                            QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
+                                                            QStringLiteral("unused"), true);
+        APIKeyProfile refused = waiting;
+        refused.markValidated(false);
+        APIKeyProfile passed = waiting;
+        passed.markValidated(true);
+        ConnectionStatusSection card(waiting, {}, {});
+        card.resize(width, card.heightForWidth(width));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto *panel = card.findChild<kit::PanelWidget *>();
+        QVERIFY(panel);
+        int lowestInk = 0;
+        int panelHeight = -1;
+        const auto look = [&](const char *state) {
+            QVERIFY(testing::runQueuedWork());
+            if (panelHeight < 0)
+                panelHeight = panel->height();
+            QVERIFY2(panel->height() == panelHeight, state);
+            const QImage image = panel->grab().toImage();
+            const qreal ratio = image.devicePixelRatio();
+            // Blank panel: sampled in its bottom margin, clear of the border.
+            const QColor blank = image.pixelColor(image.width() / 2, image.height() - int(6 * ratio));
+            for (int y = image.height() - int(4 * ratio); y >= 0; --y) {
+                // Clear of the rounded corners too.
+                for (int x = int(16 * ratio); x < image.width() - int(16 * ratio); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - blank.red()) + std::abs(c.green() - blank.green()) +
+                            std::abs(c.blue() - blank.blue()) >
+                        60) {
+                        lowestInk = std::max(lowestInk, int(y / ratio));
+                        return;
+                    }
+                }
+            }
+        };
+        look("never checked");
+        card.setCheckState(true, std::nullopt);
+        look("checking");
+        card.setCheckState(false, std::nullopt);
+        QVERIFY(card.showState(refused, true, std::nullopt, std::nullopt));
+        card.setCheckState(false, QStringLiteral("Invalid credentials: App Store Connect refused the request (HTTP "
+                                                 "401): the signature does not verify"));
+        look("refused, the reason told");
+        QVERIFY(card.showState(refused, true, std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-30 * 60)));
+        look("refused loading the apps");
+        for (const QString &outage :
+             {describeFailedKeyCheck(KeyCheckUnreachable("Connection refused")),
+              describeFailedKeyCheck(KeyCheckUnavailable("App Store Connect is unavailable at the moment (HTTP 503)")),
+              QStringLiteral("App Store Connect is unavailable at the moment; trying again later may help (HTTP "
+                             "503): Service Unavailable")}) {
+            QVERIFY(card.showState(waiting, true, outage, std::nullopt));
+            card.setCheckState(false, std::nullopt);
+            look("could not be checked");
+        }
+        QVERIFY(card.showState(passed, true, std::nullopt, std::nullopt));
+        QVERIFY(card.isConnected());
+        look("connected");
+        // The panel's bottom margin is 20, give or take a few pixels of a
+        // descender or of a badge's frame; less would cut a state off.
+        const int blankBelow = panelHeight - 1 - lowestInk;
+        QVERIFY2(blankBelow >= 14 && blankBelow <= 26, qPrintable(QStringLiteral("%1 px blank under the tallest state of a %2 px panel")
+                                                  .arg(blankBelow)
+                                                  .arg(panelHeight)));
     }
 
     // However narrow the page, the card of an active key asks for no more
