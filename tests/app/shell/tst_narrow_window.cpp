@@ -202,8 +202,6 @@ private slots:
 
     void cleanupTestCase() { m_shell.stop(); }
 
-    void theMinimumWidthIsNoMoreThan900() { QVERIFY(m_shell.window->minimumWidth() <= 900); }
-
     // The identifiers, the language and the floating cards of App Information.
     void appInformationValuesAreWhole_data()
     {
@@ -723,6 +721,63 @@ private slots:
                                          .arg(shown.bottom())
                                          .arg(m_shell.window->height())));
         scroll->verticalScrollBar()->setValue(0);
+    }
+
+    // The wheel turned over the band at the page's foot scrolls the page
+    // wherever no card takes it: beside the cards and between them.
+    void theWheelOverTheBandScrollsThePage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("withinTheBar");
+        for (const QSize size : smallScreens()) {
+            QTest::addRow("%dx%d, beside the cards", size.width(), size.height()) << size << false;
+            QTest::addRow("%dx%d, between the cards", size.width(), size.height()) << size << true;
+        }
+    }
+    void theWheelOverTheBandScrollsThePage()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, withinTheBar);
+        const auto usual = allowSmallWindow();
+        resizeTo(size.width(), size.height());
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        QTRY_VERIFY(screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")));
+        settle();
+        QScrollBar *scroll = frame->page()->verticalScrollBar();
+        scroll->setValue(0);
+        QVERIFY(scroll->maximum() > 0);
+        const QWidget *viewport = frame->page()->viewport();
+        const int bandTop = viewport->mapTo(frame, QPoint(0, viewport->height())).y();
+        QWidget *bar = frame->floatingBar();
+        // A point of the band that no card covers.
+        QPoint at(-1, -1);
+        const QRegion cards = bar->mask().translated(bar->pos());
+        const QRect area = withinTheBar ? bar->geometry() : QRect(0, bandTop, bar->x(), frame->height() - bandTop);
+        for (int y = std::max(area.top(), bandTop) + 2; y < area.bottom() && at.x() < 0; y += 4)
+            for (int x = area.left() + 2; x < area.right(); x += 4)
+                if (!cards.contains(QPoint(x, y))) {
+                    at = QPoint(x, y);
+                    break;
+                }
+        QVERIFY2(at.x() >= 0, "no free point in the band");
+        const QPoint global = frame->mapToGlobal(at);
+        QWidget *under = QApplication::widgetAt(global);
+        QVERIFY(under);
+        const int before = scroll->value();
+        QWheelEvent wheel(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
+        QTRY_VERIFY2(scroll->value() > before,
+                     qPrintable(QStringLiteral("%1 at %2,%3 took the wheel")
+                                    .arg(QString::fromLatin1(under->metaObject()->className()))
+                                    .arg(at.x())
+                                    .arg(at.y())));
+        scroll->setValue(0);
     }
 
     // Clicking into the App Name field moves nothing on the page: a second

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -226,6 +227,30 @@ void GenericModuleView::resizeEvent(QResizeEvent *event)
     placeBar();
 }
 
+void GenericModuleView::wheelEvent(QWheelEvent *event)
+{
+    // The band the page keeps at its foot, beside and between the cards, is
+    // the page's own margin, which passes the wheel on unscrolled.
+    const QWidget *viewport = m_page->viewport();
+    if (!m_passingWheel && event->position().y() >= viewport->mapTo(this, QPoint(0, viewport->height())).y()) {
+        scrollPageBy(event);
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void GenericModuleView::scrollPageBy(QWheelEvent *event)
+{
+    // A wheel the page cannot take (at its end) comes back up through this
+    // frame: it goes no further than once round.
+    if (m_passingWheel)
+        return;
+    m_passingWheel = true;
+    QCoreApplication::sendEvent(m_page->viewport(), event);
+    m_passingWheel = false;
+    event->accept();
+}
+
 bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_watchingPointer && watched != m_bar && filterPointer(watched, event))
@@ -239,7 +264,7 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
             placeBar();
         // The page goes on beneath the bars: a wheel turned over them scrolls it.
         if (event->type() == QEvent::Wheel) {
-            QCoreApplication::sendEvent(m_page->viewport(), event);
+            scrollPageBy(static_cast<QWheelEvent *>(event));
             return true;
         }
     }
