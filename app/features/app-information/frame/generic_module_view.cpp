@@ -322,6 +322,7 @@ void GenericModuleView::placeBar()
         readiness->floatingButton()->setCompact(compact);
     if (readiness)
         readiness->setStacked(stackedAt(readiness->isStacked(), readiness->sideBySideWidth(), room));
+    bool promptAlone = false;
     if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout())) {
         int sideBySide = 0;
         int shown = 0;
@@ -339,6 +340,7 @@ void GenericModuleView::placeBar()
         }
         sideBySide += std::max(0, shown - 1) * kSideBySideSpacing;
         const bool stacked = shown > 1 && stackedAt(row->direction() == QBoxLayout::TopToBottom, sideBySide, room);
+        promptAlone = m_prompt && (stacked || shown == 1);
         const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
         if (row->direction() != direction)
             row->setDirection(direction);
@@ -360,7 +362,12 @@ void GenericModuleView::placeBar()
     }
     // Wrapped text grows taller as the bar gets narrower: give it the height
     // its width needs, or its letters are cut.
-    const int barWidth = std::max(0, std::min(m_bar->sizeHint().width(), room));
+    int barWidth = std::max(0, std::min(m_bar->sizeHint().width(), room));
+    // A compact prompt on a row of its own takes the whole width it may,
+    // whether shown or not: its message wraps no sooner than it must, and
+    // neither what it says nor its coming moves the bar's edge.
+    if (compact && promptAlone)
+        barWidth = std::max(barWidth, std::min(room, m_prompt->maximumWidth()));
     const auto neededAt = [this](int width) {
         return m_bar->hasHeightForWidth() ? m_bar->heightForWidth(width) : m_bar->sizeHint().height();
     };
