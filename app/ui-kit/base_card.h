@@ -8,8 +8,9 @@ class QVBoxLayout;
 
 namespace tessaro::kit {
 
-// Any content as a card: stacked on the leading edge 20 apart, inset 24, on a
-// rounded panel with a hairline outline and a faint shadow.
+// Any content as a card: stacked on the leading edge 20 apart, inset 24 (12
+// in a card narrower than 400), on a rounded panel with a hairline outline
+// and a faint shadow.
 class BaseCard : public PanelWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,9 @@ public:
 
     void addContent(QWidget *widget);
     QVBoxLayout *contentLayout() const { return m_layout; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QVBoxLayout *m_layout;

@@ -223,12 +223,21 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             failures.append({result.entity->entityName(), SaveOutcome::failed(result.error)});
             continue;
         }
-        confirmed += found->confirmed;
         if (found->failure) {
-            failures.append({result.entity->entityName(), SaveOutcome::failed(found->failure)});
-            if (found->unconfirmed == 0)
-                continue;
+            SaveOutcome failed = SaveOutcome::failed(found->failure);
+            // One section, one line: why it held part back, then what did
+            // not arrive of what it sent (which says the changes are kept).
+            // The part that did not arrive stays true once the part held
+            // back could go: the failure is the unanswered one.
+            if (found->unconfirmed > 0) {
+                failed.message = sentence(describeError(found->failure)) + u' ' +
+                                 unconfirmed(result.error, found->confirmed).message;
+                failed.error = result.error;
+            }
+            failures.append({result.entity->entityName(), failed});
+            continue;
         }
+        confirmed += found->confirmed;
         if (found->unconfirmed > 0 || found->confirmed == 0) {
             unconfirmedNames.append(result.entity->entityName());
             unanswered = result.error;

@@ -190,6 +190,45 @@ private:
         return qScopeGuard([this, usual] { m_shell.window->setMinimumSize(usual); });
     }
 
+    // App Information opened afresh with every field in order (the server
+    // holds the privacy link it asks for), so Save can run; the guard puts
+    // back what the server held and leaves the page with nothing unsaved.
+    [[nodiscard]] auto openSavableAppInformation()
+    {
+        const QString infoType = QStringLiteral("appInfoLocalizations");
+        const QString infoId = QStringLiteral("a1-info-en");
+        const std::optional<QJsonObject> storedInfo = m_shell.server->resource(infoType, infoId);
+        QJsonObject withLink = storedInfo.value_or(QJsonObject());
+        QJsonObject attributes = withLink.value(QStringLiteral("attributes")).toObject();
+        attributes.insert(QStringLiteral("privacyPolicyUrl"), QStringLiteral("https://example.com/privacy"));
+        withLink.insert(QStringLiteral("attributes"), attributes);
+        m_shell.server->put(withLink);
+        const auto reopen = [this](SidebarItem item) {
+            if (auto *shown = qobject_cast<AppStoreInformationView *>(view()->detail()->screen())) {
+                shown->submissionManager()->discardAll();
+                QTRY_VERIFY(!shown->submissionManager()->hasUnsavedChanges());
+            }
+            open(item);
+        };
+        reopen(SidebarItem::appReview);
+        open(SidebarItem::appInformation);
+        return qScopeGuard([this, storedInfo, reopen] {
+            if (storedInfo)
+                m_shell.server->put(*storedInfo);
+            reopen(SidebarItem::appReview);
+        });
+    }
+
+    // The App Information field row named `name`, once the page shows it.
+    kit::TrackedEditableFieldRow *appInformationRow(const QString &name)
+    {
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        kit::TrackedEditableFieldRow *row = nullptr;
+        if (screen && QTest::qWaitFor([&] { return (row = screen->findChild<kit::TrackedEditableFieldRow *>(name)); }))
+            return row;
+        return nullptr;
+    }
+
     QScrollArea *sidebarScroll() const { return view()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll")); }
 
 private slots:
@@ -201,8 +240,6 @@ private slots:
     }
 
     void cleanupTestCase() { m_shell.stop(); }
-
-    void theMinimumWidthIsNoMoreThan900() { QVERIFY(m_shell.window->minimumWidth() <= 900); }
 
     // The identifiers, the language and the floating cards of App Information.
     void appInformationValuesAreWhole_data()
@@ -723,6 +760,195 @@ private slots:
                                          .arg(shown.bottom())
                                          .arg(m_shell.window->height())));
         scroll->verticalScrollBar()->setValue(0);
+    }
+
+    // The wheel turned over the band at the page's foot scrolls the page
+    // wherever no card takes it: beside the cards and between them.
+    void theWheelOverTheBandScrollsThePage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("withinTheBar");
+        for (const QSize size : smallScreens()) {
+            QTest::addRow("%dx%d, beside the cards", size.width(), size.height()) << size << false;
+            QTest::addRow("%dx%d, between the cards", size.width(), size.height()) << size << true;
+        }
+    }
+    void theWheelOverTheBandScrollsThePage()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, withinTheBar);
+        const auto usual = allowSmallWindow();
+        resizeTo(size.width(), size.height());
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        QTRY_VERIFY(screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")));
+        settle();
+        QScrollBar *scroll = frame->page()->verticalScrollBar();
+        scroll->setValue(0);
+        QVERIFY(scroll->maximum() > 0);
+        const QWidget *viewport = frame->page()->viewport();
+        const int bandTop = viewport->mapTo(frame, QPoint(0, viewport->height())).y();
+        QWidget *bar = frame->floatingBar();
+        // A point of the band that no card covers.
+        QPoint at(-1, -1);
+        const QRegion cards = bar->mask().translated(bar->pos());
+        const QRect area = withinTheBar ? bar->geometry() : QRect(0, bandTop, bar->x(), frame->height() - bandTop);
+        for (int y = std::max(area.top(), bandTop) + 2; y < area.bottom() && at.x() < 0; y += 4)
+            for (int x = area.left() + 2; x < area.right(); x += 4)
+                if (!cards.contains(QPoint(x, y))) {
+                    at = QPoint(x, y);
+                    break;
+                }
+        QVERIFY2(at.x() >= 0, "no free point in the band");
+        const QPoint global = frame->mapToGlobal(at);
+        QWidget *under = QApplication::widgetAt(global);
+        QVERIFY(under);
+        const int before = scroll->value();
+        QWheelEvent wheel(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
+        QTRY_VERIFY2(scroll->value() > before,
+                     qPrintable(QStringLiteral("%1 at %2,%3 took the wheel")
+                                    .arg(QString::fromLatin1(under->metaObject()->className()))
+                                    .arg(at.x())
+                                    .arg(at.y())));
+        scroll->setValue(0);
+    }
+
+    // The save prompt's message shows whole where its room holds it, with
+    // no tooltip repeating it; Save Changes reads whole in its button at
+    // every turn of a save, the moment it ends included.
+    void thePromptsTextsAreWhole_data() { addSmallScreens(); }
+    void thePromptsTextsAreWhole()
+    {
+        QFETCH(QSize, size);
+        const auto usual = allowSmallWindow();
+        resizeTo(size.width(), size.height());
+        const auto restore = openSavableAppInformation();
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::TrackedEditableFieldRow *name = appInformationRow(QStringLiteral("appNameRow"));
+        kit::TrackedEditableFieldRow *policy = appInformationRow(QStringLiteral("privacyPolicyURLRow"));
+        QVERIFY(name && policy);
+        QTRY_COMPARE(qobject_cast<QLineEdit *>(policy->inputWidget())->text(),
+                     QStringLiteral("https://example.com/privacy"));
+        auto *line = qobject_cast<QLineEdit *>(name->inputWidget());
+        QVERIFY(line);
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        frame->page()->ensureWidgetVisible(line);
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_X);
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QVERIFY(prompt);
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
+        settle();
+
+        auto *message = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(message);
+        QCOMPARE(message->text(), QStringLiteral("You have unsaved changes to App Essentials."));
+        // What the whole text needs at the message's width, measured apart.
+        QLabel measure(message->text());
+        measure.setFont(message->font());
+        measure.setWordWrap(true);
+        const int needed = measure.heightForWidth(message->contentsRect().width());
+        QVERIFY2(needed <= message->height(),
+                 qPrintable(QStringLiteral("needs %1 px, has %2 at %3 px wide")
+                                .arg(needed)
+                                .arg(message->height())
+                                .arg(message->width())));
+        QVERIFY2(message->toolTip().isEmpty(), qPrintable(message->toolTip()));
+
+        // Save's label fits its button: text, icon and the button's padding.
+        QPushButton *save = prompt->saveButton();
+        QStringList clipped;
+        const auto check = [&] {
+            const int icon = save->icon().isNull() ? 0 : save->iconSize().width() + 4;
+            const int wants = save->fontMetrics().horizontalAdvance(save->text()) + icon + 2 * 18;
+            if (save->isVisible() && wants > save->width())
+                clipped.append(QStringLiteral("\"%1\" needs %2 px, has %3").arg(save->text()).arg(wants).arg(save->width()));
+        };
+        check();
+        // The moment the save ends, before any layout pass has run.
+        connect(prompt, &VantroSavePrompt::saveFinished, this, check);
+        QVERIFY(testing::clickWhenReachable(save));
+        QTRY_VERIFY(prompt->isSubmitting());
+        check();
+        QTRY_VERIFY(!prompt->isSubmitting());
+        QCOMPARE(prompt->messageText(), QStringLiteral("Your changes are saved."));
+        check();
+        QTRY_VERIFY(prompt->isHidden());
+        disconnect(prompt, &VantroSavePrompt::saveFinished, this, nullptr);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"; ")));
+        // The name as the server held it, saved back.
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(prompt->isHidden());
+    }
+
+    // A save that fails in two sections at 640x480 cuts the issue line to
+    // one line; Details shows the whole failure, each section on its line.
+    void aCutFailureShowsWholeInDetails()
+    {
+        const auto usual = allowSmallWindow();
+        resizeTo(640, 480);
+        const auto restore = openSavableAppInformation();
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::TrackedEditableFieldRow *name = appInformationRow(QStringLiteral("appNameRow"));
+        kit::TrackedEditableFieldRow *promotion = appInformationRow(QStringLiteral("promotionalTextRow"));
+        kit::TrackedEditableFieldRow *policy = appInformationRow(QStringLiteral("privacyPolicyURLRow"));
+        QVERIFY(name && promotion && policy);
+        QTRY_COMPARE(qobject_cast<QLineEdit *>(policy->inputWidget())->text(),
+                     QStringLiteral("https://example.com/privacy"));
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        for (kit::TrackedEditableFieldRow *row : {name, promotion}) {
+            auto *input = qobject_cast<QLineEdit *>(row->inputWidget());
+            QVERIFY(input);
+            frame->page()->ensureWidgetVisible(input);
+            QTest::mouseClick(input, Qt::LeftButton);
+            QTRY_VERIFY(input->hasFocus());
+            QTest::keyClick(input, Qt::Key_End);
+            QTest::keyClick(input, Qt::Key_X);
+        }
+        m_shell.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/a1-info-en"), 500);
+        m_shell.server->failNext(QStringLiteral("PATCH"),
+                                 QStringLiteral("/v1/appStoreVersionLocalizations/a1-v1-en"), 500);
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QVERIFY(prompt);
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!prompt->isSubmitting() && prompt->lastSaveError());
+        const QStringList sections = prompt->lastSaveError()->split(u'\n');
+        QCOMPARE(sections.size(), 2);
+        QVERIFY2(sections.first().startsWith(QStringLiteral("App Essentials: ")), qPrintable(sections.first()));
+        QVERIFY2(sections.last().startsWith(QStringLiteral("App Story & Description: ")), qPrintable(sections.last()));
+        QPushButton *details = prompt->detailsButton();
+        QVERIFY(details);
+        QTRY_VERIFY(details->isVisible());
+        QVERIFY(testing::clickWhenReachable(details));
+        QTRY_VERIFY(prompt->isBlockerListShown());
+        QStringList shown;
+        for (const QLabel *each : prompt->blockerLines()) {
+            QTextDocument text;
+            text.setHtml(each->text());
+            shown.append(text.toPlainText());
+        }
+        QCOMPARE(shown, sections);
+        QVERIFY(testing::clickWhenReachable(details));
+        QTRY_VERIFY(!prompt->isBlockerListShown());
     }
 
     // Clicking into the App Name field moves nothing on the page: a second

@@ -1,3 +1,4 @@
+#include "asc_error.h"
 #include "base_card.h"
 #include "change_indicator.h"
 #include "change_tracking_modifier.h"
@@ -8,12 +9,14 @@
 #include "log_capture.h"
 #include "pending_changes_indicator.h"
 #include "save_discard_flow.h"
+#include "service_errors.h"
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 #include "tracked_save.h"
 #include "unified_change_tracker.h"
 #include "unsaved_changes_guard.h"
+#include "wait_for.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -63,6 +66,32 @@ QMessageBox *alertOf(TrackedEntityFrame &frame)
 {
     return frame.findChild<QMessageBox *>(QStringLiteral("saveErrorAlert"));
 }
+
+// A section whose save reaches the service unanswered, and what reading the
+// service back afterwards finds of it.
+class UnansweredEntity : public FakeEntity, public ConfirmsUnansweredSave {
+public:
+    UnansweredEntity(QString id, QString name, Confirmation found)
+        : m_id(std::move(id))
+        , m_name(std::move(name))
+        , m_found(std::move(found))
+    {
+    }
+    QString entityId() const override { return m_id; }
+    QString entityName() const override { return m_name; }
+    QCoro::Task<void> saveChanges() override
+    {
+        ++saveCalls;
+        throw AscError(AscError::Kind::Timeout, QStringLiteral("no answer"));
+        co_return;
+    }
+    QCoro::Task<Confirmation> confirmUnansweredSave() override { co_return m_found; }
+
+private:
+    QString m_id;
+    QString m_name;
+    Confirmation m_found;
+};
 
 } // namespace
 
@@ -642,6 +671,101 @@ private slots:
         emit entity.release();
         QCoreApplication::processEvents();
         QVERIFY(log.contains(QStringLiteral("❌ Failed to save changes: late failure")));
+    }
+
+    // A section whose read-back finds texts it held back and values that did
+    // not arrive is named once in the failure, with both reasons; the
+    // sections that only went unanswered share one line.
+    void anUnansweredSaveNamesEachSectionOnce_data()
+    {
+        QTest::addColumn<bool>("heldBack");
+        QTest::addColumn<int>("unconfirmedInFirst");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<QStringList>("lines");
+        const QString held = QStringLiteral("French is not added to the app yet.");
+        const QString heldAlone = held + QStringLiteral(" Your changes are kept. Press Save Changes to try again.");
+        const QString none = QStringLiteral("App Store Connect did not answer in time and has not confirmed your "
+                                            "changes since. They are kept here; press Save Changes to send them "
+                                            "again.");
+        QTest::newRow("held back and unconfirmed, alone") << true << 1 << false << QStringList{held + u' ' + none};
+        QTest::newRow("held back and unconfirmed, beside an unconfirmed one")
+            << true << 1 << true
+            << QStringList{QStringLiteral("Names: ") + held + u' ' + none, QStringLiteral("Story: ") + none};
+        QTest::newRow("held back only, beside an unconfirmed one")
+            << true << 0 << true << QStringList{QStringLiteral("Names: ") + heldAlone, QStringLiteral("Story: ") + none};
+        QTest::newRow("two unconfirmed") << false << 1 << true << QStringList{none};
+    }
+    void anUnansweredSaveNamesEachSectionOnce()
+    {
+        QFETCH(bool, heldBack);
+        QFETCH(int, unconfirmedInFirst);
+        QFETCH(bool, second);
+        QFETCH(QStringList, lines);
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        ConfirmsUnansweredSave::Confirmation first;
+        first.unconfirmed = unconfirmedInFirst;
+        first.pending = 1;
+        if (heldBack)
+            first.failure = std::make_exception_ptr(
+                LanguageNotAddedError(QStringLiteral("fr-FR"), QStringLiteral("French is not added to the app yet."), {}));
+        auto names = std::make_shared<UnansweredEntity>(QStringLiteral("names"), QStringLiteral("Names"), first);
+        tracker->registerEntity(names);
+        names->name.setWrappedValue(QStringLiteral("New"));
+        std::shared_ptr<UnansweredEntity> story;
+        if (second) {
+            ConfirmsUnansweredSave::Confirmation found;
+            found.unconfirmed = 1;
+            found.pending = 1;
+            story = std::make_shared<UnansweredEntity>(QStringLiteral("story"), QStringLiteral("Story"), found);
+            tracker->registerEntity(story);
+            story->name.setWrappedValue(QStringLiteral("New"));
+        }
+        const SaveOutcome outcome = testing::waitFor(saveTrackedChanges(tracker));
+        QCOMPARE(outcome.kind, SaveOutcome::Kind::failed);
+        QCOMPARE(outcome.message.split(u'\n'), lines);
+    }
+
+    // Every card in a narrow column gives most of its padding to what it
+    // holds, so a long value stays whole in its line; a wide one keeps it.
+    void aNarrowCardGivesItsPaddingToItsContent_data()
+    {
+        QTest::addColumn<bool>("form");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("padding");
+        for (const bool form : {false, true}) {
+            const char *what = form ? "form" : "card";
+            QTest::addRow("%s at 360", what) << form << 360 << 12;
+            QTest::addRow("%s at 600", what) << form << 600 << 24;
+            QTest::addRow("%s from 360 back to 600", what) << form << -600 << 24;
+        }
+    }
+    void aNarrowCardGivesItsPaddingToItsContent()
+    {
+        QFETCH(bool, form);
+        QFETCH(int, width);
+        QFETCH(int, padding);
+        FakeEntity entity;
+        auto *content = new QLabel(QStringLiteral("fields"));
+        std::unique_ptr<QWidget> top;
+        if (form)
+            top = std::make_unique<TrackedFormContainer>(&entity, TrackedFormContainer::Mode::edit, content);
+        else
+            top = std::make_unique<BaseCard>(std::initializer_list<QWidget *>{content});
+        auto *card = form ? top->findChild<BaseCard *>() : static_cast<BaseCard *>(top.get());
+        QVERIFY(card);
+        if (width < 0) {
+            top->resize(360, 300);
+            top->show();
+            QTRY_COMPARE(content->mapTo(card, QPoint(0, 0)).x(), 12 + kShadowMargin);
+            width = -width;
+        }
+        top->resize(width, 300);
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top.get()));
+        const int side = padding + kShadowMargin;
+        QTRY_COMPARE(content->mapTo(card, QPoint(0, 0)).x(), side);
+        QTRY_COMPARE(card->width() - content->width(), 2 * side);
     }
 };
 

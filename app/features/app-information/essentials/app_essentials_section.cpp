@@ -1,7 +1,6 @@
 #include "app_essentials_section.h"
 
 #include "ai_enhance_presets.h"
-#include "base_card.h"
 #include "app_store_content_section.h"
 #include "category_selector.h"
 #include "copied_texts.h"
@@ -337,20 +336,6 @@ AppEssentialsView::AppEssentialsView(AppEssentials *entity, bool isEditMode, QWi
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_form);
-}
-
-void AppEssentialsView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // In a narrow window the card's padding goes to the fields: a name as
-    // long as the store takes stays whole in its line.
-    auto *card = m_form->findChild<kit::BaseCard *>();
-    if (!card)
-        return;
-    constexpr int kNarrowBelow = 400;
-    const int m = (width() < kNarrowBelow ? 12 : 24) + kit::kShadowMargin;
-    if (card->contentLayout()->contentsMargins() != QMargins(m, m, m, m))
-        card->contentLayout()->setContentsMargins(m, m, m, m);
 }
 
 } // namespace tessaro

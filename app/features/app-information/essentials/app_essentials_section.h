@@ -87,9 +87,6 @@ public:
     kit::TrackedFormContainer *formContainer() const { return m_form; }
     AppNameSection *nameSection() const { return m_names; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     kit::TrackedFormContainer *m_form;
     AppNameSection *m_names;

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -226,6 +227,30 @@ void GenericModuleView::resizeEvent(QResizeEvent *event)
     placeBar();
 }
 
+void GenericModuleView::wheelEvent(QWheelEvent *event)
+{
+    // The band the page keeps at its foot, beside and between the cards, is
+    // the page's own margin, which passes the wheel on unscrolled.
+    const QWidget *viewport = m_page->viewport();
+    if (!m_passingWheel && event->position().y() >= viewport->mapTo(this, QPoint(0, viewport->height())).y()) {
+        scrollPageBy(event);
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void GenericModuleView::scrollPageBy(QWheelEvent *event)
+{
+    // A wheel the page cannot take (at its end) comes back up through this
+    // frame: it goes no further than once round.
+    if (m_passingWheel)
+        return;
+    m_passingWheel = true;
+    QCoreApplication::sendEvent(m_page->viewport(), event);
+    m_passingWheel = false;
+    event->accept();
+}
+
 bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_watchingPointer && watched != m_bar && filterPointer(watched, event))
@@ -239,7 +264,7 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
             placeBar();
         // The page goes on beneath the bars: a wheel turned over them scrolls it.
         if (event->type() == QEvent::Wheel) {
-            QCoreApplication::sendEvent(m_page->viewport(), event);
+            scrollPageBy(static_cast<QWheelEvent *>(event));
             return true;
         }
     }
@@ -297,6 +322,7 @@ void GenericModuleView::placeBar()
         readiness->floatingButton()->setCompact(compact);
     if (readiness)
         readiness->setStacked(stackedAt(readiness->isStacked(), readiness->sideBySideWidth(), room));
+    bool promptAlone = false;
     if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout())) {
         int sideBySide = 0;
         int shown = 0;
@@ -314,6 +340,7 @@ void GenericModuleView::placeBar()
         }
         sideBySide += std::max(0, shown - 1) * kSideBySideSpacing;
         const bool stacked = shown > 1 && stackedAt(row->direction() == QBoxLayout::TopToBottom, sideBySide, room);
+        promptAlone = m_prompt && (stacked || shown == 1);
         const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
         if (row->direction() != direction)
             row->setDirection(direction);
@@ -335,7 +362,12 @@ void GenericModuleView::placeBar()
     }
     // Wrapped text grows taller as the bar gets narrower: give it the height
     // its width needs, or its letters are cut.
-    const int barWidth = std::max(0, std::min(m_bar->sizeHint().width(), room));
+    int barWidth = std::max(0, std::min(m_bar->sizeHint().width(), room));
+    // A compact prompt on a row of its own takes the whole width it may,
+    // whether shown or not: its message wraps no sooner than it must, and
+    // neither what it says nor its coming moves the bar's edge.
+    if (compact && promptAlone)
+        barWidth = std::max(barWidth, std::min(room, m_prompt->maximumWidth()));
     const auto neededAt = [this](int width) {
         return m_bar->hasHeightForWidth() ? m_bar->heightForWidth(width) : m_bar->sizeHint().height();
     };

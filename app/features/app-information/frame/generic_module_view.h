@@ -75,11 +75,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeBar();
     void addPrompt();
+    // Scrolls the page by a wheel turned over the band at its foot.
+    void scrollPageBy(QWheelEvent *event);
     // Card parts that have just come up take no press for a moment, nor the
     // rest of a press that began before they came or in that moment: it was
     // aimed at what stood there before. A press after that is the user's.
@@ -103,6 +106,7 @@ private:
     QTimer *m_arrivalGrace = nullptr;
     bool m_pressHeld = false;
     bool m_watchingPointer = false;
+    bool m_passingWheel = false;
     ClickShield *m_shield = nullptr;
 };
 

@@ -101,16 +101,41 @@ public:
         if (lines == m_maxLines)
             return;
         m_maxLines = lines;
+        updateToolTip();
         updateGeometry();
         update();
     }
     void setCappedText(const QString &text)
     {
         setText(text);
-        setToolTip(text);
+        updateToolTip();
     }
     // The height of its last line filled.
     int fullHeight() const { return m_maxLines * fontMetrics().lineSpacing() + frameRoom(); }
+    // Whether its text runs past its last line at `width`.
+    bool isCutAt(int width) const
+    {
+        if (text().isEmpty())
+            return false;
+        // Counted in rows as the label lays its text out, not in pixels: its
+        // rows stand a little taller than the font's line spacing.
+        const QMargins margins = contentsMargins();
+        const int rowWidth = width - 2 * margin() - margins.left() - margins.right();
+        if (rowWidth <= 0)
+            return true;
+        QString shown = text();
+        shown.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(shown, font());
+        layout.beginLayout();
+        int rows = 0;
+        for (QTextLine row = layout.createLine(); row.isValid() && rows <= m_maxLines; row = layout.createLine()) {
+            row.setLineWidth(rowWidth);
+            ++rows;
+        }
+        layout.endLayout();
+        return rows > m_maxLines;
+    }
+    bool isCut() const { return isCutAt(width()); }
 
     int heightForWidth(int width) const override { return std::min(QLabel::heightForWidth(width), fullHeight()); }
     QSize sizeHint() const override
@@ -125,10 +150,15 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        updateToolTip();
+    }
     void paintEvent(QPaintEvent *event) override
     {
         const QRect box = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
-        if (QLabel::heightForWidth(width()) <= fullHeight() || box.width() <= 0) {
+        if (!isCut() || box.width() <= 0) {
             QLabel::paintEvent(event);
             return;
         }
@@ -136,7 +166,11 @@ protected:
         painter.setFont(font());
         painter.setPen(palette().color(foregroundRole()));
         const QFontMetrics metrics = fontMetrics();
-        QTextLayout layout(text(), font());
+        // Each line of the text (one per section of a failure) starts a row
+        // of its own, as the label itself shows it.
+        QString shown = text();
+        shown.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(shown, font());
         layout.beginLayout();
         int y = box.top();
         for (int line = 0; line < m_maxLines; ++line) {
@@ -145,12 +179,19 @@ protected:
                 break;
             row.setLineWidth(box.width());
             if (line + 1 == m_maxLines) {
-                const QString rest = text().mid(row.textStart());
-                painter.drawText(QPoint(box.left(), y + metrics.ascent()),
-                                 metrics.elidedText(rest.simplified(), Qt::ElideRight, box.width()));
+                // The last row shown ends in an ellipsis: the rest of its
+                // line, or its whole line with more lines to come.
+                QString rest = shown.mid(row.textStart());
+                const qsizetype lineEnd = rest.indexOf(QChar::LineSeparator);
+                const bool more = lineEnd >= 0;
+                rest = rest.left(more ? lineEnd : rest.size()).simplified();
+                QString drawn = metrics.elidedText(rest, Qt::ElideRight, box.width());
+                if (more && drawn == rest)
+                    drawn = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, box.width());
+                painter.drawText(QPoint(box.left(), y + metrics.ascent()), drawn);
             } else {
                 painter.drawText(QPoint(box.left(), y + metrics.ascent()),
-                                 text().mid(row.textStart(), row.textLength()));
+                                 shown.mid(row.textStart(), row.textLength()).remove(QChar::LineSeparator));
             }
             y += metrics.lineSpacing();
         }
@@ -158,6 +199,13 @@ protected:
     }
 
 private:
+    // The whole text shows on hover only where it is cut.
+    void updateToolTip()
+    {
+        const QString tip = isCut() ? text() : QString();
+        if (toolTip() != tip)
+            setToolTip(tip);
+    }
     int frameRoom() const
     {
         const QMargins margins = contentsMargins();
@@ -285,6 +333,19 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     // each frame to its own pixels instead of the page under the bar.
     m_spinner->setBackdrop(theme::color(ColorRole::Gray));
     m_spinner->hide();
+    {
+        // As wide as its widest label from the start: a label that changes
+        // (Saving…, then Save Changes again as the prompt leaves) is never
+        // drawn in the width of the one before.
+        m_save->ensurePolished();
+        m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
+        const int saveWidth = m_save->sizeHint().width();
+        m_save->setText(QStringLiteral("   ") + tr("Saving..."));
+        m_save->setIcon(QIcon());
+        const int savingWidth = m_save->sizeHint().width();
+        m_save->setText(tr("Save Changes"));
+        m_save->setMinimumWidth(std::max(saveWidth, savingWidth));
+    }
     buttons->addWidget(m_save);
     m_buttonsEnd = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     buttons->addItem(m_buttonsEnd);
@@ -300,6 +361,9 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_error = new CappedLabel(TextStyle::Caption2, theme::color(ColorRole::Red), QFont::Medium);
     m_error->setObjectName(QStringLiteral("savePromptError"));
     errorLayout->addWidget(m_error, 1);
+    // Whether a failure is cut, and Details offered for it, follows the
+    // width the issue line gets.
+    m_error->installEventFilter(this);
     if (m_onShowErrors) {
         m_details = new QPushButton(tr("Details"));
         m_details->setFlat(true);
@@ -313,7 +377,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         m_details->setMinimumWidth(m_detailsWidth);
         connect(m_details, &QPushButton::clicked, this, [this] {
             m_blockersOpen = !m_blockersOpen;
-            if (m_blockersOpen && m_onShowErrors)
+            if (m_blockersOpen && m_onShowErrors && !m_tracker->validationErrors().isEmpty())
                 m_onShowErrors();
             refresh();
         });
@@ -377,8 +441,8 @@ void VantroSavePrompt::setCompact(bool compact)
     placeHead();
     layout()->setSpacing(compact ? 6 : 16);
     setMinimumWidth(compact ? kCompactMinimumWidth : kMinimumWidth);
-    // A compact prompt keeps to one line of message and one of issue.
-    m_message->setMaxLines(compact ? 1 : 2);
+    // A compact prompt keeps to one line of issue, and of message where it
+    // stands above the buttons (placeHead()).
     m_error->setMaxLines(compact ? 1 : 2);
     // Beside the other bar the prompt is as wide as its rows ask: Details is
     // as wide as its longer wording, so turning to Hide Details widens
@@ -419,6 +483,11 @@ bool VantroSavePrompt::placeHead()
                                      m_message->fontMetrics().averageCharWidth() * 16);
         beside = margins.left() + margins.right() + 8 + 14 + message + 12 + buttons <= m_availableWidth;
     }
+    // Beside the buttons the message takes as many lines as their height
+    // holds: the row is that tall anyway.
+    const int line = m_message->fontMetrics().lineSpacing();
+    const int linesBeside = std::max(1, (m_save->sizeHint().height() + line / 2) / line);
+    m_message->setMaxLines(!m_compact ? 2 : (beside ? std::min(2, linesBeside) : 1));
     const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     const int spacing = beside ? 12 : (m_compact ? 8 : 16);
     if (m_head->direction() == direction && m_head->spacing() == spacing)
@@ -547,11 +616,13 @@ void VantroSavePrompt::refresh()
     }
     m_error->setCappedText(error);
     m_errorRow->setVisible(!error.isEmpty());
-    if (m_details) {
-        m_details->setVisible(!errors.isEmpty());
-        m_details->setText(m_blockersOpen && !errors.isEmpty() ? tr("Hide Details") : tr("Details"));
-    }
-    refreshBlockers(!errors.isEmpty());
+    // A failure told in words of its own (no field refuses the save): its
+    // lines, one per section that failed, for Details to show whole.
+    m_failureLines = errors.isEmpty() && m_saveAttempted && !submitting && m_saveError
+                         ? m_saveError->split(u'\n', Qt::SkipEmptyParts)
+                         : QStringList();
+    m_hasBlockers = !errors.isEmpty();
+    refreshDetails();
     updateGeometry();
 }
 
@@ -631,6 +702,31 @@ QList<QLabel *> VantroSavePrompt::blockerLines() const
     return m_blockers->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+bool VantroSavePrompt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_error && event->type() == QEvent::Resize && !m_failureLines.isEmpty())
+        refreshDetails();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VantroSavePrompt::refreshDetails()
+{
+    if (!m_details)
+        return;
+    // Measured as the line stands beside Details, so that offering it
+    // cannot make the line whole again, nor taking it away cut it.
+    const int besideDetails =
+        m_error->width() - (m_details->isHidden() ? m_details->sizeHint().width() + m_errorRow->layout()->spacing() : 0);
+    const bool failureCut = !m_failureLines.isEmpty() && m_error->isCutAt(besideDetails);
+    const bool offered = m_hasBlockers || failureCut;
+    if (m_details->isHidden() == offered)
+        m_details->setVisible(offered);
+    const QString label = m_blockersOpen && offered ? tr("Hide Details") : tr("Details");
+    if (m_details->text() != label)
+        m_details->setText(label);
+    refreshBlockers(offered);
+}
+
 void VantroSavePrompt::refreshBlockers(bool hasErrors)
 {
     const bool open = m_blockersOpen && hasErrors && m_details;
@@ -648,6 +744,8 @@ void VantroSavePrompt::refreshBlockers(bool hasErrors)
     // Only the entities that refuse the save count: a field of an entity
     // that saves anyway (a warning, a rule that only advises) blocks nothing.
     QList<Line> lines;
+    for (const QString &failure : std::as_const(m_failureLines))
+        lines.append({QString(), failure});
     for (const auto &entity : m_tracker->entitiesWithErrors()) {
         bool named = false;
         for (const auto &[name, property] : vantro::PropertyDiscovery::findTrackedPropertiesWithNames(*entity)) {

@@ -77,7 +77,8 @@ public:
     // take the user to it; `labelOf` gives an empty text for a field that
     // cannot be shown.
     void setFieldNavigation(std::function<QString(const QString &)> labelOf, std::function<void(const QString &)> show);
-    // The list Details opens: one line per field that blocks saving.
+    // The list Details opens: one line per field that blocks saving, or per
+    // section of a failure the issue line cuts.
     bool isBlockerListShown() const;
     QList<QLabel *> blockerLines() const;
     // Where the bars over a page would take more of it than they may, the
@@ -103,6 +104,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void saveEnded(const kit::SaveOutcome &outcome);
@@ -116,6 +118,9 @@ private:
     QString unsavedLine(const QString &names) const;
     // Takes the line the prompt will likeliest come back with.
     void holdLikeliestLine();
+    // Details, offered for what blocks saving and for a failure the issue
+    // line cuts, and the list it opens.
+    void refreshDetails();
     void refreshBlockers(bool hasErrors);
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;
@@ -153,6 +158,9 @@ private:
     int m_listLineHeight = 0;
     bool m_blockersOpen = false;
     QStringList m_blockerKeys;
+    // The lines of the failure shown, while no field blocks saving.
+    QStringList m_failureLines;
+    bool m_hasBlockers = false;
     std::function<QString(const QString &)> m_fieldLabel;
     std::function<void(const QString &)> m_showField;
     QPointer<QMessageBox> m_confirmation;
