@@ -98,6 +98,8 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
     }
 
     if (m_layout.useCardStyling) {
+        if (m_bar)
+            m_bar->standOn(theme::color(ColorRole::CardBackground));
         auto *card = new BaseCard(this);
         card->addContent(m_inner);
         m_card = card;
