@@ -7,7 +7,8 @@
 //  - text the user typed is still shown until it is saved, or discarded by
 //    an answer to a question;
 //  - a field shows its own language's value (or its copy of the primary
-//    language's, for a language not created yet), never another language's.
+//    language's, for a language not created yet), never another language's;
+//  - a change of a localization sends only the fields typed in.
 // A failure prints the seed and the steps so far; the same seed replays them.
 // TESSARO_WALK_SEEDS (how many seeds, from 1) and TESSARO_WALK_STEPS make a
 // longer run.
@@ -90,6 +91,8 @@ class TstEditorWalk : public QObject {
     QMap<QString, QMap<QString, QString>> m_saved;
     bool m_discardAnswered = false;
     int m_lateWrites = 0;
+    // The requests already looked at for what they send.
+    qsizetype m_requestsSeen = 0;
 
     AppStoreInformationView *infoScreen() const
     {
@@ -423,10 +426,42 @@ class TstEditorWalk : public QObject {
         QTest::mouseClick(m_shell.view()->refreshButton(), Qt::LeftButton);
     }
 
+    // A change of a localization sends only what was typed in its language
+    // and not yet shown saved, never a field nobody touched.
+    QString sentUntyped()
+    {
+        const QList<fakes::RecordedRequest> requests = m_shell.server->requests();
+        for (qsizetype i = std::min(m_requestsSeen, requests.size()); i < requests.size(); ++i) {
+            const fakes::RecordedRequest &request = requests.at(i);
+            if (request.method != QLatin1String("PATCH") || request.segments.size() < 3)
+                continue;
+            const QString type = request.segments.at(1);
+            const bool appInfo = type == QLatin1String("appInfoLocalizations");
+            if (!appInfo && type != QLatin1String("appStoreVersionLocalizations"))
+                continue;
+            QString locale;
+            for (const QJsonObject &resource : m_shell.server->resources(type))
+                if (resource.value("id").toString() == request.segments.at(2))
+                    locale = resource.value("attributes").toObject().value("locale").toString();
+            const QJsonObject attributes =
+                request.body.toObject().value("data").toObject().value("attributes").toObject();
+            for (const QString &attribute : attributes.keys())
+                for (const Field &field : kFields)
+                    if (field.appInfo == appInfo && field.attribute == attribute &&
+                        !m_typed.value(locale).contains(field.row))
+                        return QStringLiteral("%1 %2 sent %3 for %4, which nobody changed")
+                            .arg(request.method, request.path, attribute, locale);
+        }
+        m_requestsSeen = requests.size();
+        return {};
+    }
+
     // Settles the walk's record on what the screen shows and says why the
     // rules do not hold, or nothing.
     QString problem()
     {
+        if (const QString sent = sentUntyped(); !sent.isEmpty())
+            return sent;
         if (m_lateWrites)
             QTest::qWait(m_lateWrites + 100);
         const QString locale = shownLocale();
@@ -541,6 +576,7 @@ private slots:
         m_typed.clear();
         m_saved.clear();
         m_discardAnswered = false;
+        m_requestsSeen = m_shell.server->requests().size();
     }
 
     void cleanup()
