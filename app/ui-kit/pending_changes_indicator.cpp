@@ -77,6 +77,11 @@ private:
     QStringList m_others;
 };
 
+QColor barFill()
+{
+    return faded(theme::color(ColorRole::Orange), 0.1);
+}
+
 } // namespace
 
 PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
@@ -86,7 +91,7 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     m_pulse->setObjectName(QStringLiteral("savingPulse"));
     setObjectName(QStringLiteral("pendingChanges"));
     const QColor orange = theme::color(ColorRole::Orange);
-    setPanel(12, faded(orange, 0.1), faded(orange, 0.3), 1);
+    setPanel(12, barFill(), faded(orange, 0.3), 1);
     m_savingDetail = tr("Saving to App Store...");
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
@@ -176,6 +181,16 @@ void PendingChangesIndicator::setSavingDetail(const QString &detail)
     m_savingDetail = detail;
     updateOtherDetails();
     m_detail->setText(m_saving ? m_savingDetail : m_changes);
+}
+
+void PendingChangesIndicator::standOn(const QColor &ground)
+{
+    const QColor fill = barFill();
+    const qreal a = fill.alphaF();
+    const auto over = [a](qreal top, qreal under) { return top * a + under * (1 - a); };
+    m_icon->setBackdrop(QColor::fromRgbF(float(over(fill.redF(), ground.redF())),
+                                         float(over(fill.greenF(), ground.greenF())),
+                                         float(over(fill.blueF(), ground.blueF())), float(ground.alphaF())));
 }
 
 void PendingChangesIndicator::setSaving(bool saving)

@@ -33,6 +33,10 @@ public:
     QString title() const;
     QString detail() const;
     QString statusSymbol() const;
+    SymbolView *statusIcon() const { return m_icon; }
+    // The plain colour the bar stands on (a card's). Known, the saving
+    // pulse redraws only its icon, not the bar and everything beneath it.
+    void standOn(const QColor &ground);
 
 signals:
     void saveClicked();

@@ -13,13 +13,13 @@
 #include "pending_changes_indicator.h"
 #include "pop_motion.h"
 #include "save_discard_flow.h"
+#include "save_key.h"
 #include "tinted_button.h"
 #include "unsaved_changes_guard.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -70,6 +70,15 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             connect(m_bar, &PendingChangesIndicator::saveClicked, m_flow, &SaveDiscardFlow::save);
             connect(m_bar, &PendingChangesIndicator::discardClicked, this, &TrackedEntityFrame::askToDiscard);
             new FocusReturn(m_barHolder);
+            // The platform's Save key does what the bar's Save does, only
+            // while that is on (invalid values, a save running).
+            const QPointer<vantro::TrackableEntity> tracked(m_entity);
+            const QPointer<PendingChangesIndicator> bar(m_bar);
+            new SaveKey(this, SaveKey::Editor{[tracked] { return tracked && tracked->hasUnsavedChanges(); },
+                                              [bar] {
+                                                  if (bar && bar->saveButton()->isEnabled())
+                                                      bar->saveButton()->click();
+                                              }});
             // Placed once it opens: the field being typed in is shown with it,
             // clear of what floats over the page.
             m_barHolder->installEventFilter(this);
@@ -89,6 +98,8 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
     }
 
     if (m_layout.useCardStyling) {
+        if (m_bar)
+            m_bar->standOn(theme::color(ColorRole::CardBackground));
         auto *card = new BaseCard(this);
         card->addContent(m_inner);
         m_card = card;
@@ -262,23 +273,6 @@ bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TrackedEntityFrame::keyPressEvent(QKeyEvent *event)
-{
-    // The platform's Save key does what the bar's Save does, wherever the
-    // focus is inside the frame: the innermost frame with changes takes it,
-    // and only while its Save is on (invalid values, a save running). A host
-    // with a save of the whole window of its own catches the key first.
-    if (event->matches(QKeySequence::Save) && m_bar && m_entity && m_entity->hasUnsavedChanges()) {
-        // A held key repeats: only its press saves, not once more after a
-        // save that ended with changes left.
-        if (!event->isAutoRepeat() && m_bar->saveButton()->isEnabled())
-            m_bar->saveButton()->click();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TrackedEntityFrame::settleAround()

@@ -55,7 +55,6 @@ protected:
     TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget *content, const Layout &layout, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void installLeaveGuard();

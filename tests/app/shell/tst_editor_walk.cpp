@@ -7,7 +7,8 @@
 //  - text the user typed is still shown until it is saved, or discarded by
 //    an answer to a question;
 //  - a field shows its own language's value (or its copy of the primary
-//    language's, for a language not created yet), never another language's.
+//    language's, for a language not created yet), never another language's;
+//  - a change of a localization sends only the fields typed in.
 // A failure prints the seed and the steps so far; the same seed replays them.
 // TESSARO_WALK_SEEDS (how many seeds, from 1) and TESSARO_WALK_STEPS make a
 // longer run.
@@ -15,19 +16,22 @@
 
 #include "app_essentials.h"
 #include "app_languages.h"
-#include "application_service.h"
 #include "app_store_information_view.h"
 #include "app_story_description.h"
+#include "application_service.h"
+#include "form_layout.h"
 #include "generic_module_view.h"
 #include "language_switcher.h"
-#include "form_layout.h"
-#include "pointer_events.h"
-#include "tinted_button.h"
-#include "submission_manager.h"
-#include "tracked_editable_field_row.h"
-#include "tracked_save.h"
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
+#include "privacy_compliance.h"
+#include "submission_manager.h"
+#include "support_contact.h"
+#include "tinted_button.h"
+#include "tracked_editable_field_row.h"
+#include "tracked_entity_frame.h"
 #include "tracked_form_container.h"
+#include "tracked_save.h"
 #include "vantro_save_prompt.h"
 
 #include <QApplication>
@@ -52,11 +56,19 @@ struct Field {
     QString row;
     QString attribute;
     bool appInfo; // app info localization, else version localization
+    bool link = false;
 };
 
+// Every text field of the page, each with the attribute it is saved to.
 const QList<Field> kFields{{QStringLiteral("appNameRow"), QStringLiteral("name"), true},
                            {QStringLiteral("subtitleRow"), QStringLiteral("subtitle"), true},
-                           {QStringLiteral("keywordsRow"), QStringLiteral("keywords"), false}};
+                           {QStringLiteral("privacyPolicyURLRow"), QStringLiteral("privacyPolicyUrl"), true, true},
+                           {QStringLiteral("descriptionRow"), QStringLiteral("description"), false},
+                           {QStringLiteral("whatsNewRow"), QStringLiteral("whatsNew"), false},
+                           {QStringLiteral("keywordsRow"), QStringLiteral("keywords"), false},
+                           {QStringLiteral("promotionalTextRow"), QStringLiteral("promotionalText"), false},
+                           {QStringLiteral("supportURLRow"), QStringLiteral("supportUrl"), false, true},
+                           {QStringLiteral("marketingURLRow"), QStringLiteral("marketingUrl"), false, true}};
 
 int fromEnvironment(const char *name, int fallback)
 {
@@ -79,6 +91,8 @@ class TstEditorWalk : public QObject {
     QMap<QString, QMap<QString, QString>> m_saved;
     bool m_discardAnswered = false;
     int m_lateWrites = 0;
+    // The requests already looked at for what they send.
+    qsizetype m_requestsSeen = 0;
 
     AppStoreInformationView *infoScreen() const
     {
@@ -102,7 +116,10 @@ class TstEditorWalk : public QObject {
     QString shown(const QString &rowName) const
     {
         QWidget *widget = input(rowName);
-        return widget ? widget->property("text").toString() : QStringLiteral("<no field>");
+        if (!widget)
+            return QStringLiteral("<no field>");
+        const QVariant line = widget->property("text");
+        return line.isValid() ? line.toString() : widget->property("plainText").toString();
     }
 
     bool changed(const Field &field) const
@@ -111,7 +128,20 @@ class TstEditorWalk : public QObject {
             return entity<AppEssentials>()->appName.hasChanged();
         if (field.row == QLatin1String("subtitleRow"))
             return entity<AppEssentials>()->subtitle.hasChanged();
-        return entity<AppStoryDescription>()->keywords.hasChanged();
+        if (field.row == QLatin1String("privacyPolicyURLRow"))
+            return entity<compliance::PrivacyCompliance>()->privacyPolicyURL.hasChanged();
+        if (field.row == QLatin1String("supportURLRow"))
+            return entity<SupportContact>()->supportURL.hasChanged();
+        if (field.row == QLatin1String("marketingURLRow"))
+            return entity<SupportContact>()->marketingURL.hasChanged();
+        const auto story = entity<AppStoryDescription>();
+        if (field.row == QLatin1String("descriptionRow"))
+            return story->description.hasChanged();
+        if (field.row == QLatin1String("whatsNewRow"))
+            return story->whatsNew.hasChanged();
+        if (field.row == QLatin1String("promotionalTextRow"))
+            return story->promotionalText.hasChanged();
+        return story->keywords.hasChanged();
     }
 
     std::shared_ptr<AppLanguages> languages() const { return infoScreen()->appLanguages(); }
@@ -121,14 +151,19 @@ class TstEditorWalk : public QObject {
     // language has no such localization.
     std::optional<QString> held(const Field &field, const QString &locale) const
     {
-        const QString type = field.appInfo ? QStringLiteral("appInfoLocalizations")
-                                           : QStringLiteral("appStoreVersionLocalizations");
+        const QString type =
+            field.appInfo ? QStringLiteral("appInfoLocalizations") : QStringLiteral("appStoreVersionLocalizations");
         const QString parent = field.appInfo ? QStringLiteral("appInfo") : QStringLiteral("appStoreVersion");
         for (const QJsonObject &resource : m_shell.server->resources(type)) {
             const QJsonObject attributes = resource.value("attributes").toObject();
-            const QString owner =
-                resource.value("relationships").toObject().value(parent).toObject().value("data").toObject().value(
-                    "id").toString();
+            const QString owner = resource.value("relationships")
+                                      .toObject()
+                                      .value(parent)
+                                      .toObject()
+                                      .value("data")
+                                      .toObject()
+                                      .value("id")
+                                      .toString();
             if (owner == (field.appInfo ? kAppInfo : kVersion) && attributes.value("locale").toString() == locale)
                 return attributes.value(field.attribute).toString();
         }
@@ -191,16 +226,21 @@ class TstEditorWalk : public QObject {
             log(QStringLiteral("service answers after %1 ms").arg(delay));
             break;
         }
-        case 1:
-            m_shell.server->failNextUnder(QStringLiteral("PATCH"), QStringLiteral("/v1/"), 500);
-            log(QStringLiteral("service refuses the next PATCH"));
+        case 1: {
+            // A change of a localization, or a new one (a language saved, a
+            // language's first texts).
+            const QString method = m_random.bounded(2) ? QStringLiteral("PATCH") : QStringLiteral("POST");
+            m_shell.server->failNextUnder(method, QStringLiteral("/v1/"), 500);
+            log(QStringLiteral("service refuses the next %1").arg(method));
             break;
-        case 2:
+        }
+        case 2: {
+            const QString method = m_random.bounded(2) ? QStringLiteral("PATCH") : QStringLiteral("POST");
             m_lateWrites = 400;
-            m_shell.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/"),
-                                          std::chrono::milliseconds(m_lateWrites), 3);
-            log(QStringLiteral("service applies the next PATCHes 400 ms after answering"));
+            m_shell.server->setLateWrites(method, QStringLiteral("/v1/"), std::chrono::milliseconds(m_lateWrites), 3);
+            log(QStringLiteral("service applies the next %1s 400 ms after answering").arg(method));
             break;
+        }
         default: break;
         }
     }
@@ -216,11 +256,16 @@ class TstEditorWalk : public QObject {
     {
         const Field &field = kFields.at(int(m_random.bounded(quint32(kFields.size()))));
         QWidget *widget = input(field.row);
-        if (!widget || !widget->isEnabled())
+        if (!widget || !widget->isEnabled() || !widget->isVisible())
             return;
         static const QStringList words{QStringLiteral(" calm"), QStringLiteral(" Pro"), QStringLiteral(",snow"),
                                        QStringLiteral(" Neu"), QStringLiteral("x")};
-        const QString word = words.at(int(m_random.bounded(quint32(words.size()))));
+        // A link stays a link: a path added to it, or a whole one in an empty field.
+        static const QStringList paths{QStringLiteral("/a"), QStringLiteral("/neu"), QStringLiteral("-2")};
+        QString word =
+            (field.link ? paths : words).at(int(m_random.bounded(quint32((field.link ? paths : words).size()))));
+        if (field.link && shown(field.row).isEmpty())
+            word = QStringLiteral("https://example.com") + word;
         log(QStringLiteral("type \"%1\" at the end of %2 in %3").arg(word, field.row, shownLocale()));
         clickInto(widget);
         QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
@@ -261,9 +306,9 @@ class TstEditorWalk : public QObject {
             return;
         }
         ActiveLanguageCard *card = others.at(int(m_random.bounded(quint32(others.size()))));
-        log(QStringLiteral("switch to %1%2").arg(card->locale(), languages()->isPendingAddition(card->locale())
-                                                                      ? QStringLiteral(" (not saved yet)")
-                                                                      : QString()));
+        log(QStringLiteral("switch to %1%2")
+                .arg(card->locale(),
+                     languages()->isPendingAddition(card->locale()) ? QStringLiteral(" (not saved yet)") : QString()));
         QTest::mouseClick(card, Qt::LeftButton);
         settle();
         closeSwitcher();
@@ -283,8 +328,9 @@ class TstEditorWalk : public QObject {
             return;
         }
         const bool save = m_random.bounded(2) == 0;
-        log(QStringLiteral("add %1%2").arg(card->locale(), save ? QStringLiteral(" and save the languages")
-                                                                : QStringLiteral(", left pending")));
+        log(QStringLiteral("add %1%2")
+                .arg(card->locale(),
+                     save ? QStringLiteral(" and save the languages") : QStringLiteral(", left pending")));
         QTest::mouseClick(card, Qt::LeftButton);
         if (save) {
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
@@ -313,8 +359,9 @@ class TstEditorWalk : public QObject {
         }
         ActiveLanguageCard *card = removable.at(int(m_random.bounded(quint32(removable.size()))));
         const bool save = m_random.bounded(2) == 0;
-        log(QStringLiteral("remove %1%2").arg(card->locale(), save ? QStringLiteral(" and save the languages")
-                                                                   : QStringLiteral(", left pending")));
+        log(QStringLiteral("remove %1%2")
+                .arg(card->locale(),
+                     save ? QStringLiteral(" and save the languages") : QStringLiteral(", left pending")));
         testing::enter(card);
         (void)QTest::qWaitFor([card] { return card->removeButton()->isVisible(); }, 2000);
         QTest::mouseClick(card->removeButton(), Qt::LeftButton);
@@ -324,8 +371,7 @@ class TstEditorWalk : public QObject {
             if (bar->isVisible() && bar->saveButton()->isEnabled()) {
                 QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
                 QTest::qWait(50);
-                (void)QTest::qWaitFor([bar] { return !bar->isVisible() || bar->saveButton()->isEnabled(); },
-                                      15000);
+                (void)QTest::qWaitFor([bar] { return !bar->isVisible() || bar->saveButton()->isEnabled(); }, 15000);
             }
         }
         settle();
@@ -339,6 +385,23 @@ class TstEditorWalk : public QObject {
             return;
         log(QStringLiteral("click Save Changes"));
         (void)testing::clickWhenReachable(prompt->saveButton());
+    }
+
+    // A section's own Save, on the bar under its fields.
+    void saveFromSection()
+    {
+        QList<kit::PendingChangesIndicator *> bars;
+        for (kit::TrackedEntityFrame *frame : infoScreen()->findChildren<kit::TrackedEntityFrame *>())
+            if (kit::PendingChangesIndicator *bar = frame->pendingChanges();
+                bar && bar->isVisible() && bar->saveButton()->isEnabled())
+                bars.append(bar);
+        if (bars.isEmpty())
+            return;
+        kit::PendingChangesIndicator *bar = bars.at(int(m_random.bounded(quint32(bars.size()))));
+        log(QStringLiteral("click Save on the bar of %1").arg(bar->detail().left(60)));
+        // Clear of the floating bars at the foot of the page.
+        infoScreen()->moduleFrame()->page()->ensureWidgetVisible(bar->saveButton(), 50, 300);
+        (void)testing::clickWhenReachable(bar->saveButton());
     }
 
     void saveWithTheKey()
@@ -363,10 +426,42 @@ class TstEditorWalk : public QObject {
         QTest::mouseClick(m_shell.view()->refreshButton(), Qt::LeftButton);
     }
 
+    // A change of a localization sends only what was typed in its language
+    // and not yet shown saved, never a field nobody touched.
+    QString sentUntyped()
+    {
+        const QList<fakes::RecordedRequest> requests = m_shell.server->requests();
+        for (qsizetype i = std::min(m_requestsSeen, requests.size()); i < requests.size(); ++i) {
+            const fakes::RecordedRequest &request = requests.at(i);
+            if (request.method != QLatin1String("PATCH") || request.segments.size() < 3)
+                continue;
+            const QString type = request.segments.at(1);
+            const bool appInfo = type == QLatin1String("appInfoLocalizations");
+            if (!appInfo && type != QLatin1String("appStoreVersionLocalizations"))
+                continue;
+            QString locale;
+            for (const QJsonObject &resource : m_shell.server->resources(type))
+                if (resource.value("id").toString() == request.segments.at(2))
+                    locale = resource.value("attributes").toObject().value("locale").toString();
+            const QJsonObject attributes =
+                request.body.toObject().value("data").toObject().value("attributes").toObject();
+            for (const QString &attribute : attributes.keys())
+                for (const Field &field : kFields)
+                    if (field.appInfo == appInfo && field.attribute == attribute &&
+                        !m_typed.value(locale).contains(field.row))
+                        return QStringLiteral("%1 %2 sent %3 for %4, which nobody changed")
+                            .arg(request.method, request.path, attribute, locale);
+        }
+        m_requestsSeen = requests.size();
+        return {};
+    }
+
     // Settles the walk's record on what the screen shows and says why the
     // rules do not hold, or nothing.
     QString problem()
     {
+        if (const QString sent = sentUntyped(); !sent.isEmpty())
+            return sent;
         if (m_lateWrites)
             QTest::qWait(m_lateWrites + 100);
         const QString locale = shownLocale();
@@ -481,6 +576,7 @@ private slots:
         m_typed.clear();
         m_saved.clear();
         m_discardAnswered = false;
+        m_requestsSeen = m_shell.server->requests().size();
     }
 
     void cleanup()
@@ -518,7 +614,7 @@ private slots:
             case 2: typeSomething(); break;
             case 3: switchLanguage(); break;
             case 4: m_random.bounded(2) ? addLanguage() : removeLanguage(); break;
-            case 5: saveFromPrompt(); break;
+            case 5: m_random.bounded(2) ? saveFromPrompt() : saveFromSection(); break;
             case 6: saveWithTheKey(); break;
             case 7: discardFromPrompt(); break;
             case 8: refresh(); break;

@@ -5,6 +5,7 @@
 #include "form_layout.h"
 #include "kit_style.h"
 #include "readiness_slot.h"
+#include "save_key.h"
 #include "submission_readiness_floating_button.h"
 #include "submission_readiness_view.h"
 #include "vantro_save_prompt.h"
@@ -17,7 +18,6 @@
 #include <QMargins>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 #include <QVBoxLayout>
@@ -115,14 +115,19 @@ void GenericModuleView::addPrompt()
     static_cast<QBoxLayout *>(m_bar->layout())->insertWidget(0, m_prompt, 0, Qt::AlignBottom);
     m_prompt->installEventFilter(this);
     // The platform's Save key does what Save Changes does, through the
-    // same save, wherever the focus is in the editor's window.
-    m_saveKey = new QShortcut(QKeySequence::Save, this);
-    m_saveKey->setContext(Qt::WindowShortcut);
-    m_saveKey->setAutoRepeat(false);
-    connect(m_saveKey, &QShortcut::activated, m_prompt, [prompt = m_prompt] {
-        if (prompt->saveButton()->isEnabled())
+    // same save, for the whole page over its sections' own.
+    const QPointer<VantroSavePrompt> prompt(m_prompt);
+    kit::SaveKey::Editor page;
+    page.pending = [tracker, prompt] {
+        const auto alive = tracker.lock();
+        return (alive && (alive->hasUnsavedChanges() || alive->isSubmitting())) ||
+               (prompt && prompt->saveButton()->isEnabled());
+    };
+    page.save = [prompt] {
+        if (prompt && prompt->saveButton()->isEnabled())
             prompt->save();
-    });
+    };
+    m_saveKey = new kit::SaveKey(this, std::move(page));
 }
 
 bool GenericModuleView::setAllowSubmission(bool allow,

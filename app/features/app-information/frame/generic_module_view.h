@@ -12,10 +12,10 @@
 #include <memory>
 #include <optional>
 
-class QShortcut;
 class QTimer;
 
 namespace tessaro::kit {
+class SaveKey;
 class TrackerSaver;
 }
 
@@ -95,7 +95,7 @@ private:
     QPointer<QWidget> m_content;
     kit::TrackerSaver *m_saver = nullptr;
     kit::FormLayout *m_page = nullptr;
-    QShortcut *m_saveKey = nullptr;
+    kit::SaveKey *m_saveKey = nullptr;
     QWidget *m_bar = nullptr;
     VantroSavePrompt *m_prompt = nullptr;
     QWidget *m_readiness = nullptr;

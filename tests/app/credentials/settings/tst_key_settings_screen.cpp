@@ -994,10 +994,19 @@ private slots:
         QCOMPARE(settings.apiKeyProfiles().first().name, QStringLiteral("Staging"));
     }
 
-    // The platform's Save key saves the key form as its Save does, from any
-    // of its fields, and does nothing while that Save is off.
+    // The platform's Save key saves the key form as its Save does, pressed
+    // to the window whatever holds the focus: a field of the form, or the
+    // check's button beside it just clicked. It does nothing while that Save
+    // is off, and a held key's repeats are no new press.
+    void theSaveKeySavesTheKeyForm_data()
+    {
+        QTest::addColumn<bool>("inAField");
+        QTest::newRow("from a field") << true;
+        QTest::newRow("right after the check's button") << false;
+    }
     void theSaveKeySavesTheKeyForm()
     {
+        QFETCH(bool, inAField);
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
@@ -1016,21 +1025,23 @@ private slots:
         QTRY_VERIFY(bar && bar->isVisible());
         // Not checked yet: Save is off, and so is the key.
         QVERIFY(!bar->saveButton()->isEnabled());
-        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+        QTest::keySequence(screen.windowHandle(), QKeySequence::Save);
         QVERIFY(testing::runQueuedWork());
         QVERIFY(settings.apiKeyProfiles().isEmpty());
 
         click(form->validationSection()->validateButton());
         QTRY_VERIFY(bar->saveButton()->isEnabled());
-        QWidget *name = typingTarget(*form, 0);
-        click(name);
-        QTRY_COMPARE(QApplication::focusWidget(), name);
-        // A held key's repeats are no new press: they save nothing.
-        QKeyEvent held(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString(), true);
-        QApplication::sendEvent(name, &held);
+        if (inAField) {
+            QWidget *name = typingTarget(*form, 0);
+            click(name);
+            QTRY_COMPARE(QApplication::focusWidget(), name);
+        }
+        // Held down, through the window's shortcuts as a real key comes.
+        QTest::simulateEvent(screen.windowHandle(), true, Qt::Key_S, Qt::ControlModifier, QString(), true);
         QVERIFY(testing::runQueuedWork());
         QVERIFY(settings.apiKeyProfiles().isEmpty());
-        QTest::keySequence(name, QKeySequence::Save);
+        QVERIFY(bar->saveButton()->isEnabled());
+        QTest::keySequence(screen.windowHandle(), QKeySequence::Save);
         QTRY_COMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(settings.apiKeyProfiles().first().name, QStringLiteral("Staging"));
     }

@@ -131,14 +131,10 @@ class TstAppInformationScreen : public QObject {
         return nullptr;
     }
 
+    // Types `text` over all that a row's field holds, as the user does.
     static void type(View &screen, const QString &rowName, const QString &text)
     {
-        auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(rowName);
-        QVERIFY2(row, qPrintable(rowName));
-        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
-        QVERIFY(line);
-        line->selectAll();
-        QTest::keyClicks(line, text);
+        typeInRow(screen, rowName, text, testing::Typed::overAll);
     }
 
     // Types `text` at the end of what a row's field holds, as the user does.
@@ -4095,6 +4091,15 @@ private slots:
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QVERIFY(prompt->isSubmitting());
         QApplication::setCursorFlashTime(0); // the caret of the field typed in would blink
+        // The section's own bar says it is saving too, with its pulse: in sight.
+        kit::TrackedEntityFrame *section = nullptr;
+        for (QWidget *up = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")); up && !section;
+             up = up->parentWidget())
+            section = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(section && section->pendingChanges());
+        QTRY_COMPARE(section->pendingChanges()->title(), QStringLiteral("Saving Changes..."));
+        screen->moduleFrame()->page()->ensureWidgetVisible(section->pendingChanges(), 0, 200);
+        QTRY_VERIFY(!section->pendingChanges()->visibleRegion().isEmpty());
 
         struct PaintCounter : QObject {
             QHash<QObject *, int> paints;
@@ -4119,6 +4124,10 @@ private slots:
             animated = 0;
             for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it) {
                 auto *widget = qobject_cast<QWidget *>(it.key());
+                // The section's own bar pulses while it saves: its icon is an
+                // animation of its own, and it too redraws only itself.
+                if (widget == section->pendingChanges()->statusIcon())
+                    continue;
                 if (widget && (widget->objectName() == u"spinner" || widget == prompt->statusSymbol()))
                     animated += it.value();
                 else if (widget && it.value() > 2)

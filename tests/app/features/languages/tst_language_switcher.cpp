@@ -1456,6 +1456,9 @@ private slots:
             sheet = button->sheet();
         }
         QVERIFY(QTest::qWaitForWindowActive(sheet));
+        // The keys go to the window the application holds active, which
+        // follows the window system's a moment later.
+        QTRY_VERIFY(QApplication::activeWindow() == sheet);
         QVERIFY(languages->addLanguage(QStringLiteral("fr-FR")));
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
@@ -1474,6 +1477,47 @@ private slots:
                        request.path == QLatin1String("/v1/appStoreVersionLocalizations");
         QCOMPARE(created, 1);
         fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // Right after a click on a card that adds a language, the focus is on
+    // no field of the sheet's form: the card clicked is gone with the lists
+    // built again. The Save key, pressed to the sheet, still saves the sheet
+    // the user is in.
+    void theSaveKeySavesTheSheetRightAfterACardIsClicked()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QTRY_VERIFY(!sheet->availableCards().isEmpty());
+        AvailableLanguageCard *first = sheet->availableCards().first();
+        const QString added = first->locale();
+        QVERIFY(testing::clickWhenReachable(first));
+        QTRY_VERIFY(languages->isPendingAddition(added));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!sheet->formContainer()->isAncestorOf(QApplication::focusWidget()));
+        fixture.server->clearRequests();
+        QTest::keySequence(sheet->windowHandle(), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 20000);
+        int created = 0;
+        for (const fakes::RecordedRequest &request : fixture.server->requests())
+            created += request.method == QLatin1String("POST") &&
+                       request.path == QLatin1String("/v1/appStoreVersionLocalizations");
+        QCOMPARE(created, 1);
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
