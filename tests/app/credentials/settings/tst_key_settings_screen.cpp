@@ -1420,6 +1420,10 @@ private slots:
         // The question opens by itself: keys typed on into it change nothing.
         QTest::newRow("new name, typed on")
             << QStringLiteral("Staging again") << false << QStringLiteral("Staging") << false;
+        // Escape is held back as any key in that moment; after it, Escape
+        // keeps the stored values.
+        QTest::newRow("corrected issuer, Escape")
+            << QStringLiteral("Staging") << false << QStringLiteral("Staging") << true;
     }
     void addingAStoredKeyAgainPointsToIt()
     {
@@ -1471,6 +1475,8 @@ private slots:
             const kit::KeyHandOver *handOver = asked ? asked->findChild<kit::KeyHandOver *>() : nullptr;
             if (!handOver || handOver->isActive())
                 QVERIFY2(asked && asked->isVisible(), "a key typed while the question opened answered it");
+            // Once the moment has passed, the keys are the box's own.
+            QTRY_VERIFY(!asked || !handOver || !handOver->isActive());
             for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
                 if (QPointer<QMessageBox> open =
                         screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog"))) {
@@ -1481,6 +1487,23 @@ private slots:
             QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
             QVERIFY2(log.messages().filter(QStringLiteral("Updating a stored API key")).isEmpty(),
                      qPrintable(log.messages().join(u'\n')));
+            QCOMPARE(settings.apiKeyProfiles().first().name, storedName);
+            return;
+        }
+        if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("Escape"))) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            const QPointer<QMessageBox> asked(box);
+            const kit::KeyHandOver *handOver = box->findChild<kit::KeyHandOver *>();
+            QVERIFY(handOver);
+            QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box;
+            if (!handOver->isActive())
+                QSKIP("The machine was too busy to type within the question's first moment");
+            QTest::keyClick(typedAt, Qt::Key_Escape);
+            QVERIFY2(asked && asked->isVisible(), "an Escape typed while the question opened answered it unread");
+            QTRY_VERIFY(!handOver->isActive());
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
+            QCOMPARE(settings.apiKeyProfiles().first().issuerID, key.issuerID);
             QCOMPARE(settings.apiKeyProfiles().first().name, storedName);
             return;
         }
