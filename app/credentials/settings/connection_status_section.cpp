@@ -271,9 +271,13 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     m_verified->setSizePolicy(keptVerified);
     detailsRow->addWidget(m_verified);
     m_under->addWidget(m_details);
-    // The words of a refusal, as told to the user; the service's own are its tooltip.
+    // The words of a refusal, as told to the user; the service's own are
+    // its tooltip. The line keeps the room of the longer of the two kinds.
     m_failure = new RoomKeepingLabel(
-        QString(), {failedKeyCheckWords(describeFailedKeyCheck(std::runtime_error("refused"))).sentence}, m_panel);
+        QString(),
+        {failedKeyCheckWords(describeFailedKeyCheck(KeyRefused(401, "refused"))).sentence,
+         failedKeyCheckWords(describeFailedKeyCheck(KeyRefused(403, "refused"))).sentence},
+        m_panel);
     m_failure->setFont(kit::font(TextStyle::Caption));
     kit::setTextColor(m_failure, orange);
     m_failure->setObjectName(QStringLiteral("activeKeyCheckFailure"));
@@ -343,11 +347,12 @@ void ConnectionStatusSection::showWords()
                                                      : titles.at(4));
     const QString &name = m_activeKey->name;
     // A refusal's words carry its time: refreshTimes() writes them.
+    const FailedKeyCheckWords outage = m_unjudged ? failedKeyCheckWords(*m_unjudged) : FailedKeyCheckWords{};
     setTextInPlace(m_why, m_checking    ? checkingText(name)
                           : m_connected ? usingText(name)
-                          : m_unjudged ? unjudgedText(name, failedKeyCheckWords(*m_unjudged).sentence)
-                                       : waitingText(name));
-    const QString detail = !m_checking && !m_connected && m_unjudged ? failedKeyCheckWords(*m_unjudged).detail : QString();
+                          : m_unjudged  ? unjudgedText(name, outage.sentence)
+                                        : waitingText(name));
+    const QString detail = !m_checking && !m_connected ? outage.detail : QString();
     if (m_why->toolTip() != detail)
         m_why->setToolTip(detail);
 }

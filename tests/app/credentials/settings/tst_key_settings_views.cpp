@@ -2,6 +2,7 @@
 #include "asc_error.h"
 #include "asc_token_issuer.h"
 #include "connection_status_section.h"
+#include "credential_forms.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "key_settings_text.h"
@@ -17,8 +18,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace tessaro;
+
+using MakeLine = std::function<QString()>;
+Q_DECLARE_METATYPE(MakeLine)
 
 namespace {
 
@@ -388,7 +393,8 @@ private slots:
         QTest::newRow("an RSA key") << describeFailedKeyCheck(
             ApiConfigurationError(ApiConfigurationError::Reason::KeyNotP256, QStringLiteral("RSA")))
                                     << QString() << QString() << QStringList{QStringLiteral("P-256")}
-                                    << QStringList{QStringLiteral("App Store Connect"), QStringLiteral("later")};
+                                    << QStringList{QStringLiteral("did not accept"), QStringLiteral("could not check"),
+                                                   QStringLiteral("later")};
         // This machine cannot sign: waiting helps nothing, the missing library is what to fix.
         QTest::newRow("no signing library")
             << describeFailedKeyCheck(SigningLibraryUnavailable("libtessaro-absent-crypto.so.0 could not be loaded"))
@@ -419,6 +425,91 @@ private slots:
             QVERIFY2(words.sentence.contains(word), qPrintable(words.sentence));
         for (const QString &word : neverSays)
             QVERIFY2(!words.sentence.contains(word, Qt::CaseInsensitive), qPrintable(words.sentence));
+    }
+
+    // A failed check's line is stored with the key and read back after a
+    // restart, when nothing of the run that made it is left: the line alone
+    // tells what kind of failure it was. Each row is a line as stored, and
+    // the failure this run makes it from.
+    void aStoredFailureLineKeepsItsKindAfterARestart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<MakeLine>("made");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("neverSays");
+        QTest::addColumn<bool>("detailKept");
+        const QString unknown = QStringLiteral("App Store Connect refused the request (HTTP 401): Authentication "
+                                               "credentials are missing or invalid.");
+        QTest::newRow("401: a key the service does not know")
+            << QStringLiteral("Invalid credentials: ") + unknown
+            << MakeLine([unknown] { return describeFailedKeyCheck(KeyRefused(401, unknown.toStdString())); })
+            << QStringList{QStringLiteral("Key ID"), QStringLiteral("private key")}
+            << QStringList{QStringLiteral("access"), QStringLiteral("later")} << true;
+        const QString noRole = QStringLiteral("App Store Connect refused the request (HTTP 403): The API key in use "
+                                              "does not allow this request");
+        QTest::newRow("403: a known key without access")
+            << QStringLiteral("Invalid credentials: ") + noRole
+            << MakeLine([noRole] { return describeFailedKeyCheck(KeyRefused(403, noRole.toStdString())); })
+            << QStringList{QStringLiteral("access")}
+            << QStringList{QStringLiteral("Key ID"), QStringLiteral("private key"), QStringLiteral("later")} << true;
+        QTest::newRow("403 in words that do not name it")
+            << QStringLiteral("Invalid credentials: forbidden (HTTP 403)")
+            << MakeLine([] { return describeFailedKeyCheck(KeyRefused(403, "forbidden")); })
+            << QStringList{QStringLiteral("access")} << QStringList{QStringLiteral("Key ID")} << true;
+        for (const int status : {503, 429}) {
+            const QString busy = QString::fromUtf8(AscError(AscError::Kind::Status, QString(), status).what()) +
+                                 QStringLiteral(" (HTTP %1): Service Unavailable").arg(status);
+            QTest::addRow("%d: a busy service", status)
+                << QStringLiteral("The key could not be checked: ") + busy
+                << MakeLine([busy] { return describeFailedKeyCheck(KeyCheckUnavailable(busy.toStdString())); })
+                << QStringList{QStringLiteral("later")}
+                << QStringList{QStringLiteral("Key ID"), QStringLiteral("access")} << true;
+        }
+        QTest::newRow("unreachable")
+            << QStringLiteral("App Store Connect could not be reached. Check your internet connection, then try "
+                              "again. (Connection refused)")
+            << MakeLine([] { return describeFailedKeyCheck(KeyCheckUnreachable("Connection refused")); })
+            << QStringList{QStringLiteral("internet connection")}
+            << QStringList{QStringLiteral("Key ID"), QStringLiteral("access"), QStringLiteral("(")} << true;
+        // Nothing was sent with it: the service is not who turned it down.
+        const ApiConfigurationError rsa(ApiConfigurationError::Reason::KeyNotP256, QStringLiteral("RSA"));
+        QTest::newRow("an unusable key")
+            << QStringLiteral("Unusable key: ") + unusableKeyProblem(rsa)
+            << MakeLine([rsa] { return describeFailedKeyCheck(rsa); }) << QStringList{QStringLiteral("P-256")}
+            << QStringList{QStringLiteral("did not accept"), QStringLiteral("could not check"),
+                           QStringLiteral("Unusable key"), QStringLiteral("Key ID"), QStringLiteral("later")}
+            << false;
+        const QString library = QStringLiteral("The signing library libtessaro-absent-crypto.so.0 could not be "
+                                               "loaded: cannot open shared object file");
+        QTest::newRow("no signing library")
+            << QStringLiteral("The key could not be checked on this computer: ") + library
+            << MakeLine([library] { return describeFailedKeyCheck(KeyCheckImpossibleHere(library.toStdString())); })
+            << QStringList{QStringLiteral("libtessaro-absent-crypto.so.0")}
+            << QStringList{QStringLiteral("App Store Connect"), QStringLiteral("later"),
+                           QStringLiteral("could not be checked on this computer")}
+            << false;
+    }
+    void aStoredFailureLineKeepsItsKindAfterARestart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(MakeLine, made);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, neverSays);
+        QFETCH(bool, detailKept);
+        // Read first, as a fresh run would, before this run makes a line.
+        const FailedKeyCheckWords words = failedKeyCheckWords(stored);
+        for (const QString &word : says)
+            QVERIFY2(words.sentence.contains(word), qPrintable(words.sentence));
+        for (const QString &word : neverSays)
+            QVERIFY2(!words.sentence.contains(word, Qt::CaseInsensitive), qPrintable(words.sentence));
+        QVERIFY2(detailKept ? !words.detail.isEmpty() && stored.contains(words.detail) : words.detail.isEmpty(),
+                 qPrintable(words.detail));
+        // The line this run makes is the one stored, and reads the same.
+        const QString line = made();
+        QCOMPARE(line, stored);
+        const FailedKeyCheckWords again = failedKeyCheckWords(line);
+        QCOMPARE(again.sentence, words.sentence);
+        QCOMPARE(again.detail, words.detail);
     }
 
     // The status card of one active key takes one height at a given width
@@ -462,6 +553,16 @@ private slots:
                                                  "401): the signature does not verify"));
         QVERIFY(!card.checkFailureText().isEmpty());
         expectHeight("refused, the reason told");
+        // The longer words of a known key without access take no more room,
+        // on the card nor on their own line.
+        auto *failureLine = card.findChild<QLabel *>(QStringLiteral("activeKeyCheckFailure"));
+        QVERIFY(failureLine);
+        const int lineHeight = failureLine->heightForWidth(failureLine->width());
+        card.setCheckState(false, QStringLiteral("Invalid credentials: App Store Connect refused the request (HTTP "
+                                                 "403): The API key in use does not allow this request"));
+        QVERIFY(card.checkFailureText().contains(QStringLiteral("access")));
+        expectHeight("refused for want of access");
+        QCOMPARE(failureLine->heightForWidth(failureLine->width()), lineHeight);
         card.setCheckState(true, std::nullopt);
         expectHeight("checking again");
         QVERIFY(card.showState(waiting, true,
