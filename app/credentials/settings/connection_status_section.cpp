@@ -469,8 +469,8 @@ QString ConnectionStatusSection::refusedAppsText(const QString &name, const QStr
 
 QString ConnectionStatusSection::unjudgedText(const QString &name, const QString &outage)
 {
-    return tr("App Store Connect did not answer the last requests made with the active key \"%1\". %2")
-        .arg(name, outage);
+    // The outage's own words name the service: told once.
+    return tr("The last requests made with the active key \"%1\" got no answer. %2").arg(name, outage);
 }
 
 QStringList ConnectionStatusSection::outageSamples()

@@ -2018,9 +2018,11 @@ private slots:
                                   QStringLiteral("Active, App Store Connect could not check it"), 8000);
         QTRY_VERIFY(!status->isConnected());
         QCOMPARE(status->verifiedText(), QString());
-        QVERIFY2(status->reasonText().startsWith(QStringLiteral("App Store Connect did not answer the last requests "
-                                                                "made with the active key \"Staging\". ")),
+        QVERIFY2(status->reasonText().startsWith(
+                     QStringLiteral("The last requests made with the active key \"Staging\" got no answer. ")),
                  qPrintable(status->reasonText()));
+        // The outage's words name the service, once.
+        QVERIFY2(status->reasonText().count(QStringLiteral("App Store Connect")) == 1, qPrintable(status->reasonText()));
         QCOMPARE(row()->badgeTexts(), (QStringList{QStringLiteral("ACTIVE"), QStringLiteral("Not Checked")}));
         QCOMPARE(details->infoRows().size(), 4);
         QVERIFY(!settings.apiKeyProfiles().first().lastValidated);
