@@ -242,7 +242,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     top->addLayout(new ActionBesideLayout(texts, m_verifyButton, 12), 1);
     column->addLayout(top);
     connect(m_verifyButton, &QAbstractButton::clicked, this, [this, onVerify] {
-        if (m_connected || m_verifyButton->isBusy())
+        if (!offersVerify() || m_verifyButton->isBusy())
             return;
         if (onVerify)
             onVerify();
@@ -318,8 +318,8 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     if (!m_connected && refused && !m_unjudged)
         m_checkPassedBefore = checkPassedBefore;
     showWords();
-    m_verifyButton->setVisible(!m_connected);
-    if (m_connected)
+    m_verifyButton->setVisible(offersVerify());
+    if (!offersVerify())
         m_verifyButton->setBusy(false);
     m_verified->setVisible(m_activeKey->lastValidated.has_value());
     m_under->setCurrentWidget(m_connected ? m_details : static_cast<QWidget *>(m_failure));
@@ -339,8 +339,10 @@ void ConnectionStatusSection::showWords()
         m_symbol->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
     const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;
     const QStringList titles = headlines();
+    // Requests signed with the key went through, but no check of it has
+    // passed: connected, and not verified, as the key's details say.
     setTextInPlace(m_headline, m_checking            ? titles.at(5)
-                               : m_connected         ? titles.at(0)
+                               : m_connected         ? titles.at(m_activeKey->lastValidated ? 0 : 6)
                                : m_unjudged          ? titles.at(1)
                                : m_checkPassedBefore ? titles.at(2)
                                : refused             ? titles.at(3)
@@ -367,7 +369,13 @@ QStringList ConnectionStatusSection::headlines()
 {
     return {tr("Connected to App Store Connect"), tr("App Store Connect Could Not Check the Active Key"),
             tr("App Store Connect Refused Loading the Apps"), tr("App Store Connect Refused the Active Key"),
-            tr("Not Yet Connected to App Store Connect"), tr("Checking the Active Key\u2026")};
+            tr("Not Yet Connected to App Store Connect"), tr("Checking the Active Key\u2026"),
+            tr("Connected, Not Verified Yet")};
+}
+
+bool ConnectionStatusSection::offersVerify() const
+{
+    return m_activeKey && (!m_connected || !m_activeKey->lastValidated);
 }
 
 QString ConnectionStatusSection::usingText(const QString &name)
@@ -426,9 +434,9 @@ void ConnectionStatusSection::setCheckState(bool checking, const std::optional<Q
 {
     if (!m_verifyButton)
         return;
-    // Connected, Verify is not shown, but a check started elsewhere (from
-    // the key's details) is told all the same.
-    if (!m_connected)
+    // With a check that passed, Verify is not shown, but a check started
+    // elsewhere (from the key's details) is told all the same.
+    if (offersVerify())
         m_verifyButton->setBusy(checking);
     if (checking != m_checking) {
         m_checking = checking;

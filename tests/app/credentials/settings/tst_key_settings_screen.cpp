@@ -598,7 +598,10 @@ private slots:
             QCOMPARE(status->verifiedText(), QString());
             // Status, Key ID, Issuer ID, Created: no row for a last check.
             QCOMPARE(details->infoRows().size(), 4);
-            QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, not verified yet"));
+            QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, connected, not verified yet"));
+            // The card says so too, and offers the check it has not had.
+            QCOMPARE(status->headline(), QStringLiteral("Connected, Not Verified Yet"));
+            QVERIFY(status->verifyButton() && status->verifyButton()->isVisibleTo(status));
         } else {
             // Not merely "not yet connected": the card says the key was refused, and why.
             QCOMPARE(status->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
@@ -1971,7 +1974,13 @@ private slots:
         QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("Checking the Active Key\u2026"));
         QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->badgeTexts(),
                  QStringList({QStringLiteral("ACTIVE"), QStringLiteral("Checking\u2026")}));
-        QTRY_VERIFY_WITH_TIMEOUT(details->infoRows().first()->shownText() != statusBefore, 5000);
+        // So do the details, in the row's words.
+        const QString checking = QStringLiteral("Active, checking\u2026");
+        QCOMPARE(details->infoRows().first()->shownText(), checking);
+        QCOMPARE(details->verifyButton()->text(), QStringLiteral("Checking\u2026"));
+        QTRY_VERIFY_WITH_TIMEOUT(details->infoRows().first()->shownText() != statusBefore &&
+                                     details->infoRows().first()->shownText() != checking,
+                                 5000);
         QVERIFY2(!details->verifyButton()->isBusy(), qPrintable(details->infoRows().first()->shownText()));
         QVERIFY(!details->checkErrorText().isEmpty());
         QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->badgeTexts(),
@@ -2010,7 +2019,10 @@ private slots:
         QCOMPARE(status->verifiedText(), QString());
         QVERIFY(!row()->showsValidBadge());
         QCOMPARE(details->infoRows().size(), 4); // no "Last Verified"
-        QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, not verified yet"));
+        QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, connected, not verified yet"));
+        // Connected, and never verified: the card offers the check.
+        QCOMPARE(status->headline(), QStringLiteral("Connected, Not Verified Yet"));
+        QVERIFY(status->verifyButton() && status->verifyButton()->isVisibleTo(status));
 
         click(details->verifyButton());
         QTRY_VERIFY_WITH_TIMEOUT(!account.server->requests().isEmpty(), 5000);
@@ -2024,7 +2036,10 @@ private slots:
         // The outage's words name the service, once.
         QVERIFY2(status->reasonText().count(QStringLiteral("App Store Connect")) == 1, qPrintable(status->reasonText()));
         QCOMPARE(row()->badgeTexts(), (QStringList{QStringLiteral("ACTIVE"), QStringLiteral("Not Checked")}));
-        QCOMPARE(details->infoRows().size(), 4);
+        // The details tell when the check could not be made; nothing was verified.
+        QCOMPARE(details->infoRows().size(), 5);
+        QVERIFY2(details->infoRows().last()->shownText().startsWith(QStringLiteral("Could not be checked on ")),
+                 qPrintable(details->infoRows().last()->shownText()));
         QVERIFY(!settings.apiKeyProfiles().first().lastValidated);
     }
 

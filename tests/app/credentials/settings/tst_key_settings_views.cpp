@@ -512,6 +512,115 @@ private slots:
         QCOMPARE(again.detail, words.detail);
     }
 
+    // The status card, the key's row and its details tell one standing of
+    // the active key, in words that agree, and Verify is offered wherever
+    // no check of the key has passed.
+    void cardRowAndDetailsSayOneStanding_data()
+    {
+        QTest::addColumn<bool>("checked");  // a check of it ended
+        QTest::addColumn<bool>("accepted"); // the newest word on it was yes
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<bool>("outage");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<bool>("verifyOffered");
+        QTest::addColumn<QStringList>("badges");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("lastCheck"); // the start of the row; empty: no row
+        const QString active = QStringLiteral("ACTIVE");
+        QTest::newRow("never checked") << false << false << false << false
+                                       << QStringLiteral("Not Yet Connected to App Store Connect") << true
+                                       << QStringList{active} << QStringLiteral("Active, not verified yet") << QString();
+        // Requests signed with it went through: connected, not verified.
+        QTest::newRow("working, never verified")
+            << false << true << false << false << QStringLiteral("Connected, Not Verified Yet") << true
+            << QStringList{active} << QStringLiteral("Active, connected, not verified yet") << QString();
+        QTest::newRow("checking a key never checked")
+            << false << false << true << false << QStringLiteral("Checking the Active Key\u2026") << true
+            << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
+            << QString();
+        QTest::newRow("checking a working key never verified")
+            << false << true << true << false << QStringLiteral("Checking the Active Key\u2026") << true
+            << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
+            << QString();
+        QTest::newRow("verified") << true << true << false << false
+                                  << QStringLiteral("Connected to App Store Connect") << false
+                                  << QStringList{active, QStringLiteral("Valid")} << QStringLiteral("Active, verified")
+                                  << QStringLiteral("Last Verified");
+        QTest::newRow("refused") << true << false << false << false
+                                 << QStringLiteral("App Store Connect Refused the Active Key") << true
+                                 << QStringList{active, QStringLiteral("Refused")}
+                                 << QStringLiteral("Active, refused by App Store Connect")
+                                 << QStringLiteral("Last Check: Refused on");
+        QTest::newRow("outage") << false << false << false << true
+                                << QStringLiteral("App Store Connect Could Not Check the Active Key") << true
+                                << QStringList{active, QStringLiteral("Not Checked")}
+                                << QStringLiteral("Active, App Store Connect could not check it")
+                                << QStringLiteral("Last Check: Could not be checked on");
+        QTest::newRow("outage after a verified check")
+            << true << true << false << true << QStringLiteral("App Store Connect Could Not Check the Active Key")
+            << true << QStringList{active, QStringLiteral("Not Checked")}
+            << QStringLiteral("Active, App Store Connect could not check it")
+            << QStringLiteral("Last Check: Could not be checked on");
+    }
+    void cardRowAndDetailsSayOneStanding()
+    {
+        QFETCH(bool, checked);
+        QFETCH(bool, accepted);
+        QFETCH(bool, checking);
+        QFETCH(bool, outage);
+        QFETCH(QString, headline);
+        QFETCH(bool, verifyOffered);
+        QFETCH(QStringList, badges);
+        QFETCH(QString, status);
+        QFETCH(QString, lastCheck);
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
+                                                  QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
+                                                  QStringLiteral("unused"), true);
+        if (checked)
+            key.markValidated(accepted);
+        else
+            key.isValid = accepted;
+        const QDateTime outageAt = QDateTime::currentDateTimeUtc().addSecs(-60);
+        const std::optional<QString> unjudged =
+            outage ? std::optional(QStringLiteral("The key could not be checked: App Store Connect is unavailable at "
+                                                  "the moment; trying again later may help (HTTP 503)"))
+                   : std::nullopt;
+        APIKeyRow::KeyStanding standing = standingOf(key);
+        standing.inUse = true;
+        standing.checking = checking;
+        standing.unjudged = unjudged;
+        if (outage)
+            standing.unjudgedAt = outageAt;
+
+        ConnectionStatusSection card(key, {}, {}, nullptr, true, unjudged);
+        card.setCheckState(checking, std::nullopt);
+        APIKeyRow row(standing, false);
+        KeyDetailsSection details(key, true, {});
+        details.setKey(key, true, unjudged, standing.unjudgedAt, checking);
+        for (QWidget *each : std::initializer_list<QWidget *>{&card, &row, &details}) {
+            each->resize(700, each->sizeHint().height());
+            each->show();
+        }
+
+        QCOMPARE(card.headline(), headline);
+        QCOMPARE(card.verifyButton() != nullptr, verifyOffered);
+        if (verifyOffered)
+            QVERIFY(card.verifyButton()->isVisibleTo(&card));
+        QCOMPARE(row.badgeTexts(), badges);
+        QCOMPARE(details.infoRows().first()->shownText(), status);
+        // What runs is told in the same words on the row and the details' button.
+        if (checking)
+            QCOMPARE(details.verifyButton()->text(), QStringLiteral("Checking\u2026"));
+        const QList<KeyInfoRow *> rows = details.infoRows();
+        QCOMPARE(rows.size(), lastCheck.isEmpty() ? 4 : 5);
+        if (!lastCheck.isEmpty()) {
+            const QString caption = rows.last()->findChild<QLabel *>()->text();
+            const QString shown = caption + QStringLiteral(": ") + rows.last()->shownText();
+            QVERIFY2(shown.startsWith(lastCheck) || (caption == lastCheck && !rows.last()->shownText().isEmpty()),
+                     qPrintable(shown));
+        }
+    }
+
     // The status card of one active key takes one height at a given width
     // whatever the last check found, and a check running takes nothing away:
     // from never checked to refused, could not be checked, connected, and
