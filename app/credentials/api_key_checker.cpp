@@ -2,125 +2,130 @@
 
 #include "asc_error.h"
 #include "asc_token_issuer.h"
+#include "credential_forms.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <QMutex>
 #include <QRegularExpression>
 
 namespace tessaro {
 
 namespace {
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("APIKeyChecker", text);
+}
+
 QString unreachableText()
 {
-    return QCoreApplication::translate("APIKeyChecker", "App Store Connect could not be reached. Check your internet "
-                                                        "connection, then try again. (%1)");
+    return tr("App Store Connect could not be reached. Check your internet connection, then try again. (%1)");
 }
+// Each kind of failure starts its line with words of its own: a line read
+// back after a restart tells its kind by them alone.
 QString uncheckedPrefix()
 {
-    return QCoreApplication::translate("APIKeyChecker", "The key could not be checked: ");
+    return tr("The key could not be checked: ");
 }
 QString refusedPrefix()
 {
-    return QCoreApplication::translate("APIKeyChecker", "Invalid credentials: ");
+    return tr("Invalid credentials: ");
+}
+QString unusablePrefix()
+{
+    return tr("Unusable key: ");
+}
+QString cannotSignPrefix()
+{
+    return tr("The key could not be checked on this computer: ");
 }
 
-} // namespace
-
-namespace {
-
-QString asSentence(QString text)
+// The sentence of the unreachable line: its text before the reason.
+QString unreachableSentence()
 {
-    text = text.trimmed();
-    if (!text.isEmpty() && !text.endsWith(u'.'))
-        text += u'.';
-    return text;
+    const QString text = unreachableText();
+    QString sentence = text.left(text.indexOf(QLatin1String("%1"))).trimmed();
+    if (sentence.endsWith(u'('))
+        sentence.chop(1);
+    return sentence.trimmed();
+}
+
+QString unavailableSentence()
+{
+    return tr("App Store Connect could not check the key just now. Try again later.");
 }
 
 QString serviceRefusedSentence(int httpStatus)
 {
     if (httpStatus == 403)
-        return QCoreApplication::translate("APIKeyChecker",
-                                           "App Store Connect knows this key, but it lacks access. Give it a role "
-                                           "with access in App Store Connect, or create a key that has one.");
-    return QCoreApplication::translate("APIKeyChecker", "App Store Connect did not accept this key. Check its Key "
-                                                        "ID, Issuer ID and private key, or create a new key.");
+        return tr("App Store Connect knows this key, but it lacks access. Give it a role with access in App Store "
+                  "Connect, or create a key that has one.");
+    return tr("App Store Connect did not accept this key. Check its Key ID, Issuer ID and private key, or create "
+              "a new key.");
 }
 
-struct DescribedFailure {
-    QString line;
-    FailedKeyCheckWords words;
-};
-
-DescribedFailure describe(const std::exception &error)
+// The status a refusal names: the client writes "HTTP 403", a service's
+// own words may carry it bare. A refusal naming none was of the key itself.
+int refusedStatus(const QString &reason)
 {
-    const QString reason = QString::fromUtf8(error.what());
-    if (dynamic_cast<const KeyCheckUnreachable *>(&error)) {
-        const QString unreachable = unreachableText();
-        const QString before = unreachable.left(unreachable.indexOf(QLatin1String("%1")));
-        QString sentence = before.trimmed();
-        if (sentence.endsWith(u'('))
-            sentence.chop(1);
-        return {unreachable.arg(reason), {sentence.trimmed(), reason}};
-    }
-    // Nothing left this machine: the reason is the user's to act on here.
-    if (dynamic_cast<const KeyCheckImpossibleHere *>(&error) || dynamic_cast<const SigningLibraryUnavailable *>(&error))
-        return {uncheckedPrefix() + reason, {asSentence(reason), QString()}};
-    // A user told their key is wrong when it was never looked at would replace a good key.
-    if (dynamic_cast<const KeyCheckUnavailable *>(&error))
-        return {uncheckedPrefix() + reason,
-                {QCoreApplication::translate("APIKeyChecker",
-                                             "App Store Connect could not check the key just now. Try again later."),
-                 reason}};
-    // The key itself is unusable: it was never sent.
-    if (dynamic_cast<const ApiConfigurationError *>(&error))
-        return {refusedPrefix() + reason, {asSentence(reason), QString()}};
-    int status = 401;
-    if (const auto *refused = dynamic_cast<const KeyRefused *>(&error))
-        status = refused->httpStatus();
-    else if (const auto *asc = dynamic_cast<const AscError *>(&error))
-        status = asc->httpStatus();
-    return {refusedPrefix() + reason, {serviceRefusedSentence(status), reason}};
+    static const QRegularExpression withHttp(QStringLiteral("HTTP\\s*(\\d{3})\\b"));
+    if (const QRegularExpressionMatch match = withHttp.match(reason); match.hasMatch())
+        return match.captured(1).toInt();
+    static const QRegularExpression bare(QStringLiteral("\\b(401|403)\\b"));
+    if (const QRegularExpressionMatch match = bare.match(reason); match.hasMatch())
+        return match.captured(1).toInt();
+    return 401;
 }
-
-// Each line describeFailedKeyCheck() made, with its words: they are read back
-// from here, never from the translated line.
-QMutex madeLinesMutex;
-QHash<QString, FailedKeyCheckWords> madeLines;
 
 } // namespace
 
 QString describeFailedKeyCheck(const std::exception &error)
 {
-    DescribedFailure described = describe(error);
-    const QMutexLocker lock(&madeLinesMutex);
-    madeLines.insert(described.line, described.words);
-    return described.line;
+    const QString reason = QString::fromUtf8(error.what());
+    if (dynamic_cast<const KeyCheckUnreachable *>(&error))
+        return unreachableText().arg(reason);
+    // Nothing left this machine: the reason is the user's to act on here.
+    if (dynamic_cast<const KeyCheckImpossibleHere *>(&error) || dynamic_cast<const SigningLibraryUnavailable *>(&error))
+        return cannotSignPrefix() + reason;
+    // A user told their key is wrong when it was never looked at would replace a good key.
+    if (dynamic_cast<const KeyCheckUnavailable *>(&error))
+        return uncheckedPrefix() + reason;
+    // The key itself is unusable: it was never sent, and the words say so in
+    // the user's language.
+    if (const auto *unusable = dynamic_cast<const ApiConfigurationError *>(&error))
+        return unusablePrefix() + unusableKeyProblem(*unusable);
+    QString line = refusedPrefix() + reason;
+    // A refusal whose words do not name its status carries it, so that the
+    // line alone tells a key the service does not know from one without access.
+    const int status = [&error] {
+        if (const auto *refused = dynamic_cast<const KeyRefused *>(&error))
+            return refused->httpStatus();
+        if (const auto *asc = dynamic_cast<const AscError *>(&error))
+            return asc->httpStatus();
+        return 0;
+    }();
+    if (status == 403 && refusedStatus(reason) != 403)
+        line += QStringLiteral(" (HTTP 403)");
+    return line;
 }
 
 FailedKeyCheckWords failedKeyCheckWords(const QString &described)
 {
-    {
-        const QMutexLocker lock(&madeLinesMutex);
-        if (const auto made = madeLines.constFind(described); made != madeLines.constEnd())
-            return *made;
-    }
-    // A line kept from before (a stored refusal), or made the same way
-    // elsewhere: the kind is known only from its start.
     const QString unreachable = unreachableText();
     const qsizetype at = unreachable.indexOf(QLatin1String("%1"));
     const QString before = unreachable.left(at);
     const QString after = unreachable.mid(at + 2);
     if (at >= 0 && described.startsWith(before) && described.endsWith(after))
-        return {before.trimmed().chopped(before.trimmed().endsWith(u'(') ? 1 : 0).trimmed(),
-                described.mid(before.size(), described.size() - before.size() - after.size())};
+        return {unreachableSentence(), described.mid(before.size(), described.size() - before.size() - after.size())};
+    if (described.startsWith(cannotSignPrefix()))
+        return {signingLibraryProblem(described.mid(cannotSignPrefix().size())), QString()};
     if (described.startsWith(uncheckedPrefix()))
-        return {QCoreApplication::translate("APIKeyChecker",
-                                            "App Store Connect could not check the key just now. Try again later."),
-                described.mid(uncheckedPrefix().size())};
-    if (described.startsWith(refusedPrefix()))
-        return {serviceRefusedSentence(0), described.mid(refusedPrefix().size())};
+        return {unavailableSentence(), described.mid(uncheckedPrefix().size())};
+    if (described.startsWith(unusablePrefix()))
+        return {described.mid(unusablePrefix().size()), QString()};
+    if (described.startsWith(refusedPrefix())) {
+        const QString reason = described.mid(refusedPrefix().size());
+        return {serviceRefusedSentence(refusedStatus(reason)), reason};
+    }
     // The service's answer as the client words it: a sentence, then its
     // status and the service's own words.
     static const QRegularExpression withStatus(QStringLiteral("^(.+?)\\s*(\\(HTTP \\d+\\).*)$"),

@@ -71,14 +71,15 @@ struct FailedKeyCheckWords {
 };
 
 // The one line a failed check shows: "Invalid credentials: …" only when the
-// key was refused or is unusable, else that it could not be checked and why.
-// Its words are chosen from the kind of failure, and failedKeyCheckWords()
-// gives them back for that line.
+// key was refused, else that the key is unusable, that it could not be
+// checked on this computer, or that it could not be checked and why. The
+// line is stored with the key: it starts with words of its kind and carries
+// a refusal's status, so that it alone gives its words back.
 QString describeFailedKeyCheck(const std::exception &error);
 
-// The words of a line made by describeFailedKeyCheck(). A line not made in
-// this run (a stored refusal, the client's own words) is known only by its
-// start, or parted into the client's sentence and its status, or kept as it is.
+// The words of a line made by describeFailedKeyCheck(), in this run or
+// stored before; a line of another kind (the client's own words) is parted
+// into its sentence and its status, or kept as it is.
 FailedKeyCheckWords failedKeyCheckWords(const QString &described);
 
 } // namespace tessaro

@@ -57,6 +57,38 @@ std::optional<QString> privateKeyLabelProblem(const QString &privateKey)
     return std::nullopt;
 }
 
+QString unusableKeyProblem(const ApiConfigurationError &error)
+{
+    if (error.reason() == ApiConfigurationError::Reason::KeyNotP256) {
+        const QString found = error.found();
+        // The signer names the algorithm of a key of another kind, or the curve of an
+        // elliptic-curve key.
+        static const QStringList kinds = {QStringLiteral("RSA"), QStringLiteral("DSA"), QStringLiteral("Ed25519"),
+                                          QStringLiteral("Ed448")};
+        const QString what = found.isEmpty()                 ? tr("this is a key of another kind")
+                             : found == QLatin1String("DSA") ? tr("this is a DSA key")
+                             : kinds.contains(found)         ? tr("this is an %1 key").arg(found)
+                                                             : tr("this is an elliptic-curve key on the %1 curve").arg(found);
+        return tr("This private key is not an App Store Connect API key: those are P-256 elliptic-curve "
+                  "keys, and %1. Download the key from App Store Connect again.")
+            .arg(what);
+    }
+    switch (error.reason()) {
+    case ApiConfigurationError::Reason::MissingIssuerId: return tr("The Issuer ID is missing.");
+    case ApiConfigurationError::Reason::MissingKeyId: return tr("The Key ID is missing.");
+    default: break;
+    }
+    return tr("This is not a readable App Store Connect API key: expected the contents of a .p8 file, "
+              "a PKCS#8 private key between its BEGIN and END PRIVATE KEY lines.");
+}
+
+QString signingLibraryProblem(const QString &reason)
+{
+    return tr("This computer cannot sign requests, so no key can be checked on it: %1. Install or repair that "
+              "library, then check the key again.")
+        .arg(reason.trimmed().chopped(reason.trimmed().endsWith(u'.') ? 1 : 0));
+}
+
 std::optional<QString> privateKeyFormProblem(const QString &privateKey)
 {
     if (privateKey.trimmed().isEmpty())
@@ -74,22 +106,7 @@ std::optional<QString> privateKeyFormProblem(const QString &privateKey)
         AscTokenIssuer issuer(configuration);
         return std::nullopt;
     } catch (const ApiConfigurationError &error) {
-        if (error.reason() == ApiConfigurationError::Reason::KeyNotP256) {
-            const QString found = error.found();
-            // The signer names the algorithm of a key of another kind, or the curve of an
-            // elliptic-curve key.
-            static const QStringList kinds = {QStringLiteral("RSA"), QStringLiteral("DSA"),
-                                              QStringLiteral("Ed25519"), QStringLiteral("Ed448")};
-            const QString what = found.isEmpty()                 ? tr("this is a key of another kind")
-                                 : found == QLatin1String("DSA") ? tr("this is a DSA key")
-                                 : kinds.contains(found)         ? tr("this is an %1 key").arg(found)
-                                             : tr("this is an elliptic-curve key on the %1 curve").arg(found);
-            return tr("This private key is not an App Store Connect API key: those are P-256 elliptic-curve "
-                      "keys, and %1. Download the key from App Store Connect again.")
-                .arg(what);
-        }
-        return tr("This is not a readable App Store Connect API key: expected the contents of a .p8 file, "
-                  "a PKCS#8 private key between its BEGIN and END PRIVATE KEY lines.");
+        return unusableKeyProblem(error);
     } catch (const SigningLibraryUnavailable &) {
         // The key cannot be read here without the signing library: judge nothing,
         // the check says it could not be made and why.

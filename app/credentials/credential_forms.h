@@ -6,6 +6,8 @@
 
 namespace tessaro {
 
+class ApiConfigurationError;
+
 // The forms of the three values of an App Store Connect API key, checked as
 // they are entered so that nothing malformed is ever sent. Each returns what
 // is expected when the value does not have that form, and nothing for a
@@ -20,5 +22,11 @@ std::optional<QString> issuerIDFormProblem(const QString &issuerID);
 std::optional<QString> privateKeyLabelProblem(const QString &privateKey);
 // The private key: a PKCS#8 P-256 elliptic-curve key, as App Store Connect issues.
 std::optional<QString> privateKeyFormProblem(const QString &privateKey);
+
+// What to tell of a key the signer would not take (nothing was sent with it).
+QString unusableKeyProblem(const ApiConfigurationError &error);
+// What to tell when this machine cannot sign a request; `reason` names the
+// library and what is wrong with it.
+QString signingLibraryProblem(const QString &reason);
 
 } // namespace tessaro

@@ -3,7 +3,6 @@
 #include "key_hand_over.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -16,36 +15,6 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("StoredKeyUpdate", text);
 }
-
-// Escape keeps the stored values, the answer that changes nothing: it closes
-// the question even in the moment its other keys go back to the field they
-// were typed for. Installed on the application after the hand-over, so it
-// sees the key first.
-class EscapeKeeps final : public QObject {
-public:
-    explicit EscapeKeeps(QMessageBox *box)
-        : QObject(box)
-        , m_box(box)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~EscapeKeeps() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
-            return false;
-        const auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != m_box)
-            return false;
-        m_box->reject();
-        return true;
-    }
-
-private:
-    QMessageBox *m_box;
-};
 
 } // namespace
 
@@ -86,9 +55,10 @@ void askToUpdateStoredKey(QWidget *parent, const StoredKeyUpdate &update, std::f
                      [box, apply, decide = std::move(decide)] { decide(box->clickedButton() == apply); });
     // It opens by itself after a keychain write, while the user may still be
     // typing: what is typed in its first moment goes to the field it was
-    // typed for, and no key answers it unread.
+    // typed for, and no key answers it unread, Escape neither: the values
+    // the form shows are what the user may want stored. After that moment
+    // Escape keeps the stored values, as its escape button.
     kit::KeyHandOver::openOver(box, parent);
-    new EscapeKeeps(box);
     // The button row makes its first accepting button the default when
     // shown, so this comes after; the focus rests on the choice that changes
     // nothing.

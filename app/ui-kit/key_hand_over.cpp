@@ -24,6 +24,17 @@ void KeyHandOver::start(std::chrono::milliseconds duration, QWidget *typedInto)
     if (!typedInto)
         return;
     m_typedInto = typedInto;
+    m_swallowing = false;
+    m_duration = duration;
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+    m_timer->start(duration);
+}
+
+void KeyHandOver::swallow(std::chrono::milliseconds duration)
+{
+    m_typedInto = nullptr;
+    m_swallowing = true;
     m_duration = duration;
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
@@ -32,30 +43,33 @@ void KeyHandOver::start(std::chrono::milliseconds duration, QWidget *typedInto)
 
 void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
 {
+    if (!window)
+        return;
+    if (!over) {
+        // Nothing to open over: the keys belong to the window that is active
+        // now, or, with none of ours active, to no window at all. They are
+        // dropped for the moment rather than guessed onto some other window.
+        QWidget *active = QApplication::activeWindow();
+        if (active == window || (active && !active->isVisible()))
+            active = nullptr;
+        auto *handOver = new KeyHandOver(window);
+        if (active)
+            handOver->start(std::chrono::milliseconds(500), active->focusWidget() ? active->focusWidget() : active);
+        else
+            handOver->swallow(std::chrono::milliseconds(500));
+        return;
+    }
     QWidget *typedInto = QApplication::focusWidget();
     // No window of ours active for a moment (a popup or the question before
     // just closed): the keys come back to what the window under it holds the
     // focus for, or to that window itself when nothing in it has the focus;
     // they were never meant for a window that was not there yet.
-    if (over && (!typedInto || !typedInto->window()->isVisible())) {
+    if (!typedInto || !typedInto->window()->isVisible()) {
         typedInto = over->window()->focusWidget();
         if (!typedInto)
             typedInto = over->window();
     }
-    // Nothing to open over (no window was active when it came up): the keys
-    // belong to the window last typed into, which keeps its focus widget.
-    if (!over && (!typedInto || typedInto->window() == window || !typedInto->window()->isVisible())) {
-        typedInto = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top == window || !top->isVisible() || top->windowType() == Qt::Popup ||
-                top->windowType() == Qt::ToolTip || !top->focusWidget())
-                continue;
-            typedInto = top->focusWidget();
-            break;
-        }
-        over = typedInto;
-    }
-    if (!window || !over || !typedInto || typedInto->window() != over->window())
+    if (typedInto->window() != over->window())
         return;
     (new KeyHandOver(window))->start(std::chrono::milliseconds(500), typedInto);
 }
@@ -96,6 +110,10 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        if (m_swallowing) {
+            m_timer->start(m_duration);
+            return true;
+        }
         if (!m_typedInto) {
             stop();
             break;

@@ -23,11 +23,15 @@ public:
     explicit KeyHandOver(QWidget *window);
 
     void start(std::chrono::milliseconds duration, QWidget *typedInto);
+    // Keys typed at the window in its next moment are meant for no window
+    // of ours: they are dropped, and none answers the window unread.
+    void swallow(std::chrono::milliseconds duration);
     bool isActive() const;
 
     // For `window` about to open by itself over `over`'s window: what has the
     // focus there now (else that window) keeps what is typed in the window's
-    // first moment. Without `over`, the window last typed into keeps them.
+    // first moment. Without `over`, the active window keeps them; with none
+    // of the application's windows active they go nowhere.
     static void forWindowOpeningOver(QWidget *window, const QWidget *over);
     // Opens `window`, which comes up by itself (when a save or a check ends)
     // over `over`'s window, with the hand-over above in place: the one way
@@ -44,6 +48,7 @@ private:
     QTimer *m_timer;
     std::chrono::milliseconds m_duration{0};
     QPointer<QWidget> m_typedInto;
+    bool m_swallowing = false;
 };
 
 } // namespace tessaro::kit

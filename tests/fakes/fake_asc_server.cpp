@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace fakes {
 
@@ -141,10 +142,14 @@ struct PendingWrite {
 };
 
 struct FakeAscServer::State {
-    Credentials credentials;
-    // Parsed once: OpenSSL 3 takes about half a millisecond to decode a PEM
-    // key, which, paid per request, made the fake the slowest part of a load.
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey{nullptr, &EVP_PKEY_free};
+    // Each key the service knows, its public key parsed once: OpenSSL 3 takes
+    // about half a millisecond to decode a PEM key, which, paid per request,
+    // made the fake the slowest part of a load.
+    struct KnownKey {
+        Credentials credentials;
+        std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey{nullptr, &EVP_PKEY_free};
+    };
+    std::vector<KnownKey> knownKeys;
     // Tokens whose signature verified: a client reuses its token for many
     // requests, and the check costs as much as the rest of a reply.
     mutable std::mutex verifiedMutex;
@@ -850,9 +855,22 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
         return QStringLiteral("alg is not ES256");
     if (header.value(QStringLiteral("typ")).toString() != u"JWT")
         return QStringLiteral("typ is not JWT");
-    if (header.value(QStringLiteral("kid")).toString() != credentials.keyId)
+    const QString kid = header.value(QStringLiteral("kid")).toString();
+    const QString iss = claims.value(QStringLiteral("iss")).toString();
+    const KnownKey *known = nullptr;
+    bool kidKnown = false;
+    for (const KnownKey &each : knownKeys) {
+        if (each.credentials.keyId != kid)
+            continue;
+        kidKnown = true;
+        if (each.credentials.issuerId == iss) {
+            known = &each;
+            break;
+        }
+    }
+    if (!kidKnown)
         return QStringLiteral("unknown kid");
-    if (claims.value(QStringLiteral("iss")).toString() != credentials.issuerId)
+    if (!known)
         return QStringLiteral("unknown iss");
     if (claims.value(QStringLiteral("aud")).toString() != u"appstoreconnect-v1")
         return QStringLiteral("wrong aud");
@@ -884,7 +902,7 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
     const int derLength = i2d_ECDSA_SIG(sig, &der);
     ECDSA_SIG_free(sig);
 
-    EVP_PKEY *key = publicKey.get();
+    EVP_PKEY *key = known->publicKey.get();
     const QByteArray signingInput = parts[0] + '.' + parts[1];
     EVP_MD_CTX *context = EVP_MD_CTX_new();
     const bool valid = key && derLength > 0 &&
@@ -901,13 +919,20 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
     return {};
 }
 
+void FakeAscServer::acceptKey(Credentials credentials)
+{
+    State::KnownKey known;
+    BIO *bio = BIO_new_mem_buf(credentials.publicKeyPem.constData(), int(credentials.publicKeyPem.size()));
+    known.publicKey.reset(PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr));
+    BIO_free(bio);
+    known.credentials = std::move(credentials);
+    d->knownKeys.push_back(std::move(known));
+}
+
 FakeAscServer::FakeAscServer(Credentials credentials)
     : d(std::make_unique<State>())
 {
-    d->credentials = std::move(credentials);
-    BIO *bio = BIO_new_mem_buf(d->credentials.publicKeyPem.constData(), int(d->credentials.publicKeyPem.size()));
-    d->publicKey.reset(PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr));
-    BIO_free(bio);
+    acceptKey(std::move(credentials));
     d->server.set_payload_max_length(16 * 1024 * 1024);
     // Headers and body leave in separate writes; without this, Nagle's algorithm
     // and the client's delayed acknowledgement hold many replies back by tens of ms.
@@ -935,7 +960,7 @@ FakeAscServer::FakeAscServer(Credentials credentials)
         }
         const QByteArray authorization = QByteArray::fromStdString(request.get_header_value("Authorization"));
 
-        // The credentials never change, so the token is checked outside the
+        // The known keys never change while serving, so the token is checked outside the
         // lock: requests in flight together are verified side by side.
         const QString tokenProblem = d->verifyToken(authorization);
         std::chrono::milliseconds delay{0};

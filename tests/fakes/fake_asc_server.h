@@ -62,6 +62,11 @@ public:
     FakeAscServer(const FakeAscServer &) = delete;
     FakeAscServer &operator=(const FakeAscServer &) = delete;
 
+    // Another key the service knows, as a team with several API keys has:
+    // requests signed with it are let through like those of the first. Call
+    // before start().
+    void acceptKey(Credentials credentials);
+
     // Binds 127.0.0.1 on a free port and serves on a thread of its own.
     bool start();
     // How many requests the fake works on at once (each open connection holds

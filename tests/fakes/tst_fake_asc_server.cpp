@@ -140,6 +140,46 @@ private slots:
         m_server.reset();
     }
 
+    // A team's other keys are let through as its first; a key the service
+    // was never told of, or one named with another team's issuer, is not.
+    void onlyTheKeysItKnowsAreLetThrough_data()
+    {
+        QTest::addColumn<QString>("issuer");
+        QTest::addColumn<QString>("keyID");
+        QTest::addColumn<bool>("knownKey"); // signed with the key accepted under that ID
+        QTest::addColumn<int>("status");
+        QTest::newRow("the first key") << "issuer-1" << "KEY1234567" << false << 200;
+        QTest::newRow("another key it knows") << "issuer-1" << "SECOND1234" << true << 200;
+        QTest::newRow("a known ID signed by another key") << "issuer-1" << "SECOND1234" << false << 401;
+        QTest::newRow("a known key of another team") << "issuer-2" << "SECOND1234" << true << 401;
+        QTest::newRow("a key it was never told of") << "issuer-1" << "THIRD12345" << true << 401;
+    }
+    void onlyTheKeysItKnowsAreLetThrough()
+    {
+        QFETCH(QString, issuer);
+        QFETCH(QString, keyID);
+        QFETCH(bool, knownKey);
+        QFETCH(int, status);
+        const fakes::TestKeyPair second = fakes::generateEcKey();
+        FakeAscServer server(FakeAscServer::Credentials{"issuer-1", "KEY1234567", m_key.publicKeyPem});
+        server.acceptKey({"issuer-1", "SECOND1234", second.publicKeyPem});
+        QVERIFY(server.start());
+        server.put("apps", "app-1", QJsonObject{{"name", "Alpha"}, {"bundleId", "com.example.alpha"}});
+        const fakes::TestKeyPair &signer = knownKey ? second : m_key;
+        // Its own connections, closed before the server stops.
+        const auto executor = std::make_shared<NetworkRequestExecutor>();
+        AscRequestProvider provider(ApiConfiguration{issuer, keyID, signer.privateKeyBase64(), 1200}, executor,
+                                    server.baseUrl());
+        int answered = 0;
+        try {
+            answered = testing::waitFor(provider.perform({QByteArrayLiteral("GET"), "/v1/apps", {}, std::nullopt}))
+                           .statusCode;
+        } catch (const AscError &error) {
+            answered = error.httpStatus();
+        }
+        QCOMPARE(answered, status);
+    }
+
     // `where` picks the resource: "data" (the primary one, or the first of a list) or
     // "included/<type>"; `linkage` is the expected data as compact JSON, or "none".
     void linkageOnlyWhereIncluded_data()

@@ -696,7 +696,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
         connect(m_details, &KeyDetailsSection::identifiersShownChanged, this, &Screen::showActiveKeysIdentifiers);
         static_cast<kit::BaseCard *>(m_detailsCard)->addContent(m_details);
     }
-    m_details->setKey(standing.key, isActive, standing.failure, standing.unjudged.has_value(), standing.checking);
+    m_details->setKey(standing.key, isActive, standing.failure, standing.unjudgedAt, standing.checking);
     m_detailsCard->show();
 }
 

@@ -296,7 +296,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     top->addLayout(new ActionBesideLayout(texts, m_verifyButton, 12), 1);
     column->addLayout(top);
     connect(m_verifyButton, &QAbstractButton::clicked, this, [this, onVerify] {
-        if (m_connected || m_verifyButton->isBusy())
+        if (!offersVerify() || m_verifyButton->isBusy())
             return;
         if (onVerify)
             onVerify();
@@ -324,9 +324,13 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     m_verified->setSizePolicy(keptVerified);
     detailsRow->addWidget(m_verified);
     column->addWidget(m_details);
-    // The words of a refusal, as told to the user; the service's own are its tooltip.
+    // The words of a refusal, as told to the user; the service's own are
+    // its tooltip. The line keeps the room of the longer of the two kinds.
     m_failure = new RoomKeepingLabel(
-        QString(), {failedKeyCheckWords(describeFailedKeyCheck(std::runtime_error("refused"))).sentence}, m_panel);
+        QString(),
+        {failedKeyCheckWords(describeFailedKeyCheck(KeyRefused(401, "refused"))).sentence,
+         failedKeyCheckWords(describeFailedKeyCheck(KeyRefused(403, "refused"))).sentence},
+        m_panel);
     m_failure->setFont(kit::font(TextStyle::Caption));
     kit::setTextColor(m_failure, orange);
     m_failure->setObjectName(QStringLiteral("activeKeyCheckFailure"));
@@ -346,6 +350,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     const QString &name = activeKey->name;
     const QStringList titles = headlines();
     QList<State> states{{titles.at(0), usingText(name), Under::identifiers},
+                        {titles.at(6), usingText(name), Under::identifiers},
                         {titles.at(5), checkingText(name), Under::identifiers},
                         {titles.at(5), checkingText(name), Under::nothing},
                         {titles.at(2), refusedAppsText(name, longAgo, longAgo), Under::refusal},
@@ -408,8 +413,8 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     if (!m_connected && refused && !m_unjudged)
         m_checkPassedBefore = checkPassedBefore;
     showWords();
-    m_verifyButton->setVisible(!m_connected);
-    if (m_connected)
+    m_verifyButton->setVisible(offersVerify());
+    if (!offersVerify())
         m_verifyButton->setBusy(false);
     m_verified->setVisible(m_activeKey->lastValidated.has_value());
     m_details->setVisible(m_connected);
@@ -430,19 +435,22 @@ void ConnectionStatusSection::showWords()
         m_symbol->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
     const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;
     const QStringList titles = headlines();
+    // Requests signed with the key went through, but no check of it has
+    // passed: connected, and not verified, as the key's details say.
     setTextInPlace(m_headline, m_checking            ? titles.at(5)
-                               : m_connected         ? titles.at(0)
+                               : m_connected         ? titles.at(m_activeKey->lastValidated ? 0 : 6)
                                : m_unjudged          ? titles.at(1)
                                : m_checkPassedBefore ? titles.at(2)
                                : refused             ? titles.at(3)
                                                      : titles.at(4));
     const QString &name = m_activeKey->name;
     // A refusal's words carry its time: refreshTimes() writes them.
+    const FailedKeyCheckWords outage = m_unjudged ? failedKeyCheckWords(*m_unjudged) : FailedKeyCheckWords{};
     setTextInPlace(m_why, m_checking    ? checkingText(name)
                           : m_connected ? usingText(name)
-                          : m_unjudged ? unjudgedText(name, failedKeyCheckWords(*m_unjudged).sentence)
-                                       : waitingText(name));
-    const QString detail = !m_checking && !m_connected && m_unjudged ? failedKeyCheckWords(*m_unjudged).detail : QString();
+                          : m_unjudged  ? unjudgedText(name, outage.sentence)
+                                        : waitingText(name));
+    const QString detail = !m_checking && !m_connected ? outage.detail : QString();
     if (m_why->toolTip() != detail)
         m_why->setToolTip(detail);
 }
@@ -464,7 +472,13 @@ QStringList ConnectionStatusSection::headlines()
 {
     return {tr("Connected to App Store Connect"), tr("App Store Connect Could Not Check the Active Key"),
             tr("App Store Connect Refused Loading the Apps"), tr("App Store Connect Refused the Active Key"),
-            tr("Not Yet Connected to App Store Connect"), tr("Checking the Active Key\u2026")};
+            tr("Not Yet Connected to App Store Connect"), tr("Checking the Active Key\u2026"),
+            tr("Connected, Not Verified Yet")};
+}
+
+bool ConnectionStatusSection::offersVerify() const
+{
+    return m_activeKey && (!m_connected || !m_activeKey->lastValidated);
 }
 
 QString ConnectionStatusSection::usingText(const QString &name)
@@ -523,9 +537,9 @@ void ConnectionStatusSection::setCheckState(bool checking, const std::optional<Q
 {
     if (!m_verifyButton)
         return;
-    // Connected, Verify is not shown, but a check started elsewhere (from
-    // the key's details) is told all the same.
-    if (!m_connected)
+    // With a check that passed, Verify is not shown, but a check started
+    // elsewhere (from the key's details) is told all the same.
+    if (offersVerify())
         m_verifyButton->setBusy(checking);
     if (checking != m_checking) {
         m_checking = checking;
@@ -567,8 +581,8 @@ QString ConnectionStatusSection::refusedAppsText(const QString &name, const QStr
 
 QString ConnectionStatusSection::unjudgedText(const QString &name, const QString &outage)
 {
-    return tr("App Store Connect did not answer the last requests made with the active key \"%1\". %2")
-        .arg(name, outage);
+    // The outage's own words name the service: told once.
+    return tr("The last requests made with the active key \"%1\" got no answer. %2").arg(name, outage);
 }
 
 QStringList ConnectionStatusSection::outageSamples()

@@ -40,8 +40,9 @@ public:
     QString headline() const;
     // Null while connected.
     PillButton *addFirstKeyButton() const { return m_addFirstKey; }
-    // Only while an active key waits for a successful check.
-    PillButton *verifyButton() const { return m_connected ? nullptr : m_verifyButton; }
+    // Only while the active key has no check that passed to show: not
+    // connected, or connected with a key never verified.
+    PillButton *verifyButton() const { return offersVerify() ? m_verifyButton : nullptr; }
     // Shows a new state of the same active key in place; false when the
     // state is another card's (another key, or none), to be built anew.
     bool showState(const std::optional<APIKeyProfile> &activeKey, bool keysStored,
@@ -74,6 +75,7 @@ private:
     void showFailure();
     static void setTextInPlace(QLabel *label, const QString &text);
     static QStringList headlines();
+    bool offersVerify() const;
     static QString usingText(const QString &name);
     static QString waitingText(const QString &name);
     static QString checkingText(const QString &name);

@@ -64,7 +64,8 @@ KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Ac
     actionsRow->setSpacing(8);
     auto *keyActions = new QHBoxLayout;
     keyActions->setSpacing(8);
-    m_verify = new ValidateCredentialsButton(tr("Verify"), this);
+    // Running, it says what the key's row and the status card say.
+    m_verify = new ValidateCredentialsButton(tr("Verify"), this, tr("Checking\u2026"));
     m_verify->setObjectName(QStringLiteral("verifyButton"));
     actionsRow->addWidget(m_verify);
     m_activate =
@@ -105,11 +106,11 @@ KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Ac
 }
 
 void KeyDetailsSection::setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError,
-                               bool unjudged, bool checking)
+                               const std::optional<QDateTime> &unjudgedAt, bool checking)
 {
     m_key = key;
     m_isActive = isActive;
-    m_unjudged = unjudged;
+    m_unjudgedAt = unjudgedAt;
     m_validating = checking;
     if (m_title)
         m_title->setText(key.name);
@@ -176,15 +177,24 @@ void KeyDetailsSection::rebuildRows()
     m_infoRows.at(1)->setValue(hidden ? m_key.maskedKeyID() : m_key.keyID, false);
     m_infoRows.at(2)->setValue(m_key.issuerID, hidden);
     m_infoRows.at(3)->setValue(keysettings::keyDateText(m_key.createdAt), false);
-    // The time of a check that failed is no verification.
-    if (m_key.lastValidated && m_key.isValid) {
+    // The row keeps the room of the longest of its values, kept free or
+    // not: a check that ends moves nothing under it.
+    const QString when = keysettings::keyDateText(
+        m_unjudgedAt.value_or(m_key.lastValidated.value_or(QDateTime::currentDateTimeUtc())));
+    m_checkRow->setValueRoom({when, tr("Refused on %1").arg(when), tr("Could not be checked on %1").arg(when)});
+    // The time of a check that failed is no verification; an outage since
+    // is the last word on the key.
+    if (m_unjudgedAt) {
+        m_checkRow->setLabel(tr("Last Check"));
+        m_checkRow->setValue(tr("Could not be checked on %1").arg(keysettings::keyDateText(*m_unjudgedAt)), false);
+    } else if (m_key.lastValidated && m_key.isValid) {
         m_checkRow->setLabel(tr("Last Verified"));
         m_checkRow->setValue(keysettings::keyDateText(*m_key.lastValidated), false);
     } else if (m_key.lastValidated) {
         m_checkRow->setLabel(tr("Last Check"));
         m_checkRow->setValue(tr("Refused on %1").arg(keysettings::keyDateText(*m_key.lastValidated)), false);
     }
-    m_checkRow->setHidden(!m_key.lastValidated);
+    m_checkRow->setHidden(!m_key.lastValidated && !m_unjudgedAt);
     const QString eye = m_showingDetails ? QStringLiteral("eye.slash") : QStringLiteral("eye");
     m_eye->setIcon(Symbols::icon(eye, theme::color(ColorRole::SecondaryText)));
     m_eye->setToolTip(m_showingDetails ? tr("Hide identifiers") : tr("Show identifiers"));
@@ -194,17 +204,25 @@ void KeyDetailsSection::rebuildRows()
 QStringList KeyDetailsSection::keyStatusTexts(bool isActive)
 {
     const QString use = isActive ? tr("Active") : tr("Not active");
-    return {tr("%1, not verified yet").arg(use), tr("%1, App Store Connect could not check it").arg(use),
-            tr("%1, verified").arg(use), tr("%1, refused by App Store Connect").arg(use)};
+    return {tr("%1, not verified yet").arg(use),
+            tr("%1, App Store Connect could not check it").arg(use),
+            tr("%1, verified").arg(use),
+            tr("%1, refused by App Store Connect").arg(use),
+            tr("%1, checking\u2026").arg(use),
+            tr("%1, connected, not verified yet").arg(use)};
 }
 
 QString KeyDetailsSection::keyStatusText() const
 {
     const QStringList texts = keyStatusTexts(m_isActive);
-    if (m_unjudged)
+    // As the key's row and the status card tell it.
+    if (m_validating)
+        return texts.at(4);
+    if (m_unjudgedAt)
         return texts.at(1);
+    // Requests signed with it went through, but no check of it has passed.
     if (!m_key.lastValidated)
-        return texts.at(0);
+        return texts.at(m_key.isValid ? 5 : 0);
     return texts.at(m_key.isValid ? 2 : 3);
 }
 

@@ -33,10 +33,11 @@ public:
     KeyDetailsSection(const APIKeyProfile &key, bool isActive, Actions actions, QWidget *parent = nullptr);
 
     // Redraws for a new value of the same key; the eye keeps its state.
-    // `unjudged`: the newest word on the key is that it could not be checked.
-    // `checking`: a check of the key runs now; Verify shows it running.
+    // `unjudgedAt`: the newest word on the key is that it could not be
+    // checked, and when that was. `checking`: a check of the key runs now;
+    // Verify and the status show it running.
     void setKey(const APIKeyProfile &key, bool isActive, const std::optional<QString> &checkError,
-                bool unjudged = false, bool checking = false);
+                const std::optional<QDateTime> &unjudgedAt = std::nullopt, bool checking = false);
 
     const APIKeyProfile &key() const { return m_key; }
     bool isShowingDetails() const { return m_showingDetails; }
@@ -62,7 +63,7 @@ private:
 
     APIKeyProfile m_key;
     bool m_isActive;
-    bool m_unjudged = false;
+    std::optional<QDateTime> m_unjudgedAt;
     Actions m_actions;
     bool m_showingDetails = false;
     bool m_validating = false;

@@ -142,11 +142,15 @@ MultiKeyAppStoreConnectSettingsEntity::standing(const APIKeyProfile &stored) con
     if (failure != m_validationErrors.cend() && (!judgedAt || failure->at >= *judgedAt)) {
         standing.failure = failure->message;
         standing.failureUnjudged = !failure->judged;
-        if (!failure->judged)
+        if (!failure->judged) {
             standing.unjudged = failure->message;
-        else if (!unjudgedAt || failure->at >= *unjudgedAt)
+            unjudgedAt = failure->at;
+        } else if (!unjudgedAt || failure->at >= *unjudgedAt) {
             standing.unjudged.reset();
+        }
     }
+    if (standing.unjudged)
+        standing.unjudgedAt = unjudgedAt;
     return standing;
 }
 

@@ -96,6 +96,8 @@ public:
         // key (no connection, a failing or busy service), and why: the key
         // is then not shown as working, nor as refused.
         std::optional<QString> unjudged;
+        // When that word came.
+        std::optional<QDateTime> unjudgedAt;
         // Whether `failure` is that word that the key went unjudged, rather than a verdict.
         bool failureUnjudged = false;
         // Whether the application connects with this key (activeProfile()).

@@ -6,12 +6,13 @@ namespace tessaro {
 
 ValidateCredentialsButton::Look ValidateCredentialsButton::lookFor(bool isConfigured, bool isValidating,
                                                                    bool isValidated, bool hasError,
-                                                                   const std::optional<QString> &customText)
+                                                                   const std::optional<QString> &customText,
+                                                                   const std::optional<QString> &busyText)
 {
     const QString idleTitle = customText.value_or(tr("Validate Credentials"));
     const QColor blue = theme::color(ColorRole::Blue);
     if (isValidating)
-        return {State::validating, QString(), tr("Validating..."), blue};
+        return {State::validating, QString(), busyText.value_or(tr("Validating...")), blue};
     if (hasError)
         return {State::failed, QStringLiteral("xmark.circle.fill"), idleTitle, theme::color(ColorRole::Red)};
     if (isValidated)
@@ -22,9 +23,11 @@ ValidateCredentialsButton::Look ValidateCredentialsButton::lookFor(bool isConfig
     return {State::notConfigured, QStringLiteral("key.horizontal"), idleTitle, blue};
 }
 
-ValidateCredentialsButton::ValidateCredentialsButton(std::optional<QString> customText, QWidget *parent)
+ValidateCredentialsButton::ValidateCredentialsButton(std::optional<QString> customText, QWidget *parent,
+                                                     std::optional<QString> busyText)
     : PillButton(QStringLiteral("key.horizontal"), QString(), theme::color(ColorRole::Blue), parent)
     , m_customText(std::move(customText))
+    , m_busyText(std::move(busyText))
 {
     setObjectName(QStringLiteral("validateCredentialsButton"));
     // A starting check grows the pill a little and its wash changes colour;
@@ -33,7 +36,7 @@ ValidateCredentialsButton::ValidateCredentialsButton(std::optional<QString> cust
     QStringList titles;
     for (const bool validating : {false, true}) {
         for (const bool validated : {false, true})
-            titles << lookFor(true, validating, validated, false, m_customText).title;
+            titles << lookFor(true, validating, validated, false, m_customText, m_busyText).title;
     }
     setWidthTitles(titles);
     setFlags(false, false, false, false);
@@ -41,7 +44,7 @@ ValidateCredentialsButton::ValidateCredentialsButton(std::optional<QString> cust
 
 void ValidateCredentialsButton::setFlags(bool isConfigured, bool isValidating, bool isValidated, bool hasError)
 {
-    const Look look = lookFor(isConfigured, isValidating, isValidated, hasError, m_customText);
+    const Look look = lookFor(isConfigured, isValidating, isValidated, hasError, m_customText, m_busyText);
     m_state = look.state;
     setLook(look.symbol, look.title, look.foreground, theme::withOpacity(look.foreground, 0.1));
     setBusy(look.state == State::validating);

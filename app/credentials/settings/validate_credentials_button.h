@@ -22,16 +22,19 @@ public:
         QString title;
         QColor foreground;
     };
+    // `busyText`: the title while a check runs, when not "Validating...".
     static Look lookFor(bool isConfigured, bool isValidating, bool isValidated, bool hasError,
-                        const std::optional<QString> &customText);
+                        const std::optional<QString> &customText, const std::optional<QString> &busyText = {});
 
-    explicit ValidateCredentialsButton(std::optional<QString> customText = std::nullopt, QWidget *parent = nullptr);
+    explicit ValidateCredentialsButton(std::optional<QString> customText = std::nullopt, QWidget *parent = nullptr,
+                                       std::optional<QString> busyText = std::nullopt);
 
     void setFlags(bool isConfigured, bool isValidating, bool isValidated, bool hasError);
     State state() const { return m_state; }
 
 private:
     std::optional<QString> m_customText;
+    std::optional<QString> m_busyText;
     State m_state = State::notConfigured;
 };
 

@@ -43,7 +43,8 @@ private slots:
             QFAIL("reported as unreachable");
         } catch (const KeyCheckUnavailable &error) {
             const QString text = describeFailedKeyCheck(error);
-            QVERIFY2(text.startsWith(QStringLiteral("The key could not be checked: ")), qPrintable(text));
+            QVERIFY2(text.startsWith(QStringLiteral("The key could not be checked on this computer: ")),
+                     qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("libtessaro-absent-crypto.so.0")), qPrintable(text));
         }
 

@@ -281,6 +281,12 @@ int main(int argc, char *argv[])
     const QString issuer = QStringLiteral("57246542-96fe-1a63-e053-0824d011072a");
     const fakes::FakeAscServer::Credentials credentials{issuer, QStringLiteral("KEY1234567"), key.publicKeyPem};
     fakes::FakeAscServer server(credentials);
+    // A second key to add by hand: the checks pass for it, and the service
+    // knows it, so what a check accepts loads the apps too.
+    const fakes::TestKeyPair second = fakes::generateEcKey();
+    const QString secondKeyID = QStringLiteral("SECOND1234");
+    if (parser.isSet(acceptKeyChecks))
+        server.acceptKey({issuer, secondKeyID, second.publicKeyPem});
     if (!server.start())
         return 1;
     // Reservations answer with upload operations on this host, so screenshots really upload.
@@ -439,12 +445,10 @@ int main(int argc, char *argv[])
                              : parser.isSet(keyChecksUnavailable) ? static_cast<APIKeyChecker &>(unavailableChecker)
                                                                   : static_cast<APIKeyChecker &>(refusingChecker);
     if (parser.isSet(acceptKeyChecks)) {
-        // A second key to add by hand: the checks pass for it too.
-        const fakes::TestKeyPair second = fakes::generateEcKey();
         QFile file(QDir::temp().filePath(QStringLiteral("shell-preview-second-key.p8")));
         if (file.open(QIODevice::WriteOnly))
             file.write(second.privateKeyPem);
-        qInfo("second key: key ID SECOND1234, issuer ID %s, private key in %s", qPrintable(issuer),
+        qInfo("second key: key ID %s, issuer ID %s, private key in %s", qPrintable(secondKeyID), qPrintable(issuer),
               qPrintable(file.fileName()));
     }
     RootWindow window(

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <array>
+
 using namespace tessaro;
 using namespace tessaro::kit;
 using vantro::ValidationResult;
@@ -329,16 +331,19 @@ private slots:
     // box of its own, which opens by itself while the user may be typing in
     // another window: what is typed in its first moment stays in the field,
     // and a Space closes nothing unread; also when no window of the
-    // application is active just then (a popup just closed).
+    // application is active just then (a popup just closed): those keys
+    // were meant for no window of ours and go nowhere.
     void theFailureOfAGoneEditorsSaveTakesNoKeyTypedForAField_data()
     {
         QTest::addColumn<bool>("noWindowActive");
-        QTest::newRow("over the window typed in") << false;
-        QTest::newRow("no window active") << true;
+        QTest::addColumn<QString>("fieldText");
+        QTest::newRow("over the window typed in") << false << QStringLiteral("ge x ");
+        QTest::newRow("no window active") << true << QStringLiteral("ge");
     }
     void theFailureOfAGoneEditorsSaveTakesNoKeyTypedForAField()
     {
         QFETCH(bool, noWindowActive);
+        QFETCH(QString, fieldText);
         auto entity = std::make_shared<FakeEntity>();
         entity->gated = true;
         entity->failure = QStringLiteral("the service is down");
@@ -381,7 +386,60 @@ private slots:
         if (handOver && !handOver->isActive())
             QSKIP("The machine was too busy to type within the box's first moment");
         QVERIFY(box && box->isVisible());
-        QCOMPARE(field->text(), QStringLiteral("ge x "));
+        QCOMPARE(field->text(), fieldText);
+        box->close();
+    }
+
+    // A window that opens by itself over no window of ours: the keys of its
+    // first moment go to the window active just then, never to another one
+    // that merely has a focused field, and nowhere when none is active.
+    void aWindowOpeningOverNothingHandsKeysOnlyToTheActiveWindow_data()
+    {
+        QTest::addColumn<int>("active"); // -1: none
+        QTest::newRow("first window active") << 0;
+        QTest::newRow("second window active") << 1;
+        QTest::newRow("no window active") << -1;
+    }
+    void aWindowOpeningOverNothingHandsKeysOnlyToTheActiveWindow()
+    {
+        QFETCH(int, active);
+        std::array<QWidget, 2> windows;
+        std::array<QLineEdit *, 2> fields{};
+        for (int i = 0; i < 2; ++i) {
+            fields[i] = new QLineEdit(&windows[i]);
+            windows[i].move(40 + 300 * i, 40);
+            windows[i].show();
+            windows[i].activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&windows[i]));
+            fields[i]->setFocus();
+            QTRY_COMPARE(windows[i].focusWidget(), fields[i]);
+        }
+        if (active >= 0) {
+            windows[active].activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&windows[active]));
+        } else {
+            QWidget popup(nullptr, Qt::Tool);
+            popup.show();
+            popup.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&popup));
+            popup.hide();
+            QTRY_VERIFY(!QApplication::activeWindow());
+        }
+        const QPointer<QMessageBox> box(new QMessageBox(QMessageBox::Warning, QStringLiteral("Came by itself"),
+                                                        QStringLiteral("Read me"), QMessageBox::Ok));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        kit::KeyHandOver::openOver(box, nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        const kit::KeyHandOver *handOver = box->findChild<kit::KeyHandOver *>();
+        QVERIFY2(handOver, "the window took its first keys itself");
+        QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box.data();
+        QTest::keyClicks(typedAt, QStringLiteral(" x"));
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        if (box && !handOver->isActive())
+            QSKIP("The machine was too busy to type within the box's first moment");
+        QVERIFY2(box && box->isVisible(), "a key typed in the first moment answered the box");
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(fields[i]->text(), i == active ? QStringLiteral(" x ") : QString());
         box->close();
     }
 

@@ -174,9 +174,10 @@ void SubmissionReadinessController::setSubmitting(bool submitting)
     emit changed();
 }
 
-void SubmissionReadinessController::fail(std::exception_ptr error)
+void SubmissionReadinessController::fail(std::exception_ptr error, QString title)
 {
     m_lastError = readinessErrorText(error);
+    m_errorTitle = std::move(title);
     m_showingErrorAlert = true;
 }
 
@@ -201,7 +202,7 @@ QCoro::Task<void> SubmissionReadinessController::performSubmission()
             SubmissionEventPublisher::shared().send(SubmissionEvent::created(info, appId, versionId));
         }
     } catch (...) {
-        self->fail(std::current_exception());
+        self->fail(std::current_exception(), readiness::submissionErrorTitle());
     }
     self->setSubmitting(false);
 }
@@ -226,7 +227,7 @@ QCoro::Task<void> SubmissionReadinessController::performCancellation(AppStore::R
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         console::print(QStringLiteral("❌ Failed to cancel review: ") + readinessErrorText(error));
-        self->fail(error);
+        self->fail(error, readiness::cancelReviewErrorTitle());
     }
     self->setSubmitting(false);
 }

@@ -71,6 +71,8 @@ public:
     std::optional<QString> submitOffReason() const;
     std::optional<AppStore::ReviewSubmissionInfo> reviewSubmission() const;
     const std::optional<QString> &lastError() const { return m_lastError; }
+    // The title of the alert that tells lastError(): which action failed.
+    const QString &errorTitle() const { return m_errorTitle; }
     bool showingIssuesSheet() const { return m_showingIssuesSheet; }
     bool showingErrorAlert() const { return m_showingErrorAlert; }
     Confirmation pendingConfirmation() const { return m_confirmation; }
@@ -105,7 +107,7 @@ signals:
 
 private:
     void setSubmitting(bool submitting);
-    void fail(std::exception_ptr error);
+    void fail(std::exception_ptr error, QString title);
 
     std::shared_ptr<SubmissionReadinessProvider> m_provider;
     Options m_options;
@@ -113,6 +115,7 @@ private:
     void follow(const AppStore::AppStoreVersionPtr &version);
     QMetaObject::Connection m_versionChanged;
     std::optional<QString> m_lastError;
+    QString m_errorTitle;
     bool m_showingIssuesSheet = false;
     bool m_showingErrorAlert = false;
     Confirmation m_confirmation = Confirmation::none;

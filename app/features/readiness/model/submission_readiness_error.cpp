@@ -4,6 +4,8 @@
 #include "change_tracking_error.h"
 #include "service_errors.h"
 
+#include <QCoreApplication>
+
 namespace tessaro {
 
 SubmissionReadinessError::SubmissionReadinessError(Kind kind, QString description)
@@ -52,5 +54,19 @@ QString readinessErrorText(std::exception_ptr error)
         return describeError(std::current_exception());
     }
 }
+
+namespace readiness {
+
+QString submissionErrorTitle()
+{
+    return QCoreApplication::translate("SubmissionReadiness", "Submission Error");
+}
+
+QString cancelReviewErrorTitle()
+{
+    return QCoreApplication::translate("SubmissionReadiness", "Could Not Cancel the Review");
+}
+
+} // namespace readiness
 
 } // namespace tessaro

@@ -34,4 +34,10 @@ private:
 // The sentence a failure shows to the user.
 QString readinessErrorText(std::exception_ptr error);
 
+namespace readiness {
+// The titles of the alerts a failed action opens, wherever it is started from.
+QString submissionErrorTitle();
+QString cancelReviewErrorTitle();
+} // namespace readiness
+
 } // namespace tessaro

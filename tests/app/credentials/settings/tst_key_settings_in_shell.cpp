@@ -486,10 +486,10 @@ private slots:
         QTest::addColumn<QString>("headline");
         const QString refused = QStringLiteral("App Store Connect Refused the Active Key");
         const QString unjudged = QStringLiteral("App Store Connect Could Not Check the Active Key");
-        const QString passed = QStringLiteral("Connected to App Store Connect");
         QTest::newRow("401") << 401 << refused;
         QTest::newRow("403") << 403 << refused;
-        QTest::newRow("400") << 400 << passed;
+        // The apps loaded, but no check of the key has passed yet.
+        QTest::newRow("400") << 400 << QStringLiteral("Connected, Not Verified Yet");
         QTest::newRow("429") << 429 << unjudged;
         QTest::newRow("500") << 500 << unjudged;
         QTest::newRow("503") << 503 << unjudged;

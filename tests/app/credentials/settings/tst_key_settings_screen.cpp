@@ -599,7 +599,10 @@ private slots:
             QCOMPARE(status->verifiedText(), QString());
             // Status, Key ID, Issuer ID, Created: no row for a last check.
             QCOMPARE(details->infoRows().size(), 4);
-            QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, not verified yet"));
+            QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, connected, not verified yet"));
+            // The card says so too, and offers the check it has not had.
+            QCOMPARE(status->headline(), QStringLiteral("Connected, Not Verified Yet"));
+            QVERIFY(status->verifyButton() && status->verifyButton()->isVisibleTo(status));
         } else {
             // Not merely "not yet connected": the card says the key was refused, and why.
             QCOMPARE(status->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
@@ -1485,6 +1488,10 @@ private slots:
         // The question opens by itself: keys typed on into it change nothing.
         QTest::newRow("new name, typed on")
             << QStringLiteral("Staging again") << false << QStringLiteral("Staging") << false;
+        // Escape is held back as any key in that moment; after it, Escape
+        // keeps the stored values.
+        QTest::newRow("corrected issuer, Escape")
+            << QStringLiteral("Staging") << false << QStringLiteral("Staging") << true;
     }
     void addingAStoredKeyAgainPointsToIt()
     {
@@ -1536,6 +1543,8 @@ private slots:
             const kit::KeyHandOver *handOver = asked ? asked->findChild<kit::KeyHandOver *>() : nullptr;
             if (!handOver || handOver->isActive())
                 QVERIFY2(asked && asked->isVisible(), "a key typed while the question opened answered it");
+            // Once the moment has passed, the keys are the box's own.
+            QTRY_VERIFY(!asked || !handOver || !handOver->isActive());
             for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
                 if (QPointer<QMessageBox> open =
                         screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog"))) {
@@ -1546,6 +1555,23 @@ private slots:
             QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
             QVERIFY2(log.messages().filter(QStringLiteral("Updating a stored API key")).isEmpty(),
                      qPrintable(log.messages().join(u'\n')));
+            QCOMPARE(settings.apiKeyProfiles().first().name, storedName);
+            return;
+        }
+        if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("Escape"))) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            const QPointer<QMessageBox> asked(box);
+            const kit::KeyHandOver *handOver = box->findChild<kit::KeyHandOver *>();
+            QVERIFY(handOver);
+            QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box;
+            if (!handOver->isActive())
+                QSKIP("The machine was too busy to type within the question's first moment");
+            QTest::keyClick(typedAt, Qt::Key_Escape);
+            QVERIFY2(asked && asked->isVisible(), "an Escape typed while the question opened answered it unread");
+            QTRY_VERIFY(!handOver->isActive());
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
+            QCOMPARE(settings.apiKeyProfiles().first().issuerID, key.issuerID);
             QCOMPARE(settings.apiKeyProfiles().first().name, storedName);
             return;
         }
@@ -2062,7 +2088,13 @@ private slots:
         QCOMPARE(screen.connectionStatus()->headline(), QStringLiteral("Checking the Active Key\u2026"));
         QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->badgeTexts(),
                  QStringList({QStringLiteral("ACTIVE"), QStringLiteral("Checking\u2026")}));
-        QTRY_VERIFY_WITH_TIMEOUT(details->infoRows().first()->shownText() != statusBefore, 5000);
+        // So do the details, in the row's words.
+        const QString checking = QStringLiteral("Active, checking\u2026");
+        QCOMPARE(details->infoRows().first()->shownText(), checking);
+        QCOMPARE(details->verifyButton()->text(), QStringLiteral("Checking\u2026"));
+        QTRY_VERIFY_WITH_TIMEOUT(details->infoRows().first()->shownText() != statusBefore &&
+                                     details->infoRows().first()->shownText() != checking,
+                                 5000);
         QVERIFY2(!details->verifyButton()->isBusy(), qPrintable(details->infoRows().first()->shownText()));
         QVERIFY(!details->checkErrorText().isEmpty());
         QCOMPARE(rowNamed(screen.keysSection(), QStringLiteral("Staging"))->badgeTexts(),
@@ -2101,7 +2133,10 @@ private slots:
         QCOMPARE(status->verifiedText(), QString());
         QVERIFY(!row()->showsValidBadge());
         QCOMPARE(details->infoRows().size(), 4); // no "Last Verified"
-        QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, not verified yet"));
+        QCOMPARE(details->infoRows().first()->shownText(), QStringLiteral("Active, connected, not verified yet"));
+        // Connected, and never verified: the card offers the check.
+        QCOMPARE(status->headline(), QStringLiteral("Connected, Not Verified Yet"));
+        QVERIFY(status->verifyButton() && status->verifyButton()->isVisibleTo(status));
 
         click(details->verifyButton());
         QTRY_VERIFY_WITH_TIMEOUT(!account.server->requests().isEmpty(), 5000);
@@ -2109,11 +2144,16 @@ private slots:
                                   QStringLiteral("Active, App Store Connect could not check it"), 8000);
         QTRY_VERIFY(!status->isConnected());
         QCOMPARE(status->verifiedText(), QString());
-        QVERIFY2(status->reasonText().startsWith(QStringLiteral("App Store Connect did not answer the last requests "
-                                                                "made with the active key \"Staging\". ")),
+        QVERIFY2(status->reasonText().startsWith(
+                     QStringLiteral("The last requests made with the active key \"Staging\" got no answer. ")),
                  qPrintable(status->reasonText()));
+        // The outage's words name the service, once.
+        QVERIFY2(status->reasonText().count(QStringLiteral("App Store Connect")) == 1, qPrintable(status->reasonText()));
         QCOMPARE(row()->badgeTexts(), (QStringList{QStringLiteral("ACTIVE"), QStringLiteral("Not Checked")}));
-        QCOMPARE(details->infoRows().size(), 4);
+        // The details tell when the check could not be made; nothing was verified.
+        QCOMPARE(details->infoRows().size(), 5);
+        QVERIFY2(details->infoRows().last()->shownText().startsWith(QStringLiteral("Could not be checked on ")),
+                 qPrintable(details->infoRows().last()->shownText()));
         QVERIFY(!settings.apiKeyProfiles().first().lastValidated);
     }
 

@@ -2,6 +2,7 @@
 #include "asc_error.h"
 #include "asc_token_issuer.h"
 #include "connection_status_section.h"
+#include "credential_forms.h"
 #include "event_turns.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
@@ -20,8 +21,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 using namespace tessaro;
+
+using MakeLine = std::function<QString()>;
+Q_DECLARE_METATYPE(MakeLine)
 
 namespace {
 
@@ -391,7 +396,8 @@ private slots:
         QTest::newRow("an RSA key") << describeFailedKeyCheck(
             ApiConfigurationError(ApiConfigurationError::Reason::KeyNotP256, QStringLiteral("RSA")))
                                     << QString() << QString() << QStringList{QStringLiteral("P-256")}
-                                    << QStringList{QStringLiteral("App Store Connect"), QStringLiteral("later")};
+                                    << QStringList{QStringLiteral("did not accept"), QStringLiteral("could not check"),
+                                                   QStringLiteral("later")};
         // This machine cannot sign: waiting helps nothing, the missing library is what to fix.
         QTest::newRow("no signing library")
             << describeFailedKeyCheck(SigningLibraryUnavailable("libtessaro-absent-crypto.so.0 could not be loaded"))
@@ -422,6 +428,200 @@ private slots:
             QVERIFY2(words.sentence.contains(word), qPrintable(words.sentence));
         for (const QString &word : neverSays)
             QVERIFY2(!words.sentence.contains(word, Qt::CaseInsensitive), qPrintable(words.sentence));
+    }
+
+    // A failed check's line is stored with the key and read back after a
+    // restart, when nothing of the run that made it is left: the line alone
+    // tells what kind of failure it was. Each row is a line as stored, and
+    // the failure this run makes it from.
+    void aStoredFailureLineKeepsItsKindAfterARestart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<MakeLine>("made");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("neverSays");
+        QTest::addColumn<bool>("detailKept");
+        const QString unknown = QStringLiteral("App Store Connect refused the request (HTTP 401): Authentication "
+                                               "credentials are missing or invalid.");
+        QTest::newRow("401: a key the service does not know")
+            << QStringLiteral("Invalid credentials: ") + unknown
+            << MakeLine([unknown] { return describeFailedKeyCheck(KeyRefused(401, unknown.toStdString())); })
+            << QStringList{QStringLiteral("Key ID"), QStringLiteral("private key")}
+            << QStringList{QStringLiteral("access"), QStringLiteral("later")} << true;
+        const QString noRole = QStringLiteral("App Store Connect refused the request (HTTP 403): The API key in use "
+                                              "does not allow this request");
+        QTest::newRow("403: a known key without access")
+            << QStringLiteral("Invalid credentials: ") + noRole
+            << MakeLine([noRole] { return describeFailedKeyCheck(KeyRefused(403, noRole.toStdString())); })
+            << QStringList{QStringLiteral("access")}
+            << QStringList{QStringLiteral("Key ID"), QStringLiteral("private key"), QStringLiteral("later")} << true;
+        QTest::newRow("403 in words that do not name it")
+            << QStringLiteral("Invalid credentials: forbidden (HTTP 403)")
+            << MakeLine([] { return describeFailedKeyCheck(KeyRefused(403, "forbidden")); })
+            << QStringList{QStringLiteral("access")} << QStringList{QStringLiteral("Key ID")} << true;
+        for (const int status : {503, 429}) {
+            const QString busy = QString::fromUtf8(AscError(AscError::Kind::Status, QString(), status).what()) +
+                                 QStringLiteral(" (HTTP %1): Service Unavailable").arg(status);
+            QTest::addRow("%d: a busy service", status)
+                << QStringLiteral("The key could not be checked: ") + busy
+                << MakeLine([busy] { return describeFailedKeyCheck(KeyCheckUnavailable(busy.toStdString())); })
+                << QStringList{QStringLiteral("later")}
+                << QStringList{QStringLiteral("Key ID"), QStringLiteral("access")} << true;
+        }
+        QTest::newRow("unreachable")
+            << QStringLiteral("App Store Connect could not be reached. Check your internet connection, then try "
+                              "again. (Connection refused)")
+            << MakeLine([] { return describeFailedKeyCheck(KeyCheckUnreachable("Connection refused")); })
+            << QStringList{QStringLiteral("internet connection")}
+            << QStringList{QStringLiteral("Key ID"), QStringLiteral("access"), QStringLiteral("(")} << true;
+        // Nothing was sent with it: the service is not who turned it down.
+        const ApiConfigurationError rsa(ApiConfigurationError::Reason::KeyNotP256, QStringLiteral("RSA"));
+        QTest::newRow("an unusable key")
+            << QStringLiteral("Unusable key: ") + unusableKeyProblem(rsa)
+            << MakeLine([rsa] { return describeFailedKeyCheck(rsa); }) << QStringList{QStringLiteral("P-256")}
+            << QStringList{QStringLiteral("did not accept"), QStringLiteral("could not check"),
+                           QStringLiteral("Unusable key"), QStringLiteral("Key ID"), QStringLiteral("later")}
+            << false;
+        const QString library = QStringLiteral("The signing library libtessaro-absent-crypto.so.0 could not be "
+                                               "loaded: cannot open shared object file");
+        QTest::newRow("no signing library")
+            << QStringLiteral("The key could not be checked on this computer: ") + library
+            << MakeLine([library] { return describeFailedKeyCheck(KeyCheckImpossibleHere(library.toStdString())); })
+            << QStringList{QStringLiteral("libtessaro-absent-crypto.so.0")}
+            << QStringList{QStringLiteral("App Store Connect"), QStringLiteral("later"),
+                           QStringLiteral("could not be checked on this computer")}
+            << false;
+    }
+    void aStoredFailureLineKeepsItsKindAfterARestart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(MakeLine, made);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, neverSays);
+        QFETCH(bool, detailKept);
+        // Read first, as a fresh run would, before this run makes a line.
+        const FailedKeyCheckWords words = failedKeyCheckWords(stored);
+        for (const QString &word : says)
+            QVERIFY2(words.sentence.contains(word), qPrintable(words.sentence));
+        for (const QString &word : neverSays)
+            QVERIFY2(!words.sentence.contains(word, Qt::CaseInsensitive), qPrintable(words.sentence));
+        QVERIFY2(detailKept ? !words.detail.isEmpty() && stored.contains(words.detail) : words.detail.isEmpty(),
+                 qPrintable(words.detail));
+        // The line this run makes is the one stored, and reads the same.
+        const QString line = made();
+        QCOMPARE(line, stored);
+        const FailedKeyCheckWords again = failedKeyCheckWords(line);
+        QCOMPARE(again.sentence, words.sentence);
+        QCOMPARE(again.detail, words.detail);
+    }
+
+    // The status card, the key's row and its details tell one standing of
+    // the active key, in words that agree, and Verify is offered wherever
+    // no check of the key has passed.
+    void cardRowAndDetailsSayOneStanding_data()
+    {
+        QTest::addColumn<bool>("checked");  // a check of it ended
+        QTest::addColumn<bool>("accepted"); // the newest word on it was yes
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<bool>("outage");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<bool>("verifyOffered");
+        QTest::addColumn<QStringList>("badges");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("lastCheck"); // the start of the row; empty: no row
+        const QString active = QStringLiteral("ACTIVE");
+        QTest::newRow("never checked") << false << false << false << false
+                                       << QStringLiteral("Not Yet Connected to App Store Connect") << true
+                                       << QStringList{active} << QStringLiteral("Active, not verified yet") << QString();
+        // Requests signed with it went through: connected, not verified.
+        QTest::newRow("working, never verified")
+            << false << true << false << false << QStringLiteral("Connected, Not Verified Yet") << true
+            << QStringList{active} << QStringLiteral("Active, connected, not verified yet") << QString();
+        QTest::newRow("checking a key never checked")
+            << false << false << true << false << QStringLiteral("Checking the Active Key\u2026") << true
+            << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
+            << QString();
+        QTest::newRow("checking a working key never verified")
+            << false << true << true << false << QStringLiteral("Checking the Active Key\u2026") << true
+            << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
+            << QString();
+        QTest::newRow("verified") << true << true << false << false
+                                  << QStringLiteral("Connected to App Store Connect") << false
+                                  << QStringList{active, QStringLiteral("Valid")} << QStringLiteral("Active, verified")
+                                  << QStringLiteral("Last Verified");
+        QTest::newRow("refused") << true << false << false << false
+                                 << QStringLiteral("App Store Connect Refused the Active Key") << true
+                                 << QStringList{active, QStringLiteral("Refused")}
+                                 << QStringLiteral("Active, refused by App Store Connect")
+                                 << QStringLiteral("Last Check: Refused on");
+        QTest::newRow("outage") << false << false << false << true
+                                << QStringLiteral("App Store Connect Could Not Check the Active Key") << true
+                                << QStringList{active, QStringLiteral("Not Checked")}
+                                << QStringLiteral("Active, App Store Connect could not check it")
+                                << QStringLiteral("Last Check: Could not be checked on");
+        QTest::newRow("outage after a verified check")
+            << true << true << false << true << QStringLiteral("App Store Connect Could Not Check the Active Key")
+            << true << QStringList{active, QStringLiteral("Not Checked")}
+            << QStringLiteral("Active, App Store Connect could not check it")
+            << QStringLiteral("Last Check: Could not be checked on");
+    }
+    void cardRowAndDetailsSayOneStanding()
+    {
+        QFETCH(bool, checked);
+        QFETCH(bool, accepted);
+        QFETCH(bool, checking);
+        QFETCH(bool, outage);
+        QFETCH(QString, headline);
+        QFETCH(bool, verifyOffered);
+        QFETCH(QStringList, badges);
+        QFETCH(QString, status);
+        QFETCH(QString, lastCheck);
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
+                                                  QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
+                                                  QStringLiteral("unused"), true);
+        if (checked)
+            key.markValidated(accepted);
+        else
+            key.isValid = accepted;
+        const QDateTime outageAt = QDateTime::currentDateTimeUtc().addSecs(-60);
+        const std::optional<QString> unjudged =
+            outage ? std::optional(QStringLiteral("The key could not be checked: App Store Connect is unavailable at "
+                                                  "the moment; trying again later may help (HTTP 503)"))
+                   : std::nullopt;
+        APIKeyRow::KeyStanding standing = standingOf(key);
+        standing.inUse = true;
+        standing.checking = checking;
+        standing.unjudged = unjudged;
+        if (outage)
+            standing.unjudgedAt = outageAt;
+
+        ConnectionStatusSection card(key, {}, {}, nullptr, true, unjudged);
+        card.setCheckState(checking, std::nullopt);
+        APIKeyRow row(standing, false);
+        KeyDetailsSection details(key, true, {});
+        details.setKey(key, true, unjudged, standing.unjudgedAt, checking);
+        for (QWidget *each : std::initializer_list<QWidget *>{&card, &row, &details}) {
+            each->resize(700, each->sizeHint().height());
+            each->show();
+        }
+
+        QCOMPARE(card.headline(), headline);
+        QCOMPARE(card.verifyButton() != nullptr, verifyOffered);
+        if (verifyOffered)
+            QVERIFY(card.verifyButton()->isVisibleTo(&card));
+        QCOMPARE(row.badgeTexts(), badges);
+        QCOMPARE(details.infoRows().first()->shownText(), status);
+        // What runs is told in the same words on the row and the details' button.
+        if (checking)
+            QCOMPARE(details.verifyButton()->text(), QStringLiteral("Checking\u2026"));
+        const QList<KeyInfoRow *> rows = details.infoRows();
+        QCOMPARE(rows.size(), lastCheck.isEmpty() ? 4 : 5);
+        if (!lastCheck.isEmpty()) {
+            const QString caption = rows.last()->findChild<QLabel *>()->text();
+            const QString shown = caption + QStringLiteral(": ") + rows.last()->shownText();
+            QVERIFY2(shown.startsWith(lastCheck) || (caption == lastCheck && !rows.last()->shownText().isEmpty()),
+                     qPrintable(shown));
+        }
     }
 
     // The status card of one active key takes one height at a given width
@@ -465,6 +665,16 @@ private slots:
                                                  "401): the signature does not verify"));
         QVERIFY(!card.checkFailureText().isEmpty());
         expectHeight("refused, the reason told");
+        // The longer words of a known key without access take no more room,
+        // on the card nor on their own line.
+        auto *failureLine = card.findChild<QLabel *>(QStringLiteral("activeKeyCheckFailure"));
+        QVERIFY(failureLine);
+        const int lineHeight = failureLine->heightForWidth(failureLine->width());
+        card.setCheckState(false, QStringLiteral("Invalid credentials: App Store Connect refused the request (HTTP "
+                                                 "403): The API key in use does not allow this request"));
+        QVERIFY(card.checkFailureText().contains(QStringLiteral("access")));
+        expectHeight("refused for want of access");
+        QCOMPARE(failureLine->heightForWidth(failureLine->width()), lineHeight);
         card.setCheckState(true, std::nullopt);
         expectHeight("checking again");
         QVERIFY(card.showState(waiting, true,

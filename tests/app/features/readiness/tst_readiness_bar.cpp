@@ -486,12 +486,19 @@ private slots:
         options.version = versionHolding(submission(QStringLiteral("WAITING_FOR_REVIEW"), true));
         auto controller = std::make_shared<SubmissionReadinessController>(bar.provider, options);
         bar.service->failure = QStringLiteral("refused");
+        QWidget window;
+        auto *view = new SubmissionReadinessView(controller, nullptr, &window);
+        window.show();
         controller->cancelReview();
         controller->answerConfirmation(true);
         QTRY_VERIFY(!controller->isSubmitting());
         QVERIFY(controller->showingErrorAlert());
         QVERIFY(controller->reviewSubmission());
         QCOMPARE(controller->control(), SubmissionReadinessController::Control::cancelButton);
+        // The alert's title names the action that failed: no submission did.
+        QTRY_VERIFY(view->errorAlert());
+        QCOMPARE(view->errorAlert()->windowTitle(), QStringLiteral("Could Not Cancel the Review"));
+        view->errorAlert()->close();
     }
 
     // With rejection risks left, a click shows them and submits only on

@@ -208,7 +208,7 @@ void SubmissionReadinessView::refresh()
         m_confirmation->close();
 
     if (c.showingErrorAlert() && !m_alert) {
-        m_alert = new QMessageBox(QMessageBox::Warning, readiness::submissionErrorTitle(), c.lastError().value_or(QString()),
+        m_alert = new QMessageBox(QMessageBox::Warning, c.errorTitle(), c.lastError().value_or(QString()),
                                   QMessageBox::NoButton, window());
         m_alert->setObjectName(QStringLiteral("readinessErrorAlert"));
         m_alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -12,11 +12,6 @@
 
 namespace tessaro::readiness {
 
-QString submissionErrorTitle()
-{
-    return QCoreApplication::translate("SubmissionReadiness", "Submission Error");
-}
-
 QString capitalized(const QString &text)
 {
     QString result = text.toLower();

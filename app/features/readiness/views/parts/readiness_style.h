@@ -15,9 +15,6 @@ class QWidget;
 
 namespace tessaro::readiness {
 
-// The title of the alert a failed submission opens, wherever it is submitted from.
-QString submissionErrorTitle();
-
 // Every word's first letter upper case and its other letters lower case:
 // "app name" -> "App Name", "appName" -> "Appname".
 QString capitalized(const QString &text);
