@@ -741,7 +741,8 @@ private slots:
         QTest::addColumn<bool>("second");
         QTest::addColumn<QStringList>("lines");
         const QString held = QStringLiteral("French is not added to the app yet.");
-        const QString heldAlone = held + QStringLiteral(" Your changes are kept. Press Save Changes to try again.");
+        // Saving again cannot help a language not added yet: no "try again".
+        const QString heldAlone = held + QStringLiteral(" Your changes are kept.");
         const QString none = QStringLiteral("App Store Connect did not answer in time and has not confirmed your "
                                             "changes since. They are kept here; press Save Changes to send them "
                                             "again.");
