@@ -4,6 +4,7 @@
 #include "sheet_fit.h"
 
 #include "app_language_aware.h"
+#include "confirmation_question.h"
 #include "console.h"
 #include "language_switch_guard.h"
 #include "moved_hover.h"
@@ -194,29 +195,21 @@ void paintCard(QWidget *card, qreal scale, const QColor &background, const QColo
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-// Asks before a far-reaching change; `onConfirm` runs only on the action
-// button. Window-modal and non-blocking, so the sheet stays responsive.
-void confirm(QWidget *parent, const QString &title, const QString &message, const QString &action, bool destructive,
-             std::function<void()> onConfirm)
-{
-    auto *box = new QMessageBox(QMessageBox::Question, title, message, QMessageBox::NoButton, parent);
-    box->setObjectName(QStringLiteral("languageConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *accept = box->addButton(action, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    box->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [accept, onConfirm](QAbstractButton *clicked) {
-        if (clicked == accept)
-            onConfirm();
-    });
-    box->open();
-}
-
 bool nameLess(const QString &a, const QString &b)
 {
     return localeDisplayName(a) < localeDisplayName(b);
 }
 
 } // namespace
+
+void confirmLanguageChange(QWidget *parent, const QString &title, const QString &message, const QString &action,
+                           bool destructive, std::function<void()> onConfirm)
+{
+    QMessageBox *box = kit::confirmationQuestion(parent, QMessageBox::Question, title, message, action, destructive,
+                                                 std::move(onConfirm));
+    box->setObjectName(QStringLiteral("languageConfirmation"));
+    box->open();
+}
 
 QString removalMessage(const AppLanguages &languages, const QString &locale)
 {
@@ -647,8 +640,8 @@ void ActiveLanguageCard::confirmRemoval()
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
-    confirm(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
-            [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
+    confirmLanguageChange(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
+                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
 }
 
 void ActiveLanguageCard::confirmPrimary()
@@ -656,9 +649,10 @@ void ActiveLanguageCard::confirmPrimary()
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
-    confirm(window(), tr("Set Primary Language"),
-            tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)), tr("Set as Primary"),
-            false, [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
+    confirmLanguageChange(window(), tr("Set Primary Language"),
+                          tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)),
+                          tr("Set as Primary"), false,
+                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
 }
 
 AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages,

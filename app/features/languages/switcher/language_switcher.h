@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -45,6 +46,10 @@ QString localeNameForUser(const QString &locale);
 // The locale's name in English ("Chinese (Simplified)"), or empty for a code
 // Qt does not know.
 QString englishLocaleName(const QString &locale);
+// Asks before a far-reaching change of the languages; `onConfirm` runs only
+// on the `action` button, while Enter and Escape keep things as they are.
+void confirmLanguageChange(QWidget *parent, const QString &title, const QString &message, const QString &action,
+                           bool destructive, std::function<void()> onConfirm);
 // What confirming the removal of `locale` will do.
 QString removalMessage(const AppLanguages &languages, const QString &locale);
 

@@ -899,12 +899,19 @@ private slots:
         QTest::addColumn<bool>("byDiscard");
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<bool>("madePrimary");
-        QTest::newRow("remove, cancelled") << false << false << false;
-        QTest::newRow("remove, confirmed") << false << true << false;
-        QTest::newRow("discard all, cancelled") << true << false << false;
-        QTest::newRow("discard all, confirmed") << true << true << false;
+        // The question answered by this key, or by a click where none.
+        QTest::addColumn<int>("key");
+        QTest::newRow("remove, cancelled") << false << false << false << 0;
+        QTest::newRow("remove, confirmed") << false << true << false << 0;
+        // Enter and Escape keep the language and its edits: only a click
+        // on Remove takes them.
+        QTest::newRow("remove, Enter") << false << false << false << int(Qt::Key_Return);
+        QTest::newRow("remove, Escape") << false << false << false << int(Qt::Key_Escape);
+        QTest::newRow("discard all, cancelled") << true << false << false << 0;
+        QTest::newRow("discard all, confirmed") << true << true << false << 0;
+        QTest::newRow("discard all, Enter") << true << false << false << int(Qt::Key_Return);
         // Discard drops an addition made primary like any other addition.
-        QTest::newRow("discard all, addition made primary") << true << true << true;
+        QTest::newRow("discard all, addition made primary") << true << true << true << 0;
     }
 
     // Taking back an addition not saved yet that the editors show takes the
@@ -916,6 +923,7 @@ private slots:
         QFETCH(bool, byDiscard);
         QFETCH(bool, confirmed);
         QFETCH(bool, madePrimary);
+        QFETCH(int, key);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -974,9 +982,14 @@ private slots:
         const QString told = question->text() + QLatin1Char(' ') + question->informativeText();
         QVERIFY2(told.contains(texts.entityName()) && told.contains(localeDisplayName(QStringLiteral("fr-FR"))),
                  qPrintable(told));
-        answerConfirmation(!confirmed ? QStringLiteral("Cancel")
-                           : byDiscard ? QStringLiteral("Discard Changes")
-                                       : QStringLiteral("Remove"));
+        if (key) {
+            QTRY_VERIFY(question->isActiveWindow() && question->focusWidget());
+            QTest::keyClick(question->windowHandle(), Qt::Key(key));
+        } else {
+            answerConfirmation(!confirmed ? QStringLiteral("Cancel")
+                               : byDiscard ? QStringLiteral("Discard Changes")
+                                           : QStringLiteral("Remove"));
+        }
         QTRY_VERIFY(QApplication::activeModalWidget() == sheet);
         QVERIFY(testing::runQueuedWork());
         if (!confirmed) {
