@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -331,6 +332,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
         QAbstractScrollArea *area = nullptr;
         for (QWidget *up = holder->parentWidget(); up && !area; up = up->parentWidget())
             area = qobject_cast<QAbstractScrollArea *>(up);
+        m_listArea = area;
         if (area) {
             // The room it holds at the page's end comes on top of the
             // page's own margins. It outlives the sheet's own part as the
@@ -356,6 +358,29 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     }
     holder->insertWidget(0, lists);
     m_lists = lists;
+}
+
+void LanguageListSheet::wheelEvent(QWheelEvent *event)
+{
+    // Over the room below the lists, the pending-changes bar's kept room,
+    // the search or the footer, the wheel has nothing of its own to turn.
+    // A turn the lists themselves left unused comes here too: it is not
+    // handed back to them.
+    QAbstractScrollArea *area = m_listArea;
+    if (!area || m_forwardingWheel || !area->isVisible() ||
+        area->rect().contains(area->mapFromGlobal(event->globalPosition().toPoint()))) {
+        QDialog::wheelEvent(event);
+        return;
+    }
+    QWidget *viewport = area->viewport();
+    const QPointF global = event->globalPosition();
+    QWheelEvent turned(viewport->mapFromGlobal(global), global, event->pixelDelta(), event->angleDelta(),
+                       event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                       Qt::MouseEventNotSynthesized, event->pointingDevice());
+    m_forwardingWheel = true;
+    QCoreApplication::sendEvent(viewport, &turned);
+    m_forwardingWheel = false;
+    event->accept();
 }
 
 QString LanguageListSheet::copiedTextsNote() const

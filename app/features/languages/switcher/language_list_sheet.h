@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QAbstractScrollArea;
 class QLabel;
 class QVBoxLayout;
 
@@ -60,6 +61,8 @@ protected:
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A wheel turned anywhere over the sheet scrolls its lists.
+    void wheelEvent(QWheelEvent *event) override;
 
     // Builds the lists from the entity and the search text; each call makes
     // a new widget and hands it to showLists().
@@ -110,9 +113,12 @@ private:
     // Whether the sheet was the window the user was in as it closed.
     bool m_closedWhileActive = false;
     QPointer<QWidget> m_lists;
+    // The area the lists scroll in.
+    QPointer<QAbstractScrollArea> m_listArea;
     // Keeps the lists still under a resting pointer as they are built again.
     QPointer<kit::PointerAnchor> m_anchor;
     bool m_rebuildPending = false;
+    bool m_forwardingWheel = false;
     bool m_closeOnceSaved = false;
     // Escape or Close was pressed during the running save.
     bool m_closeRefused = false;
