@@ -1358,12 +1358,15 @@ private slots:
         QTRY_VERIFY(languages->isSendingLanguages());
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
         QVERIFY(!languages->hasUnsavedChanges());
-        // Built again, with the pointer still where it rested.
+        // Built again, with the pointer still where it rested. The sheet may
+        // build its items once more as the save's answer settles, so the item
+        // is held weakly and looked up again wherever it is used.
         QTRY_VERIFY(!item);
-        QWidget *rebuilt = nullptr;
+        QPointer<QWidget> rebuilt;
         QTRY_VERIFY((rebuilt = germanItem()) && testing::reachable(rebuilt));
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(QCursor::pos(), spot);
+        QTRY_VERIFY((rebuilt = germanItem()));
         QWidget *under = sheet->childAt(sheet->mapFromGlobal(spot));
         QVERIFY(under && (under == rebuilt || rebuilt->isAncestorOf(under)));
         if (!inManager)
@@ -1371,7 +1374,7 @@ private slots:
 
         QWindow *sheetWindow = sheet->windowHandle();
         QList<QAbstractButton *> pressable = rebuilt->findChildren<QAbstractButton *>();
-        if (auto *card = qobject_cast<QAbstractButton *>(rebuilt))
+        if (auto *card = qobject_cast<QAbstractButton *>(rebuilt.data()))
             pressable.append(card);
         std::vector<std::unique_ptr<QSignalSpy>> clicks;
         for (QAbstractButton *each : pressable)
@@ -1385,8 +1388,9 @@ private slots:
         QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
 
         // Moved onto it, the star asks as it always does.
+        QTRY_VERIFY((rebuilt = germanItem()));
         testing::enter(rebuilt);
-        QTRY_VERIFY(starOf(rebuilt)->isVisible());
+        QTRY_VERIFY((rebuilt = germanItem()) && starOf(rebuilt)->isVisible());
         QVERIFY(testing::clickWhenReachable(starOf(rebuilt)));
         answerConfirmation(QStringLiteral("Cancel"));
         QVERIFY(testing::runQueuedWork());
