@@ -13,12 +13,13 @@
 #include "tracked_form_container.h"
 
 #include <QEnterEvent>
-#include <QHideEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
@@ -947,6 +948,13 @@ QString LanguageSwitcherSheet::addBadgeText() const
     return badge ? badge->text() : QString();
 }
 
+namespace {
+
+// Between the button's count and its Unsaved mark.
+constexpr int kCountLineSpacing = 6;
+
+} // namespace
+
 LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
     : QPushButton(parent)
     , m_appLanguages(std::move(appLanguages))
@@ -976,7 +984,7 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
             .arg(rgba(theme::color(ColorRole::Blue)), rgba(theme::color(ColorRole::Blue), 0.08),
                  rgba(theme::color(ColorRole::Blue), 0.2)));
     auto *countLine = new QHBoxLayout;
-    countLine->setSpacing(6);
+    countLine->setSpacing(kCountLineSpacing);
     countLine->addWidget(m_count);
     // Language changes wait for Save inside the sheet; once it is closed they
     // would show nowhere, so the button says they are there.
@@ -1029,17 +1037,27 @@ bool LanguageSwitcherButton::showsUnsavedChanges() const
 
 QSize LanguageSwitcherButton::sizeHint() const
 {
-    // A wrapping label may ask for less than its one line: the button asks
-    // for the whole name on one line and wraps only where it is given less.
+    // One width whichever of the app's languages is shown, with the Unsaved
+    // mark or without, so what stands beside the button keeps its place as
+    // the user switches: the column of the name and the count's line asks
+    // for the longest of their names on one line, or the widest count's line
+    // with the mark, where that is the wider. A wrapping label would ask for
+    // less than its one line; the button wraps only where its bar gives it
+    // less.
+    const QFontMetrics names = m_name->fontMetrics();
+    int widestName = names.horizontalAdvance(m_name->text()) + 1;
+    for (const AppLanguage &language : m_appLanguages->availableLanguages.wrappedValue())
+        widestName = std::max(widestName, names.horizontalAdvance(localeDisplayName(language.locale)) + 1);
+    const QFontMetrics counts = m_count->fontMetrics();
+    const int countRoom = m_count->sizeHint().width() - counts.horizontalAdvance(m_count->text());
+    int widestCount = 0;
+    for (const int count : {1, int(allStoreLocales().size())})
+        widestCount = std::max(widestCount, counts.horizontalAdvance(tr("%n language(s)", nullptr, count)));
+    const int widestCountLine = countRoom + widestCount + kCountLineSpacing + m_unsaved->sizeHint().width();
     QSize hint = layout()->sizeHint();
-    const int oneLine = m_name->fontMetrics().horizontalAdvance(m_name->text()) + 1;
-    // The name's line and the count's line share one column: the column
-    // grows only by what the whole name needs beyond it, so the Unsaved mark
-    // beside the count widens the button only where the count's line is the
-    // wider one.
     const QLayoutItem *column = layout()->itemAt(1);
     const int columnWidth = column ? column->sizeHint().width() : m_name->sizeHint().width();
-    hint.rwidth() += std::max(0, oneLine - columnWidth);
+    hint.rwidth() += std::max(widestName, widestCountLine) - columnWidth;
     return hint;
 }
 

@@ -560,6 +560,45 @@ private slots:
         QCOMPARE(button->sizeHint(), hint);
     }
 
+    // The button keeps one width in its bar whichever language it shows,
+    // with its Unsaved mark and without: what stands beside it does not move
+    // as the user switches or adds. Italian's name is shorter than its
+    // count's line with the mark, English's longer.
+    void theButtonKeepsOneWidth()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("it")});
+        QWidget window;
+        auto *bar = new QHBoxLayout(&window);
+        bar->addStretch(1);
+        auto *button = new LanguageSwitcherButton(languages);
+        bar->addWidget(button);
+        window.resize(800, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testing::runQueuedWork());
+        const int width = button->width();
+        const auto shown = [&](const QString &locale) {
+            QTRY_COMPARE(button->languageName(), localeDisplayName(locale));
+            QVERIFY(testing::runQueuedWork());
+            QVERIFY2(
+                button->width() == width,
+                qPrintable(QStringLiteral("%1 px with %2%3, %4 px with English")
+                               .arg(button->width())
+                               .arg(button->languageName(),
+                                    button->showsUnsavedChanges() ? QStringLiteral(" and its Unsaved mark") : QString())
+                               .arg(width)));
+        };
+        languages->setCurrentLanguage(QStringLiteral("it"));
+        shown(QStringLiteral("it"));
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(languages->addLanguage(QStringLiteral("ja")));
+        QTRY_VERIFY(button->showsUnsavedChanges());
+        shown(QStringLiteral("it"));
+        QVERIFY(!QTest::currentTestFailed());
+        languages->setCurrentLanguage(QStringLiteral("en-US"));
+        shown(QStringLiteral("en-US"));
+    }
+
     void listsFollowPendingChanges()
     {
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
