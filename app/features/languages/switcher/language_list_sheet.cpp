@@ -343,6 +343,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
                 if (page)
                     page->layout()->setContentsMargins(margins + QMargins(0, 0, 0, room));
             });
+            connect(m_anchor, &kit::PointerAnchor::letGo, this, [this] { placeLetGo(); });
         }
     }
     // The lists are built again on every change (a search, an addition or
@@ -358,6 +359,11 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     }
     holder->insertWidget(0, lists);
     m_lists = lists;
+}
+
+bool LanguageListSheet::holdsPlace() const
+{
+    return m_anchor && m_anchor->isWatching();
 }
 
 void LanguageListSheet::wheelEvent(QWheelEvent *event)

@@ -81,6 +81,11 @@ protected:
     QWidget *makeFooter(bool withCopiedTextsNote);
     // Puts `lists` at the top of `holder`, in place of the lists shown before.
     void showLists(QVBoxLayout *holder, QWidget *lists);
+    // Whether the lists are held still under a resting pointer.
+    bool holdsPlace() const;
+    // The pointer moved or left, or the user scrolled: the lists need no
+    // longer be held still for a pointer at rest.
+    virtual void placeLetGo() {}
     QWidget *lists() const { return m_lists; }
     // What saving copies into the languages added and not saved yet, empty
     // while none is: the sheets that add languages say it before the save.

@@ -12,6 +12,7 @@
 #include "theme.h"
 #include "tracked_form_container.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -685,7 +686,8 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     dot->setFixedSize(6, 6);
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(rgba(theme::color(ColorRole::Orange))));
     status->addWidget(dot);
-    status->addWidget(textLabel(tr("Available"), TextStyle::Caption2, theme::color(ColorRole::SecondaryText)));
+    m_status = textLabel(tr("Available"), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
+    status->addWidget(m_status);
     status->addStretch(1);
     column->addLayout(status);
     row->addLayout(column, 1);
@@ -695,8 +697,16 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     connect(this, &QPushButton::clicked, this, [this] {
         console::print(QStringLiteral("Adding language: ") + m_locale);
         // A save started since the card was built takes no addition.
-        addStoreLanguage(this, m_appLanguages, m_locale);
+        if (addStoreLanguage(this, m_appLanguages, m_locale))
+            emit added(m_locale);
     });
+}
+
+void AvailableLanguageCard::showAdded()
+{
+    m_added = true;
+    m_status->setText(tr("Added"));
+    setEnabled(false);
 }
 
 AvailableLanguageCard::~AvailableLanguageCard()
@@ -834,6 +844,7 @@ QString LanguageSwitcherSheet::listsKey() const
                      (languages.lacksAppInformation(language.locale) ? QStringLiteral("+i") : QString()));
     parts.append(QString::number(languages.availableLanguages.wrappedValue().size()));
     parts.append(addableLocales(languages, searchText()).join(QLatin1Char(',')));
+    parts.append(m_addedUnderPointer);
     // The note names every addition, also one the search hides.
     parts.append(copiedTextsNote());
     // With nothing found, the lists are a message that quotes the search.
@@ -889,11 +900,25 @@ void LanguageSwitcherSheet::rebuild()
         badge->setObjectName(QStringLiteral("activeBadge"));
         column->addWidget(makeSection(tr("Active Languages"), badge, cards));
     }
-    const QStringList addable = addableLocales(languages, searchText());
+    QStringList addable = addableLocales(languages, searchText());
+    // The card added from under the resting pointer stays where it was.
+    const bool keepsAdded = !m_addedUnderPointer.isEmpty() && languages.isPendingAddition(m_addedUnderPointer) &&
+                            matchesLanguageSearch(m_addedUnderPointer, searchText());
+    if (keepsAdded)
+        addable.insert(std::lower_bound(addable.cbegin(), addable.cend(), m_addedUnderPointer, nameLess),
+                       m_addedUnderPointer);
     if (!addable.isEmpty()) {
         QList<QWidget *> cards;
-        for (const QString &locale : addable)
-            cards.append(new AvailableLanguageCard(locale, m_appLanguages));
+        for (const QString &locale : addable) {
+            auto *card = new AvailableLanguageCard(locale, m_appLanguages);
+            if (keepsAdded && locale == m_addedUnderPointer)
+                card->showAdded();
+            connect(card, &AvailableLanguageCard::added, this, [this, card](const QString &added) {
+                if (card->rect().contains(card->mapFromGlobal(QCursor::pos())))
+                    m_addedUnderPointer = added;
+            });
+            cards.append(card);
+        }
         auto *badge = new LanguageBadge(addable.size(), std::nullopt);
         badge->setTotal(addableLocales(languages, QString()).size());
         badge->setObjectName(QStringLiteral("addBadge"));
@@ -911,6 +936,30 @@ void LanguageSwitcherSheet::rebuild()
         column->addWidget(none);
     }
     showLists(m_sections, content);
+    if (!keepsAdded)
+        return;
+    // A pointer not resting over the lists holds nothing in place, and one
+    // resting elsewhere once they are laid out needs no place kept.
+    if (!holdsPlace()) {
+        placeLetGo();
+        return;
+    }
+    QPointer<AvailableLanguageCard> kept;
+    for (AvailableLanguageCard *card : lists()->findChildren<AvailableLanguageCard *>())
+        if (card->showsAdded())
+            kept = card;
+    QTimer::singleShot(0, this, [this, kept] {
+        if (!kept || !kept->rect().contains(kept->mapFromGlobal(QCursor::pos())))
+            placeLetGo();
+    });
+}
+
+void LanguageSwitcherSheet::placeLetGo()
+{
+    if (m_addedUnderPointer.isEmpty())
+        return;
+    m_addedUnderPointer.clear();
+    scheduleRebuild();
 }
 
 QList<QAbstractButton *> LanguageSwitcherSheet::searchEntries() const
@@ -930,8 +979,11 @@ QList<ActiveLanguageCard *> LanguageSwitcherSheet::activeCards() const
 
 QList<AvailableLanguageCard *> LanguageSwitcherSheet::availableCards() const
 {
-    return lists() ? lists()->findChildren<AvailableLanguageCard *>()
-                             : QList<AvailableLanguageCard *>{};
+    // Not the place kept for a language just added: it adds nothing.
+    QList<AvailableLanguageCard *> cards =
+        lists() ? lists()->findChildren<AvailableLanguageCard *>() : QList<AvailableLanguageCard *>{};
+    cards.removeIf([](const AvailableLanguageCard *card) { return card->showsAdded(); });
+    return cards;
 }
 
 QString LanguageSwitcherSheet::activeBadgeText() const

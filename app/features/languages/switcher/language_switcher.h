@@ -162,8 +162,16 @@ public:
     QString locale() const { return m_locale; }
     // Off while a save runs, saying when it can be added.
     void hold(bool held);
+    // The place of a language just added, kept while the pointer rests on
+    // it: off, and saying it was added.
+    void showAdded();
+    bool showsAdded() const { return m_added; }
     bool isHovered() const;
     QSize sizeHint() const override;
+
+signals:
+    // The language was added by this card.
+    void added(const QString &locale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -171,6 +179,8 @@ protected:
 private:
     void setHovered(bool hovered);
     QString m_locale;
+    QLabel *m_status = nullptr;
+    bool m_added = false;
     std::shared_ptr<AppLanguages> m_appLanguages;
     motion::Tween *m_hover = nullptr;
     MovedHover *m_pointer = nullptr;
@@ -194,9 +204,13 @@ private:
     QWidget *makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards);
     // What the lists show apart from which language is current.
     QString listsKey() const;
+    void placeLetGo() override;
 
     QVBoxLayout *m_sections;
     QString m_builtKey;
+    // Added from under a pointer that has rested since: its card keeps its
+    // place, so the next language does not move up under the pointer.
+    QString m_addedUnderPointer;
 };
 
 // The accessory beside the readiness buttons: the current language and how

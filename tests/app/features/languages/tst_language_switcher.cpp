@@ -599,6 +599,65 @@ private slots:
         shown(QStringLiteral("en-US"));
     }
 
+    // A language added from under a resting pointer leaves its place held:
+    // what is under the pointer is not the next language moved up into it,
+    // until the pointer moves, when the lists settle without it. With an
+    // odd count of languages the added one's card fits the last row of
+    // those the version has, and nothing else moves.
+    void aPickedLanguageKeepsItsPlaceUnderTheStillPointer_data()
+    {
+        QTest::addColumn<QStringList>("locales");
+        QTest::newRow("two languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")};
+        QTest::newRow("three languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                        QStringLiteral("fr-FR")};
+    }
+    void aPickedLanguageKeepsItsPlaceUnderTheStillPointer()
+    {
+        QFETCH(QStringList, locales);
+        const auto languages = languagesOf(locales);
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QPointer<AvailableLanguageCard> picked;
+        QTRY_VERIFY(!sheet->availableCards().isEmpty() &&
+                    testing::reachable((picked = sheet->availableCards().first())));
+        const QString locale = picked->locale();
+        QVERIFY(testing::runQueuedWork());
+        const QPoint spot = picked->mapToGlobal(picked->rect().center());
+        QWindow *sheetWindow = sheet->windowHandle();
+        QTest::mouseMove(sheet, sheet->mapFromGlobal(spot));
+        QTRY_COMPARE(QCursor::pos(), spot);
+        QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
+        QTRY_VERIFY(languages->isPendingAddition(locale));
+        QTRY_VERIFY(!picked);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        // The language of the card under the pointer, if any.
+        const auto languageAt = [sheet](const QPoint &global) {
+            for (QWidget *at = sheet->childAt(sheet->mapFromGlobal(global)); at; at = at->parentWidget()) {
+                if (auto *card = qobject_cast<AvailableLanguageCard *>(at))
+                    return card->locale();
+                if (auto *card = qobject_cast<ActiveLanguageCard *>(at))
+                    return card->locale();
+            }
+            return QString();
+        };
+        const QString under = languageAt(spot);
+        QVERIFY2(under.isEmpty() || under == locale, qPrintable(under));
+        QVERIFY(!localesOf(sheet->availableCards()).contains(locale));
+        // The pointer moves on: the lists settle, without the language added
+        // among those to add.
+        QTest::mouseMove(sheet, sheet->mapFromGlobal(spot + QPoint(0, 30)));
+        QTRY_VERIFY(!localesOf(sheet->findChildren<AvailableLanguageCard *>()).contains(locale));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
     void listsFollowPendingChanges()
     {
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
