@@ -631,6 +631,14 @@ bool ActiveLanguageCard::isHovered() const
     return m_hover->target() > 0;
 }
 
+bool ActiveLanguageCard::hitButton(const QPoint &pos) const
+{
+    // The actions keep their room while they are out, so it is where they show.
+    if (m_actions && m_actions->geometry().contains(pos))
+        return false;
+    return QPushButton::hitButton(pos);
+}
+
 void ActiveLanguageCard::paintEvent(QPaintEvent *)
 {
     paintCard(this, motion::mix(1.0, 1.01, m_hover->value()), shownBackground(), shownBorder());

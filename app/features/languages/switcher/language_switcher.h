@@ -125,6 +125,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Not where its actions show: a press there that no action takes (one
+    // still sliding in, or tucked away) was aimed at an action.
+    bool hitButton(const QPoint &pos) const override;
 
 private:
     void confirmRemoval();

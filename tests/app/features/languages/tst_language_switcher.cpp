@@ -2374,6 +2374,53 @@ private slots:
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
     }
 
+    // A click at once after a jump onto the place where a card's star shows
+    // comes before the star is all the way out: it may ask as the star does,
+    // or do nothing, but never switch the language unasked.
+    void aClickWhereTheStarShowsNeverSwitches()
+    {
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QWindow *window = sheet.windowHandle();
+        const QPoint away = sheet.searchBar()->mapTo(&sheet, QPoint(sheet.searchBar()->width() / 2, -8));
+        QTest::mouseMove(window, away);
+        ActiveLanguageCard *card = nullptr;
+        QTRY_VERIFY((card = activeCard(&sheet, QStringLiteral("de-DE"))) && card->setPrimaryButton());
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(testing::reachable(card));
+        const auto *reveal =
+            qobject_cast<const motion::TrailingReveal *>(card->setPrimaryButton()->parentWidget()->parentWidget());
+        QVERIFY(reveal);
+        const QPoint centre = card->mapTo(&sheet, card->rect().center());
+        QTest::mouseMove(window, centre);
+        QTest::mouseMove(window, centre + QPoint(3, 1));
+        QTRY_VERIFY(card->isHovered() && reveal->isRevealed() && !reveal->isRunning());
+        QToolButton *star = card->setPrimaryButton();
+        const QPoint spot = star->mapTo(&sheet, star->rect().center());
+        QTest::mouseMove(window, away);
+        QTRY_VERIFY(!card->isHovered() && !reveal->isRunning());
+        QVERIFY(!star->isVisible());
+
+        QSignalSpy switches(languages.get(), &AppLanguages::currentLanguageChanged);
+        QTest::mouseMove(window, spot);
+        QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(switches.count(), 0);
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            QCOMPARE(box->objectName(), QStringLiteral("languageConfirmation"));
+            answerConfirmation(QStringLiteral("Cancel"));
+        }
+        // Once out, the star asks.
+        QTRY_VERIFY(star->isVisible() && !reveal->isRunning());
+        QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        answerConfirmation(QStringLiteral("Cancel"));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+    }
+
     // The whole road against the fake store, as a user drives it.
     void addSaveRemoveAndSwitch()
     {
