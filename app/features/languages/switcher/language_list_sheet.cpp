@@ -89,6 +89,14 @@ void LanguageListSheet::closeWithScreen()
     m_closeOnceSaved = true;
 }
 
+LanguageListSheet::~LanguageListSheet()
+{
+    // The dialog hides in its own teardown, which lets the anchor go: there
+    // is no sheet left by then to tell.
+    if (m_anchor)
+        disconnect(m_anchor, &kit::PointerAnchor::letGo, this, nullptr);
+}
+
 QString LanguageListSheet::saveStatusText() const
 {
     return m_saveStatusText && m_saveStatus->isVisibleTo(this) ? m_saveStatusText->text() : QString();

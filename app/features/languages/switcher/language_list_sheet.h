@@ -27,6 +27,7 @@ class LanguageSearchBar;
 class LanguageListSheet : public QDialog {
     Q_OBJECT
 public:
+    ~LanguageListSheet() override;
     LanguageSearchBar *searchBar() const { return m_searchBar; }
     // The tracked form the sheet's content sits in, when it has one.
     kit::TrackedFormContainer *formContainer() const { return m_form; }

@@ -633,8 +633,9 @@ bool ActiveLanguageCard::isHovered() const
 
 bool ActiveLanguageCard::hitButton(const QPoint &pos) const
 {
-    // The actions keep their room while they are out, so it is where they show.
-    if (m_actions && m_actions->geometry().contains(pos))
+    // The actions keep their room while they are out, so it is where they
+    // show, once the card has been laid out.
+    if (m_actions && layout()->geometry().isValid() && m_actions->geometry().contains(pos))
         return false;
     return QPushButton::hitButton(pos);
 }
