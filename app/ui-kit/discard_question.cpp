@@ -1,9 +1,10 @@
 #include "discard_question.h"
 
+#include "confirmation_question.h"
+
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
 
 namespace tessaro::kit {
 
@@ -11,28 +12,19 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
                           const QString &note)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("tessaro::kit::DiscardQuestion", text); };
-    auto *box = new QMessageBox(
-        QMessageBox::Warning, tr("Discard Changes"),
+    QMessageBox *box = confirmationQuestion(
+        parent, QMessageBox::Warning, tr("Discard Changes"),
         changesTo.isEmpty()
             ? tr("Are you sure you want to discard your unsaved changes? This action cannot be undone.")
             : tr("Are you sure you want to discard your unsaved changes to %1? This action cannot be undone.")
                   .arg(changesTo),
-        QMessageBox::NoButton, parent ? parent->window() : nullptr);
+        tr("Discard Changes"), true, std::move(discard));
     box->setObjectName(QStringLiteral("discardAllConfirmation"));
     if (!note.isEmpty())
         box->setInformativeText(note);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton *confirm = box->addButton(tr("Discard Changes"), QMessageBox::DestructiveRole);
-    confirm->setObjectName(QStringLiteral("confirmDiscardAll"));
-    QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    QObject::connect(confirm, &QPushButton::clicked, box,
-                     [asker = QPointer<QWidget>(parent), discard = std::move(discard)] {
-                         if (asker && discard)
-                             discard();
-                     });
+    for (QAbstractButton *button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+            button->setObjectName(QStringLiteral("confirmDiscardAll"));
     box->open();
     return box;
 }

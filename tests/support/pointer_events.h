@@ -18,20 +18,28 @@ namespace testing {
 // middle. Offscreen platforms do not always synthesise crossing events, so
 // the enter is sent when none came, and the move on from there after it: a
 // crossing alone, or a move to where it crossed, is also what a widget shown
-// under a pointer at rest is sent.
+// under a pointer at rest is sent. A widget that a move's events rebuild
+// away is left alone from then on, never touched.
 inline void enter(QWidget *widget)
 {
+    const QPointer<QWidget> target(widget);
     const QPointF centre(widget->rect().center());
     const QPointF edge = centre - QPointF(std::min(4.0, centre.x()), 0);
     QTest::mouseMove(widget, edge.toPoint());
-    if (!widget->underMouse()) {
-        QEnterEvent event(edge, widget->mapToGlobal(edge), widget->mapToGlobal(edge));
-        QApplication::sendEvent(widget, &event);
+    if (!target)
+        return;
+    if (!target->underMouse()) {
+        QEnterEvent event(edge, target->mapToGlobal(edge), target->mapToGlobal(edge));
+        QApplication::sendEvent(target, &event);
     }
-    QTest::mouseMove(widget, centre.toPoint());
-    QMouseEvent move(QEvent::MouseMove, centre, widget->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+    if (!target)
+        return;
+    QTest::mouseMove(target, centre.toPoint());
+    if (!target)
+        return;
+    QMouseEvent move(QEvent::MouseMove, centre, target->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
+    QApplication::sendEvent(target, &move);
 }
 
 // Whether a click on the middle of `widget` lands on it: laid out, and not

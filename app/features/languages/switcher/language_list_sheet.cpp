@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -86,6 +87,14 @@ void LanguageListSheet::closeWithScreen()
         return;
     }
     m_closeOnceSaved = true;
+}
+
+LanguageListSheet::~LanguageListSheet()
+{
+    // The dialog hides in its own teardown, which lets the anchor go: there
+    // is no sheet left by then to tell.
+    if (m_anchor)
+        disconnect(m_anchor, &kit::PointerAnchor::letGo, this, nullptr);
 }
 
 QString LanguageListSheet::saveStatusText() const
@@ -331,6 +340,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
         QAbstractScrollArea *area = nullptr;
         for (QWidget *up = holder->parentWidget(); up && !area; up = up->parentWidget())
             area = qobject_cast<QAbstractScrollArea *>(up);
+        m_listArea = area;
         if (area) {
             // The room it holds at the page's end comes on top of the
             // page's own margins. It outlives the sheet's own part as the
@@ -341,6 +351,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
                 if (page)
                     page->layout()->setContentsMargins(margins + QMargins(0, 0, 0, room));
             });
+            connect(m_anchor, &kit::PointerAnchor::letGo, this, [this] { placeLetGo(); });
         }
     }
     // The lists are built again on every change (a search, an addition or
@@ -356,6 +367,34 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     }
     holder->insertWidget(0, lists);
     m_lists = lists;
+}
+
+bool LanguageListSheet::holdsPlace() const
+{
+    return m_anchor && m_anchor->isWatching();
+}
+
+void LanguageListSheet::wheelEvent(QWheelEvent *event)
+{
+    // Over the room below the lists, the pending-changes bar's kept room,
+    // the search or the footer, the wheel has nothing of its own to turn.
+    // A turn the lists themselves left unused comes here too: it is not
+    // handed back to them.
+    QAbstractScrollArea *area = m_listArea;
+    if (!area || m_forwardingWheel || !area->isVisible() ||
+        area->rect().contains(area->mapFromGlobal(event->globalPosition().toPoint()))) {
+        QDialog::wheelEvent(event);
+        return;
+    }
+    QWidget *viewport = area->viewport();
+    const QPointF global = event->globalPosition();
+    QWheelEvent turned(viewport->mapFromGlobal(global), global, event->pixelDelta(), event->angleDelta(),
+                       event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                       Qt::MouseEventNotSynthesized, event->pointingDevice());
+    m_forwardingWheel = true;
+    QCoreApplication::sendEvent(viewport, &turned);
+    m_forwardingWheel = false;
+    event->accept();
 }
 
 QString LanguageListSheet::copiedTextsNote() const

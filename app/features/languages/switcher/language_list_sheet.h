@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QAbstractScrollArea;
 class QLabel;
 class QVBoxLayout;
 
@@ -26,6 +27,7 @@ class LanguageSearchBar;
 class LanguageListSheet : public QDialog {
     Q_OBJECT
 public:
+    ~LanguageListSheet() override;
     LanguageSearchBar *searchBar() const { return m_searchBar; }
     // The tracked form the sheet's content sits in, when it has one.
     kit::TrackedFormContainer *formContainer() const { return m_form; }
@@ -60,6 +62,8 @@ protected:
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A wheel turned anywhere over the sheet scrolls its lists.
+    void wheelEvent(QWheelEvent *event) override;
 
     // Builds the lists from the entity and the search text; each call makes
     // a new widget and hands it to showLists().
@@ -78,6 +82,11 @@ protected:
     QWidget *makeFooter(bool withCopiedTextsNote);
     // Puts `lists` at the top of `holder`, in place of the lists shown before.
     void showLists(QVBoxLayout *holder, QWidget *lists);
+    // Whether the lists are held still under a resting pointer.
+    bool holdsPlace() const;
+    // The pointer moved or left, or the user scrolled: the lists need no
+    // longer be held still for a pointer at rest.
+    virtual void placeLetGo() {}
     QWidget *lists() const { return m_lists; }
     // What saving copies into the languages added and not saved yet, empty
     // while none is: the sheets that add languages say it before the save.
@@ -110,9 +119,12 @@ private:
     // Whether the sheet was the window the user was in as it closed.
     bool m_closedWhileActive = false;
     QPointer<QWidget> m_lists;
+    // The area the lists scroll in.
+    QPointer<QAbstractScrollArea> m_listArea;
     // Keeps the lists still under a resting pointer as they are built again.
     QPointer<kit::PointerAnchor> m_anchor;
     bool m_rebuildPending = false;
+    bool m_forwardingWheel = false;
     bool m_closeOnceSaved = false;
     // Escape or Close was pressed during the running save.
     bool m_closeRefused = false;

@@ -132,23 +132,6 @@ QScrollArea *scrollArea(QVBoxLayout *&column, const QMargins &margins, int spaci
     return scroll;
 }
 
-// Asks before a far-reaching change; `onConfirm` runs only on the action
-// button. Window-modal and non-blocking, so the sheet stays responsive.
-void confirm(QWidget *parent, const QString &title, const QString &message, const QString &action, bool destructive,
-             std::function<void()> onConfirm)
-{
-    auto *box = new QMessageBox(QMessageBox::Question, title, message, QMessageBox::NoButton, parent);
-    box->setObjectName(QStringLiteral("languageConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *accept = box->addButton(action, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    box->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [accept, onConfirm](QAbstractButton *clicked) {
-        if (clicked == accept)
-            onConfirm();
-    });
-    box->open();
-}
-
 } // namespace
 
 AddLanguageRow::AddLanguageRow(QString locale, QWidget *parent)
@@ -394,8 +377,8 @@ void LanguageRow::confirmRemoval()
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
-    confirm(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
-            [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
+    confirmLanguageChange(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
+                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
 }
 
 void LanguageRow::confirmPrimary()
@@ -403,9 +386,10 @@ void LanguageRow::confirmPrimary()
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
-    confirm(window(), tr("Set Primary Language"),
-            tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)), tr("Set as Primary"),
-            false, [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
+    confirmLanguageChange(window(), tr("Set Primary Language"),
+                          tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)),
+                          tr("Set as Primary"), false,
+                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
 }
 
 LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)

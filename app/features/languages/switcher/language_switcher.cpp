@@ -4,6 +4,7 @@
 #include "sheet_fit.h"
 
 #include "app_language_aware.h"
+#include "confirmation_question.h"
 #include "console.h"
 #include "language_switch_guard.h"
 #include "moved_hover.h"
@@ -11,13 +12,15 @@
 #include "theme.h"
 #include "tracked_form_container.h"
 
+#include <QCursor>
 #include <QEnterEvent>
-#include <QHideEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
@@ -194,29 +197,21 @@ void paintCard(QWidget *card, qreal scale, const QColor &background, const QColo
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-// Asks before a far-reaching change; `onConfirm` runs only on the action
-// button. Window-modal and non-blocking, so the sheet stays responsive.
-void confirm(QWidget *parent, const QString &title, const QString &message, const QString &action, bool destructive,
-             std::function<void()> onConfirm)
-{
-    auto *box = new QMessageBox(QMessageBox::Question, title, message, QMessageBox::NoButton, parent);
-    box->setObjectName(QStringLiteral("languageConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *accept = box->addButton(action, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    box->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [accept, onConfirm](QAbstractButton *clicked) {
-        if (clicked == accept)
-            onConfirm();
-    });
-    box->open();
-}
-
 bool nameLess(const QString &a, const QString &b)
 {
     return localeDisplayName(a) < localeDisplayName(b);
 }
 
 } // namespace
+
+void confirmLanguageChange(QWidget *parent, const QString &title, const QString &message, const QString &action,
+                           bool destructive, std::function<void()> onConfirm)
+{
+    QMessageBox *box = kit::confirmationQuestion(parent, QMessageBox::Question, title, message, action, destructive,
+                                                 std::move(onConfirm));
+    box->setObjectName(QStringLiteral("languageConfirmation"));
+    box->open();
+}
 
 QString removalMessage(const AppLanguages &languages, const QString &locale)
 {
@@ -636,6 +631,15 @@ bool ActiveLanguageCard::isHovered() const
     return m_hover->target() > 0;
 }
 
+bool ActiveLanguageCard::hitButton(const QPoint &pos) const
+{
+    // The actions keep their room while they are out, so it is where they
+    // show, once the card has been laid out.
+    if (m_actions && layout()->geometry().isValid() && m_actions->geometry().contains(pos))
+        return false;
+    return QPushButton::hitButton(pos);
+}
+
 void ActiveLanguageCard::paintEvent(QPaintEvent *)
 {
     paintCard(this, motion::mix(1.0, 1.01, m_hover->value()), shownBackground(), shownBorder());
@@ -647,8 +651,8 @@ void ActiveLanguageCard::confirmRemoval()
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
-    confirm(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
-            [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
+    confirmLanguageChange(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
+                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
 }
 
 void ActiveLanguageCard::confirmPrimary()
@@ -656,9 +660,10 @@ void ActiveLanguageCard::confirmPrimary()
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
-    confirm(window(), tr("Set Primary Language"),
-            tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)), tr("Set as Primary"),
-            false, [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
+    confirmLanguageChange(window(), tr("Set Primary Language"),
+                          tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)),
+                          tr("Set as Primary"), false,
+                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
 }
 
 AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages,
@@ -690,7 +695,8 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     dot->setFixedSize(6, 6);
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(rgba(theme::color(ColorRole::Orange))));
     status->addWidget(dot);
-    status->addWidget(textLabel(tr("Available"), TextStyle::Caption2, theme::color(ColorRole::SecondaryText)));
+    m_status = textLabel(tr("Available"), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
+    status->addWidget(m_status);
     status->addStretch(1);
     column->addLayout(status);
     row->addLayout(column, 1);
@@ -700,8 +706,16 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     connect(this, &QPushButton::clicked, this, [this] {
         console::print(QStringLiteral("Adding language: ") + m_locale);
         // A save started since the card was built takes no addition.
-        addStoreLanguage(this, m_appLanguages, m_locale);
+        if (addStoreLanguage(this, m_appLanguages, m_locale))
+            emit added(m_locale);
     });
+}
+
+void AvailableLanguageCard::showAdded()
+{
+    m_added = true;
+    m_status->setText(tr("Added"));
+    setEnabled(false);
 }
 
 AvailableLanguageCard::~AvailableLanguageCard()
@@ -839,6 +853,7 @@ QString LanguageSwitcherSheet::listsKey() const
                      (languages.lacksAppInformation(language.locale) ? QStringLiteral("+i") : QString()));
     parts.append(QString::number(languages.availableLanguages.wrappedValue().size()));
     parts.append(addableLocales(languages, searchText()).join(QLatin1Char(',')));
+    parts.append(m_addedUnderPointer);
     // The note names every addition, also one the search hides.
     parts.append(copiedTextsNote());
     // With nothing found, the lists are a message that quotes the search.
@@ -894,11 +909,25 @@ void LanguageSwitcherSheet::rebuild()
         badge->setObjectName(QStringLiteral("activeBadge"));
         column->addWidget(makeSection(tr("Active Languages"), badge, cards));
     }
-    const QStringList addable = addableLocales(languages, searchText());
+    QStringList addable = addableLocales(languages, searchText());
+    // The card added from under the resting pointer stays where it was.
+    const bool keepsAdded = !m_addedUnderPointer.isEmpty() && languages.isPendingAddition(m_addedUnderPointer) &&
+                            matchesLanguageSearch(m_addedUnderPointer, searchText());
+    if (keepsAdded)
+        addable.insert(std::lower_bound(addable.cbegin(), addable.cend(), m_addedUnderPointer, nameLess),
+                       m_addedUnderPointer);
     if (!addable.isEmpty()) {
         QList<QWidget *> cards;
-        for (const QString &locale : addable)
-            cards.append(new AvailableLanguageCard(locale, m_appLanguages));
+        for (const QString &locale : addable) {
+            auto *card = new AvailableLanguageCard(locale, m_appLanguages);
+            if (keepsAdded && locale == m_addedUnderPointer)
+                card->showAdded();
+            connect(card, &AvailableLanguageCard::added, this, [this, card](const QString &added) {
+                if (card->rect().contains(card->mapFromGlobal(QCursor::pos())))
+                    m_addedUnderPointer = added;
+            });
+            cards.append(card);
+        }
         auto *badge = new LanguageBadge(addable.size(), std::nullopt);
         badge->setTotal(addableLocales(languages, QString()).size());
         badge->setObjectName(QStringLiteral("addBadge"));
@@ -916,6 +945,30 @@ void LanguageSwitcherSheet::rebuild()
         column->addWidget(none);
     }
     showLists(m_sections, content);
+    if (!keepsAdded)
+        return;
+    // A pointer not resting over the lists holds nothing in place, and one
+    // resting elsewhere once they are laid out needs no place kept.
+    if (!holdsPlace()) {
+        placeLetGo();
+        return;
+    }
+    QPointer<AvailableLanguageCard> kept;
+    for (AvailableLanguageCard *card : lists()->findChildren<AvailableLanguageCard *>())
+        if (card->showsAdded())
+            kept = card;
+    QTimer::singleShot(0, this, [this, kept] {
+        if (!kept || !kept->rect().contains(kept->mapFromGlobal(QCursor::pos())))
+            placeLetGo();
+    });
+}
+
+void LanguageSwitcherSheet::placeLetGo()
+{
+    if (m_addedUnderPointer.isEmpty())
+        return;
+    m_addedUnderPointer.clear();
+    scheduleRebuild();
 }
 
 QList<QAbstractButton *> LanguageSwitcherSheet::searchEntries() const
@@ -935,8 +988,11 @@ QList<ActiveLanguageCard *> LanguageSwitcherSheet::activeCards() const
 
 QList<AvailableLanguageCard *> LanguageSwitcherSheet::availableCards() const
 {
-    return lists() ? lists()->findChildren<AvailableLanguageCard *>()
-                             : QList<AvailableLanguageCard *>{};
+    // Not the place kept for a language just added: it adds nothing.
+    QList<AvailableLanguageCard *> cards =
+        lists() ? lists()->findChildren<AvailableLanguageCard *>() : QList<AvailableLanguageCard *>{};
+    cards.removeIf([](const AvailableLanguageCard *card) { return card->showsAdded(); });
+    return cards;
 }
 
 QString LanguageSwitcherSheet::activeBadgeText() const
@@ -952,6 +1008,13 @@ QString LanguageSwitcherSheet::addBadgeText() const
         lists() ? lists()->findChild<LanguageBadge *>(QStringLiteral("addBadge")) : nullptr;
     return badge ? badge->text() : QString();
 }
+
+namespace {
+
+// Between the button's count and its Unsaved mark.
+constexpr int kCountLineSpacing = 6;
+
+} // namespace
 
 LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
     : QPushButton(parent)
@@ -982,7 +1045,7 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
             .arg(rgba(theme::color(ColorRole::Blue)), rgba(theme::color(ColorRole::Blue), 0.08),
                  rgba(theme::color(ColorRole::Blue), 0.2)));
     auto *countLine = new QHBoxLayout;
-    countLine->setSpacing(6);
+    countLine->setSpacing(kCountLineSpacing);
     countLine->addWidget(m_count);
     // Language changes wait for Save inside the sheet; once it is closed they
     // would show nowhere, so the button says they are there.
@@ -1035,17 +1098,27 @@ bool LanguageSwitcherButton::showsUnsavedChanges() const
 
 QSize LanguageSwitcherButton::sizeHint() const
 {
-    // A wrapping label may ask for less than its one line: the button asks
-    // for the whole name on one line and wraps only where it is given less.
+    // One width whichever of the app's languages is shown, with the Unsaved
+    // mark or without, so what stands beside the button keeps its place as
+    // the user switches: the column of the name and the count's line asks
+    // for the longest of their names on one line, or the widest count's line
+    // with the mark, where that is the wider. A wrapping label would ask for
+    // less than its one line; the button wraps only where its bar gives it
+    // less.
+    const QFontMetrics names = m_name->fontMetrics();
+    int widestName = names.horizontalAdvance(m_name->text()) + 1;
+    for (const AppLanguage &language : m_appLanguages->availableLanguages.wrappedValue())
+        widestName = std::max(widestName, names.horizontalAdvance(localeDisplayName(language.locale)) + 1);
+    const QFontMetrics counts = m_count->fontMetrics();
+    const int countRoom = m_count->sizeHint().width() - counts.horizontalAdvance(m_count->text());
+    int widestCount = 0;
+    for (const int count : {1, int(allStoreLocales().size())})
+        widestCount = std::max(widestCount, counts.horizontalAdvance(tr("%n language(s)", nullptr, count)));
+    const int widestCountLine = countRoom + widestCount + kCountLineSpacing + m_unsaved->sizeHint().width();
     QSize hint = layout()->sizeHint();
-    const int oneLine = m_name->fontMetrics().horizontalAdvance(m_name->text()) + 1;
-    // The name's line and the count's line share one column: the column
-    // grows only by what the whole name needs beyond it, so the Unsaved mark
-    // beside the count widens the button only where the count's line is the
-    // wider one.
     const QLayoutItem *column = layout()->itemAt(1);
     const int columnWidth = column ? column->sizeHint().width() : m_name->sizeHint().width();
-    hint.rwidth() += std::max(0, oneLine - columnWidth);
+    hint.rwidth() += std::max(widestName, widestCountLine) - columnWidth;
     return hint;
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -44,6 +45,10 @@ QString localeNameForUser(const QString &locale);
 // The locale's name in English ("Chinese (Simplified)"), or empty for a code
 // Qt does not know.
 QString englishLocaleName(const QString &locale);
+// Asks before a far-reaching change of the languages; `onConfirm` runs only
+// on the `action` button, while Enter and Escape keep things as they are.
+void confirmLanguageChange(QWidget *parent, const QString &title, const QString &message, const QString &action,
+                           bool destructive, std::function<void()> onConfirm);
 // What confirming the removal of `locale` will do.
 QString removalMessage(const AppLanguages &languages, const QString &locale);
 
@@ -119,6 +124,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Not where its actions show: a press there that no action takes (one
+    // still sliding in, or tucked away) was aimed at an action.
+    bool hitButton(const QPoint &pos) const override;
 
 private:
     void confirmRemoval();
@@ -156,8 +164,16 @@ public:
     QString locale() const { return m_locale; }
     // Off while a save runs, saying when it can be added.
     void hold(bool held);
+    // The place of a language just added, kept while the pointer rests on
+    // it: off, and saying it was added.
+    void showAdded();
+    bool showsAdded() const { return m_added; }
     bool isHovered() const;
     QSize sizeHint() const override;
+
+signals:
+    // The language was added by this card.
+    void added(const QString &locale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -165,6 +181,8 @@ protected:
 private:
     void setHovered(bool hovered);
     QString m_locale;
+    QLabel *m_status = nullptr;
+    bool m_added = false;
     std::shared_ptr<AppLanguages> m_appLanguages;
     motion::Tween *m_hover = nullptr;
     kit::MovedHover *m_pointer = nullptr;
@@ -188,9 +206,13 @@ private:
     QWidget *makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards);
     // What the lists show apart from which language is current.
     QString listsKey() const;
+    void placeLetGo() override;
 
     QVBoxLayout *m_sections;
     QString m_builtKey;
+    // Added from under a pointer that has rested since: its card keeps its
+    // place, so the next language does not move up under the pointer.
+    QString m_addedUnderPointer;
 };
 
 // The accessory beside the readiness buttons: the current language and how

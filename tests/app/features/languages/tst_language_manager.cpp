@@ -16,8 +16,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace tessaro;
 
@@ -329,6 +332,51 @@ private slots:
         german->removeButton()->installEventFilter(&enterOnHide);
         delete sheet;
         QVERIFY(enterOnHide.sent);
+    }
+
+    // The lists scroll under a wheel turned anywhere over the sheet: over
+    // the blank below them (the pending-changes bar's kept room), the
+    // search and the footer as well as over the rows.
+    void theWheelScrollsTheListsAnywhereOverTheSheet_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("below the lists") << QStringLiteral("below");
+        QTest::newRow("over the search") << QStringLiteral("search");
+        QTest::newRow("over the footer") << QStringLiteral("footer");
+        QTest::newRow("over the rows") << QStringLiteral("rows");
+    }
+    void theWheelScrollsTheListsAnywhereOverTheSheet()
+    {
+        QFETCH(QString, where);
+        const QStringList locales{QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR"),
+                                  QStringLiteral("it"),    QStringLiteral("ja"),    QStringLiteral("ko"),
+                                  QStringLiteral("es-ES"), QStringLiteral("nl-NL")};
+        LanguageManagerSheet sheet(languagesOf(locales));
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(testing::runQueuedWork());
+        QScrollArea *area = nullptr;
+        QTRY_VERIFY((area = sheet.findChild<QScrollArea *>()) && area->verticalScrollBar()->maximum() > 0);
+        QScrollBar *bar = area->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        QWidget *over = where == u"search"   ? static_cast<QWidget *>(sheet.searchBar()->field())
+                        : where == u"footer" ? sheet.footer()
+                                             : area->viewport();
+        QPoint global = over->mapToGlobal(over->rect().center());
+        if (where == u"below") {
+            global = area->mapToGlobal(QPoint(area->width() / 2, area->height() + 12));
+            QVERIFY(sheet.rect().contains(sheet.mapFromGlobal(global)));
+        }
+        QWidget *under = QApplication::widgetAt(global);
+        QVERIFY(under && sheet.isAncestorOf(under));
+        QCOMPARE(where == u"rows", area->isAncestorOf(under));
+        // As the window system delivers it: to the widget under the pointer,
+        // passed on to its parents while none takes it.
+        QWheelEvent wheel(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
+        QTRY_VERIFY(bar->value() > 0);
     }
 
     void sheetEditsReachEntity()

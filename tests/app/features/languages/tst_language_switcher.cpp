@@ -561,6 +561,104 @@ private slots:
         QCOMPARE(button->sizeHint(), hint);
     }
 
+    // The button keeps one width in its bar whichever language it shows,
+    // with its Unsaved mark and without: what stands beside it does not move
+    // as the user switches or adds. Italian's name is shorter than its
+    // count's line with the mark, English's longer.
+    void theButtonKeepsOneWidth()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("it")});
+        QWidget window;
+        auto *bar = new QHBoxLayout(&window);
+        bar->addStretch(1);
+        auto *button = new LanguageSwitcherButton(languages);
+        bar->addWidget(button);
+        window.resize(800, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testing::runQueuedWork());
+        const int width = button->width();
+        const auto shown = [&](const QString &locale) {
+            QTRY_COMPARE(button->languageName(), localeDisplayName(locale));
+            QVERIFY(testing::runQueuedWork());
+            QVERIFY2(
+                button->width() == width,
+                qPrintable(QStringLiteral("%1 px with %2%3, %4 px with English")
+                               .arg(button->width())
+                               .arg(button->languageName(),
+                                    button->showsUnsavedChanges() ? QStringLiteral(" and its Unsaved mark") : QString())
+                               .arg(width)));
+        };
+        languages->setCurrentLanguage(QStringLiteral("it"));
+        shown(QStringLiteral("it"));
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(languages->addLanguage(QStringLiteral("ja")));
+        QTRY_VERIFY(button->showsUnsavedChanges());
+        shown(QStringLiteral("it"));
+        QVERIFY(!QTest::currentTestFailed());
+        languages->setCurrentLanguage(QStringLiteral("en-US"));
+        shown(QStringLiteral("en-US"));
+    }
+
+    // A language added from under a resting pointer leaves its place held:
+    // what is under the pointer is not the next language moved up into it,
+    // until the pointer moves, when the lists settle without it. With an
+    // odd count of languages the added one's card fits the last row of
+    // those the version has, and nothing else moves.
+    void aPickedLanguageKeepsItsPlaceUnderTheStillPointer_data()
+    {
+        QTest::addColumn<QStringList>("locales");
+        QTest::newRow("two languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")};
+        QTest::newRow("three languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                        QStringLiteral("fr-FR")};
+    }
+    void aPickedLanguageKeepsItsPlaceUnderTheStillPointer()
+    {
+        QFETCH(QStringList, locales);
+        const auto languages = languagesOf(locales);
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QPointer<AvailableLanguageCard> picked;
+        QTRY_VERIFY(!sheet->availableCards().isEmpty() &&
+                    testing::reachable((picked = sheet->availableCards().first())));
+        const QString locale = picked->locale();
+        QVERIFY(testing::runQueuedWork());
+        const QPoint spot = picked->mapToGlobal(picked->rect().center());
+        QWindow *sheetWindow = sheet->windowHandle();
+        QTest::mouseMove(sheet, sheet->mapFromGlobal(spot));
+        QTRY_COMPARE(QCursor::pos(), spot);
+        QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
+        QTRY_VERIFY(languages->isPendingAddition(locale));
+        QTRY_VERIFY(!picked);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        // The language of the card under the pointer, if any.
+        const auto languageAt = [sheet](const QPoint &global) {
+            for (QWidget *at = sheet->childAt(sheet->mapFromGlobal(global)); at; at = at->parentWidget()) {
+                if (auto *card = qobject_cast<AvailableLanguageCard *>(at))
+                    return card->locale();
+                if (auto *card = qobject_cast<ActiveLanguageCard *>(at))
+                    return card->locale();
+            }
+            return QString();
+        };
+        const QString under = languageAt(spot);
+        QVERIFY2(under.isEmpty() || under == locale, qPrintable(under));
+        QVERIFY(!localesOf(sheet->availableCards()).contains(locale));
+        // The pointer moves on: the lists settle, without the language added
+        // among those to add.
+        QTest::mouseMove(sheet, sheet->mapFromGlobal(spot + QPoint(0, 30)));
+        QTRY_VERIFY(!localesOf(sheet->findChildren<AvailableLanguageCard *>()).contains(locale));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
     void listsFollowPendingChanges()
     {
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
@@ -900,12 +998,19 @@ private slots:
         QTest::addColumn<bool>("byDiscard");
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<bool>("madePrimary");
-        QTest::newRow("remove, cancelled") << false << false << false;
-        QTest::newRow("remove, confirmed") << false << true << false;
-        QTest::newRow("discard all, cancelled") << true << false << false;
-        QTest::newRow("discard all, confirmed") << true << true << false;
+        // The question answered by this key, or by a click where none.
+        QTest::addColumn<int>("key");
+        QTest::newRow("remove, cancelled") << false << false << false << 0;
+        QTest::newRow("remove, confirmed") << false << true << false << 0;
+        // Enter and Escape keep the language and its edits: only a click
+        // on Remove takes them.
+        QTest::newRow("remove, Enter") << false << false << false << int(Qt::Key_Return);
+        QTest::newRow("remove, Escape") << false << false << false << int(Qt::Key_Escape);
+        QTest::newRow("discard all, cancelled") << true << false << false << 0;
+        QTest::newRow("discard all, confirmed") << true << true << false << 0;
+        QTest::newRow("discard all, Enter") << true << false << false << int(Qt::Key_Return);
         // Discard drops an addition made primary like any other addition.
-        QTest::newRow("discard all, addition made primary") << true << true << true;
+        QTest::newRow("discard all, addition made primary") << true << true << true << 0;
     }
 
     // Taking back an addition not saved yet that the editors show takes the
@@ -917,6 +1022,7 @@ private slots:
         QFETCH(bool, byDiscard);
         QFETCH(bool, confirmed);
         QFETCH(bool, madePrimary);
+        QFETCH(int, key);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -979,9 +1085,14 @@ private slots:
         if (byDiscard)
             QCOMPARE(question->text(), QStringLiteral("Are you sure you want to discard your unsaved changes to the "
                                                       "languages? This action cannot be undone."));
-        answerConfirmation(!confirmed ? QStringLiteral("Cancel")
-                           : byDiscard ? QStringLiteral("Discard Changes")
-                                       : QStringLiteral("Remove"));
+        if (key) {
+            QTRY_VERIFY(question->isActiveWindow() && question->focusWidget());
+            QTest::keyClick(question->windowHandle(), Qt::Key(key));
+        } else {
+            answerConfirmation(!confirmed ? QStringLiteral("Cancel")
+                               : byDiscard ? QStringLiteral("Discard Changes")
+                                           : QStringLiteral("Remove"));
+        }
         QTRY_VERIFY(QApplication::activeModalWidget() == sheet);
         QVERIFY(testing::runQueuedWork());
         if (!confirmed) {
@@ -1388,12 +1499,15 @@ private slots:
         QTRY_VERIFY(languages->isSendingLanguages());
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
         QVERIFY(!languages->hasUnsavedChanges());
-        // Built again, with the pointer still where it rested.
+        // Built again, with the pointer still where it rested. The sheet may
+        // build its items once more as the save's answer settles, so the item
+        // is held weakly and looked up again wherever it is used.
         QTRY_VERIFY(!item);
-        QWidget *rebuilt = nullptr;
+        QPointer<QWidget> rebuilt;
         QTRY_VERIFY((rebuilt = germanItem()) && testing::reachable(rebuilt));
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(QCursor::pos(), spot);
+        QTRY_VERIFY((rebuilt = germanItem()));
         QWidget *under = sheet->childAt(sheet->mapFromGlobal(spot));
         QVERIFY(under && (under == rebuilt || rebuilt->isAncestorOf(under)));
         if (!inManager)
@@ -1401,7 +1515,7 @@ private slots:
 
         QWindow *sheetWindow = sheet->windowHandle();
         QList<QAbstractButton *> pressable = rebuilt->findChildren<QAbstractButton *>();
-        if (auto *card = qobject_cast<QAbstractButton *>(rebuilt))
+        if (auto *card = qobject_cast<QAbstractButton *>(rebuilt.data()))
             pressable.append(card);
         std::vector<std::unique_ptr<QSignalSpy>> clicks;
         for (QAbstractButton *each : pressable)
@@ -1415,8 +1529,9 @@ private slots:
         QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
 
         // Moved onto it, the star asks as it always does.
+        QTRY_VERIFY((rebuilt = germanItem()));
         testing::enter(rebuilt);
-        QTRY_VERIFY(starOf(rebuilt)->isVisible());
+        QTRY_VERIFY((rebuilt = germanItem()) && starOf(rebuilt)->isVisible());
         QVERIFY(testing::clickWhenReachable(starOf(rebuilt)));
         answerConfirmation(QStringLiteral("Cancel"));
         QVERIFY(testing::runQueuedWork());
@@ -2343,6 +2458,53 @@ private slots:
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
         answerConfirmation(QStringLiteral("Set as Primary"));
         QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("de-DE"));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+    }
+
+    // A click at once after a jump onto the place where a card's star shows
+    // comes before the star is all the way out: it may ask as the star does,
+    // or do nothing, but never switch the language unasked.
+    void aClickWhereTheStarShowsNeverSwitches()
+    {
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QWindow *window = sheet.windowHandle();
+        const QPoint away = sheet.searchBar()->mapTo(&sheet, QPoint(sheet.searchBar()->width() / 2, -8));
+        QTest::mouseMove(window, away);
+        ActiveLanguageCard *card = nullptr;
+        QTRY_VERIFY((card = activeCard(&sheet, QStringLiteral("de-DE"))) && card->setPrimaryButton());
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(testing::reachable(card));
+        const auto *reveal =
+            qobject_cast<const motion::TrailingReveal *>(card->setPrimaryButton()->parentWidget()->parentWidget());
+        QVERIFY(reveal);
+        const QPoint centre = card->mapTo(&sheet, card->rect().center());
+        QTest::mouseMove(window, centre);
+        QTest::mouseMove(window, centre + QPoint(3, 1));
+        QTRY_VERIFY(card->isHovered() && reveal->isRevealed() && !reveal->isRunning());
+        QToolButton *star = card->setPrimaryButton();
+        const QPoint spot = star->mapTo(&sheet, star->rect().center());
+        QTest::mouseMove(window, away);
+        QTRY_VERIFY(!card->isHovered() && !reveal->isRunning());
+        QVERIFY(!star->isVisible());
+
+        QSignalSpy switches(languages.get(), &AppLanguages::currentLanguageChanged);
+        QTest::mouseMove(window, spot);
+        QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(switches.count(), 0);
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            QCOMPARE(box->objectName(), QStringLiteral("languageConfirmation"));
+            answerConfirmation(QStringLiteral("Cancel"));
+        }
+        // Once out, the star asks.
+        QTRY_VERIFY(star->isVisible() && !reveal->isRunning());
+        QTest::mouseClick(window, Qt::LeftButton, {}, spot);
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        answerConfirmation(QStringLiteral("Cancel"));
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
     }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tessaro::kit {
+
+// A question asked before a far-reaching change, built for the caller to
+// open(): window-modal over `parent`'s window and not blocking, so the window
+// behind stays responsive. Enter and Escape answer Cancel: the change takes a
+// deliberate click on `action`. `onConfirm` runs only on that button, never
+// once `parent` is gone. A `destructive` action is shown as one.
+QMessageBox *confirmationQuestion(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &message,
+                                  const QString &action, bool destructive, std::function<void()> onConfirm);
+
+} // namespace tessaro::kit
