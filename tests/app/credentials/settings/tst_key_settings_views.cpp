@@ -701,6 +701,8 @@ private slots:
         refused.markValidated(false);
         APIKeyProfile passed = waiting;
         passed.markValidated(true);
+        APIKeyProfile working = waiting;
+        working.isValid = true;
         ConnectionStatusSection card(waiting, {}, {});
         card.resize(width, 400);
         card.show();
@@ -754,6 +756,14 @@ private slots:
         QVERIFY(card.isConnected());
         QVERIFY(!card.verifyButton());
         expectHeight("connected");
+        // Connected before any check passed, Verify is offered again: it
+        // comes and goes inside the room kept.
+        QVERIFY(card.showState(working, true, std::nullopt, std::nullopt));
+        QVERIFY(card.isConnected() && card.verifyButton() && card.verifyButton()->isVisibleTo(&card));
+        expectHeight("connected, not verified yet");
+        QVERIFY(card.showState(passed, true, std::nullopt, std::nullopt));
+        QVERIFY(!card.verifyButton());
+        expectHeight("verified after all");
         // Connected, the hidden Verify leaves no blank column: the words take
         // its width, and the height kept lies below them.
         QTRY_VERIFY2(reasonEnd() > verifyStart + verify->width() / 2,
@@ -838,6 +848,9 @@ private slots:
         refused.markValidated(false);
         APIKeyProfile passed = waiting;
         passed.markValidated(true);
+        // Requests signed with it went through, no check of it has passed.
+        APIKeyProfile working = waiting;
+        working.isValid = true;
         ConnectionStatusSection card(waiting, {}, {});
         card.resize(width, card.heightForWidth(width));
         card.show();
@@ -878,6 +891,10 @@ private slots:
         look("refused, the reason told");
         QVERIFY(card.showState(refused, true, std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-30 * 60)));
         look("refused loading the apps");
+        // The longer words of a known key without access.
+        card.setCheckState(false, QStringLiteral("Invalid credentials: App Store Connect refused the request (HTTP "
+                                                 "403): The API key in use does not allow this request"));
+        look("refused loading the apps, for want of access");
         for (const QString &outage :
              {describeFailedKeyCheck(KeyCheckUnreachable("Connection refused")),
               describeFailedKeyCheck(KeyCheckUnavailable("App Store Connect is unavailable at the moment (HTTP 503)")),
@@ -890,6 +907,9 @@ private slots:
         QVERIFY(card.showState(passed, true, std::nullopt, std::nullopt));
         QVERIFY(card.isConnected());
         look("connected");
+        QVERIFY(card.showState(working, true, std::nullopt, std::nullopt));
+        QVERIFY(card.isConnected() && card.verifyButton());
+        look("connected, not verified yet");
         // The panel's bottom margin is 20, give or take a few pixels of a
         // descender or of a badge's frame; less would cut a state off.
         const int blankBelow = panelHeight - 1 - lowestInk;
