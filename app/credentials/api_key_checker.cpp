@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace tessaro {
 
 namespace {
@@ -76,6 +78,27 @@ int refusedStatus(const QString &reason)
     return 401;
 }
 
+// An earlier build stored an unusable key under a refusal's words, with
+// the signer's own reason, though the key was never sent.
+std::optional<ApiConfigurationError> unusableKeyOfEarlierLine(const QString &reason)
+{
+    using Reason = ApiConfigurationError::Reason;
+    for (const Reason kind :
+         {Reason::MissingIssuerId, Reason::MissingKeyId, Reason::KeyNotBase64, Reason::KeyNotPkcs8, Reason::KeyNotP256}) {
+        ApiConfigurationError unusable(kind);
+        if (reason == QString::fromUtf8(unusable.what()))
+            return unusable;
+    }
+    return std::nullopt;
+}
+
+// And a missing signing library under an unchecked key's words, with the
+// loader's own reason.
+bool signingLibraryOfEarlierLine(const QString &reason)
+{
+    return reason.startsWith(QLatin1String("The signing library "));
+}
+
 } // namespace
 
 QString describeFailedKeyCheck(const std::exception &error)
@@ -118,12 +141,18 @@ FailedKeyCheckWords failedKeyCheckWords(const QString &described)
         return {unreachableSentence(), described.mid(before.size(), described.size() - before.size() - after.size())};
     if (described.startsWith(cannotSignPrefix()))
         return {signingLibraryProblem(described.mid(cannotSignPrefix().size())), QString()};
-    if (described.startsWith(uncheckedPrefix()))
-        return {unavailableSentence(), described.mid(uncheckedPrefix().size())};
+    if (described.startsWith(uncheckedPrefix())) {
+        const QString reason = described.mid(uncheckedPrefix().size());
+        if (signingLibraryOfEarlierLine(reason))
+            return {signingLibraryProblem(reason), QString()};
+        return {unavailableSentence(), reason};
+    }
     if (described.startsWith(unusablePrefix()))
         return {described.mid(unusablePrefix().size()), QString()};
     if (described.startsWith(refusedPrefix())) {
         const QString reason = described.mid(refusedPrefix().size());
+        if (const std::optional<ApiConfigurationError> unusable = unusableKeyOfEarlierLine(reason))
+            return {unusableKeyProblem(*unusable), QString()};
         return {serviceRefusedSentence(refusedStatus(reason)), reason};
     }
     // The service's answer as the client words it: a sentence, then its

@@ -515,6 +515,59 @@ private slots:
         QCOMPARE(again.detail, words.detail);
     }
 
+    // Lines as the build before stored them: an unusable key under the
+    // refusal's words and the signer's own reason, a missing signing library
+    // under an unchecked key's. Each reads as the line this run makes of the
+    // same failure, never as a refusal or a busy service.
+    void aLineStoredByAnEarlierBuildKeepsItsKind_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<MakeLine>("made");
+        using Reason = ApiConfigurationError::Reason;
+        const auto unusable = [](Reason reason) {
+            return MakeLine([reason] { return describeFailedKeyCheck(ApiConfigurationError(reason)); });
+        };
+        QTest::newRow("no issuer ID") << QStringLiteral("Invalid credentials: The issuer ID is empty")
+                                      << unusable(Reason::MissingIssuerId);
+        QTest::newRow("no key ID") << QStringLiteral("Invalid credentials: The key ID is empty")
+                                   << unusable(Reason::MissingKeyId);
+        QTest::newRow("not base64") << QStringLiteral("Invalid credentials: The private key is not valid base64 text")
+                                    << unusable(Reason::KeyNotBase64);
+        QTest::newRow("not PKCS#8") << QStringLiteral(
+                                           "Invalid credentials: The private key is not a PKCS#8 private key")
+                                    << unusable(Reason::KeyNotPkcs8);
+        QTest::newRow("not P-256") << QStringLiteral(
+                                          "Invalid credentials: The private key is not a P-256 elliptic-curve key")
+                                   << unusable(Reason::KeyNotP256);
+        const auto cannotSign = [](const char *reason) {
+            return MakeLine([reason] { return describeFailedKeyCheck(KeyCheckImpossibleHere(reason)); });
+        };
+        QTest::newRow("signing library not loaded")
+            << QStringLiteral("The key could not be checked: The signing library libcrypto.so.3 could not be "
+                              "loaded: Cannot load library libcrypto.so.3: (libcrypto.so.3: cannot open shared "
+                              "object file: No such file or directory)")
+            << cannotSign("The signing library libcrypto.so.3 could not be loaded: Cannot load library "
+                          "libcrypto.so.3: (libcrypto.so.3: cannot open shared object file: No such file or "
+                          "directory)");
+        QTest::newRow("signing library lacking functions")
+            << QStringLiteral("The key could not be checked: The signing library libcrypto.so.1.1 lacks "
+                              "EVP_PKEY_get_base_id, EVP_PKEY_get_utf8_string_param")
+            << cannotSign("The signing library libcrypto.so.1.1 lacks EVP_PKEY_get_base_id, "
+                          "EVP_PKEY_get_utf8_string_param");
+    }
+    void aLineStoredByAnEarlierBuildKeepsItsKind()
+    {
+        QFETCH(QString, stored);
+        QFETCH(MakeLine, made);
+        const FailedKeyCheckWords words = failedKeyCheckWords(stored);
+        const FailedKeyCheckWords now = failedKeyCheckWords(made());
+        QCOMPARE(words.sentence, now.sentence);
+        QCOMPARE(words.detail, now.detail);
+        for (const QString &refusalOrOutage : {QStringLiteral("did not accept"), QStringLiteral("lacks access"),
+                                               QStringLiteral("later")})
+            QVERIFY2(!words.sentence.contains(refusalOrOutage), qPrintable(words.sentence));
+    }
+
     // The status card, the key's row and its details tell one standing of
     // the active key, in words that agree, and Verify is offered wherever
     // no check of the key has passed.
@@ -648,6 +701,8 @@ private slots:
         refused.markValidated(false);
         APIKeyProfile passed = waiting;
         passed.markValidated(true);
+        APIKeyProfile working = waiting;
+        working.isValid = true;
         ConnectionStatusSection card(waiting, {}, {});
         card.resize(width, 400);
         card.show();
@@ -701,6 +756,14 @@ private slots:
         QVERIFY(card.isConnected());
         QVERIFY(!card.verifyButton());
         expectHeight("connected");
+        // Connected before any check passed, Verify is offered again: it
+        // comes and goes inside the room kept.
+        QVERIFY(card.showState(working, true, std::nullopt, std::nullopt));
+        QVERIFY(card.isConnected() && card.verifyButton() && card.verifyButton()->isVisibleTo(&card));
+        expectHeight("connected, not verified yet");
+        QVERIFY(card.showState(passed, true, std::nullopt, std::nullopt));
+        QVERIFY(!card.verifyButton());
+        expectHeight("verified after all");
         // Connected, the hidden Verify leaves no blank column: the words take
         // its width, and the height kept lies below them.
         QTRY_VERIFY2(reasonEnd() > verifyStart + verify->width() / 2,
@@ -785,6 +848,9 @@ private slots:
         refused.markValidated(false);
         APIKeyProfile passed = waiting;
         passed.markValidated(true);
+        // Requests signed with it went through, no check of it has passed.
+        APIKeyProfile working = waiting;
+        working.isValid = true;
         ConnectionStatusSection card(waiting, {}, {});
         card.resize(width, card.heightForWidth(width));
         card.show();
@@ -825,6 +891,10 @@ private slots:
         look("refused, the reason told");
         QVERIFY(card.showState(refused, true, std::nullopt, QDateTime::currentDateTimeUtc().addSecs(-30 * 60)));
         look("refused loading the apps");
+        // The longer words of a known key without access.
+        card.setCheckState(false, QStringLiteral("Invalid credentials: App Store Connect refused the request (HTTP "
+                                                 "403): The API key in use does not allow this request"));
+        look("refused loading the apps, for want of access");
         for (const QString &outage :
              {describeFailedKeyCheck(KeyCheckUnreachable("Connection refused")),
               describeFailedKeyCheck(KeyCheckUnavailable("App Store Connect is unavailable at the moment (HTTP 503)")),
@@ -837,6 +907,9 @@ private slots:
         QVERIFY(card.showState(passed, true, std::nullopt, std::nullopt));
         QVERIFY(card.isConnected());
         look("connected");
+        QVERIFY(card.showState(working, true, std::nullopt, std::nullopt));
+        QVERIFY(card.isConnected() && card.verifyButton());
+        look("connected, not verified yet");
         // The panel's bottom margin is 20, give or take a few pixels of a
         // descender or of a badge's frame; less would cut a state off.
         const int blankBelow = panelHeight - 1 - lowestInk;
