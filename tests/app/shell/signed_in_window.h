@@ -8,6 +8,7 @@
 #include "fake_asc_server.h"
 #include "memory_secret_store.h"
 #include "root_window.h"
+#include "scripted_key_checker.h"
 #include "screen_factory.h"
 #include "sidebar_item.h"
 #include "sidebar_view.h"
@@ -17,13 +18,11 @@
 #include "user_settings.h"
 #include "wait_for.h"
 
-#include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace fixtures {
 
@@ -32,33 +31,19 @@ using namespace tessaro;
 // The main window signed in with a stored key to the fake App Store Connect
 // holding the seeded account, as a user who returns to the app sees it.
 struct SignedInWindow {
-    class RefusingChecker final : public APIKeyChecker {
-    public:
-        // The service is out (the key goes unjudged) rather than refusing it.
-        bool unjudged = false;
-        // Checks run while this is set, for what a running check shows.
-        bool hold = false;
-        QCoro::Task<void> check(KeyCredentials) override
-        {
-            while (hold)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-            if (unjudged)
-                throw KeyCheckUnavailable("App Store Connect is unavailable at the moment; trying again later may "
-                                          "help (HTTP 503): Service Unavailable");
-            throw std::runtime_error("no key checks here");
-        }
-    };
-
     fakes::TestKeyPair key = fakes::generateEcKey();
     // The stored key's issuer ID; set before start() for one as long as the service's.
     QString issuer = QStringLiteral("issuer-1");
     std::unique_ptr<fakes::FakeAscServer> server;
     MemorySecretStore secrets;
     std::unique_ptr<UserSettings> settings;
-    RefusingChecker checker;
+    // Refuses every key unless told otherwise.
+    ScriptedKeyChecker checker;
     LoggingAnalyticsClient analytics;
     std::unique_ptr<TessaroApp> app;
     std::unique_ptr<RootWindow> window;
+
+    SignedInWindow() { checker.failWith = QStringLiteral("no key checks here"); }
 
     // Shows the window (at `size`, when given) and waits until the account's
     // apps are loaded and one is selected.
@@ -95,7 +80,8 @@ struct SignedInWindow {
         window.reset();
         app.reset();
         settings.reset();
-        server->stop();
+        if (server)
+            server->stop();
     }
 
     TessaroView *view() const { return window->mainView(); }

@@ -13,6 +13,7 @@
 #include "idle_work.h"
 #include "memory_secret_store.h"
 #include "root_window.h"
+#include "key_page_states.h"
 #include "signed_in_window.h"
 #include "tessaro_app.h"
 #include "user_settings.h"
@@ -38,11 +39,6 @@
 using namespace tessaro;
 
 namespace {
-
-class RefusingChecker final : public APIKeyChecker {
-public:
-    QCoro::Task<void> check(KeyCredentials) override { throw std::runtime_error("not checked in this test"); }
-};
 
 // What of `page` does not fit its width: a scroll area that scrolls
 // sideways, a shown widget whose right edge lies past the page's, or a
@@ -129,7 +125,6 @@ private slots:
         MemorySecretStore secrets;
         UserSettings settings(secrets);
         testing::waitFor(settings.load());
-        RefusingChecker checker;
         TessaroApp app(settings);
         RootWindow window(app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); });
         app.handleAppear();
@@ -241,56 +236,25 @@ private slots:
         shell.stop();
     }
 
-    // The key page in the smallest window, in each state a key's check
-    // leaves it: nothing scrolls sideways, nothing is cut.
+    // The key page in the smallest window, in each state a user leaves it
+    // in: nothing scrolls sideways, nothing is cut.
     void theKeyPageFitsTheSmallestWindowInEveryState_data()
     {
         QTest::addColumn<QString>("state");
-        for (const char *state : {"details open", "refused", "checking", "outage"})
-            QTest::newRow(state) << QString::fromLatin1(state);
+        for (const QString &state : fixtures::keyPageStates())
+            QTest::newRow(qPrintable(state)) << state;
     }
     void theKeyPageFitsTheSmallestWindowInEveryState()
     {
         QFETCH(QString, state);
         QApplication::setCursorFlashTime(0);
         fixtures::SignedInWindow shell;
-        shell.issuer = QStringLiteral("57246542-96fe-1a63-e053-0824d011072a");
-        shell.checker.unjudged = state == QLatin1String("outage");
-        shell.checker.hold = state == QLatin1String("checking");
-        QVERIFY(shell.start());
-        // A check still running ends before the window and its settings go.
-        const auto stop = qScopeGuard([&] {
-            shell.checker.hold = false;
-            if (auto *keys = shell.window->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>())
-                if (!QTest::qWaitFor(
-                        [&] { return !keys->entity().isValidating(keys->entity().profiles().value(0).id); }))
-                    QTest::qFail("the held key check did not end", __FILE__, __LINE__);
-            shell.stop();
-        });
-        shell.window->resize(640, 480);
-        QTRY_COMPARE(shell.window->width(), 640);
-        QVERIFY(shell.open(SidebarItem::appStoreConnect));
+        const auto stop = qScopeGuard([&] { fixtures::stopOnKeyPage(shell); });
+        fixtures::startOnKeyPage(shell, state);
+        if (QTest::currentTestFailed())
+            return;
         QWidget *page = shell.view()->detail()->screen();
         QVERIFY(page);
-        auto *keys = page->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
-        QVERIFY(keys);
-        APIKeyRow *row = keys->keysSection()->rows().value(0);
-        QVERIFY(row);
-        testing::scrollIntoView(row);
-        QVERIFY(testing::clickWhenReachable(row));
-        QTRY_VERIFY(keys->detailsSection() && keys->detailsSection()->isVisible());
-        if (state != QLatin1String("details open")) {
-            KeyDetailsSection *details = keys->detailsSection();
-            testing::scrollIntoView(details->verifyButton());
-            QVERIFY(testing::clickWhenReachable(details->verifyButton()));
-            if (state == QLatin1String("checking"))
-                QTRY_VERIFY(keys->connectionStatus()->headline().startsWith(QStringLiteral("Checking")));
-            else
-                QTRY_VERIFY_WITH_TIMEOUT(!keys->connectionStatus()->isConnected() &&
-                                             !keys->detailsSection()->checkErrorText().isEmpty() &&
-                                             !keys->entity().isValidating(details->key().id),
-                                         5000);
-        }
         QVERIFY(testing::runQueuedWork());
         QStringList overflows;
         QTRY_VERIFY2((overflows = overflowsOf(page)).isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));

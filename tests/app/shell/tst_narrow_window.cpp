@@ -15,6 +15,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
+#include "key_page_states.h"
 #include "place_log.h"
 #include "pointer_events.h"
 #include "root_window.h"
@@ -437,54 +438,29 @@ private slots:
         }
     }
 
-    // The key page at 640×480 in each state a check leaves it: the page
-    // never scrolls sideways and nothing on it reaches past its edge.
+    // The key page at 640×480 in each state a user leaves it in: the page
+    // never scrolls sideways, nothing on it reaches past its edge, and once
+    // settled it rests (no layout feeding another).
     void theKeyPageFitsTheSmallWindowInEveryState_data()
     {
         QTest::addColumn<QString>("state");
-        for (const char *state : {"connected", "details open", "refused", "checking", "outage"})
-            QTest::newRow(state) << QString::fromLatin1(state);
+        for (const QString &state : fixtures::keyPageStates())
+            QTest::newRow(qPrintable(state)) << state;
     }
     void theKeyPageFitsTheSmallWindowInEveryState()
     {
         QFETCH(QString, state);
+        QApplication::setCursorFlashTime(0);
         fixtures::SignedInWindow shell;
-        shell.issuer = QStringLiteral("57246542-96fe-1a63-e053-0824d011072a");
-        shell.checker.unjudged = state == QLatin1String("outage");
-        shell.checker.hold = state == QLatin1String("checking");
-        QVERIFY(shell.start());
-        const auto stop = qScopeGuard([&] {
-            shell.checker.hold = false;
-            if (auto *keys = shell.window->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>())
-                if (!QTest::qWaitFor(
-                        [&] { return !keys->entity().isValidating(keys->entity().profiles().value(0).id); }))
-                    QTest::qFail("the held key check did not end", __FILE__, __LINE__);
-            shell.stop();
-        });
-        shell.window->setMinimumSize(640, 480);
-        shell.window->resize(640, 480);
+        const auto stop = qScopeGuard([&] { fixtures::stopOnKeyPage(shell); });
+        fixtures::startOnKeyPage(shell, state);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(shell.window->size(), QSize(640, 480));
-        QVERIFY(shell.open(SidebarItem::appStoreConnect));
         auto *keys = shell.view()->detail()->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
-        QVERIFY(keys);
-        if (state != QLatin1String("connected")) {
-            APIKeyRow *row = keys->keysSection()->rows().value(0);
-            QVERIFY(row);
-            testing::scrollIntoView(row);
-            QVERIFY(testing::clickWhenReachable(row));
-            QTRY_VERIFY(keys->detailsSection() && keys->detailsSection()->isVisible());
-        }
-        if (state != QLatin1String("connected") && state != QLatin1String("details open")) {
-            KeyDetailsSection *details = keys->detailsSection();
-            testing::scrollIntoView(details->verifyButton());
-            QVERIFY(testing::clickWhenReachable(details->verifyButton()));
-            if (state == QLatin1String("checking"))
-                QTRY_VERIFY(keys->connectionStatus()->headline().startsWith(QStringLiteral("Checking")));
-            else
-                QTRY_VERIFY_WITH_TIMEOUT(!keys->connectionStatus()->isConnected() &&
-                                             !keys->detailsSection()->checkErrorText().isEmpty() &&
-                                             !keys->entity().isValidating(details->key().id),
-                                         5000);
+        if (state != QLatin1String("checking")) {
+            const auto settled = testing::waitUntilIdle(shell.window.get());
+            QVERIFY2(settled.idle, qPrintable(settled.report));
         }
         QVERIFY(testing::runQueuedWork());
         auto *page = keys->findChild<QScrollArea *>();

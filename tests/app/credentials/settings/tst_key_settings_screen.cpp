@@ -258,7 +258,8 @@ private slots:
         QCOMPARE(validate->sizeHint().width(), width);
         QCOMPARE(section->cancelButton()->x(), cancelAt);
         QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
-        QVERIFY(testing::waitUntilIdle(&screen).idle); // the look has eased to its end
+        const auto eased = testing::waitUntilIdle(&screen); // the look has eased to its end
+        QVERIFY2(eased.idle, qPrintable(eased.report));
         QCOMPARE(validate->width(), width);
         QCOMPARE(section->cancelButton()->x(), cancelAt);
     }
@@ -1933,6 +1934,71 @@ private slots:
         QVERIFY(form->validationSection()->passedNotice()->isVisible());
         QCOMPARE(form->validationSection()->passedNotice()->mapTo(form, QPoint(0, 0)).y(),
                  validate->mapTo(form, QPoint(0, 0)).y() + validate->height() + 12);
+    }
+
+    // From the press through Validating... to the outcome, accepted or
+    // refused, the add form's check button and Cancel stay where they were
+    // at every frame: neither the button's words nor the outcome's line move
+    // them, even in a narrow form.
+    void theFormsCheckButtonsStayPutThroughACheck_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("width");
+        QTest::newRow("accepted") << false << 900;
+        QTest::newRow("refused") << true << 900;
+        QTest::newRow("accepted, narrow") << false << 420;
+        QTest::newRow("refused, narrow") << true << 420;
+    }
+    void theFormsCheckButtonsStayPutThroughACheck()
+    {
+        QFETCH(bool, refused);
+        QFETCH(int, width);
+        // The caret in the key field would blink on: no rest to wait for.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        ScriptedKeyChecker checker;
+        if (refused)
+            checker.failWith = QStringLiteral("HTTP 401: NOT_AUTHORIZED");
+        checker.holdUntilReleased = true;
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(width, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Production"));
+        type(*form, 1, m_production.keyID);
+        type(*form, 2, m_production.issuer);
+        type(*form, 3, QString::fromUtf8(m_production.key.privateKeyPem));
+        ValidateCredentialsButton *validate = form->validationSection()->validateButton();
+        QWidget *cancel = form->validationSection()->cancelButton();
+        // The page grows as the key is typed: scrolled to once it has.
+        QTRY_VERIFY((testing::scrollIntoView(validate), validate->isEnabled() && testing::reachable(validate)));
+        const auto settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+
+        testing::PlaceLog log(&screen, testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{QStringLiteral("check"), testing::placeOf(validate)},
+                                             {QStringLiteral("cancel"), testing::placeOf(cancel)}};
+        });
+        testing::enter(validate);
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_COMPARE(checker.calls.size(), 1);
+        QTRY_VERIFY(!validate->isEasing());
+        log.mark(QStringLiteral("validating"));
+        QCOMPARE(validate->state(), ValidateCredentialsButton::State::validating);
+        checker.release();
+        QTRY_COMPARE(validate->state(),
+                     refused ? ValidateCredentialsButton::State::failed : ValidateCredentialsButton::State::validated);
+        const auto after = testing::waitUntilIdle(&screen);
+        QVERIFY2(after.idle, qPrintable(after.report));
+        const QString moves = log.moves();
+        QVERIFY2(moves.isEmpty(), qPrintable(moves));
     }
 
     // However fast a Verify pressed on the status card ends, the card shows
