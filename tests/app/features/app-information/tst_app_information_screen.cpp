@@ -1568,13 +1568,17 @@ private slots:
 
         // Picked in the manager, French marks the copies a translator
         // changes; the links it copied carry no mark.
-        LanguageRow *frenchRow = nullptr;
-        QTRY_VERIFY([&] {
+        // The rows are built anew as the list settles: the check clicked is
+        // the one shown, scrolled to as the user does.
+        const auto frenchCheck = [manager]() -> QWidget * {
             for (LanguageRow *row : manager->rows())
-                frenchRow = row->locale() == QLatin1String("fr-FR") ? row : frenchRow;
-            return frenchRow != nullptr;
-        }());
-        QTest::mouseClick(frenchRow->selectionButton(), Qt::LeftButton);
+                if (row->locale() == QLatin1String("fr-FR"))
+                    return row->selectionButton();
+            return nullptr;
+        };
+        QTRY_VERIFY(frenchCheck() &&
+                    (testing::scrollIntoView(frenchCheck()), testing::reachable(frenchCheck())));
+        QVERIFY(testing::clickWhenReachable(frenchCheck()));
         QTRY_COMPARE(notes(), copied);
         QTest::keyClick(manager, Qt::Key_Escape);
         // As narrow as the page of a 900-px window, every caption is read whole.
@@ -1664,7 +1668,14 @@ private slots:
             return nullptr;
         };
         QTRY_VERIFY(frenchRow());
-        QTest::mouseClick(frenchRow()->selectionButton(), Qt::LeftButton);
+        // The added row is the last one, below the rows in sight: brought
+        // into view, as the user does, before its check is clicked.
+        // The added row is the last one, below the rows in sight: scrolled
+        // to, as the user does once the rebuilt list shows, before its check
+        // is clicked.
+        QTRY_VERIFY(frenchRow() && (testing::scrollIntoView(frenchRow()->selectionButton()),
+                                    testing::reachable(frenchRow()->selectionButton())));
+        QVERIFY(testing::clickWhenReachable(frenchRow()->selectionButton()));
         QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
         if (madePrimary) {
             QTRY_VERIFY(frenchRow() && frenchRow()->setPrimaryButton());
@@ -1672,7 +1683,7 @@ private slots:
             QVERIFY(testing::runQueuedWork());
             testing::enter(frenchRow());
             QTRY_VERIFY(frenchRow()->setPrimaryButton()->isVisible());
-            QTest::mouseClick(frenchRow()->setPrimaryButton(), Qt::LeftButton);
+            QVERIFY(testing::clickWhenReachable(frenchRow()->setPrimaryButton()));
             QMessageBox *box = nullptr;
             QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
             QAbstractButton *confirm = nullptr;

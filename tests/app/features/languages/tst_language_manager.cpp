@@ -379,6 +379,70 @@ private slots:
         QTRY_VERIFY(bar->value() > 0);
     }
 
+    // With the pending-changes bar shown over a list longer than the sheet,
+    // the wheel and Tab bring the last row clear of the bar, and its actions
+    // take a real click there.
+    void theLastRowComesClearOfTheBar_data()
+    {
+        QTest::addColumn<bool>("byWheel");
+        QTest::newRow("wheel") << true;
+        QTest::newRow("tab") << false;
+    }
+    void theLastRowComesClearOfTheBar()
+    {
+        QFETCH(bool, byWheel);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR"),
+                                            QStringLiteral("it"), QStringLiteral("ja"), QStringLiteral("nl-NL"),
+                                            QStringLiteral("es-ES"), QStringLiteral("pt-BR")});
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(languages->addLanguage(QStringLiteral("ca")));
+        kit::PendingChangesIndicator *bar = sheet.formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTRY_COMPARE(bar->parentWidget()->height(), bar->parentWidget()->sizeHint().height());
+        QVERIFY(testing::runQueuedWork());
+        const QString locale = sheet.rows().last()->locale();
+        QVERIFY(locale != QLatin1String("ca"));
+        const auto last = [&sheet, locale] { return rowOf(sheet, locale); };
+        QScrollArea *area = nullptr;
+        for (QWidget *up = last()->parentWidget(); up && !area; up = up->parentWidget())
+            area = qobject_cast<QScrollArea *>(up);
+        QVERIFY(area);
+        QScrollBar *scroll = area->verticalScrollBar();
+        QVERIFY2(scroll->maximum() > 0, "the list fits the sheet: no scrolling to show");
+        if (byWheel) {
+            // Wheeled down over the list as far as it goes (a wheel sent by
+            // hand goes to the viewport, where a real one ends up).
+            for (int turn = 0; turn < 100 && scroll->value() < scroll->maximum(); ++turn) {
+                const QPointF at(area->viewport()->rect().center());
+                QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(area->viewport(), &wheel);
+            }
+            QCOMPARE(scroll->value(), scroll->maximum());
+        } else {
+            // Tabbed on from the search field to the last row's check.
+            sheet.searchBar()->field()->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(sheet.searchBar()->field()->hasFocus());
+            for (int step = 0; step < 60 && QApplication::focusWidget() != last()->selectionButton(); ++step)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), last()->selectionButton());
+        }
+        QVERIFY(testing::runQueuedWork());
+        testing::enter(last());
+        QTRY_VERIFY(last()->removeButton()->isVisible() && last()->setPrimaryButton()->isVisible());
+        const QRect barArea(bar->mapTo(&sheet, QPoint()), bar->size());
+        for (QToolButton *action : {last()->setPrimaryButton(), last()->removeButton()})
+            QVERIFY2(!QRect(action->mapTo(&sheet, QPoint()), action->size()).intersects(barArea),
+                     qPrintable(action->accessibleName()));
+        QVERIFY(testing::clickWhenReachable(last()->setPrimaryButton()));
+        answerConfirmation(QStringLiteral("Cancel"));
+        QVERIFY(testing::clickWhenReachable(last()->removeButton()));
+        answerConfirmation(QStringLiteral("Remove"));
+        QTRY_VERIFY(languages->isMarkedForRemoval(locale));
+    }
+
     void sheetEditsReachEntity()
     {
         const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
@@ -408,10 +472,10 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         testing::enter(german);
         QTRY_VERIFY(german->removeButton()->isVisible());
-        QTest::mouseClick(german->removeButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(german->removeButton()));
         answerConfirmation(QStringLiteral("Cancel"));
         QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
-        QTest::mouseClick(german->removeButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(german->removeButton()));
         answerConfirmation(QStringLiteral("Remove"));
         QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("de-DE")));
         QTRY_COMPARE(rowOf(sheet, QStringLiteral("de-DE"))->tags(), QStringList{QStringLiteral("Removing")});
