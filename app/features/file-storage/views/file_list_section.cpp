@@ -513,6 +513,11 @@ bool FileListSection::eventFilter(QObject *watched, QEvent *event)
         if (reason == Qt::BacktabFocusReason && m_built < m_displayed.size() && fileRow &&
             watched == fileRow->deleteButton() && fileRow == rows().constLast()) {
             appendRows(int(m_displayed.size()) - m_built);
+            // Laid out now, not on the next turn: the last row is scrolled
+            // to where it will be, not where the rows built so far end.
+            m_rowsHost->layout()->activate();
+            QEvent laidOut(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(m_scroll, &laidOut);
             rows().constLast()->deleteButton()->setFocus(Qt::BacktabFocusReason);
             return QWidget::eventFilter(watched, event);
         }

@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include <utility>
+
 namespace tessaro {
 
 namespace {
@@ -81,9 +83,15 @@ FileThumbnailView::FileThumbnailView(const R2FileItem &item, const QString &endp
     if (m_tile != Tile::image || !network)
         return;
     m_url = thumbnailAddress(endpoint, item.key);
+    m_network = network;
     // A small turning arc while the picture loads; it rests once the load
     // ends either way, and while the tile is out of sight.
     m_loading = motion::spin(this, std::chrono::milliseconds(1000));
+}
+
+void FileThumbnailView::load()
+{
+    QNetworkAccessManager *network = std::exchange(m_network, nullptr);
     m_loading->setActive(true);
     QNetworkRequest request(*m_url);
     request.setTransferTimeout(30000);
@@ -120,6 +128,11 @@ bool FileThumbnailView::isLoading() const
 
 void FileThumbnailView::paintEvent(QPaintEvent *)
 {
+    // Asked for only once the tile is first painted, which a list scrolled
+    // elsewhere never does: a long folder of pictures built at once sends
+    // a request for what comes into view, not one per row.
+    if (m_network)
+        load();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

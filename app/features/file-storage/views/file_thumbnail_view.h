@@ -23,7 +23,8 @@ class FileThumbnailView : public QWidget {
 public:
     enum class Tile { folder, image, video, file };
 
-    // `network` loads image thumbnails; it must outlive the tile's loads.
+    // `network` loads image thumbnails, each once its tile is first painted;
+    // it must outlive the tile.
     FileThumbnailView(const R2FileItem &item, const QString &endpoint, QNetworkAccessManager *network,
                       QWidget *parent = nullptr);
 
@@ -43,10 +44,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void load();
+
     R2FileItem m_item;
     Tile m_tile;
     std::optional<QUrl> m_url;
     QPixmap m_picture;
+    // Until the load starts.
+    QNetworkAccessManager *m_network = nullptr;
     motion::LoopMotion *m_loading = nullptr;
 };
 

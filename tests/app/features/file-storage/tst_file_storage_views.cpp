@@ -40,6 +40,7 @@
 #include "wait_for.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
@@ -280,14 +281,14 @@ void restPointer(QWidget *view, QPoint at)
     QTRY_COMPARE(QCursor::pos(), view->mapToGlobal(at));
 }
 
-// Turns the wheel over `area`'s view a notch at a time until `done`, as far
-// as it scrolls.
-template <typename Done> bool wheelUntil(QAbstractScrollArea *area, Done done)
+// Turns the wheel over `area`'s view a notch at a time (down, or up for a
+// positive `delta`) until `done`, as far as it scrolls.
+template <typename Done> bool wheelUntil(QAbstractScrollArea *area, Done done, int delta = -120)
 {
     QWidget *viewport = area->viewport();
     const QPoint at = viewport->rect().center();
     for (int notches = 0; notches < 400 && !done(); ++notches) {
-        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
         // Rows built as the list nears its end lengthen it with the next layout.
@@ -441,6 +442,7 @@ private slots:
     void tabGoesThroughEveryRow();
     void tabAndBacktabReachEveryRowOfALongList_data();
     void tabAndBacktabReachEveryRowOfALongList();
+    void picturesLoadAsTheirRowsComeIntoView();
     void aClickOnARowFocusesItAndTabGoesOn_data();
     void aClickOnARowFocusesItAndTabGoesOn();
     void aPointerThatJumpsOntoARowButtonPointsAtIt_data();
@@ -1840,6 +1842,117 @@ void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(QApplication::focusWidget(), forward ? after : static_cast<QWidget *>(list));
+}
+
+// A folder of many pictures: each tile asks the store for its picture once
+// it comes into the list's view, not when its row is built, so Backtab from
+// below, which builds every row at once, sends requests for what it shows
+// and no more; rows scrolled to later load theirs then, once.
+void TestFileStorageViews::picturesLoadAsTheirRowsComeIntoView()
+{
+    constexpr int kPictures = 200;
+    QByteArray png;
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+    }
+    const auto key = [](int i) { return QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')); };
+    ScriptedStore store([&](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        if (path.endsWith(u".png"))
+            return {"200 OK", png};
+        QByteArray contents;
+        for (int i = 0; i < kPictures; ++i)
+            contents += "<Contents><Key>" + key(i).toLatin1() +
+                        "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                        "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    const auto pictureRequests = [&store] {
+        QStringList asked;
+        for (const QString &request : store.requests()) {
+            if (request.endsWith(u".png"))
+                asked << request;
+        }
+        return asked;
+    };
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    // Tall enough for the whole list: in a shorter window its foot is cut off.
+    view.resize(900, 1000);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!view.fileList()->rows().isEmpty());
+    const int builtFirst = int(view.fileList()->rows().size());
+    QVERIFY(builtFirst < kPictures);
+    QScrollArea *list = view.fileList()->list();
+    const auto painted = testing::waitUntilIdle(&view);
+    QVERIFY2(painted.idle, qPrintable(painted.report));
+    const auto tile = [](FileRowView *shown) { return shown->findChild<FileThumbnailView *>(); };
+    // Wholly or in part, within the list's view and the window.
+    const auto inView = [](QWidget *shown) { return !shown->visibleRegion().isEmpty(); };
+    const auto shownRows = [&] {
+        QList<FileRowView *> shown;
+        for (FileRowView *each : view.fileList()->rows()) {
+            if (inView(tile(each)))
+                shown << each;
+        }
+        return shown;
+    };
+    const auto everyLoadEnded = [&] {
+        for (FileRowView *each : view.fileList()->rows()) {
+            if (tile(each)->isLoading())
+                return false;
+        }
+        return true;
+    };
+    const QList<FileRowView *> top = shownRows();
+    QVERIFY(!top.isEmpty());
+    for (FileRowView *shown : top) {
+        QCOMPARE(tile(shown)->tile(), FileThumbnailView::Tile::image);
+        QTRY_VERIFY2(tile(shown)->hasPicture(), qPrintable(shown->item().key));
+    }
+    QTRY_VERIFY(everyLoadEnded());
+
+    QVERIFY(tabTo(view.uploadOptions()->uploadFilesButton(), Qt::Key_Backtab));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(view.fileList()->rows().size(), kPictures);
+    FileRowView *last = view.fileList()->rows().constLast();
+    QTRY_VERIFY(inView(tile(last)));
+    QTRY_VERIFY(tile(last)->hasPicture());
+    QTRY_VERIFY(everyLoadEnded());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    const qsizetype bottom = shownRows().size();
+    // The top's, the foot's, and at most a viewful shown on the way while
+    // the list grew.
+    QStringList asked = pictureRequests();
+    QVERIFY2(asked.size() <= top.size() + 2 * bottom, qPrintable(asked.join(u',')));
+    QCOMPARE(QSet<QString>(asked.cbegin(), asked.cend()).size(), asked.size());
+
+    // A row built but never in view has asked for nothing until it comes.
+    FileRowView *middle = view.fileList()->rows().at(kPictures / 2);
+    QVERIFY(!inView(middle) && !tile(middle)->isLoading() && !tile(middle)->hasPicture());
+    QVERIFY(!asked.contains(QStringLiteral("GET /") + middle->item().key));
+    QVERIFY(wheelUntil(list, [&] { return inView(tile(middle)); }, 120));
+    QTRY_VERIFY(tile(middle)->hasPicture());
+    // Back at the top the first tiles still hold their pictures, asked once.
+    QScrollBar *bar = list->verticalScrollBar();
+    QVERIFY(wheelUntil(list, [&] { return bar->value() == 0; }, 120));
+    QTRY_VERIFY(everyLoadEnded());
+    for (FileRowView *shown : top)
+        QVERIFY2(tile(shown)->hasPicture(), qPrintable(shown->item().key));
+    asked = pictureRequests();
+    QCOMPARE(QSet<QString>(asked.cbegin(), asked.cend()).size(), asked.size());
 }
 
 void TestFileStorageViews::aClickOnARowFocusesItAndTabGoesOn_data()
