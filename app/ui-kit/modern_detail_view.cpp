@@ -65,19 +65,20 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     // A click gives the focus where the user can see: the page stays put, so
     // nothing moves under the pointer between the press and the next click.
     // The focus given back to the field it left for what floats over the
-    // page (a Save clicked, then disabled while it saves) finds the page as
-    // the user left it: it stays put, whatever the cover does meanwhile.
+    // page (a Save clicked, then disabled while it saves) is taken like a
+    // click on it: the page moves only where the cover has come over the
+    // field meanwhile, and no further than that needs.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         noteClicked(isOnPage(now) && QGuiApplication::mouseButtons() != Qt::NoButton ? now : nullptr);
         if (isOnPage(old) && !isOnPage(now)) {
             m_left = old;
-            m_leftAt = verticalScrollBar()->value();
             return;
         }
-        const bool givenBack = now && now == m_left && !isOnPage(old) && verticalScrollBar()->value() == m_leftAt;
+        if (now && now == m_left && !isOnPage(old))
+            noteClicked(now);
         if (isOnPage(now))
             m_left = nullptr;
-        if (givenBack || m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
+        if (m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
         QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now)] {
             if (field && field->hasFocus())
