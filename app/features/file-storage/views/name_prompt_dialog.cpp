@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -67,7 +69,11 @@ NamePromptDialog::NamePromptDialog(const QString &title, const QString &placehol
     // Its room is kept while no problem shows, and a long one wraps and is
     // cut within it (whole in its tooltip): the prompt keeps its size, and
     // the buttons under it stay where the pointer may rest while the user types.
-    m_problem->setFixedSize(kWidth, kProblemLines * m_problem->fontMetrics().lineSpacing());
+    const QFontMetrics metrics = m_problem->fontMetrics();
+    m_problem->setFixedSize(kWidth, std::max(kProblemLines * metrics.lineSpacing(),
+                                             metrics.boundingRect(QRect(0, 0, kWidth, 10000), Qt::TextWordWrap,
+                                                                  QString(kProblemLines - 1, u'\n') + u'X')
+                                                 .height()));
     QSizePolicy keptRoom = m_problem->sizePolicy();
     keptRoom.setRetainSizeWhenHidden(true);
     m_problem->setSizePolicy(keptRoom);
