@@ -66,22 +66,29 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     // nothing moves under the pointer between the press and the next click.
     // The focus given back to the field it left for what floats over the
     // page (a Save clicked, then disabled while it saves) finds the page as
-    // the user left it: it stays put, whatever the cover does meanwhile.
+    // the user left it, unless the cover has come over the control typed in
+    // meanwhile: then it moves no further than brings that control clear.
+    // The view's foot cutting the field's row moves nothing: a band that
+    // grew while a save runs gives its room back when the save ends.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         noteClicked(isOnPage(now) && QGuiApplication::mouseButtons() != Qt::NoButton ? now : nullptr);
         if (isOnPage(old) && !isOnPage(now)) {
             m_left = old;
-            m_leftAt = verticalScrollBar()->value();
             return;
         }
-        const bool givenBack = now && now == m_left && !isOnPage(old) && verticalScrollBar()->value() == m_leftAt;
+        const bool givenBack = now && now == m_left && !isOnPage(old);
         if (isOnPage(now))
             m_left = nullptr;
-        if (givenBack || m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
+        if (m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
-        QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now)] {
-            if (field && field->hasFocus())
+        QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now), givenBack] {
+            if (!field || !field->hasFocus())
+                return;
+            if (!givenBack)
                 revealEdited(field);
+            else if (const QRect control(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+                     m_cover.intersects(control & viewport()->rect()))
+                revealArea(control);
         });
     });
 }

@@ -82,9 +82,8 @@ private:
     PointerAnchor *m_anchor = nullptr;
     QMetaObject::Connection m_focusWatch;
     QPointer<QWidget> m_clicked;
-    // The field the focus last left the page from, and where the page stood then.
+    // The field the focus last left the page from.
     QPointer<QWidget> m_left;
-    int m_leftAt = 0;
 };
 
 } // namespace tessaro::kit

@@ -8,6 +8,7 @@
 #include "date_text.h"
 #include "detailed_section_header.h"
 #include "elided_label.h"
+#include "event_turns.h"
 #include "field_change_indicator.h"
 #include "field_frame.h"
 #include "field_validation_indicator.h"
@@ -36,6 +37,7 @@
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -320,6 +322,55 @@ private slots:
         QCOMPARE(content->y(), header->geometry().bottom() + 1 + 40);
         QVERIFY(page.verticalScrollBar()->maximum() > 0);
         QVERIFY(page.widget()->height() >= content->geometry().bottom() + 1 + 40 + 60 + 40);
+    }
+
+    // The focus given back to the field it left for what floats over the
+    // page (a Save clicked) finds that field clear of a cover that came over
+    // it meanwhile: the user types on into a field they can see.
+    void aFieldGivenBackComesClearOfACoverThatGrewOverIt()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *content = new QWidget;
+        auto *fields = new QVBoxLayout(content);
+        QList<QLineEdit *> lines;
+        for (int i = 0; i < 12; ++i) {
+            lines.append(new QLineEdit);
+            fields->addWidget(lines.constLast());
+        }
+        auto *page = new ModernDetailView(QStringLiteral("Title"), QString(), QStringLiteral("info.circle.fill"), content);
+        auto *save = new QPushButton(QStringLiteral("Save"));
+        save->setFocusPolicy(Qt::StrongFocus);
+        column->addWidget(page);
+        column->addWidget(save);
+        window.resize(600, 420);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QLineEdit *field = lines.at(3);
+        const auto placed = [page, field] { return QRect(field->mapTo(page->viewport(), QPoint()), field->size()); };
+        QVERIFY(page->viewport()->rect().contains(placed()));
+        QVERIFY(page->verticalScrollBar()->maximum() > 0);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_A);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(save->hasFocus());
+        const int scrolled = page->verticalScrollBar()->value();
+        // The cover comes up over the field while the focus is away from the page.
+        page->setFloatingCover(QRegion(0, placed().top() - 8, page->viewport()->width(),
+                                       page->viewport()->height() - placed().top() + 8));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
+        QVERIFY(page->floatingCover().intersects(placed()));
+
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY2(!page->floatingCover().intersects(placed()) && page->viewport()->rect().contains(placed()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(placed().x())
+                                    .arg(placed().y())
+                                    .arg(placed().width())
+                                    .arg(placed().height())));
     }
 
     void infoSectionShowsEveryItemInOrder()

@@ -380,10 +380,6 @@ void FileListSection::giveBackFocus()
         }
         FileRowView *beside = rowBesideGone(m_refocusPath);
         FileRowView *target = beside ? beside : shown.constFirst();
-        // Built just now, its layout shows it a turn later: a hidden widget
-        // takes no focus, and the window's stays on the list.
-        if (!target->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            target->show();
         target->setFocus(Qt::OtherFocusReason);
         FocusRings::showFocus();
         return;
@@ -464,6 +460,8 @@ void FileListSection::refresh()
     const QString subject = here ? m_manager.errorSubject() : QString();
     for (FileRowView *row : rows())
         row->setProblem(!subject.isEmpty() && row->item().key == subject ? m_manager.errorMessage() : std::nullopt);
+    // A failure told at a row without a size or date line gives it one.
+    fitListHeight();
     // The held focus goes back once what it waits for has come: the rows of
     // the listing that followed, or the failure that ended the action
     // without one. The list stays in view while its folder is listed again,
@@ -678,16 +676,16 @@ void FileListSection::appendRows(int count)
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
         // Now, not a turn later: a key pressed meanwhile goes on to it, not
         // past the list to what comes below it.
-        if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            row->show();
+        row->show();
     }
     chainFocus(first);
+    fitListHeight();
+}
+
+void FileListSection::fitListHeight()
+{
     // The list is as tall as its rows, up to 400; longer lists scroll inside the card.
-    int height = 8;
-    const QList<FileRowView *> built = rows();
-    for (FileRowView *row : built)
-        height += row->sizeHint().height();
-    height += std::max<int>(0, int(built.size()) - 1) * m_rowsLayout->spacing();
+    const int height = m_rowsHost->sizeHint().height();
     m_scroll->setFixedHeight(std::min(400, height));
     static_cast<RowsArea *>(m_scroll)->setScrolls(height > 400);
 }

@@ -96,6 +96,7 @@ private:
     QString listedPlace() const;
     void rebuildRows();
     void appendRows(int count);
+    void fitListHeight();
     // Puts the rows from the `from`th on in the window's focus chain.
     void chainFocus(int from);
     void retire(FileRowView *row);

@@ -689,7 +689,8 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
 QCoro::Task<void> FileUploadView::renameKeepingFocus(R2FileItem item, QString newName)
 {
     // Back to the renamed entry's row once the rename has ended, wherever
-    // its new name sorts it; the manager alone says whether it was renamed.
+    // its new name sorts it: the key the manager answers with is the one the
+    // entry has now, the old one where the rename failed.
     const QPointer<FileListSection> list = m_fileList;
     FileUploadSectionManager *manager = m_fileManager;
     // Nothing to rename, nothing to send: the focus stays where the dialog gave it back.

@@ -9,7 +9,37 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
+
+namespace {
+constexpr int kWidth = 300;
+constexpr int kProblemLines = 2;
+
+// `text` as much of it as `label` shows wrapped in its room, cut with an
+// ellipsis where it needs more.
+QString fittedProblem(const QLabel *label, const QString &text)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    const auto fits = [&](const QString &shown) {
+        return metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, shown).height() <=
+               label->height();
+    };
+    if (fits(text))
+        return text;
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (fits(text.left(middle).trimmed() + QChar(0x2026)))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return text.left(low).trimmed() + QChar(0x2026);
+}
+} // namespace
 
 NamePromptDialog::NamePromptDialog(const QString &title, const QString &placeholder, const QString &acceptLabel,
                                    const QString &text, QWidget *parent)
@@ -29,16 +59,21 @@ NamePromptDialog::NamePromptDialog(const QString &title, const QString &placehol
     m_field->setObjectName(QStringLiteral("nameField"));
     m_field->setPlaceholderText(placeholder);
     // 340 wide with the margins around it.
-    m_field->setMinimumWidth(300);
+    m_field->setMinimumWidth(kWidth);
     m_field->selectAll();
     column->addWidget(m_field);
     m_problem = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), this);
     m_problem->setObjectName(QStringLiteral("problemLabel"));
     m_problem->setWordWrap(true);
     m_problem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Its room is kept while no problem shows: the buttons under it stay
-    // where the pointer may rest while the user types.
-    m_problem->setMinimumHeight(2 * m_problem->fontMetrics().lineSpacing());
+    // Its room is kept while no problem shows, and a long one wraps and is
+    // cut within it (whole in its tooltip): the prompt keeps its size, and
+    // the buttons under it stay where the pointer may rest while the user types.
+    const QFontMetrics metrics = m_problem->fontMetrics();
+    m_problem->setFixedSize(kWidth, std::max(kProblemLines * metrics.lineSpacing(),
+                                             metrics.boundingRect(QRect(0, 0, kWidth, 10000), Qt::TextWordWrap,
+                                                                  QString(kProblemLines - 1, u'\n') + u'X')
+                                                 .height()));
     QSizePolicy keptRoom = m_problem->sizePolicy();
     keptRoom.setRetainSizeWhenHidden(true);
     m_problem->setSizePolicy(keptRoom);
@@ -70,7 +105,8 @@ void NamePromptDialog::refreshProblem()
     const std::optional<QString> problem = m_check ? m_check(m_field->text()) : std::nullopt;
     // An empty field needs no words: the disabled button says enough.
     const bool shown = problem && !m_field->text().isEmpty();
-    m_problem->setText(shown ? *problem : QString());
+    m_problem->setText(shown ? fittedProblem(m_problem, *problem) : QString());
+    m_problem->setToolTip(shown ? *problem : QString());
     m_problem->setVisible(shown);
     m_accept->setEnabled(!problem);
 }

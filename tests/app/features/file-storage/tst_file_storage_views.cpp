@@ -448,6 +448,7 @@ private slots:
     void aPointerThatJumpsOntoARowButtonPointsAtIt_data();
     void aPointerThatJumpsOntoARowButtonPointsAtIt();
     void theListScrollsExactlyWhenItsRowsDoNotFit();
+    void aFailureToldAtAFolderRowLeavesItWhole();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aHeldFocusWaitsForItsOwnAction();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
@@ -2134,6 +2135,50 @@ void TestFileStorageViews::theListScrollsExactlyWhenItsRowsDoNotFit()
     }
 }
 
+// A folder known only by its prefix has no size or date line: a failure
+// told at its row gives the row a line it did not have, and the short list
+// grows with it, the last row whole and no scroll bar needed to reach it.
+void TestFileStorageViews::aFailureToldAtAFolderRowLeavesItWhole()
+{
+    ScriptedStore store([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "PUT")
+            return {"403 Forbidden", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                     "<Error><Code>AccessDenied</Code><Message>Access Denied</Message></Error>"};
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>"
+                          "<Contents><Key>a.txt</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                          "<ETag>\"e\"</ETag><Size>1</Size></Contents>"
+                          "<CommonPrefixes><Prefix>z/</Prefix></CommonPrefixes></ListBucketResult>"};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "z"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    FileRowView *folder = row(view, QStringLiteral("z"));
+    // The store refuses the copy: the manager tells the failure at the
+    // entry it was asked about, this time the folder.
+    QCOMPARE(testing::waitFor(view.fileManager().renameFile(QStringLiteral("z/"), QStringLiteral("y"))),
+             QStringLiteral("z/"));
+    QCOMPARE(view.fileManager().errorSubject(), QStringLiteral("z/"));
+    auto *problem = folder->findChild<QLabel *>(QStringLiteral("problem"));
+    QVERIFY(problem);
+    QTRY_VERIFY(problem->isVisible());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(view.fileList()->rows().constLast(), folder);
+    QScrollArea *list = view.fileList()->list();
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    const int bottom = folder->mapTo(list->viewport(), QPoint(0, folder->height())).y();
+    QVERIFY2(bottom <= list->viewport()->height(),
+             qPrintable(QStringLiteral("row ends at %1 in a view of %2").arg(bottom).arg(list->viewport()->height())));
+    QCOMPARE(folder->height(), folder->sizeHint().height());
+}
+
 // Renamed with the mouse to a name that sorts it further down, the entry's
 // row goes from under the pointer, and its focus with it; the row that comes
 // there takes no press until the pointer moves.
@@ -2947,8 +2992,16 @@ void TestFileStorageViews::typedNamesStayInTheirFolder()
 void TestFileStorageViews::aNamePromptHasNoRoomToResize_data()
 {
     QTest::addColumn<bool>("rename");
-    QTest::newRow("Rename") << true;
-    QTest::newRow("New Folder") << false;
+    QTest::addColumn<QString>("problem"); // said as soon as the prompt shows
+    QTest::newRow("Rename") << true << QString();
+    QTest::newRow("New Folder") << false << QString();
+    // A long reason (a translation, a name quoted in it) wraps within the
+    // prompt's width instead of widening it under the pointer.
+    QTest::newRow("a long problem") << true
+                                    << QStringLiteral("This name cannot be used here because the store keeps "
+                                                      "another entry of the same kind under it in this folder, "
+                                                      "and the entry it would replace is still being uploaded "
+                                                      "from this computer a moment ago.");
 }
 
 // A name prompt is as large as what it shows and the desktop may not
@@ -2957,6 +3010,7 @@ void TestFileStorageViews::aNamePromptHasNoRoomToResize_data()
 void TestFileStorageViews::aNamePromptHasNoRoomToResize()
 {
     QFETCH(bool, rename);
+    QFETCH(QString, problem);
     const auto manager = makeManager(QStringLiteral("names"));
     put(*manager, QStringLiteral("a.txt"));
     FileUploadView view(*manager);
@@ -2975,6 +3029,16 @@ void TestFileStorageViews::aNamePromptHasNoRoomToResize()
     // Its buttons end where its margin begins, with nothing below.
     const QRect accept(prompt()->acceptButton()->mapTo(prompt(), QPoint()), prompt()->acceptButton()->size());
     QCOMPARE(prompt()->height() - accept.bottom() - 1, prompt()->layout()->contentsMargins().bottom());
+    if (!problem.isEmpty()) {
+        const QSize size = prompt()->size();
+        const QPoint acceptAt = prompt()->acceptButton()->mapToGlobal(QPoint());
+        prompt()->setCheck([problem](const QString &) { return std::optional<QString>(problem); });
+        QTRY_VERIFY(prompt()->problemLabel()->isVisible());
+        QCoreApplication::sendPostedEvents(); // the layout it asked for is done
+        QCOMPARE(prompt()->size(), size);
+        QCOMPARE(prompt()->acceptButton()->mapToGlobal(QPoint()), acceptAt);
+        QCOMPARE(prompt()->problemLabel()->toolTip(), problem);
+    }
     QTest::mouseClick(prompt()->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!prompt());
 }
