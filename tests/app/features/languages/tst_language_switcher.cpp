@@ -608,13 +608,19 @@ private slots:
     void aPickedLanguageKeepsItsPlaceUnderTheStillPointer_data()
     {
         QTest::addColumn<QStringList>("locales");
-        QTest::newRow("two languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")};
+        QTest::addColumn<QString>("search");
+        QTest::newRow("two languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")} << QString();
         QTest::newRow("three languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"),
-                                                        QStringLiteral("fr-FR")};
+                                                        QStringLiteral("fr-FR")}
+                                         << QString();
+        QTest::newRow("a search that finds the picked one")
+            << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")}
+            << QStringLiteral("fr");
     }
     void aPickedLanguageKeepsItsPlaceUnderTheStillPointer()
     {
         QFETCH(QStringList, locales);
+        QFETCH(QString, search);
         const auto languages = languagesOf(locales);
         QWidget window;
         auto *button = new LanguageSwitcherButton(languages, &window);
@@ -625,6 +631,11 @@ private slots:
         QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
         LanguageSwitcherSheet *sheet = button->sheet();
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        if (!search.isEmpty()) {
+            QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+            QTest::keyClicks(QApplication::focusWidget(), search);
+            QTRY_COMPARE(localesOf(sheet->availableCards()), addableLocales(*languages, search));
+        }
         QPointer<AvailableLanguageCard> picked;
         QTRY_VERIFY(!sheet->availableCards().isEmpty() &&
                     testing::reachable((picked = sheet->availableCards().first())));
@@ -652,6 +663,16 @@ private slots:
         const QString under = languageAt(spot);
         QVERIFY2(under.isEmpty() || under == locale, qPrintable(under));
         QVERIFY(!localesOf(sheet->availableCards()).contains(locale));
+        // The badge counts the languages still to add, not the held place;
+        // with none left to add, only a held place keeps their section.
+        const QStringList toAdd = addableLocales(*languages, search);
+        QString counts;
+        if (!toAdd.isEmpty() || under == locale) {
+            LanguageBadge counted(toAdd.size(), std::nullopt);
+            counted.setTotal(addableLocales(*languages, QString()).size());
+            counts = counted.text();
+        }
+        QCOMPARE(sheet->addBadgeText(), counts);
         // The pointer moves on: the lists settle, without the language added
         // among those to add.
         QTest::mouseMove(sheet, sheet->mapFromGlobal(spot + QPoint(0, 30)));
