@@ -443,7 +443,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&holder));
         QCOMPARE(card->badges().contains(QStringLiteral("New")), added);
         if (hovered) {
-            testing::enter(card);
+            QVERIFY(testing::enter(card));
             QTRY_VERIFY(card->removeButton() && card->removeButton()->isVisible());
         }
         auto *name = card->findChild<QLabel *>(QStringLiteral("activeLanguageName"));
@@ -526,7 +526,7 @@ private slots:
 
         ActiveLanguageCard *german = activeCard(sheet, QStringLiteral("de-DE"));
         QVERIFY(german);
-        testing::enter(german);
+        QVERIFY(testing::enter(german));
         QTRY_VERIFY(german->removeButton() && german->removeButton()->isVisible());
         QTest::mouseClick(german->removeButton(), Qt::LeftButton);
         QMessageBox *box = nullptr;
@@ -1074,7 +1074,7 @@ private slots:
         if (madePrimary) {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->setPrimaryButton());
-            testing::enter(card);
+            QVERIFY(testing::enter(card));
             QTRY_VERIFY(card->setPrimaryButton()->isVisible());
             QTest::mouseClick(card->setPrimaryButton(), Qt::LeftButton);
             QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
@@ -1092,7 +1092,7 @@ private slots:
         } else {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->removeButton());
-            testing::enter(card);
+            QVERIFY(testing::enter(card));
             QTRY_VERIFY(card->removeButton()->isVisible());
             QTest::mouseClick(card->removeButton(), Qt::LeftButton);
         }
@@ -1221,7 +1221,7 @@ private slots:
         if (change == QLatin1String("remove")) {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("de-DE"))) && card->removeButton());
-            testing::enter(card);
+            QVERIFY(testing::enter(card));
             QTRY_VERIFY(card->removeButton()->isVisible());
             QTest::mouseClick(card->removeButton(), Qt::LeftButton);
             QTRY_VERIFY(QApplication::activeModalWidget() != sheet);
@@ -1504,7 +1504,7 @@ private slots:
         QPointer<QWidget> item;
         QTRY_VERIFY((item = germanItem()) && starOf(item) && testing::reachable(item));
         QVERIFY(testing::runQueuedWork());
-        testing::enter(item);
+        QVERIFY(testing::enter(item));
         QToolButton *star = starOf(item);
         auto *reveal = item->findChild<motion::TrailingReveal *>();
         QVERIFY(reveal);
