@@ -2,7 +2,6 @@
 
 #include "kit_style.h"
 
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace tessaro::kit {
@@ -14,11 +13,37 @@ int insetAt(int width)
 {
     return (width < kNarrowBelow ? 12 : 24) + kShadowMargin;
 }
+
+// In a narrow column the padding goes to the content: a value as long as
+// the store takes stays whole in its line. The inset follows the width the
+// card is measured and placed at, so the height its column asks for at a
+// width is the one it takes there, with no second pass after it switches.
+class InsetColumn final : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+
+    int heightForWidth(int width) const override
+    {
+        const int grown = 2 * (insetAt(width) - contentsMargins().left());
+        return QVBoxLayout::heightForWidth(width - grown) + grown;
+    }
+    int minimumHeightForWidth(int width) const override
+    {
+        const int grown = 2 * (insetAt(width) - contentsMargins().left());
+        return QVBoxLayout::minimumHeightForWidth(width - grown) + grown;
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        if (const int m = insetAt(rect.width()); contentsMargins() != QMargins(m, m, m, m))
+            setContentsMargins(m, m, m, m);
+        QVBoxLayout::setGeometry(rect);
+    }
+};
 } // namespace
 
 BaseCard::BaseCard(QWidget *parent)
     : PanelWidget(parent)
-    , m_layout(new QVBoxLayout(this))
+    , m_layout(new InsetColumn(this))
 {
     setObjectName(QStringLiteral("baseCard"));
     setCardLook();
@@ -33,15 +58,6 @@ BaseCard::BaseCard(std::initializer_list<QWidget *> content, QWidget *parent)
 {
     for (QWidget *w : content)
         addContent(w);
-}
-
-void BaseCard::resizeEvent(QResizeEvent *event)
-{
-    PanelWidget::resizeEvent(event);
-    // In a narrow column the padding goes to the content: a value as long as
-    // the store takes stays whole in its line.
-    if (const int m = insetAt(width()); m_layout->contentsMargins() != QMargins(m, m, m, m))
-        m_layout->setContentsMargins(m, m, m, m);
 }
 
 void BaseCard::addContent(QWidget *widget)

@@ -20,9 +20,6 @@ public:
     void addContent(QWidget *widget);
     QVBoxLayout *contentLayout() const { return m_layout; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     QVBoxLayout *m_layout;
 };

@@ -13,8 +13,10 @@ namespace tessaro::kit {
 // open(): window-modal over `parent`'s window and not blocking, so the window
 // behind stays responsive. Enter and Escape answer Cancel: the change takes a
 // deliberate click on `action`. `onConfirm` runs only on that button, never
-// once `parent` is gone. A `destructive` action is shown as one.
+// once `parent` is gone. A `destructive` action is shown as one. The action's
+// button is named `actionName` where one is given.
 QMessageBox *confirmationQuestion(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &message,
-                                  const QString &action, bool destructive, std::function<void()> onConfirm);
+                                  const QString &action, bool destructive, std::function<void()> onConfirm,
+                                  const QString &actionName = QString());
 
 } // namespace tessaro::kit

@@ -2,7 +2,6 @@
 
 #include "confirmation_question.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -18,13 +17,10 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
             ? tr("Are you sure you want to discard your unsaved changes? This action cannot be undone.")
             : tr("Are you sure you want to discard your unsaved changes to %1? This action cannot be undone.")
                   .arg(changesTo),
-        tr("Discard Changes"), true, std::move(discard));
+        tr("Discard Changes"), true, std::move(discard), QStringLiteral("confirmDiscardAll"));
     box->setObjectName(QStringLiteral("discardAllConfirmation"));
     if (!note.isEmpty())
         box->setInformativeText(note);
-    for (QAbstractButton *button : box->buttons())
-        if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-            button->setObjectName(QStringLiteral("confirmDiscardAll"));
     box->open();
     return box;
 }

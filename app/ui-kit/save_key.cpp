@@ -19,13 +19,15 @@ QWidget *windowOf(const QShortcut *key)
 }
 
 // A window taken into another keeps its key, which then serves the window
-// it is in: one is looked for anywhere in the window before one is made.
-QShortcut *windowKeyOf(QWidget *window)
+// it is in: the keys are looked for anywhere in the window before one is
+// made, the window's own first.
+QList<QShortcut *> windowKeysOf(QWidget *window)
 {
+    QList<QShortcut *> keys;
     for (QShortcut *key : window->findChildren<QShortcut *>(kWindowKeyName))
         if (windowOf(key) == window)
-            return key;
-    return nullptr;
+            keys.insert(key->parent() == window ? 0 : keys.size(), key);
+    return keys;
 }
 } // namespace
 
@@ -54,11 +56,19 @@ bool SaveKey::eventFilter(QObject *watched, QEvent *event)
 void SaveKey::joinWindowKey()
 {
     QWidget *window = editor()->window();
-    if (m_windowKey && windowOf(m_windowKey) == window)
+    QList<QShortcut *> keys = windowKeysOf(window);
+    if (!keys.isEmpty()) {
+        m_windowKey = keys.takeFirst();
+        // Two keys in one window make the press ambiguous and neither saves:
+        // one a window taken in brought along goes. Its sequence goes at
+        // once, as its press may be what is being handled.
+        for (QShortcut *surplus : std::as_const(keys)) {
+            surplus->setObjectName(QString());
+            surplus->setKey(QKeySequence());
+            surplus->deleteLater();
+        }
         return;
-    m_windowKey = windowKeyOf(window);
-    if (m_windowKey)
-        return;
+    }
     auto *key = new QShortcut(QKeySequence::Save, window);
     key->setObjectName(kWindowKeyName);
     key->setContext(Qt::WindowShortcut);

@@ -24,6 +24,8 @@ public:
         // Whether the editor has something to save, or is saving it.
         std::function<bool()> pending;
         // Saves as the editor's own Save does, and only while that is on.
+        // The key saves only the outermost editor with changes: an editor
+        // that holds others saves what they hold too.
         std::function<void()> save;
     };
 

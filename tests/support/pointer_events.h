@@ -19,27 +19,28 @@ namespace testing {
 // the enter is sent when none came, and the move on from there after it: a
 // crossing alone, or a move to where it crossed, is also what a widget shown
 // under a pointer at rest is sent. A widget that a move's events rebuild
-// away is left alone from then on, never touched.
-inline void enter(QWidget *widget)
+// away is left alone from then on, never touched: false says so.
+inline bool enter(QWidget *widget)
 {
     const QPointer<QWidget> target(widget);
     const QPointF centre(widget->rect().center());
     const QPointF edge = centre - QPointF(std::min(4.0, centre.x()), 0);
     QTest::mouseMove(widget, edge.toPoint());
     if (!target)
-        return;
+        return false;
     if (!target->underMouse()) {
         QEnterEvent event(edge, target->mapToGlobal(edge), target->mapToGlobal(edge));
         QApplication::sendEvent(target, &event);
     }
     if (!target)
-        return;
+        return false;
     QTest::mouseMove(target, centre.toPoint());
     if (!target)
-        return;
+        return false;
     QMouseEvent move(QEvent::MouseMove, centre, target->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(target, &move);
+    return bool(target);
 }
 
 // Whether a click on the middle of `widget` lands on it: laid out, and not

@@ -122,10 +122,8 @@ void throwWithoutStoreTexts(const AppStore::AppPtr &app, const QString &language
         const std::weak_ptr<AppStore::App> weak = app;
         throw LanguageNotAddedError(
             language,
-            QCoreApplication::translate("AppStoryDescription",
-                                        "%1 is not added to the app yet: save the languages first in the Language "
-                                        "Manager, then the texts typed for it.")
-                .arg(localeDisplayName(language)),
+            LanguageNotAddedError::saveLanguagesFirst(
+                localeDisplayName(language), QCoreApplication::translate("AppStoryDescription", "the texts")),
             [weak, language] {
                 const AppStore::AppPtr held = weak.lock();
                 const AppStore::AppStoreVersionPtr version = held ? held->currentVersion() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "asc_error.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTime>
 #include <QTimeZone>
@@ -100,6 +101,14 @@ const char *BasicInfoError::what() const noexcept
     case Case::LocalizationIdNotFound: return "Localization ID not found";
     }
     return "BasicInfoError";
+}
+
+QString LanguageNotAddedError::saveLanguagesFirst(const QString &language, const QString &typed)
+{
+    return QCoreApplication::translate("LanguageNotAddedError",
+                                       "%1 is not added to the app yet: save the languages first in the Language "
+                                       "Manager, then %2 typed for it.")
+        .arg(language, typed);
 }
 
 QDateTime truncatedToHour(const QDateTime &date)

@@ -112,6 +112,10 @@ public:
     QString locale() const { return m_locale; }
     bool stillMissing() const { return !m_stillMissing || m_stillMissing(); }
 
+    // What the user does about it: `typed` names what was held back ("the
+    // texts"), `language` the language by its shown name.
+    static QString saveLanguagesFirst(const QString &language, const QString &typed);
+
 private:
     QString m_locale;
     std::function<bool()> m_stillMissing;

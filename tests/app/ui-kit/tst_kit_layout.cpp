@@ -20,6 +20,7 @@
 #include "modern_detail_view.h"
 #include "modern_info_section.h"
 #include "panel_widget.h"
+#include "save_key.h"
 #include "pending_changes_indicator.h"
 #include "status_badge.h"
 #include "symbol_view.h"
@@ -27,6 +28,8 @@
 #include "url_display_row.h"
 #include "user.h"
 #include "user_view.h"
+
+#include "event_turns.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -285,6 +288,8 @@ private slots:
         layout->addWidget(card);
         QVERIFY(qobject_cast<BaseCard *>(card));
         QCOMPARE(content->parentWidget(), card);
+        // Wide: a card narrower than 400 is inset less.
+        parent.resize(500, 200);
         parent.show();
         QCOMPARE(content->x(), 24 + kShadowMargin);
         QCOMPARE(content->y(), 24 + kShadowMargin);
@@ -293,6 +298,80 @@ private slots:
         static_cast<BaseCard *>(card)->addContent(second);
         QTRY_COMPARE(second->y(), content->geometry().bottom() + 1 + 20);
         QCOMPARE(second->x(), content->x());
+    }
+
+    // The card's inset switches at 400 as it is laid out: resized across
+    // it in one step, the height its column gives it is the one it keeps,
+    // with no later pass that moves what stands below it.
+    void aCardResizedAcrossItsNarrowWidthTakesItsHeightAtOnce_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("narrowing") << 600 << 300;
+        QTest::newRow("widening") << 300 << 600;
+    }
+    void aCardResizedAcrossItsNarrowWidthTakesItsHeightAtOnce()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QWidget window;
+        auto *host = new QWidget(&window);
+        auto *column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *text = new QLabel(QStringLiteral("A description long enough to wrap over several lines in a narrow "
+                                               "card, and over fewer once the card is wide, so that the padding "
+                                               "it is measured with shows in the height it is given."));
+        text->setWordWrap(true);
+        auto *card = new BaseCard({text});
+        column->addWidget(card);
+        column->addStretch();
+        host->setGeometry(0, 0, from, 900);
+        window.resize(700, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(card->width(), from);
+        const int before = card->height();
+
+        host->resize(to, 900);
+        const int first = card->height();
+        QVERIFY(first != before);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(card->width(), to);
+        QCOMPARE(card->height(), first);
+        const int inset = (to < 400 ? 12 : 24) + kShadowMargin;
+        QCOMPARE(text->geometry(), QRect(inset, inset, to - 2 * inset, text->heightForWidth(to - 2 * inset)));
+    }
+
+    // One Save key serves a window: an editor whose window made its own key
+    // and is then taken into a window that has one saves once on a press,
+    // rather than two keys making the press ambiguous so that none saves.
+    void anEditorTakenIntoAnotherWindowSavesOnceByTheKey()
+    {
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        new SaveKey(&window, {[] { return false; }, [] {}});
+        auto *editor = new QWidget;
+        auto *inner = new QLineEdit(editor);
+        new QVBoxLayout(editor);
+        editor->layout()->addWidget(inner);
+        int saves = 0;
+        new SaveKey(editor, {[] { return true; }, [&saves] { ++saves; }});
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->move(0, 0);
+
+        editor->setParent(&window);
+        editor->setGeometry(0, 100, 300, 100);
+        editor->show();
+        inner->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), inner);
+        QTest::keySequence(window.windowHandle(), QKeySequence::Save);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(saves, 1);
     }
 
     void sectionContentLinesUpWithItsHeader()

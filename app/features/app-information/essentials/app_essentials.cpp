@@ -65,10 +65,8 @@ std::optional<QString> apiIdOf(const AppCategory &category)
 // not added to the app yet. True only until the app holds its information.
 LanguageNotAddedError languageNotAdded(const AppStore::AppPtr &app, const QString &locale, bool categoriesSaved)
 {
-    QString message =
-        AppEssentials::tr("%1 is not added to the app yet: save the languages first in the Language Manager, "
-                          "then the name and subtitle typed for it.")
-            .arg(localeDisplayName(locale));
+    QString message = LanguageNotAddedError::saveLanguagesFirst(localeDisplayName(locale),
+                                                                AppEssentials::tr("the name and subtitle"));
     if (categoriesSaved)
         message += u' ' + AppEssentials::tr("The categories are saved.");
     const std::weak_ptr<AppStore::App> weak = app;

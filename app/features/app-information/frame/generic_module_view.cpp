@@ -9,9 +9,9 @@
 #include "submission_readiness_floating_button.h"
 #include "submission_readiness_view.h"
 #include "vantro_save_prompt.h"
+#include "wheel_forward.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -248,12 +248,7 @@ void GenericModuleView::scrollPageBy(QWheelEvent *event)
 {
     // A wheel the page cannot take (at its end) comes back up through this
     // frame: it goes no further than once round.
-    if (m_passingWheel)
-        return;
-    m_passingWheel = true;
-    QCoreApplication::sendEvent(m_page->viewport(), event);
-    m_passingWheel = false;
-    event->accept();
+    kit::forwardWheel(event, m_page, m_passingWheel);
 }
 
 bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)

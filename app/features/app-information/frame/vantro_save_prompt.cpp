@@ -338,12 +338,11 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         // (Saving…, then Save Changes again as the prompt leaves) is never
         // drawn in the width of the one before.
         m_save->ensurePolished();
-        m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
+        applySaveLook(false);
         const int saveWidth = m_save->sizeHint().width();
-        m_save->setText(QStringLiteral("   ") + tr("Saving..."));
-        m_save->setIcon(QIcon());
+        applySaveLook(true);
         const int savingWidth = m_save->sizeHint().width();
-        m_save->setText(tr("Save Changes"));
+        applySaveLook(false);
         m_save->setMinimumWidth(std::max(saveWidth, savingWidth));
     }
     buttons->addWidget(m_save);
@@ -566,8 +565,7 @@ void VantroSavePrompt::refresh()
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
         m_message->setCappedText(tr("Saving changes to %1...").arg(savingSubject()));
-        m_save->setText(QStringLiteral("   ") + tr("Saving..."));
-        m_save->setIcon(QIcon());
+        applySaveLook(true);
         m_spinner->move(14, (m_save->height() - 14) / 2);
         m_spinner->show();
         m_lineSaving = true;
@@ -591,8 +589,7 @@ void VantroSavePrompt::refresh()
         if (!unsaved && !m_lineSaving && isHidden())
             holdLikeliestLine();
         m_lineSaving = false;
-        m_save->setText(tr("Save Changes"));
-        m_save->setIcon(Symbols::icon(QStringLiteral("checkmark"), Qt::white));
+        applySaveLook(false);
         m_spinner->hide();
     }
     setShownAnimated(unsaved || submitting);
@@ -707,6 +704,13 @@ bool VantroSavePrompt::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_error && event->type() == QEvent::Resize && !m_failureLines.isEmpty())
         refreshDetails();
     return QWidget::eventFilter(watched, event);
+}
+
+void VantroSavePrompt::applySaveLook(bool saving)
+{
+    // Room at the start for the spinner while it turns.
+    m_save->setText(saving ? QStringLiteral("   ") + tr("Saving...") : tr("Save Changes"));
+    m_save->setIcon(saving ? QIcon() : Symbols::icon(QStringLiteral("checkmark"), Qt::white));
 }
 
 void VantroSavePrompt::refreshDetails()

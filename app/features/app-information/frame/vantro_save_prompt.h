@@ -110,6 +110,8 @@ private:
     void saveEnded(const kit::SaveOutcome &outcome);
     void discardAll();
     void refresh();
+    // Save's label and icon, or the busy label the spinner turns beside.
+    void applySaveLook(bool saving);
     // What the saving line names: the sections being sent, else what the
     // running save was started for.
     QString savingSubject() const;

@@ -9,6 +9,7 @@
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
 #include "theme.h"
+#include "wheel_forward.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -386,15 +387,7 @@ void LanguageListSheet::wheelEvent(QWheelEvent *event)
         QDialog::wheelEvent(event);
         return;
     }
-    QWidget *viewport = area->viewport();
-    const QPointF global = event->globalPosition();
-    QWheelEvent turned(viewport->mapFromGlobal(global), global, event->pixelDelta(), event->angleDelta(),
-                       event->buttons(), event->modifiers(), event->phase(), event->inverted(),
-                       Qt::MouseEventNotSynthesized, event->pointingDevice());
-    m_forwardingWheel = true;
-    QCoreApplication::sendEvent(viewport, &turned);
-    m_forwardingWheel = false;
-    event->accept();
+    kit::forwardWheel(event, area, m_forwardingWheel);
 }
 
 QString LanguageListSheet::copiedTextsNote() const

@@ -928,7 +928,8 @@ void LanguageSwitcherSheet::rebuild()
             });
             cards.append(card);
         }
-        auto *badge = new LanguageBadge(addable.size(), std::nullopt);
+        // The kept card is no language to add: the count leaves it out.
+        auto *badge = new LanguageBadge(addable.size() - (keepsAdded ? 1 : 0), std::nullopt);
         badge->setTotal(addableLocales(languages, QString()).size());
         badge->setObjectName(QStringLiteral("addBadge"));
         column->addWidget(makeSection(tr("Add Language"), badge, cards));
@@ -1118,7 +1119,7 @@ QSize LanguageSwitcherButton::sizeHint() const
     QSize hint = layout()->sizeHint();
     const QLayoutItem *column = layout()->itemAt(1);
     const int columnWidth = column ? column->sizeHint().width() : m_name->sizeHint().width();
-    hint.rwidth() += std::max(widestName, widestCountLine) - columnWidth;
+    hint.rwidth() += std::max(0, std::max(widestName, widestCountLine) - columnWidth);
     return hint;
 }
 

@@ -1249,7 +1249,7 @@ private slots:
         QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
         int leastSeen = scrolled;
         connect(bar, &QScrollBar::valueChanged, &screen, [&](int value) { leastSeen = std::min(leastSeen, value); });
-        testing::enter(remove);
+        QVERIFY(testing::enter(remove));
         QTest::mouseClick(remove, Qt::LeftButton);
         QTRY_COMPARE(removed.size(), 1);
         QTRY_COMPARE(settings.activeProfileId(), staging.id);
@@ -1851,7 +1851,7 @@ private slots:
         QTRY_VERIFY(testing::reachable(row));
         const int scrolled = page->verticalScrollBar()->value();
 
-        testing::enter(row);
+        QVERIFY(testing::enter(row));
         const QPoint pointer = page->viewport()->mapFromGlobal(QCursor::pos());
         QVERIFY(page->viewport()->rect().contains(pointer));
         QTest::mouseClick(row, Qt::LeftButton, {}, row->mapFromGlobal(QCursor::pos()));
@@ -1923,7 +1923,7 @@ private slots:
 
         // The pointer comes to rest on the button and presses it there, as
         // the user's does: what the page keeps still is what lies under it.
-        testing::enter(validate);
+        QVERIFY(testing::enter(validate));
         QTest::mouseClick(validate, Qt::LeftButton);
         QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::validated);
         // The page has settled from the check: laid out, eased and painted.

@@ -1327,7 +1327,7 @@ private slots:
         for (ActiveLanguageCard *card : sheet->activeCards())
             german = card->locale() == QLatin1String("de-DE") ? card : german;
         QVERIFY(german && german->setPrimaryButton());
-        testing::enter(german);
+        QVERIFY(testing::enter(german));
         QVERIFY(testing::clickWhenReachable(german->setPrimaryButton()));
         QMessageBox *box = nullptr;
         QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);

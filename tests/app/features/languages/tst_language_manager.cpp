@@ -309,7 +309,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         LanguageRow *german = rowOf(*sheet, QStringLiteral("de-DE"));
         QVERIFY(german);
-        testing::enter(german);
+        QVERIFY(testing::enter(german));
         QTRY_VERIFY(german->removeButton()->isVisible());
 
         // What Qt does for a pointer resting on the row's button: when the
@@ -470,7 +470,7 @@ private slots:
         // does, before it is pointed at and its buttons are clicked.
         testing::scrollIntoView(german);
         QVERIFY(testing::runQueuedWork());
-        testing::enter(german);
+        QVERIFY(testing::enter(german));
         QTRY_VERIFY(german->removeButton()->isVisible());
         QVERIFY(testing::clickWhenReachable(german->removeButton()));
         answerConfirmation(QStringLiteral("Cancel"));
@@ -481,7 +481,7 @@ private slots:
         QTRY_COMPARE(rowOf(sheet, QStringLiteral("de-DE"))->tags(), QStringList{QStringLiteral("Removing")});
 
         LanguageRow *french = rowOf(sheet, QStringLiteral("fr-FR"));
-        testing::enter(french);
+        QVERIFY(testing::enter(french));
         QTRY_VERIFY(french->setPrimaryButton() && french->setPrimaryButton()->isVisible());
         QTest::mouseClick(french->setPrimaryButton(), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Cancel"));

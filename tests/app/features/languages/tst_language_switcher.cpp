@@ -443,7 +443,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&holder));
         QCOMPARE(card->badges().contains(QStringLiteral("New")), added);
         if (hovered) {
-            testing::enter(card);
+            QVERIFY(testing::enter(card));
             QTRY_VERIFY(card->removeButton() && card->removeButton()->isVisible());
         }
         auto *name = card->findChild<QLabel *>(QStringLiteral("activeLanguageName"));
@@ -526,7 +526,7 @@ private slots:
 
         ActiveLanguageCard *german = activeCard(sheet, QStringLiteral("de-DE"));
         QVERIFY(german);
-        testing::enter(german);
+        QVERIFY(testing::enter(german));
         QTRY_VERIFY(german->removeButton() && german->removeButton()->isVisible());
         QTest::mouseClick(german->removeButton(), Qt::LeftButton);
         QMessageBox *box = nullptr;
@@ -608,13 +608,19 @@ private slots:
     void aPickedLanguageKeepsItsPlaceUnderTheStillPointer_data()
     {
         QTest::addColumn<QStringList>("locales");
-        QTest::newRow("two languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")};
+        QTest::addColumn<QString>("search");
+        QTest::newRow("two languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")} << QString();
         QTest::newRow("three languages") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"),
-                                                        QStringLiteral("fr-FR")};
+                                                        QStringLiteral("fr-FR")}
+                                         << QString();
+        QTest::newRow("a search that finds the picked one")
+            << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")}
+            << QStringLiteral("fr");
     }
     void aPickedLanguageKeepsItsPlaceUnderTheStillPointer()
     {
         QFETCH(QStringList, locales);
+        QFETCH(QString, search);
         const auto languages = languagesOf(locales);
         QWidget window;
         auto *button = new LanguageSwitcherButton(languages, &window);
@@ -625,6 +631,11 @@ private slots:
         QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
         LanguageSwitcherSheet *sheet = button->sheet();
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        if (!search.isEmpty()) {
+            QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+            QTest::keyClicks(QApplication::focusWidget(), search);
+            QTRY_COMPARE(localesOf(sheet->availableCards()), addableLocales(*languages, search));
+        }
         QPointer<AvailableLanguageCard> picked;
         QTRY_VERIFY(!sheet->availableCards().isEmpty() &&
                     testing::reachable((picked = sheet->availableCards().first())));
@@ -652,6 +663,16 @@ private slots:
         const QString under = languageAt(spot);
         QVERIFY2(under.isEmpty() || under == locale, qPrintable(under));
         QVERIFY(!localesOf(sheet->availableCards()).contains(locale));
+        // The badge counts the languages still to add, not the held place;
+        // with none left to add, only a held place keeps their section.
+        const QStringList toAdd = addableLocales(*languages, search);
+        QString counts;
+        if (!toAdd.isEmpty() || under == locale) {
+            LanguageBadge counted(toAdd.size(), std::nullopt);
+            counted.setTotal(addableLocales(*languages, QString()).size());
+            counts = counted.text();
+        }
+        QCOMPARE(sheet->addBadgeText(), counts);
         // The pointer moves on: the lists settle, without the language added
         // among those to add.
         QTest::mouseMove(sheet, sheet->mapFromGlobal(spot + QPoint(0, 30)));
@@ -1053,7 +1074,7 @@ private slots:
         if (madePrimary) {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->setPrimaryButton());
-            testing::enter(card);
+            QVERIFY(testing::enter(card));
             QTRY_VERIFY(card->setPrimaryButton()->isVisible());
             QTest::mouseClick(card->setPrimaryButton(), Qt::LeftButton);
             QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
@@ -1071,7 +1092,7 @@ private slots:
         } else {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("fr-FR"))) && card->removeButton());
-            testing::enter(card);
+            QVERIFY(testing::enter(card));
             QTRY_VERIFY(card->removeButton()->isVisible());
             QTest::mouseClick(card->removeButton(), Qt::LeftButton);
         }
@@ -1200,7 +1221,7 @@ private slots:
         if (change == QLatin1String("remove")) {
             ActiveLanguageCard *card = nullptr;
             QTRY_VERIFY((card = activeCard(sheet, QStringLiteral("de-DE"))) && card->removeButton());
-            testing::enter(card);
+            QVERIFY(testing::enter(card));
             QTRY_VERIFY(card->removeButton()->isVisible());
             QTest::mouseClick(card->removeButton(), Qt::LeftButton);
             QTRY_VERIFY(QApplication::activeModalWidget() != sheet);
@@ -1483,7 +1504,7 @@ private slots:
         QPointer<QWidget> item;
         QTRY_VERIFY((item = germanItem()) && starOf(item) && testing::reachable(item));
         QVERIFY(testing::runQueuedWork());
-        testing::enter(item);
+        QVERIFY(testing::enter(item));
         QToolButton *star = starOf(item);
         auto *reveal = item->findChild<motion::TrailingReveal *>();
         QVERIFY(reveal);
