@@ -36,6 +36,7 @@ void KeyHandOver::swallow(std::chrono::milliseconds duration)
     m_typedInto = nullptr;
     m_swallowing = true;
     m_duration = duration;
+    m_swallowSince = m_now();
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
     m_timer->start(duration);
@@ -101,8 +102,10 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::WindowActivate:
         // Keys reach the window only from here on: the moment counts from now.
-        if (watched == m_window)
+        if (watched == m_window) {
             m_timer->start(m_duration);
+            m_swallowSince = m_now();
+        }
         break;
     case QEvent::ShortcutOverride:
         // Taken as text for the earlier widget, not as a shortcut of the window.
@@ -111,6 +114,10 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         if (m_swallowing) {
+            if (m_now() - m_swallowSince >= swallowCap) {
+                stop();
+                break;
+            }
             m_timer->start(m_duration);
             return true;
         }

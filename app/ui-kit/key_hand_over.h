@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 
 class QDialog;
 class QTimer;
@@ -25,8 +26,15 @@ public:
     void start(std::chrono::milliseconds duration, QWidget *typedInto);
     // Keys typed at the window in its next moment are meant for no window
     // of ours: they are dropped, and none answers the window unread.
+    // However steadily the keys come, the window gets them once `swallowCap`
+    // has passed since it became active: typing on or a held key ends the
+    // moment then.
     void swallow(std::chrono::milliseconds duration);
     bool isActive() const;
+    static constexpr std::chrono::milliseconds swallowCap{2000};
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // What the cap above is counted with (steady_clock by default).
+    void setClock(Clock now) { m_now = std::move(now); }
 
     // For `window` about to open by itself over `over`'s window: what has the
     // focus there now (else that window) keeps what is typed in the window's
@@ -49,6 +57,8 @@ private:
     std::chrono::milliseconds m_duration{0};
     QPointer<QWidget> m_typedInto;
     bool m_swallowing = false;
+    Clock m_now = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::steady_clock::time_point m_swallowSince;
 };
 
 } // namespace tessaro::kit

@@ -919,14 +919,18 @@ QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
     return {};
 }
 
-void FakeAscServer::acceptKey(Credentials credentials)
+bool FakeAscServer::acceptKey(Credentials credentials)
 {
+    // The serving thread reads the list without a lock.
+    if (d->thread.joinable())
+        return false;
     State::KnownKey known;
     BIO *bio = BIO_new_mem_buf(credentials.publicKeyPem.constData(), int(credentials.publicKeyPem.size()));
     known.publicKey.reset(PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr));
     BIO_free(bio);
     known.credentials = std::move(credentials);
     d->knownKeys.push_back(std::move(known));
+    return true;
 }
 
 FakeAscServer::FakeAscServer(Credentials credentials)

@@ -63,9 +63,9 @@ public:
     FakeAscServer &operator=(const FakeAscServer &) = delete;
 
     // Another key the service knows, as a team with several API keys has:
-    // requests signed with it are let through like those of the first. Call
-    // before start().
-    void acceptKey(Credentials credentials);
+    // requests signed with it are let through like those of the first. Only
+    // before start(): once serving, the key is refused (false).
+    bool acceptKey(Credentials credentials);
 
     // Binds 127.0.0.1 on a free port and serves on a thread of its own.
     bool start();

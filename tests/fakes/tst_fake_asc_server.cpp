@@ -162,8 +162,11 @@ private slots:
         QFETCH(int, status);
         const fakes::TestKeyPair second = fakes::generateEcKey();
         FakeAscServer server(FakeAscServer::Credentials{"issuer-1", "KEY1234567", m_key.publicKeyPem});
-        server.acceptKey({"issuer-1", "SECOND1234", second.publicKeyPem});
+        QVERIFY(server.acceptKey({"issuer-1", "SECOND1234", second.publicKeyPem}));
         QVERIFY(server.start());
+        // Serving, its list of keys is read on its own thread: a key told of
+        // now is refused, never let through.
+        QVERIFY(!server.acceptKey({"issuer-1", "THIRD12345", second.publicKeyPem}));
         server.put("apps", "app-1", QJsonObject{{"name", "Alpha"}, {"bundleId", "com.example.alpha"}});
         const fakes::TestKeyPair &signer = knownKey ? second : m_key;
         // Its own connections, closed before the server stops.

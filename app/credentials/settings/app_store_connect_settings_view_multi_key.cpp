@@ -245,6 +245,12 @@ QString AppStoreConnectSettingsView_MultiKey_Redesigned::noticeText() const
     return m_noticeBanner->isVisibleTo(this) ? m_noticeText->text() : QString();
 }
 
+void AppStoreConnectSettingsView_MultiKey_Redesigned::showError(const QString &text)
+{
+    m_errorText->setText(text);
+    m_errorBanner->show();
+}
+
 void AppStoreConnectSettingsView_MultiKey_Redesigned::showNotice(const QString &text)
 {
     m_noticeText->setText(text);
@@ -362,6 +368,9 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         const auto outcome = co_await entity->removeProfile(profile);
         if (!self)
             co_return;
+        // Kept only for a change of the active key that happened.
+        if (replacing && !outcome.removed)
+            self->m_settings.takeKeyPagePlace();
         self->m_removing = false;
         if (outcome.removed && self->m_selectedKeyId == profile.id)
             self->m_selectedKeyId.reset();
@@ -372,8 +381,10 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote() << "❌ Removing an API key failed:" << error.what();
         if (self) {
+            self->m_settings.takeKeyPagePlace();
             self->m_removing = false;
             self->showNotice(QString());
+            self->showError(tr("\"%1\" could not be removed: %2").arg(profile.name, QString::fromUtf8(error.what())));
             emit self->removalFinished();
         }
     }
@@ -382,14 +393,26 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
 void AppStoreConnectSettingsView_MultiKey_Redesigned::activate(const QUuid &id)
 {
     keepPlaceThroughReconnect();
-    [](QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, QUuid id) -> QCoro::Task<void> {
+    [](QPointer<Screen> self, QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, QUuid id) -> QCoro::Task<void> {
+        UserSettings *settings = &self->m_settings;
+        const QUuid before = settings->activeProfileId();
+        std::optional<QString> failure;
         try {
             if (entity)
                 co_await entity->validateProfile(id);
         } catch (const std::exception &error) {
             qCCritical(lcStatistics).noquote() << "❌ Activating an API key failed:" << error.what();
+            failure = QString::fromUtf8(error.what());
         }
-    }(m_entity, id);
+        // The page is rebuilt only for a key that became active; a refused or
+        // failed activation must leave no place for a later change to jump to.
+        if (!self)
+            co_return;
+        if (settings->activeProfileId() == before)
+            settings->takeKeyPagePlace();
+        if (failure)
+            self->showError(tr("The key could not be made active: %1").arg(*failure));
+    }(this, m_entity, id);
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::verify(const APIKeyProfile &profile)

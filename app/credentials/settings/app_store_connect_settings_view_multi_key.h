@@ -109,6 +109,7 @@ private:
     void closeForm();
     void resetNewKeyEntity();
     void showNotice(const QString &text);
+    void showError(const QString &text);
     // The active key is about to change from here: the page built anew with
     // the connection stands where this one does.
     void keepPlaceThroughReconnect();

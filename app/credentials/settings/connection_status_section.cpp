@@ -582,7 +582,9 @@ QString ConnectionStatusSection::refusedAppsText(const QString &name, const QStr
 QString ConnectionStatusSection::unjudgedText(const QString &name, const QString &outage)
 {
     // The outage's own words name the service: told once.
-    return tr("The last requests made with the active key \"%1\" got no answer. %2").arg(name, outage);
+    // The service may have answered (busy, failing): the key was not judged,
+    // which says nothing of whether an answer came.
+    return tr("The active key \"%1\" could not be checked with the last requests made with it. %2").arg(name, outage);
 }
 
 QStringList ConnectionStatusSection::outageSamples()

@@ -179,9 +179,17 @@ void KeyDetailsSection::rebuildRows()
     m_infoRows.at(3)->setValue(keysettings::keyDateText(m_key.createdAt), false);
     // The row keeps the room of the longest of its values, kept free or
     // not: a check that ends moves nothing under it.
-    const QString when = keysettings::keyDateText(
-        m_unjudgedAt.value_or(m_key.lastValidated.value_or(QDateTime::currentDateTimeUtc())));
-    m_checkRow->setValueRoom({when, tr("Refused on %1").arg(when), tr("Could not be checked on %1").arg(when)});
+    // The widest date of any month is counted too, so a check that ends in
+    // a month with a longer name or a later hour widens nothing.
+    QStringList dates{
+        keysettings::keyDateText(m_unjudgedAt.value_or(m_key.lastValidated.value_or(QDateTime::currentDateTimeUtc())))};
+    const int year = QDate::currentDate().year();
+    for (int month = 1; month <= 12; ++month)
+        dates << keysettings::keyDateText(QDateTime(QDate(year, month, 28), QTime(12, 59)));
+    QStringList room;
+    for (const QString &when : std::as_const(dates))
+        room << when << tr("Refused on %1").arg(when) << tr("Could not be checked on %1").arg(when);
+    m_checkRow->setValueRoom(room);
     // The time of a check that failed is no verification; an outage since
     // is the last word on the key.
     if (m_unjudgedAt) {
@@ -220,9 +228,10 @@ QString KeyDetailsSection::keyStatusText() const
         return texts.at(4);
     if (m_unjudgedAt)
         return texts.at(1);
-    // Requests signed with it went through, but no check of it has passed.
+    // Requests signed with it went through, but no check of it has passed;
+    // only the key in use is connected, whatever it loaded while it was.
     if (!m_key.lastValidated)
-        return texts.at(m_key.isValid ? 5 : 0);
+        return texts.at(m_key.isValid && m_isActive ? 5 : 0);
     return texts.at(m_key.isValid ? 2 : 3);
 }
 

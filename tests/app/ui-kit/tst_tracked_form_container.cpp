@@ -443,6 +443,36 @@ private slots:
         box->close();
     }
 
+    // Keys dropped for a window that came by itself: typing on without a
+    // pause, or a held key, ends the moment once its cap has passed since the
+    // window became active, and the window gets the keys from then on. The
+    // moment itself is made far longer than the test, so only the cap ends it.
+    void steadyTypingEndsTheDroppedMomentAtItsCap()
+    {
+        QDialog window;
+        auto *field = new QLineEdit(&window);
+        auto *handOver = new kit::KeyHandOver(&window);
+        std::chrono::steady_clock::time_point now{};
+        handOver->setClock([&now] { return now; });
+        handOver->swallow(std::chrono::hours(1));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTRY_COMPARE(window.focusWidget(), field);
+        const auto step = kit::KeyHandOver::swallowCap / 4;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(field, Qt::Key_A);
+            now += step;
+        }
+        QCOMPARE(field->text(), QString());
+        QVERIFY(handOver->isActive());
+        now += kit::KeyHandOver::swallowCap;
+        QTest::keyClicks(field, QStringLiteral("bc"));
+        QCOMPARE(field->text(), QStringLiteral("bc"));
+        QVERIFY(!handOver->isActive());
+    }
+
     // An entity a tracker saves is saved the tracker's way from its own bar,
     // and the bar waits while another save of that tracker runs.
     void aTrackedEntitysBarSavesThroughItsTracker()

@@ -7,6 +7,7 @@
 #include "detail_content_view.h"
 #include "fake_asc_server.h"
 #include "key_details_section.h"
+#include "key_display_rows.h"
 #include "late_secret_store.h"
 #include "memory_secret_store.h"
 #include "multi_key_app_store_connect_settings_entity.h"
@@ -79,6 +80,26 @@ void removeSelectedKey(RootWindow &window, AppStoreConnectSettingsView_MultiKey_
             QTest::mouseClick(button, Qt::LeftButton);
     }
 }
+
+// Tells once `watched` has been painted since it was installed.
+class PaintSeen final : public QObject {
+public:
+    explicit PaintSeen(QWidget *watched)
+        : QObject(watched)
+    {
+        watched->installEventFilter(this);
+        watched->update();
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -420,6 +441,76 @@ private slots:
         QTRY_VERIFY(bar->maximum() > 0);
         QTRY_COMPARE(bar->value(), std::min(scrolled, bar->maximum()));
         QVERIFY(bar->value() > 0);
+    }
+
+    // A key the service refuses, activated with the page scrolled down: it
+    // does not become active, the page says why where it was pressed, and a
+    // later change of the active key made elsewhere shows the page rebuilt
+    // for it from its top, not where the refused activation was pressed.
+    void aRefusedActivationLeavesNoPlaceForALaterChange()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        const fakes::TestKeyPair revoked = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pem = QString::fromUtf8(key.privateKeyPem);
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        main.markValidated(true);
+        const APIKeyProfile old = APIKeyProfile::create(QStringLiteral("Old"), kKeyID, kIssuer,
+                                                        QString::fromUtf8(revoked.privateKeyPem), false);
+        const APIKeyProfile spare = APIKeyProfile::create(QStringLiteral("Spare"), kKeyID, kIssuer, pem, false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, old, spare}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1100, 700);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+        QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
+        QVERIFY(screen);
+        const auto barOf = [](QWidget *shown) {
+            auto *page = shown->findChild<QScrollArea *>();
+            return page ? page->verticalScrollBar() : nullptr;
+        };
+
+        screen->select(old.id);
+        QTRY_VERIFY(screen->detailsSection());
+        QTRY_VERIFY([&screen] {
+            testing::scrollIntoView(screen->detailsSection()->activateButton());
+            return testing::reachable(screen->detailsSection()->activateButton());
+        }());
+        QVERIFY(barOf(screen)->value() > 0);
+        QVERIFY(testing::clickWhenReachable(screen->detailsSection()->activateButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->detailsSection()->infoRows().first()->shownText(),
+                                  QStringLiteral("Not active, refused by App Store Connect"), 10000);
+        QVERIFY(screen);
+        QCOMPARE(settings.activeProfileId(), main.id);
+        QVERIFY2(!screen->detailsSection()->checkErrorText().isEmpty(), "the refusal was not told on the page");
+
+        // Made active from elsewhere (the welcome, another window).
+        const qsizetype loadsBefore = loaded.size();
+        testing::waitFor(settings.setActiveAPIKeyProfile(spare.id));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() > loadsBefore, 10000);
+        QTRY_VERIFY(shownScreen(window) && shownScreen(window) != screen);
+        QScrollBar *bar = barOf(shownScreen(window));
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->maximum() > 0);
+        auto *painted = new PaintSeen(shownScreen(window)->findChild<QScrollArea *>()->widget());
+        QTRY_VERIFY(painted->seen);
+        QCOMPARE(bar->value(), 0);
     }
 
     // Every other key refused: none is active, and the welcome lists the

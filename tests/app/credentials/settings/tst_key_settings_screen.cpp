@@ -2210,9 +2210,11 @@ private slots:
                                   QStringLiteral("Active, App Store Connect could not check it"), 8000);
         QTRY_VERIFY(!status->isConnected());
         QCOMPARE(status->verifiedText(), QString());
-        QVERIFY2(status->reasonText().startsWith(
-                     QStringLiteral("The last requests made with the active key \"Staging\" got no answer. ")),
+        // The service answered, busy: no word says it did not.
+        QVERIFY2(status->reasonText().startsWith(QStringLiteral(
+                     "The active key \"Staging\" could not be checked with the last requests made with it. ")),
                  qPrintable(status->reasonText()));
+        QVERIFY2(!status->reasonText().contains(QStringLiteral("no answer")), qPrintable(status->reasonText()));
         // The outage's words name the service, once.
         QVERIFY2(status->reasonText().count(QStringLiteral("App Store Connect")) == 1, qPrintable(status->reasonText()));
         QCOMPARE(row()->badgeTexts(), (QStringList{QStringLiteral("ACTIVE"), QStringLiteral("Not Checked")}));

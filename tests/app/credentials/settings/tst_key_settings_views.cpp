@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -582,41 +583,47 @@ private slots:
         QTest::addColumn<QStringList>("badges");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("lastCheck"); // the start of the row; empty: no row
+        // Another key is active: only the details tell of this one.
+        QTest::addColumn<bool>("isActive");
         const QString active = QStringLiteral("ACTIVE");
         QTest::newRow("never checked") << false << false << false << false
                                        << QStringLiteral("Not Yet Connected to App Store Connect") << true
-                                       << QStringList{active} << QStringLiteral("Active, not verified yet") << QString();
+                                       << QStringList{active} << QStringLiteral("Active, not verified yet") << QString()
+                                       << true;
         // Requests signed with it went through: connected, not verified.
         QTest::newRow("working, never verified")
             << false << true << false << false << QStringLiteral("Connected, Not Verified Yet") << true
-            << QStringList{active} << QStringLiteral("Active, connected, not verified yet") << QString();
+            << QStringList{active} << QStringLiteral("Active, connected, not verified yet") << QString() << true;
+        // Its loads worked while it was active; another key is active now.
+        QTest::newRow("working, never verified, not active")
+            << false << true << false << false << QString() << true << QStringList()
+            << QStringLiteral("Not active, not verified yet") << QString() << false;
         QTest::newRow("checking a key never checked")
             << false << false << true << false << QStringLiteral("Checking the Active Key\u2026") << true
             << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
-            << QString();
+            << QString() << true;
         QTest::newRow("checking a working key never verified")
             << false << true << true << false << QStringLiteral("Checking the Active Key\u2026") << true
             << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
-            << QString();
-        QTest::newRow("verified") << true << true << false << false
-                                  << QStringLiteral("Connected to App Store Connect") << false
-                                  << QStringList{active, QStringLiteral("Valid")} << QStringLiteral("Active, verified")
-                                  << QStringLiteral("Last Verified");
+            << QString() << true;
+        QTest::newRow("verified") << true << true << false << false << QStringLiteral("Connected to App Store Connect")
+                                  << false << QStringList{active, QStringLiteral("Valid")}
+                                  << QStringLiteral("Active, verified") << QStringLiteral("Last Verified") << true;
         QTest::newRow("refused") << true << false << false << false
                                  << QStringLiteral("App Store Connect Refused the Active Key") << true
                                  << QStringList{active, QStringLiteral("Refused")}
                                  << QStringLiteral("Active, refused by App Store Connect")
-                                 << QStringLiteral("Last Check: Refused on");
+                                 << QStringLiteral("Last Check: Refused on") << true;
         QTest::newRow("outage") << false << false << false << true
                                 << QStringLiteral("App Store Connect Could Not Check the Active Key") << true
                                 << QStringList{active, QStringLiteral("Not Checked")}
                                 << QStringLiteral("Active, App Store Connect could not check it")
-                                << QStringLiteral("Last Check: Could not be checked on");
+                                << QStringLiteral("Last Check: Could not be checked on") << true;
         QTest::newRow("outage after a verified check")
             << true << true << false << true << QStringLiteral("App Store Connect Could Not Check the Active Key")
             << true << QStringList{active, QStringLiteral("Not Checked")}
             << QStringLiteral("Active, App Store Connect could not check it")
-            << QStringLiteral("Last Check: Could not be checked on");
+            << QStringLiteral("Last Check: Could not be checked on") << true;
     }
     void cardRowAndDetailsSayOneStanding()
     {
@@ -629,6 +636,7 @@ private slots:
         QFETCH(QStringList, badges);
         QFETCH(QString, status);
         QFETCH(QString, lastCheck);
+        QFETCH(bool, isActive);
         APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
                                                   QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
                                                   QStringLiteral("unused"), true);
@@ -651,18 +659,20 @@ private slots:
         ConnectionStatusSection card(key, {}, {}, nullptr, true, unjudged);
         card.setCheckState(checking, std::nullopt);
         APIKeyRow row(standing, false);
-        KeyDetailsSection details(key, true, {});
-        details.setKey(key, true, unjudged, standing.unjudgedAt, checking);
+        KeyDetailsSection details(key, isActive, {});
+        details.setKey(key, isActive, unjudged, standing.unjudgedAt, checking);
         for (QWidget *each : std::initializer_list<QWidget *>{&card, &row, &details}) {
             each->resize(700, each->sizeHint().height());
             each->show();
         }
 
-        QCOMPARE(card.headline(), headline);
-        QCOMPARE(card.verifyButton() != nullptr, verifyOffered);
-        if (verifyOffered)
-            QVERIFY(card.verifyButton()->isVisibleTo(&card));
-        QCOMPARE(row.badgeTexts(), badges);
+        if (isActive) {
+            QCOMPARE(card.headline(), headline);
+            QCOMPARE(card.verifyButton() != nullptr, verifyOffered);
+            if (verifyOffered)
+                QVERIFY(card.verifyButton()->isVisibleTo(&card));
+            QCOMPARE(row.badgeTexts(), badges);
+        }
         QCOMPARE(details.infoRows().first()->shownText(), status);
         // What runs is told in the same words on the row and the details' button.
         if (checking)
@@ -675,6 +685,42 @@ private slots:
             QVERIFY2(shown.startsWith(lastCheck) || (caption == lastCheck && !rows.last()->shownText().isEmpty()),
                      qPrintable(shown));
         }
+    }
+
+    // The Last Check row keeps the room of the widest date it may come to
+    // tell, not only of the one it tells now: a key verified on a short day
+    // of a short month that later could not be checked at a late hour of a
+    // long month widens and wraps nothing under it.
+    void theLastCheckRowKeepsItsRoomWhateverTheDate()
+    {
+        const QLocale locale;
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        const auto restore = qScopeGuard([locale] { QLocale::setDefault(locale); });
+        const int year = QDate::currentDate().year();
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
+                                                  QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
+                                                  QStringLiteral("unused"), true);
+        key.isValid = true;
+        key.lastValidated = QDateTime(QDate(year, 5, 1), QTime(13, 5));
+        KeyDetailsSection details(key, true, {});
+        details.resize(700, details.sizeHint().height());
+        details.show();
+        KeyInfoRow *row = details.infoRows().last();
+        QCOMPARE(row->findChild<QLabel *>()->text(), QStringLiteral("Last Verified"));
+        const QList<int> widths{220, 300, 420};
+        const auto measure = [&] {
+            QList<int> sizes{row->sizeHint().width()};
+            for (const int width : widths)
+                sizes << row->heightForWidth(width);
+            return sizes;
+        };
+        const QList<int> before = measure();
+        details.setKey(key, true,
+                       QStringLiteral("The key could not be checked: App Store Connect is unavailable (HTTP 503)"),
+                       QDateTime(QDate(year, 9, 28), QTime(12, 59)));
+        QVERIFY2(row->shownText().startsWith(QStringLiteral("Could not be checked on Sep 28,")),
+                 qPrintable(row->shownText()));
+        QCOMPARE(measure(), before);
     }
 
     // The status card of one active key takes one height at a given width
