@@ -22,9 +22,9 @@ std::optional<StoredKeyUpdate> storedKeyUpdate(const APIKeyProfile &stored, cons
 {
     QStringList changes;
     if (nameTyped && stored.name != typed.name)
-        changes << tr("the name \"%1\" (now \"%2\")").arg(typed.name, stored.name);
+        changes << tr("its name from \"%1\" to \"%2\"").arg(stored.name, typed.name);
     if (stored.issuerID != typed.issuerID)
-        changes << tr("the issuer ID %1 (now %2)").arg(typed.issuerID, stored.issuerID);
+        changes << tr("its issuer ID from %1 to %2").arg(stored.issuerID, typed.issuerID);
     if (changes.isEmpty())
         return std::nullopt;
     StoredKeyUpdate update{stored, stored, QString()};
@@ -37,7 +37,7 @@ std::optional<StoredKeyUpdate> storedKeyUpdate(const APIKeyProfile &stored, cons
         update.replacement.lastValidated = typed.lastValidated;
     }
     update.question =
-        tr("This key is already stored as \"%1\". Update it with %2?").arg(stored.name, changes.join(tr(" and ")));
+        tr("This key is already stored as \"%1\". Change %2?").arg(stored.name, changes.join(tr(" and ")));
     return update;
 }
 

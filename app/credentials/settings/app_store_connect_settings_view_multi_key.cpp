@@ -24,18 +24,22 @@
 #include "your_api_keys_section.h"
 
 #include <QApplication>
+#include <QCoroFuture>
 #include <QCursor>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPromise>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -442,40 +446,73 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeAdd(
                                         : std::string("The API key could not be saved."));
     if (!self)
         co_return;
-    self->m_isAddingNewKey = false;
-    self->m_selectedKeyId = *stored;
-    self->resetNewKeyEntity();
-    // The same key is kept once; say where it already is, and when what was
-    // typed differs from what is stored, offer to store what was typed.
+    // The same key is kept once. When what was typed differs from what is
+    // stored, the form stays with it until the user says whether to store
+    // it; the page keeps its place meanwhile.
     if (*stored != newId && entity) {
         if (const auto existing = entity->profile(*stored)) {
-            if (const std::optional<StoredKeyUpdate> update = storedKeyUpdate(*existing, typed, true))
-                self->offerUpdate(*update);
-            else
-                self->showNotice(tr("This key is already stored as \"%1\".").arg(existing->name));
+            if (const std::optional<StoredKeyUpdate> update = storedKeyUpdate(*existing, typed, true)) {
+                co_await self->offerUpdate(*update);
+                co_return;
+            }
+            self->showNotice(tr("This key is already stored as \"%1\".").arg(existing->name));
         }
     }
-    self->refresh();
+    self->closeAddedForm(*stored);
 }
 
-void AppStoreConnectSettingsView_MultiKey_Redesigned::offerUpdate(const StoredKeyUpdate &update)
+void AppStoreConnectSettingsView_MultiKey_Redesigned::closeAddedForm(const QUuid &shown)
 {
-    askToUpdateStoredKey(this, update, [self = QPointer(this), replacement = update.replacement](bool apply) {
-        if (!self || !apply)
+    m_isAddingNewKey = false;
+    m_selectedKeyId = shown;
+    resetNewKeyEntity();
+    refresh();
+}
+
+QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::offerUpdate(const StoredKeyUpdate &update)
+{
+    const QPointer<Screen> self(this);
+    // A question that goes unanswered (its screen closed) keeps the stored
+    // values, and this save still ends.
+    const auto answerOnce = [](QPromise<bool> *promise, bool apply) {
+        if (promise->future().isFinished())
             return;
-        [](QPointer<Screen> self, QPointer<MultiKeyAppStoreConnectSettingsEntity> entity,
-           APIKeyProfile replacement) -> QCoro::Task<void> {
-            if (!entity)
-                co_return;
-            qCInfo(lcStatistics).noquote()
-                << "Updating a stored API key with the values typed again:" << replacement.describe();
-            const bool stored = co_await entity->updateProfile(replacement);
-            qCInfo(lcStatistics).noquote()
-                << (stored ? "Updated the stored API key" : "❌ The stored API key was not updated");
-            if (stored && self)
-                self->showNotice(tr("\"%1\" was updated.").arg(replacement.name));
-        }(self, self->m_entity, replacement);
+        promise->addResult(apply);
+        promise->finish();
+    };
+    std::shared_ptr<QPromise<bool>> answer(new QPromise<bool>, [answerOnce](QPromise<bool> *promise) {
+        answerOnce(promise, false);
+        delete promise;
     });
+    answer->start();
+    QFuture<bool> answered = answer->future();
+    askToUpdateStoredKey(this, update,
+                         [answer = std::move(answer), answerOnce](bool apply) { answerOnce(answer.get(), apply); });
+    const bool apply = co_await answered;
+    if (!self)
+        co_return;
+    if (!apply) {
+        // What was typed stays in the form, still to be saved, changed or
+        // cancelled; nothing was stored.
+        throw std::runtime_error(
+            tr("Nothing was saved: this key is already stored as \"%1\", and its stored values were kept.")
+                .arg(update.stored.name)
+                .toStdString());
+    }
+    const QPointer<MultiKeyAppStoreConnectSettingsEntity> entity = m_entity;
+    const APIKeyProfile replacement = update.replacement;
+    qCInfo(lcStatistics).noquote() << "Updating a stored API key with the values typed again:"
+                                   << replacement.describe();
+    const bool stored = entity && co_await entity->updateProfile(replacement);
+    qCInfo(lcStatistics).noquote() << (stored ? "Updated the stored API key"
+                                              : "❌ The stored API key was not updated");
+    if (!stored)
+        throw std::runtime_error(entity ? entity->lastError().value_or(QString()).toStdString()
+                                        : std::string("The API key could not be saved."));
+    if (!self)
+        co_return;
+    self->showNotice(tr("\"%1\" was updated.").arg(replacement.name));
+    self->closeAddedForm(replacement.id);
 }
 
 QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeEdit(

@@ -114,7 +114,8 @@ private:
     // the connection stands where this one does.
     void keepPlaceThroughReconnect();
     // Asks whether the stored key takes the name and issuer ID typed for it again.
-    void offerUpdate(const StoredKeyUpdate &update);
+    QCoro::Task<void> offerUpdate(const StoredKeyUpdate &update);
+    void closeAddedForm(const QUuid &shown);
     static QCoro::Task<void> completeAdd(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,
                                          QPointer<MultiKeyAppStoreConnectSettingsEntity> entity, APIKeyProfile profile);
     static QCoro::Task<void> completeEdit(QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> self,

@@ -1493,6 +1493,7 @@ private slots:
         // keeps the stored values.
         QTest::newRow("corrected issuer, Escape")
             << QStringLiteral("Staging") << false << QStringLiteral("Staging") << true;
+        QTest::newRow("new name, Escape") << QStringLiteral("Third") << false << QStringLiteral("Staging") << false;
     }
     void addingAStoredKeyAgainPointsToIt()
     {
@@ -1519,11 +1520,16 @@ private slots:
         type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
         click(form->validationSection()->validateButton());
         QTRY_COMPARE(form->validationSection()->validateButton()->state(), ValidateCredentialsButton::State::validated);
-        click(form->container()->pendingChanges()->saveButton());
-        QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        QWidget *save = form->container()->pendingChanges()->saveButton();
+        QVERIFY(testing::clickWhenReachable(save));
+        const int scrolled = page->verticalScrollBar()->value();
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
-        QCOMPARE(screen.selectedKeyId(), std::optional(key.id));
         if (typedName == key.name && !storedWithWrongIssuer) {
+            QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
+            QCOMPARE(settings.apiKeyProfiles().size(), 1);
+            QCOMPARE(screen.selectedKeyId(), std::optional(key.id));
             QCOMPARE(screen.noticeText(), QStringLiteral("This key is already stored as \"Staging\"."));
             QVERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
             return;
@@ -1531,7 +1537,39 @@ private slots:
         QMessageBox *box = nullptr;
         QTRY_VERIFY((box = screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog"))) &&
                     box->isVisible());
-        QVERIFY2(box->text().contains(typedName), qPrintable(box->text()));
+        // It names the stored key and what would change, from what to what.
+        QVERIFY2(box->text().startsWith(QStringLiteral("This key is already stored as \"Staging\".")),
+                 qPrintable(box->text()));
+        if (typedName != key.name) {
+            QVERIFY2(box->text().contains(QStringLiteral("name from \"Staging\" to \"%1\"").arg(typedName)),
+                     qPrintable(box->text()));
+        }
+        if (storedWithWrongIssuer) {
+            QVERIFY2(box->text().contains(QStringLiteral("issuer ID from %1 to %2").arg(key.issuerID, m_staging.issuer)),
+                     qPrintable(box->text()));
+        }
+        // While it asks, the form stays with what was typed and the page stays put.
+        const auto typedStaysUnasked = [&] {
+            QCOMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::adding);
+            QVERIFY(screen.formSection() && screen.formSection()->isVisible());
+            auto *name = qobject_cast<QLineEdit *>(typingTarget(*screen.formSection(), 0));
+            auto *issuer = qobject_cast<QLineEdit *>(typingTarget(*screen.formSection(), 2));
+            QVERIFY(name && issuer);
+            QCOMPARE(name->text(), typedName);
+            QCOMPARE(issuer->text(), m_staging.issuer);
+            QCOMPARE(page->verticalScrollBar()->value(), scrolled);
+        };
+        typedStaysUnasked();
+        if (QTest::currentTestFailed())
+            return;
+        // Kept, the form says that nothing was stored: its Save is still to be made.
+        const auto keptIsTold = [&] {
+            QMessageBox *alert = nullptr;
+            QTRY_VERIFY((alert = screen.findChild<QMessageBox *>(QStringLiteral("saveErrorAlert"))) &&
+                        alert->isVisible());
+            QCOMPARE(alert->informativeText(), QStringLiteral("Nothing was saved: this key is already stored as "
+                                                              "\"Staging\", and its stored values were kept."));
+        };
         if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("typed on"))) {
             LogCapture log;
             // Typed in its first moment, a Space would press the focused
@@ -1557,6 +1595,8 @@ private slots:
             QVERIFY2(log.messages().filter(QStringLiteral("Updating a stored API key")).isEmpty(),
                      qPrintable(log.messages().join(u'\n')));
             QCOMPARE(settings.apiKeyProfiles().first().name, storedName);
+            keptIsTold();
+            typedStaysUnasked();
             return;
         }
         if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("Escape"))) {
@@ -1574,6 +1614,8 @@ private slots:
             QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
             QCOMPARE(settings.apiKeyProfiles().first().issuerID, key.issuerID);
             QCOMPARE(settings.apiKeyProfiles().first().name, storedName);
+            keptIsTold();
+            typedStaysUnasked();
             return;
         }
         for (QAbstractButton *button : box->buttons()) {
@@ -1583,8 +1625,14 @@ private slots:
         QTRY_COMPARE(settings.apiKeyProfiles().first().name, storedName);
         QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));
         QCOMPARE(settings.apiKeyProfiles().first().id, key.id);
-        if (!update)
+        if (!update) {
+            keptIsTold();
+            typedStaysUnasked();
             return;
+        }
+        // Updated, the form has done its work and the stored key is shown.
+        QTRY_COMPARE(screen.screenMode(), AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode::list);
+        QCOMPARE(screen.selectedKeyId(), std::optional(key.id));
         QTRY_COMPARE(screen.noticeText(), QStringLiteral("\"%1\" was updated.").arg(typedName));
         // The corrected issuer is stored with the check the form made of it.
         QCOMPARE(settings.apiKeyProfiles().first().issuerID, m_staging.issuer);
