@@ -595,12 +595,14 @@ private slots:
         QTRY_COMPARE(rowOf(sheet, QStringLiteral("de-DE"))->tags(), QStringList{QStringLiteral("Removing")});
 
         LanguageRow *french = rowOf(sheet, QStringLiteral("fr-FR"));
+        testing::scrollIntoView(french);
+        QVERIFY(testing::runQueuedWork());
         testing::enter(french);
         QTRY_VERIFY(french->setPrimaryButton() && french->setPrimaryButton()->isVisible());
-        QTest::mouseClick(french->setPrimaryButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(french->setPrimaryButton()));
         answerConfirmation(QStringLiteral("Cancel"));
         QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
-        QTest::mouseClick(french->setPrimaryButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(french->setPrimaryButton()));
         answerConfirmation(QStringLiteral("Set as Primary"));
         QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("fr-FR"));
         QTRY_COMPARE(sheet.rows().first()->locale(), QStringLiteral("fr-FR"));
