@@ -369,7 +369,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     QString keptName;
     int keptY = 0;
     QWidget *viewport = m_listArea ? m_listArea->viewport() : nullptr;
-    if (m_lists && viewport) {
+    if (m_keepsRowsInSight && m_lists && viewport) {
         for (QWidget *row : m_lists->findChildren<QWidget *>()) {
             if (row->accessibleName().isEmpty() || !row->isVisibleTo(m_lists))
                 continue;
