@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -362,12 +363,48 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     // aimed at what was there before.
     if (m_anchor)
         m_anchor->holdPlace();
+    // The rows that stay keep their places in the view wherever the pointer
+    // is: the first one in sight is found again in the new lists, by name,
+    // and the view follows it. Without it the new lists, hidden for a turn
+    // as they come in, would leave the page empty and the view at its top.
+    QString keptName;
+    int keptY = 0;
+    QWidget *viewport = m_listArea ? m_listArea->viewport() : nullptr;
+    if (m_keepsRowsInSight && m_lists && viewport) {
+        for (QWidget *row : m_lists->findChildren<QWidget *>()) {
+            if (row->accessibleName().isEmpty() || !row->isVisibleTo(m_lists))
+                continue;
+            const int y = row->mapTo(viewport, QPoint()).y();
+            if (y >= 0 && y < viewport->height()) {
+                keptName = row->objectName() + QLatin1Char('/') + row->accessibleName();
+                keptY = y;
+                break;
+            }
+        }
+    }
     if (m_lists) {
         holder->removeWidget(m_lists);
         m_lists->deleteLater();
     }
     holder->insertWidget(0, lists);
     m_lists = lists;
+    if (keptName.isEmpty())
+        return;
+    lists->show();
+    QWidget *page = holder->parentWidget();
+    // Laid out now, the page and the view's range with it, so the view can
+    // follow the row down to where the new lists put it.
+    page->layout()->activate();
+    for (QWidget *up = page; up && up != m_listArea; up = up->parentWidget())
+        QCoreApplication::sendPostedEvents(up, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(m_listArea, QEvent::LayoutRequest);
+    for (QWidget *row : lists->findChildren<QWidget *>()) {
+        if (row->objectName() + QLatin1Char('/') + row->accessibleName() != keptName)
+            continue;
+        QScrollBar *bar = m_listArea->verticalScrollBar();
+        bar->setValue(bar->value() + row->mapTo(viewport, QPoint()).y() - keptY);
+        break;
+    }
 }
 
 bool LanguageListSheet::holdsPlace() const

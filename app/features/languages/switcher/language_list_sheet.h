@@ -59,6 +59,8 @@ public slots:
                                  bool closeRefused);
 
 protected:
+    // The view follows the rows in sight as the lists are built anew.
+    void keepRowsInSight() { m_keepsRowsInSight = true; }
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -118,6 +120,8 @@ private:
     QPointer<QWidget> m_focusBefore;
     // Whether the sheet was the window the user was in as it closed.
     bool m_closedWhileActive = false;
+    // The view follows the rows in sight through a rebuild.
+    bool m_keepsRowsInSight = false;
     QPointer<QWidget> m_lists;
     // The area the lists scroll in.
     QPointer<QAbstractScrollArea> m_listArea;

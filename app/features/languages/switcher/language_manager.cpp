@@ -397,6 +397,7 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     , m_searchHolder(new QWidget)
 {
     setObjectName(QStringLiteral("languageManagerSheet"));
+    keepRowsInSight();
     setWindowTitle(tr("Language Manager"));
     kit::fitSheetToScreen(this, QSize(600, 650));
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -443,6 +444,119 @@ private slots:
         QTRY_VERIFY(languages->isMarkedForRemoval(locale));
     }
 
+    // A language picked in the selector builds the manager's lists anew
+    // under a pointer at rest, on a row or off the lists: the lists keep
+    // their scroll, and each row in sight stays where it was.
+    void aPickedLanguageMovesNothingUnderAStillPointer_data()
+    {
+        QTest::addColumn<bool>("scrolledFirst");
+        QTest::addColumn<bool>("pointerOnARow");
+        QTest::newRow("scrolled, pointer on a row") << true << true;
+        QTest::newRow("scrolled, pointer off the lists") << true << false;
+        QTest::newRow("at the top, pointer on a row") << false << true;
+        QTest::newRow("at the top, pointer off the lists") << false << false;
+    }
+    void aPickedLanguageMovesNothingUnderAStillPointer()
+    {
+        QFETCH(bool, scrolledFirst);
+        QFETCH(bool, pointerOnARow);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR"),
+                                            QStringLiteral("it"), QStringLiteral("ja"), QStringLiteral("nl-NL"),
+                                            QStringLiteral("es-ES"), QStringLiteral("pt-BR")});
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QScrollArea *area = nullptr;
+        for (QWidget *up = sheet.addLanguageButton()->parentWidget(); up && !area; up = up->parentWidget())
+            area = qobject_cast<QScrollArea *>(up);
+        QVERIFY(area);
+        QScrollBar *scroll = area->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        if (scrolledFirst) {
+            // Down to Add Language, at the lists' end.
+            testing::scrollIntoView(sheet.addLanguageButton());
+            QCOMPARE(scroll->value(), scroll->maximum());
+        }
+        QVERIFY(testing::runQueuedWork());
+        const int before = scroll->value();
+        // The row nearest the middle of the list's view, where the pointer
+        // rests when it is on a row.
+        const QPoint middle = area->viewport()->mapToGlobal(area->viewport()->rect().center());
+        QPoint watched;
+        for (LanguageRow *row : sheet.rows()) {
+            const QPoint centre = row->mapToGlobal(row->rect().center());
+            if (watched.isNull() || std::abs(centre.y() - middle.y()) < std::abs(watched.y() - middle.y()))
+                watched = centre;
+        }
+        const auto rowAt = [&sheet](QPoint global) -> QString {
+            for (LanguageRow *row : sheet.rows())
+                if (row->isVisible() && row->rect().contains(row->mapFromGlobal(global)))
+                    return row->locale();
+            return {};
+        };
+        const QString shown = rowAt(watched);
+        QVERIFY(!shown.isEmpty());
+        if (pointerOnARow) {
+            testing::enter(rowOf(sheet, shown));
+        } else {
+            auto *title = sheet.findChild<QToolButton *>(QStringLiteral("closeButton"));
+            QTest::mouseMove(&sheet, QPoint(title->mapTo(&sheet, QPoint()).x() - 40, 30));
+        }
+        const QPoint still = QCursor::pos();
+        // Added from the keyboard, the pointer left where it is.
+        sheet.addLanguageButton()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(sheet.addLanguageButton()->hasFocus());
+        QTest::keyClick(sheet.addLanguageButton(), Qt::Key_Space);
+        QTRY_VERIFY(sheet.addLanguageSelector() && sheet.addLanguageSelector()->isVisible());
+        const QPointer<AddLanguageSelector> selector = sheet.addLanguageSelector();
+        QTRY_COMPARE(QApplication::focusWidget(), selector->searchBar()->field());
+        QTest::keyClicks(selector->searchBar()->field(), QStringLiteral("es-MX"));
+        QTRY_COMPARE(localesOf(selector->rows()), QStringList{QStringLiteral("es-MX")});
+        QTest::keyClick(selector->searchBar()->field(), Qt::Key_Return);
+        QTRY_VERIFY(!selector);
+        QTRY_VERIFY(rowOf(sheet, QStringLiteral("es-MX")));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), still);
+        QCOMPARE(rowAt(watched), shown);
+        // A row added above the one in sight moves the view with it, never
+        // back to the top.
+        QVERIFY(scroll->value() >= before);
+    }
+
+    // The note telling what an addition copies is read where it shows: the
+    // footer keeps the room it asks for, and the note's whole text fits.
+    void theCopiedTextsNoteIsNeverCut_data()
+    {
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("one") << QStringList{QStringLiteral("ca")};
+        QTest::newRow("two") << QStringList{QStringLiteral("ca"), QStringLiteral("zh-Hant")};
+        QTest::newRow("counted") << QStringList{QStringLiteral("ca"), QStringLiteral("zh-Hant"), QStringLiteral("ko")};
+    }
+    void theCopiedTextsNoteIsNeverCut()
+    {
+        QFETCH(QStringList, added);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR"),
+                                            QStringLiteral("it"), QStringLiteral("ja")});
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        for (const QString &locale : added)
+            QVERIFY(languages->addLanguage(locale));
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = sheet.findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && note->isVisible());
+        kit::PendingChangesIndicator *bar = sheet.formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        auto *footer = sheet.findChild<QWidget *>(QStringLiteral("languageSheetFooter"));
+        QVERIFY(footer);
+        QCOMPARE(footer->height(), footer->minimumHeight());
+        QVERIFY2(note->height() >= note->heightForWidth(note->width()),
+                 qPrintable(QStringLiteral("%1 of %2 px").arg(note->height()).arg(note->heightForWidth(note->width()))));
+        const QRect text = note->fontMetrics().boundingRect(note->contentsRect(), Qt::TextWordWrap, note->text());
+        QVERIFY(note->contentsRect().contains(text));
+        QVERIFY(footer->rect().contains(QRect(note->mapTo(footer, QPoint()), note->size())));
+    }
+
     void sheetEditsReachEntity()
     {
         const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
@@ -481,12 +595,14 @@ private slots:
         QTRY_COMPARE(rowOf(sheet, QStringLiteral("de-DE"))->tags(), QStringList{QStringLiteral("Removing")});
 
         LanguageRow *french = rowOf(sheet, QStringLiteral("fr-FR"));
+        testing::scrollIntoView(french);
+        QVERIFY(testing::runQueuedWork());
         QVERIFY(testing::enter(french));
         QTRY_VERIFY(french->setPrimaryButton() && french->setPrimaryButton()->isVisible());
-        QTest::mouseClick(french->setPrimaryButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(french->setPrimaryButton()));
         answerConfirmation(QStringLiteral("Cancel"));
         QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
-        QTest::mouseClick(french->setPrimaryButton(), Qt::LeftButton);
+        QVERIFY(testing::clickWhenReachable(french->setPrimaryButton()));
         answerConfirmation(QStringLiteral("Set as Primary"));
         QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("fr-FR"));
         QTRY_COMPARE(sheet.rows().first()->locale(), QStringLiteral("fr-FR"));
