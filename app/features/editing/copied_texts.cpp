@@ -46,6 +46,25 @@ std::optional<QString> copiedText(const LocalizationContent &copy, CopiedText te
     }
 }
 
+std::optional<QString> languageText(const AppStore::App &app, const QString &locale, CopiedText text)
+{
+    if (isAppInfoText(text)) {
+        if (!app.appInfo())
+            return std::nullopt;
+        for (const AppStore::AppInfoLocalization &localization : app.appInfo()->appInfoLocalizations())
+            if (localization.locale == locale)
+                return infoText(localization, text);
+        return std::nullopt;
+    }
+    const AppStore::AppStoreVersionPtr version = app.currentVersion();
+    if (!version)
+        return std::nullopt;
+    for (const AppStore::AppStoreVersionLocalization &localization : version->appStoreVersionLocalizations())
+        if (localization.locale == locale)
+            return versionText(localization, text);
+    return std::nullopt;
+}
+
 struct CopiedSource {
     QString text;
     QString locale;
@@ -53,9 +72,10 @@ struct CopiedSource {
 
 // The text the language shown was copied from, and that language's code: for
 // a language added and not saved, the copy its save will make (from the
-// language the languages editor chose), else the primary language's stored
-// text while the editors show another language. None where there is no text
-// to copy.
+// language the languages editor chose); for one saved as an addition, the
+// stored text of the language it was copied from. None where there is no
+// text to copy, and for a language that had texts of its own: the copy's
+// source among them, whichever language is primary now.
 std::optional<CopiedSource> copiedSource(const AppStore::App &app, CopiedText text)
 {
     const QString shown = currentStoreLanguage(app);
@@ -65,8 +85,8 @@ std::optional<CopiedSource> copiedSource(const AppStore::App &app, CopiedText te
         source = copiedText(*copy, text);
         from = copy->sourceLocale;
     } else {
-        source = primaryLanguageText(app, text);
-        from = app.primaryLanguage();
+        from = app.languageCopySource(shown);
+        source = languageText(app, from, text);
     }
     if (from.isEmpty() || from == shown || !source || source->isEmpty())
         return std::nullopt;
@@ -77,22 +97,7 @@ std::optional<CopiedSource> copiedSource(const AppStore::App &app, CopiedText te
 
 std::optional<QString> primaryLanguageText(const AppStore::App &app, CopiedText text)
 {
-    const QString primary = app.primaryLanguage();
-    if (isAppInfoText(text)) {
-        if (!app.appInfo())
-            return std::nullopt;
-        for (const AppStore::AppInfoLocalization &localization : app.appInfo()->appInfoLocalizations())
-            if (localization.locale == primary)
-                return infoText(localization, text);
-        return std::nullopt;
-    }
-    const AppStore::AppStoreVersionPtr version = app.currentVersion();
-    if (!version)
-        return std::nullopt;
-    for (const AppStore::AppStoreVersionLocalization &localization : version->appStoreVersionLocalizations())
-        if (localization.locale == primary)
-            return versionText(localization, text);
-    return std::nullopt;
+    return languageText(app, app.primaryLanguage(), text);
 }
 
 kit::TrackedEditableFieldRow::Note copiedTextNote(const AppStore::AppPtr &app, CopiedText text)

@@ -25,9 +25,10 @@ enum class CopiedText {
 std::optional<QString> primaryLanguageText(const AppStore::App &app, CopiedText text);
 
 // The note of a field holding `text` in the current store language: while
-// that language is not the primary one and the field reads exactly as the
-// primary language's stored text, it says the text was copied and is still
-// to be translated. An empty text is never taken for a copy. A field saved
+// that language is one the user added and the field reads exactly as the
+// text it was copied from, it says the text was copied and is still to be
+// translated. A language that had texts of its own never shows it, the
+// source of a copy among them, even once the copy is made primary. An empty text is never taken for a copy. A field saved
 // as such a copy keeps the note's room while the user types a translation.
 kit::TrackedEditableFieldRow::Note copiedTextNote(const AppStore::AppPtr &app, CopiedText text);
 

@@ -813,6 +813,10 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     }
     QList<AppLanguage> saved = availableLanguages.originalValue();
     saved.append(AppLanguage{versionLocalization.id, locale, locale == primaryLanguage.originalValue().locale});
+    // Known before the model holds the new texts, so what shows them reads
+    // them as the copy they are from the first moment.
+    if (const AppStore::AppPtr app = m_app.lock())
+        app->rememberLanguageCopy(locale, content.sourceLocale);
     keepVersionLocalization(locale, versionLocalization);
     keepAppInfoLocalization(locale, infoLocalization);
     if (m_currentLanguage.locale == locale) {

@@ -386,6 +386,19 @@ LocalizationContent App::newLanguageCopy(const QString &locale, const QString &v
     return contentCopiedFrom(m_primaryLanguage, versionId);
 }
 
+void App::rememberLanguageCopy(const QString &locale, const QString &source)
+{
+    if (source.isEmpty() || source == locale)
+        m_languageCopySources.remove(locale);
+    else
+        m_languageCopySources.insert(locale, source);
+}
+
+QString App::languageCopySource(const QString &locale) const
+{
+    return m_languageCopySources.value(locale);
+}
+
 LocalizationContent App::contentCopiedFrom(const QString &source, const QString &versionId) const
 {
     LocalizationContent content;
@@ -448,6 +461,8 @@ void App::syncVersionLocalization(const QString &versionId, const QString &local
 
 void App::syncRemovedAppInfoLocalization(const QString &locale)
 {
+    // Added again later, the language is a copy again; else it is gone.
+    m_languageCopySources.remove(locale);
     QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
     infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
     m_appInfo->setAppInfoLocalizations(infoLocalizations);

@@ -6,6 +6,7 @@
 #include "app_store_version.h"
 #include "content_rights_declaration.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -117,6 +118,11 @@ public:
     // while it is an addition not saved yet, else the saved primary
     // language's texts of the version `versionId` as the model holds them.
     LocalizationContent newLanguageCopy(const QString &locale, const QString &versionId) const;
+    // The language whose texts a language saved as an addition was made
+    // from, kept while the model lives; empty for a language that had texts
+    // of its own, the source of a copy among them.
+    void rememberLanguageCopy(const QString &locale, const QString &source);
+    QString languageCopySource(const QString &locale) const;
 
     // The selected or a listed version with that id, else none.
     AppStoreVersionPtr version(const QString &versionId) const;
@@ -182,6 +188,7 @@ private:
     const QString m_bundleId;
     const QString m_sku;
     QString m_primaryLanguage;
+    QHash<QString, QString> m_languageCopySources;
     std::optional<ContentRightsDeclaration> m_contentRightsDeclaration;
     AppInfoPtr m_appInfo;
     AppStoreVersionPtr m_selectedVersion;

@@ -1635,6 +1635,8 @@ private slots:
     // itself before the save: the foot names the language the texts come
     // from, the save sends those texts, and nothing sent afterwards blanks a
     // field the user never typed in.
+    // Saved, its editors mark what is still the copy, and the language it
+    // was copied from is never marked, even when the copy is now primary.
     void anAddedLanguageCopiesTheSavedPrimary_data()
     {
         QTest::addColumn<bool>("madePrimary");
@@ -1746,6 +1748,47 @@ private slots:
         QVERIFY2(!screen->submissionManager()->hasUnsavedChanges(),
                  qPrintable(screen->submissionManager()->changeDescription()));
         QTest::keyClick(manager, Qt::Key_Escape);
+
+        // Keywords typed and saved in French are its own; the rest still
+        // reads as the English copy and says so. English, which the copy was
+        // made from, holds its own texts and says nothing, primary or not.
+        const QStringList copied{"appNameRow",  "subtitleRow", "descriptionRow",
+                                 "whatsNewRow", "keywordsRow", "promotionalTextRow"};
+        const auto notes = [&screen, &copied] {
+            QStringList shown;
+            for (const QString &name : copied) {
+                auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(name);
+                if (!row)
+                    return QStringList{name + QStringLiteral(" missing")};
+                if (!row->noteText().isEmpty())
+                    shown.append(name + u' ' + row->noteText());
+            }
+            return shown;
+        };
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("notes,calme"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        const QString note = QStringLiteral("Copied from %1 — still to translate")
+                                 .arg(localeDisplayName(QStringLiteral("en-US")));
+        QStringList stillCopied;
+        for (const QString &name : copied)
+            if (name != QLatin1String("keywordsRow"))
+                stillCopied.append(name + u' ' + note);
+        const QString englishKeywords =
+            attributesOf(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("en-US"))
+                .value("keywords")
+                .toString();
+        QVERIFY(!englishKeywords.isEmpty() && englishKeywords != QLatin1String("notes,calme"));
+        switchStoreLanguage(screen.get(), languages, QStringLiteral("en-US"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->keywords.wrappedValue(), englishKeywords);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(notes(), QStringList{});
+        switchStoreLanguage(screen.get(), languages, QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->keywords.wrappedValue(), QStringLiteral("notes,calme"));
+        QTRY_COMPARE(notes(), stillCopied);
     }
 
     // "Discard and Switch" drops only what the switch would lose: answers
