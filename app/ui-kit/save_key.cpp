@@ -58,7 +58,7 @@ void SaveKey::joinWindowKey()
     QWidget *window = editor()->window();
     QList<QShortcut *> keys = windowKeysOf(window);
     if (!keys.isEmpty()) {
-        m_windowKey = keys.takeFirst();
+        keys.takeFirst();
         // Two keys in one window make the press ambiguous and neither saves:
         // one a window taken in brought along goes. Its sequence goes at
         // once, as its press may be what is being handled.
@@ -74,7 +74,6 @@ void SaveKey::joinWindowKey()
     key->setContext(Qt::WindowShortcut);
     key->setAutoRepeat(false);
     connect(key, &QShortcut::activated, key, [key] { pressedIn(windowOf(key)); });
-    m_windowKey = key;
 }
 
 void SaveKey::pressedIn(QWidget *window)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -43,7 +42,6 @@ private:
     static void pressedIn(QWidget *window);
 
     Editor m_parts;
-    QPointer<QShortcut> m_windowKey;
 };
 
 } // namespace tessaro::kit

@@ -95,11 +95,6 @@ std::optional<CopiedSource> copiedSource(const AppStore::App &app, CopiedText te
 
 } // namespace
 
-std::optional<QString> primaryLanguageText(const AppStore::App &app, CopiedText text)
-{
-    return languageText(app, app.primaryLanguage(), text);
-}
-
 kit::TrackedEditableFieldRow::Note copiedTextNote(const AppStore::AppPtr &app, CopiedText text)
 {
     const std::weak_ptr<AppStore::App> weak = app;

@@ -20,10 +20,6 @@ enum class CopiedText {
     subtitle,
 };
 
-// What the app model holds of `text` in the app's primary language, for the
-// current version; none when it holds nothing there.
-std::optional<QString> primaryLanguageText(const AppStore::App &app, CopiedText text);
-
 // The note of a field holding `text` in the current store language: while
 // that language is one the user added and the field reads exactly as the
 // text it was copied from, it says the text was copied and is still to be

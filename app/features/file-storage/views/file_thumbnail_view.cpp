@@ -91,7 +91,8 @@ FileThumbnailView::FileThumbnailView(const R2FileItem &item, const QString &endp
 
 void FileThumbnailView::load()
 {
-    QNetworkAccessManager *network = std::exchange(m_network, nullptr);
+    QNetworkAccessManager *network = m_network;
+    m_network = nullptr;
     m_loading->setActive(true);
     QNetworkRequest request(*m_url);
     request.setTransferTimeout(30000);

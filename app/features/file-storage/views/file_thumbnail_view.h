@@ -3,6 +3,7 @@
 #include "r2_file_item.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -51,7 +52,8 @@ private:
     std::optional<QUrl> m_url;
     QPixmap m_picture;
     // Until the load starts.
-    QNetworkAccessManager *m_network = nullptr;
+    // The storage service owns it and may go first.
+    QPointer<QNetworkAccessManager> m_network;
     motion::LoopMotion *m_loading = nullptr;
 };
 
