@@ -99,6 +99,13 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
     const auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != m_window || !isActive())
         return QObject::eventFilter(watched, event);
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress ||
+                     event->type() == QEvent::KeyRelease;
+    // Past the cap the moment is over for every key, its shortcut as well.
+    if (key && m_swallowing && m_now() - m_swallowSince >= swallowCap) {
+        stop();
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::WindowActivate:
         // Keys reach the window only from here on: the moment counts from now.
@@ -114,10 +121,6 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         if (m_swallowing) {
-            if (m_now() - m_swallowSince >= swallowCap) {
-                stop();
-                break;
-            }
             m_timer->start(m_duration);
             return true;
         }

@@ -163,14 +163,9 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
 
     connect(m_entity, &MultiKeyAppStoreConnectSettingsEntity::profilesChanged, this, &Screen::refresh);
     connect(m_entity, &MultiKeyAppStoreConnectSettingsEntity::validationStateChanged, this, &Screen::refresh);
-    connect(m_entity, &MultiKeyAppStoreConnectSettingsEntity::errorOccurred, this, [this](const QString &message) {
-        m_errorText->setText(message);
-        m_errorBanner->show();
-    });
-    if (const auto &failure = m_entity->lastError()) {
-        m_errorText->setText(*failure);
-        m_errorBanner->show();
-    }
+    connect(m_entity, &MultiKeyAppStoreConnectSettingsEntity::errorOccurred, this, &Screen::showError);
+    if (const auto &failure = m_entity->lastError())
+        showError(*failure);
     // What the last change of the active key left to tell, also when this
     // screen was built anew for the connection that change made.
     showNotice(m_settings.keyNotice());
@@ -387,6 +382,7 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         if (self) {
             self->m_settings.takeKeyPagePlace();
             self->m_removing = false;
+            self->m_showingDeleteConfirmation.reset();
             self->showNotice(QString());
             self->showError(tr("\"%1\" could not be removed: %2").arg(profile.name, QString::fromUtf8(error.what())));
             emit self->removalFinished();

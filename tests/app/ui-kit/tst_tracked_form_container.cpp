@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -470,6 +472,32 @@ private slots:
         now += kit::KeyHandOver::swallowCap;
         QTest::keyClicks(field, QStringLiteral("bc"));
         QCOMPARE(field->text(), QStringLiteral("bc"));
+        QVERIFY(!handOver->isActive());
+    }
+
+    // The first key past the cap is a key of the window again, shortcut and
+    // all: its shortcut is not taken as text for the field.
+    void aShortcutPastTheCapReachesTheWindow()
+    {
+        QDialog window;
+        auto *field = new QLineEdit(&window);
+        auto *handOver = new kit::KeyHandOver(&window);
+        std::chrono::steady_clock::time_point now{};
+        handOver->setClock([&now] { return now; });
+        handOver->swallow(std::chrono::hours(1));
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &window);
+        QSignalSpy pressed(shortcut, &QShortcut::activated);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTRY_COMPARE(window.focusWidget(), field);
+        QTest::keyClick(window.windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(pressed.count(), 0);
+        QVERIFY(handOver->isActive());
+        now += kit::KeyHandOver::swallowCap;
+        QTest::keyClick(window.windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(pressed.count(), 1);
         QVERIFY(!handOver->isActive());
     }
 
