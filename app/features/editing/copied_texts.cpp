@@ -85,7 +85,11 @@ std::optional<CopiedSource> copiedSource(const AppStore::App &app, CopiedText te
         source = copiedText(*copy, text);
         from = copy->sourceLocale;
     } else {
-        from = app.languageCopySource(shown);
+        const AppStore::AppStoreVersionPtr version = app.currentVersion();
+        if (isAppInfoText(text))
+            from = app.appInfo() ? app.appInfoCopySource(shown) : QString();
+        else
+            from = version ? app.versionCopySource(version->id(), shown) : QString();
         source = languageText(app, from, text);
     }
     if (from.isEmpty() || from == shown || !source || source->isEmpty())

@@ -816,7 +816,7 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     // Known before the model holds the new texts, so what shows them reads
     // them as the copy they are from the first moment.
     if (const AppStore::AppPtr app = m_app.lock())
-        app->rememberLanguageCopy(locale, content.sourceLocale);
+        app->rememberLanguageCopy(locale, content);
     keepVersionLocalization(locale, versionLocalization);
     keepAppInfoLocalization(locale, infoLocalization);
     if (m_currentLanguage.locale == locale) {

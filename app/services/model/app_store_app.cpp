@@ -1,8 +1,10 @@
 #include "app_store_app.h"
 
+#include "settings_store.h"
 #include "statistics_log.h"
 #include "url_text.h"
 
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -12,6 +14,14 @@ namespace tessaro::AppStore {
 namespace {
 
 const QString kNone = QStringLiteral("none");
+const QString kVersionCopies = QStringLiteral("versions");
+const QString kAppInfoCopies = QStringLiteral("appInfos");
+
+// One record per app: {"versions"|"appInfos": {holder id: {locale: source locale}}}.
+QString languageCopiesKey(const QString &appId)
+{
+    return QStringLiteral("language_copy_sources_") + appId;
+}
 
 QString stateOrNone(const AppStoreVersionPtr &version)
 {
@@ -386,17 +396,115 @@ LocalizationContent App::newLanguageCopy(const QString &locale, const QString &v
     return contentCopiedFrom(m_primaryLanguage, versionId);
 }
 
-void App::rememberLanguageCopy(const QString &locale, const QString &source)
+void App::keepLanguageCopiesIn(std::shared_ptr<SettingsStore> settings)
 {
-    if (source.isEmpty() || source == locale)
-        m_languageCopySources.remove(locale);
-    else
-        m_languageCopySources.insert(locale, source);
+    if (settings == m_copySettings)
+        return;
+    // What this run remembered before is not lost to the settings.
+    QJsonObject copies = m_languageCopies;
+    m_copySettings = std::move(settings);
+    m_languageCopies = {};
+    if (copies.isEmpty())
+        return;
+    QJsonObject kept = languageCopies();
+    for (auto part = copies.begin(); part != copies.end(); ++part) {
+        QJsonObject holders = kept.value(part.key()).toObject();
+        const QJsonObject added = part.value().toObject();
+        for (auto holder = added.begin(); holder != added.end(); ++holder) {
+            QJsonObject locales = holders.value(holder.key()).toObject();
+            const QJsonObject sources = holder.value().toObject();
+            for (auto source = sources.begin(); source != sources.end(); ++source)
+                locales.insert(source.key(), source.value());
+            holders.insert(holder.key(), locales);
+        }
+        kept.insert(part.key(), holders);
+    }
+    storeLanguageCopies(kept);
 }
 
-QString App::languageCopySource(const QString &locale) const
+QJsonObject App::languageCopies() const
 {
-    return m_languageCopySources.value(locale);
+    if (!m_copySettings)
+        return m_languageCopies;
+    // Read each time: every model of the app, and each run, reads the one record.
+    return QJsonDocument::fromJson(m_copySettings->value(languageCopiesKey(m_id)).toByteArray()).object();
+}
+
+void App::storeLanguageCopies(const QJsonObject &copies)
+{
+    if (!m_copySettings) {
+        m_languageCopies = copies;
+        return;
+    }
+    qCInfo(lcStatistics).noquote() << QStringLiteral("💾 Keeping the sources of copied languages of app %1").arg(m_id);
+    if (copies.isEmpty())
+        m_copySettings->remove(languageCopiesKey(m_id));
+    else
+        m_copySettings->setValue(languageCopiesKey(m_id), QJsonDocument(copies).toJson(QJsonDocument::Compact));
+    if (m_copySettings->sync())
+        qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Kept the sources of copied languages");
+    else
+        qCWarning(lcStatistics).noquote()
+            << QStringLiteral("❌ Could not keep the sources of copied languages: the settings file could not be "
+                              "written");
+}
+
+void App::rememberLanguageCopy(const QString &locale, const LocalizationContent &copy)
+{
+    const QString &source = copy.sourceLocale;
+    if (source.isEmpty() || source == locale) {
+        forgetLanguageCopy(kVersionCopies, copy.appStoreVersionId, locale);
+        forgetLanguageCopy(kAppInfoCopies, copy.appInfoId, locale);
+        return;
+    }
+    QJsonObject copies = languageCopies();
+    for (const auto &[part, holderId] :
+         {std::pair{kVersionCopies, copy.appStoreVersionId}, std::pair{kAppInfoCopies, copy.appInfoId}}) {
+        if (holderId.isEmpty())
+            continue;
+        QJsonObject holders = copies.value(part).toObject();
+        QJsonObject locales = holders.value(holderId).toObject();
+        locales.insert(locale, source);
+        holders.insert(holderId, locales);
+        copies.insert(part, holders);
+    }
+    storeLanguageCopies(copies);
+}
+
+void App::forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale)
+{
+    QJsonObject copies = languageCopies();
+    QJsonObject holders = copies.value(part).toObject();
+    QJsonObject locales = holders.value(holderId).toObject();
+    if (!locales.contains(locale))
+        return;
+    locales.remove(locale);
+    if (locales.isEmpty())
+        holders.remove(holderId);
+    else
+        holders.insert(holderId, locales);
+    if (holders.isEmpty())
+        copies.remove(part);
+    else
+        copies.insert(part, holders);
+    storeLanguageCopies(copies);
+}
+
+QString App::languageCopySource(const QString &part, const QString &holderId, const QString &locale) const
+{
+    if (holderId.isEmpty())
+        return {};
+    return languageCopies().value(part).toObject().value(holderId).toObject().value(locale).toString();
+}
+
+QString App::versionCopySource(const QString &versionId, const QString &locale) const
+{
+    return languageCopySource(kVersionCopies, versionId, locale);
+}
+
+QString App::appInfoCopySource(const QString &locale) const
+{
+    return languageCopySource(kAppInfoCopies, m_appInfo->appInfoId(), locale);
 }
 
 LocalizationContent App::contentCopiedFrom(const QString &source, const QString &versionId) const
@@ -461,8 +569,8 @@ void App::syncVersionLocalization(const QString &versionId, const QString &local
 
 void App::syncRemovedAppInfoLocalization(const QString &locale)
 {
-    // Added again later, the language is a copy again; else it is gone.
-    m_languageCopySources.remove(locale);
+    // Added again later, the language is a copy again or has texts of its own.
+    forgetLanguageCopy(kAppInfoCopies, m_appInfo->appInfoId(), locale);
     QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
     infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
     m_appInfo->setAppInfoLocalizations(infoLocalizations);
@@ -470,6 +578,7 @@ void App::syncRemovedAppInfoLocalization(const QString &locale)
 
 void App::syncRemovedVersionLocalization(const QString &versionId, const QString &locale)
 {
+    forgetLanguageCopy(kVersionCopies, versionId, locale);
     const AppStoreVersionPtr target = version(versionId);
     if (!target)
         return;

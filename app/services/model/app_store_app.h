@@ -7,6 +7,7 @@
 #include "content_rights_declaration.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,7 @@
 namespace tessaro {
 
 class AvailableLanguageService;
+class SettingsStore;
 
 namespace AppStore {
 
@@ -119,10 +121,16 @@ public:
     // language's texts of the version `versionId` as the model holds them.
     LocalizationContent newLanguageCopy(const QString &locale, const QString &versionId) const;
     // The language whose texts a language saved as an addition was made
-    // from, kept while the model lives; empty for a language that had texts
-    // of its own, the source of a copy among them.
-    void rememberLanguageCopy(const QString &locale, const QString &source);
-    QString languageCopySource(const QString &locale) const;
+    // from, for the version and the app information the copy went to; empty
+    // for a language that had texts of its own, the source of a copy among
+    // them. Kept in the app's local settings once the model is given them,
+    // so a later run or another model of the app reads it too; until then
+    // while the model lives.
+    void keepLanguageCopiesIn(std::shared_ptr<SettingsStore> settings);
+    void rememberLanguageCopy(const QString &locale, const LocalizationContent &copy);
+    QString versionCopySource(const QString &versionId, const QString &locale) const;
+    // Of the app information the model holds.
+    QString appInfoCopySource(const QString &locale) const;
 
     // The selected or a listed version with that id, else none.
     AppStoreVersionPtr version(const QString &versionId) const;
@@ -188,7 +196,12 @@ private:
     const QString m_bundleId;
     const QString m_sku;
     QString m_primaryLanguage;
-    QHash<QString, QString> m_languageCopySources;
+    QJsonObject languageCopies() const;
+    void storeLanguageCopies(const QJsonObject &copies);
+    void forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale);
+    QString languageCopySource(const QString &part, const QString &holderId, const QString &locale) const;
+    std::shared_ptr<SettingsStore> m_copySettings;
+    QJsonObject m_languageCopies; // while no settings are given
     std::optional<ContentRightsDeclaration> m_contentRightsDeclaration;
     AppInfoPtr m_appInfo;
     AppStoreVersionPtr m_selectedVersion;

@@ -1,8 +1,10 @@
 #include "available_language_service.h"
 #include "log_capture.h"
 #include "model_fixtures.h"
+#include "settings_store.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaro;
@@ -326,6 +328,64 @@ private slots:
         subject->syncRemovedLanguage(u"ja"_qs);
         QCOMPARE(infoList.size(), 2);
         QCOMPARE(versionList.size(), 2);
+    }
+
+    // The language a saved addition was copied from outlives the model and
+    // the run: a model made later over the same settings reads it, for the
+    // version and the app information the copy went to, until the language
+    // is removed.
+    void theSourceOfACopyOutlivesTheModel()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"defaults.ini"_qs);
+        const auto versions = [] { return QList{version(u"v1"_qs, u"1.0"_qs), version(u"v2"_qs, u"2.0"_qs)}; };
+        LocalizationContent copy;
+        copy.appStoreVersionId = u"v1"_qs;
+        copy.appInfoId = u"info-1"_qs;
+        copy.sourceLocale = u"en-US"_qs;
+        {
+            const auto first = app(versions());
+            // Remembered before the settings are given, and after.
+            first->rememberLanguageCopy(u"fr-FR"_qs, copy);
+            first->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
+            copy.sourceLocale = u"de-DE"_qs;
+            first->rememberLanguageCopy(u"ja"_qs, copy);
+            // A language saved with texts of its own copies nothing.
+            copy.sourceLocale = u"it"_qs;
+            first->rememberLanguageCopy(u"it"_qs, copy);
+        }
+        const auto later = app(versions());
+        QCOMPARE(later->versionCopySource(u"v1"_qs, u"fr-FR"_qs), QString());
+        later->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
+        QCOMPARE(later->versionCopySource(u"v1"_qs, u"fr-FR"_qs), u"en-US"_qs);
+        QCOMPARE(later->appInfoCopySource(u"fr-FR"_qs), u"en-US"_qs);
+        QCOMPARE(later->versionCopySource(u"v1"_qs, u"ja"_qs), u"de-DE"_qs);
+        QCOMPARE(later->versionCopySource(u"v1"_qs, u"it"_qs), QString());
+        QCOMPARE(later->appInfoCopySource(u"it"_qs), QString());
+        // Another version holds texts of its own.
+        QCOMPARE(later->versionCopySource(u"v2"_qs, u"fr-FR"_qs), QString());
+        // Another app, another app information: nothing.
+        auto otherInfo = std::make_shared<AppStore::AppInfo>(u"info-2"_qs, QList<AppStore::AppInfoLocalization>{},
+                                                             std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                             std::nullopt);
+        later->setAppInfo(otherInfo);
+        QCOMPARE(later->appInfoCopySource(u"fr-FR"_qs), QString());
+        const auto other = std::make_shared<AppStore::App>(u"app-2"_qs, u"Other"_qs, u"com.example.other"_qs,
+                                                           u"SKU2"_qs, u"en-US"_qs, std::nullopt, otherInfo,
+                                                           nullptr, versions());
+        other->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
+        QCOMPARE(other->versionCopySource(u"v1"_qs, u"fr-FR"_qs), QString());
+
+        // Removed, the language leaves no source behind for the next run.
+        const auto current = app(versions());
+        current->switchVersion(u"v1"_qs);
+        current->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
+        current->syncRemovedLanguage(u"fr-FR"_qs);
+        const auto after = app(versions());
+        after->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
+        QCOMPARE(after->versionCopySource(u"v1"_qs, u"fr-FR"_qs), QString());
+        QCOMPARE(after->appInfoCopySource(u"fr-FR"_qs), QString());
+        QCOMPARE(after->versionCopySource(u"v1"_qs, u"ja"_qs), u"de-DE"_qs);
     }
 
     void primaryLanguageChangeMovesOnlyAnAbsentOrMatchingCurrentLocale_data()

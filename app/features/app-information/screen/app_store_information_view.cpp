@@ -203,6 +203,9 @@ QCoro::Task<void> AppStoreInformationView::load(QPointer<AppStoreInformationView
 {
     self->m_manager->reset();
     self->setViewState(ViewState::loading);
+    // Which texts of a language are still a copy outlives the run: the
+    // editors read it from the app's local settings.
+    app->keepLanguageCopiesIn(self->m_settings);
     const EnvironmentValues environment = self->m_environment;
     AppStore::AppPtr loaded;
     try {
@@ -222,6 +225,8 @@ QCoro::Task<void> AppStoreInformationView::load(QPointer<AppStoreInformationView
     // track, so this one registers nothing.
     if (!self || generation != self->m_generation)
         co_return;
+    if (loaded)
+        loaded->keepLanguageCopiesIn(self->m_settings);
     self->m_loadedApp = loaded;
     self->m_sections = createSections(SectionContext{loaded, environment, self->m_settings}, *self->m_manager);
     self->showLoaded();

@@ -55,6 +55,7 @@
 
 #include <QApplication>
 #include <QGraphicsEffect>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -1789,6 +1790,150 @@ private slots:
         switchStoreLanguage(screen.get(), languages, QStringLiteral("fr-FR"));
         QTRY_COMPARE(entity<AppStoryDescription>(*screen)->keywords.wrappedValue(), QStringLiteral("notes,calme"));
         QTRY_COMPARE(notes(), stillCopied);
+    }
+
+    // Which texts of a saved addition are still the copy outlives the editor
+    // and the model: the app read anew, in an editor made anew over the same
+    // settings, marks the copies left and not what was typed. Removed, the
+    // language leaves nothing behind that marks texts it gets later from
+    // elsewhere, though they read the same.
+    void theCopiedTextsNoteOutlivesTheEditor()
+    {
+        const AppStore::AppPtr first = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const QString settingsFile = m_asc.settings->fileName();
+        const auto openSheet = [](View &screen) -> LanguageSwitcherSheet * {
+            auto *switcher = screen.findChild<LanguageSwitcherButton *>();
+            if (!switcher || !testing::clickWhenReachable(switcher))
+                return nullptr;
+            const bool shown = QTest::qWaitFor([switcher] { return switcher->sheet() && switcher->sheet()->isVisible(); });
+            return shown ? switcher->sheet() : nullptr;
+        };
+        const auto activeCard = [](LanguageSwitcherSheet *sheet, const QString &locale) -> ActiveLanguageCard * {
+            for (ActiveLanguageCard *candidate : sheet->activeCards())
+                if (candidate->locale() == locale)
+                    return candidate;
+            return nullptr;
+        };
+        const QStringList copied{"appNameRow",  "subtitleRow", "descriptionRow",
+                                 "whatsNewRow", "keywordsRow", "promotionalTextRow"};
+        const auto notes = [&copied](View &screen) {
+            QStringList shown;
+            for (const QString &name : copied) {
+                auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(name);
+                if (!row)
+                    return QStringList{name + QStringLiteral(" missing")};
+                if (!row->noteText().isEmpty())
+                    shown.append(name);
+            }
+            return shown;
+        };
+        // The app as a later run reads it: a model of its own, an editor of
+        // its own over the settings file, showing French.
+        const auto reopen = [this, &first, &settingsFile]() -> std::unique_ptr<View> {
+            testing::waitFor(m_asc.service->loadApps());
+            AppStore::AppPtr fresh;
+            for (const AppStore::AppPtr &app : m_asc.service->apps())
+                fresh = app->id() == QLatin1String("app-1") ? app : fresh;
+            if (!fresh || fresh == first)
+                return nullptr;
+            fresh->switchVersion(QStringLiteral("v-next"));
+            m_asc.state->setSelectedApp(fresh);
+            auto screen =
+                std::make_unique<View>(m_asc.environment(), std::make_shared<SettingsStore>(settingsFile));
+            screen->resize(1200, 900);
+            screen->show();
+            return screen;
+        };
+
+        {
+            auto screen = makeScreen();
+            QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+            const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+            LanguageSwitcherSheet *sheet = openSheet(*screen);
+            QVERIFY(sheet);
+            AvailableLanguageCard *french = nullptr;
+            QTRY_VERIFY([&] {
+                for (AvailableLanguageCard *candidate : sheet->availableCards())
+                    french = candidate->locale() == QLatin1String("fr-FR") ? candidate : french;
+                return french && french->isEnabled();
+            }());
+            testing::scrollIntoView(french);
+            QVERIFY(testing::clickWhenReachable(french));
+            QTRY_VERIFY(activeCard(sheet, QStringLiteral("fr-FR")));
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+            QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            switchStoreLanguage(screen.get(), languages, QStringLiteral("fr-FR"));
+            QTRY_COMPARE(notes(*screen), copied);
+            type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("notes,calme"));
+            VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+            QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+            QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        }
+
+        QStringList stillCopied = copied;
+        stillCopied.removeAll(QStringLiteral("keywordsRow"));
+        {
+            auto screen = reopen();
+            QVERIFY(screen);
+            QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+            const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+            switchStoreLanguage(screen.get(), languages, QStringLiteral("fr-FR"));
+            QTRY_COMPARE(entity<AppStoryDescription>(*screen)->keywords.wrappedValue(), QStringLiteral("notes,calme"));
+            QTRY_COMPARE(notes(*screen), stillCopied);
+
+            LanguageSwitcherSheet *sheet = openSheet(*screen);
+            QVERIFY(sheet);
+            QTRY_VERIFY(activeCard(sheet, QStringLiteral("fr-FR")) &&
+                        activeCard(sheet, QStringLiteral("fr-FR"))->removeButton());
+            activeCard(sheet, QStringLiteral("fr-FR"))->setHovered(true);
+            QVERIFY(testing::clickWhenReachable(activeCard(sheet, QStringLiteral("fr-FR"))->removeButton()));
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+            QAbstractButton *remove = nullptr;
+            for (QAbstractButton *button : box->buttons())
+                remove = button->text() == QLatin1String("Remove") ? button : remove;
+            QVERIFY(remove);
+            QVERIFY(testing::clickWhenReachable(remove));
+            QTRY_VERIFY(languages->isMarkedForRemoval(QStringLiteral("fr-FR")));
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+            QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 15000);
+        }
+
+        // French comes back from elsewhere, reading as English does.
+        m_asc.server->put(
+            QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-fr-again"),
+            QJsonObject{{"locale", "fr-FR"}, {"description", "Notes that stay calm."}, {"whatsNew", "Fixes"}},
+            QJsonObject{{"appStoreVersion",
+                         fakes::FakeAscServer::toOne(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"))}});
+        m_asc.server->put(QStringLiteral("appInfoLocalizations"), QStringLiteral("il-fr-again"),
+                          QJsonObject{{"locale", "fr-FR"}, {"name", "Calm Notes"}, {"subtitle", "Write without noise"}},
+                          fixtures::AppInformationFixture::to(QStringLiteral("appInfo"), QStringLiteral("appInfos"),
+                                                              QStringLiteral("info-next")));
+        QJsonObject info = *m_asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"));
+        QJsonObject relations = info.value(QStringLiteral("relationships")).toObject();
+        QJsonObject listed = relations.value(QStringLiteral("appInfoLocalizations")).toObject();
+        QJsonArray ids = listed.value(QStringLiteral("data")).toArray();
+        ids.append(QJsonObject{{"type", "appInfoLocalizations"}, {"id", "il-fr-again"}});
+        listed.insert(QStringLiteral("data"), ids);
+        relations.insert(QStringLiteral("appInfoLocalizations"), listed);
+        m_asc.server->put(QStringLiteral("appInfos"), QStringLiteral("info-next"),
+                          info.value(QStringLiteral("attributes")).toObject(), relations);
+        auto screen = reopen();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Notes that stay calm."));
+        QTRY_COMPARE(entity<AppEssentials>(*screen)->subtitle.wrappedValue(), QStringLiteral("Write without noise"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(notes(*screen), QStringList{});
     }
 
     // "Discard and Switch" drops only what the switch would lose: answers
