@@ -1805,7 +1805,8 @@ private slots:
             auto *switcher = screen.findChild<LanguageSwitcherButton *>();
             if (!switcher || !testing::clickWhenReachable(switcher))
                 return nullptr;
-            const bool shown = QTest::qWaitFor([switcher] { return switcher->sheet() && switcher->sheet()->isVisible(); });
+            const bool shown =
+                QTest::qWaitFor([switcher] { return switcher->sheet() && switcher->sheet()->isVisible(); });
             return shown ? switcher->sheet() : nullptr;
         };
         const auto activeCard = [](LanguageSwitcherSheet *sheet, const QString &locale) -> ActiveLanguageCard * {
