@@ -4,6 +4,7 @@
 #include "app_language_aware.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "layout_now.h"
 #include "modern_loading_view.h"
 #include "pointer_anchor.h"
 #include "save_discard_flow.h"
@@ -394,10 +395,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     QWidget *page = holder->parentWidget();
     // Laid out now, the page and the view's range with it, so the view can
     // follow the row down to where the new lists put it.
-    page->layout()->activate();
-    for (QWidget *up = page; up && up != m_listArea; up = up->parentWidget())
-        QCoreApplication::sendPostedEvents(up, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(m_listArea, QEvent::LayoutRequest);
+    kit::layOutNow(page);
     for (QWidget *row : lists->findChildren<QWidget *>()) {
         if (row->objectName() + QLatin1Char('/') + row->accessibleName() != keptName)
             continue;
