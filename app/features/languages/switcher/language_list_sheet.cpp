@@ -30,6 +30,23 @@
 
 namespace tessaro {
 
+namespace {
+
+// What the view follows through a rebuild: an entry of the lists, named for
+// the language it shows, never a control inside one, which is named alike
+// in every entry and would take the view to the first of them.
+bool isListEntry(const QWidget *widget, const QWidget *lists)
+{
+    if (widget->accessibleName().isEmpty())
+        return false;
+    for (const QWidget *up = widget->parentWidget(); up && up != lists; up = up->parentWidget())
+        if (!up->accessibleName().isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
 LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
     : QDialog(parent)
     , m_appLanguages(std::move(appLanguages))
@@ -373,7 +390,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     QWidget *viewport = m_listArea ? m_listArea->viewport() : nullptr;
     if (m_keepsRowsInSight && m_lists && viewport) {
         for (QWidget *row : m_lists->findChildren<QWidget *>()) {
-            if (row->accessibleName().isEmpty() || !row->isVisibleTo(m_lists))
+            if (!isListEntry(row, m_lists) || !row->isVisibleTo(m_lists))
                 continue;
             const int y = row->mapTo(viewport, QPoint()).y();
             if (y >= 0 && y < viewport->height()) {
@@ -397,7 +414,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     // follow the row down to where the new lists put it.
     kit::layOutNow(page);
     for (QWidget *row : lists->findChildren<QWidget *>()) {
-        if (row->objectName() + QLatin1Char('/') + row->accessibleName() != keptName)
+        if (!isListEntry(row, lists) || row->objectName() + QLatin1Char('/') + row->accessibleName() != keptName)
             continue;
         QScrollBar *bar = m_listArea->verticalScrollBar();
         bar->setValue(bar->value() + row->mapTo(viewport, QPoint()).y() - keptY);

@@ -78,6 +78,26 @@ void answerConfirmation(const QString &buttonText)
     QFAIL("no such button");
 }
 
+// The list's scroll area in the manager.
+QScrollArea *listAreaOf(LanguageManagerSheet &sheet)
+{
+    for (QWidget *up = sheet.addLanguageButton()->parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            return area;
+    return nullptr;
+}
+
+// The pointer rests on the sheet's title, away from the list.
+void restOffTheList(LanguageManagerSheet &sheet)
+{
+    auto *close = sheet.findChild<QToolButton *>(QStringLiteral("closeButton"));
+    QTest::mouseMove(&sheet, QPoint(close->mapTo(&sheet, QPoint()).x() - 40, 30));
+}
+
+const QStringList kEightLanguages{QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR"),
+                                  QStringLiteral("it"),    QStringLiteral("ja"),    QStringLiteral("nl-NL"),
+                                  QStringLiteral("es-ES"), QStringLiteral("pt-BR")};
+
 } // namespace
 
 class TstLanguageManager : public QObject {
@@ -521,6 +541,43 @@ private slots:
         // A row added above the one in sight moves the view with it, never
         // back to the top.
         QVERIFY(scroll->value() >= before);
+    }
+
+    // Through a rebuild the view follows the first row in sight, also when
+    // a few pixels of that row's top padding are scrolled away: it follows
+    // the row, never a button named alike in every row.
+    void aRowCutAtItsTopKeepsItsPlaceThroughARebuild_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::newRow("1 px") << 1;
+        QTest::newRow("6 px") << 6;
+        QTest::newRow("all of its padding but a pixel") << 11;
+    }
+    void aRowCutAtItsTopKeepsItsPlaceThroughARebuild()
+    {
+        QFETCH(int, cut);
+        const auto languages = languagesOf(kEightLanguages);
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QScrollArea *area = listAreaOf(sheet);
+        QVERIFY(area);
+        QScrollBar *scroll = area->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        QVERIFY(testing::runQueuedWork());
+        restOffTheList(sheet);
+        QWidget *viewport = area->viewport();
+        const QPointer<LanguageRow> third = sheet.rows().at(2);
+        const QString locale = third->locale();
+        scroll->setValue(scroll->value() + third->mapTo(viewport, QPoint()).y() + cut);
+        QCOMPARE(third->mapTo(viewport, QPoint()).y(), -cut);
+        const int before = scroll->value();
+        // A change further down builds the lists anew.
+        QVERIFY(languages->removeLanguage(sheet.rows().constLast()->locale()));
+        QTRY_VERIFY(!third);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(rowOf(sheet, locale)->mapTo(viewport, QPoint()).y(), -cut);
+        QCOMPARE(scroll->value(), before);
     }
 
     // The note telling what an addition copies is read where it shows: the
