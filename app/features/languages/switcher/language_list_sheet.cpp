@@ -15,11 +15,13 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -420,6 +422,25 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
         bar->setValue(bar->value() + row->mapTo(viewport, QPoint()).y() - keptY);
         break;
     }
+}
+
+void LanguageListSheet::revealAdded(QWidget *row)
+{
+    auto *area = qobject_cast<QScrollArea *>(m_listArea.data());
+    if (!area || !row || !m_lists || !m_lists->isAncestorOf(row))
+        return;
+    // A pointer at rest over the sheet (where a pick by a click leaves it)
+    // may be about to press what it is on, or what the user sees beside it:
+    // the sheet stays still, also once the pointer moves on, as it moves to
+    // what is in sight. The count, the pending changes and the note under
+    // the lists tell of the addition there.
+    if (rect().contains(mapFromGlobal(QCursor::pos())))
+        return;
+    QWidget *viewport = area->viewport();
+    m_lists->show();
+    kit::layOutNow(m_lists->parentWidget());
+    if (row->mapTo(viewport, QPoint(0, row->height())).y() > viewport->height())
+        area->ensureWidgetVisible(row, 0, 0);
 }
 
 bool LanguageListSheet::holdsPlace() const
