@@ -624,11 +624,11 @@ private slots:
         // The pointer comes to rest on the row, laid out, and clicks it there.
         QTRY_VERIFY(testing::reachable(pick));
         QCursor::setPos(pick->mapToGlobal(pick->rect().center()));
-        QVERIFY(testing::clickWhenReachable(pick));
         const QPoint still = QCursor::pos();
         QWidget *viewport = area->viewport();
-        QVERIFY2(viewport->rect().contains(viewport->mapFromGlobal(still)), "the pick was not made over the list");
+        QVERIFY2(viewport->rect().contains(viewport->mapFromGlobal(still)), "the pick is not made over the list");
         const int before = scroll->value();
+        QVERIFY(testing::clickWhenReachable(pick));
         QTRY_VERIFY(rowOf(sheet, added));
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(QCursor::pos(), still);
