@@ -4,6 +4,7 @@
 #include "app_language_aware.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "layout_now.h"
 #include "modern_loading_view.h"
 #include "pointer_anchor.h"
 #include "save_discard_flow.h"
@@ -14,11 +15,13 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +31,23 @@
 #include <utility>
 
 namespace tessaro {
+
+namespace {
+
+// What the view follows through a rebuild: an entry of the lists, named for
+// the language it shows, never a control inside one, which is named alike
+// in every entry and would take the view to the first of them.
+bool isListEntry(const QWidget *widget, const QWidget *lists)
+{
+    if (widget->accessibleName().isEmpty())
+        return false;
+    for (const QWidget *up = widget->parentWidget(); up && up != lists; up = up->parentWidget())
+        if (!up->accessibleName().isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
 
 LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
     : QDialog(parent)
@@ -372,7 +392,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     QWidget *viewport = m_listArea ? m_listArea->viewport() : nullptr;
     if (m_keepsRowsInSight && m_lists && viewport) {
         for (QWidget *row : m_lists->findChildren<QWidget *>()) {
-            if (row->accessibleName().isEmpty() || !row->isVisibleTo(m_lists))
+            if (!isListEntry(row, m_lists) || !row->isVisibleTo(m_lists))
                 continue;
             const int y = row->mapTo(viewport, QPoint()).y();
             if (y >= 0 && y < viewport->height()) {
@@ -394,17 +414,33 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     QWidget *page = holder->parentWidget();
     // Laid out now, the page and the view's range with it, so the view can
     // follow the row down to where the new lists put it.
-    page->layout()->activate();
-    for (QWidget *up = page; up && up != m_listArea; up = up->parentWidget())
-        QCoreApplication::sendPostedEvents(up, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(m_listArea, QEvent::LayoutRequest);
+    kit::layOutNow(page);
     for (QWidget *row : lists->findChildren<QWidget *>()) {
-        if (row->objectName() + QLatin1Char('/') + row->accessibleName() != keptName)
+        if (!isListEntry(row, lists) || row->objectName() + QLatin1Char('/') + row->accessibleName() != keptName)
             continue;
         QScrollBar *bar = m_listArea->verticalScrollBar();
         bar->setValue(bar->value() + row->mapTo(viewport, QPoint()).y() - keptY);
         break;
     }
+}
+
+void LanguageListSheet::revealAdded(QWidget *row)
+{
+    auto *area = qobject_cast<QScrollArea *>(m_listArea.data());
+    if (!area || !row || !m_lists || !m_lists->isAncestorOf(row))
+        return;
+    // A pointer at rest over the sheet (where a pick by a click leaves it)
+    // may be about to press what it is on, or what the user sees beside it:
+    // the sheet stays still, also once the pointer moves on, as it moves to
+    // what is in sight. The count, the pending changes and the note under
+    // the lists tell of the addition there.
+    if (rect().contains(mapFromGlobal(QCursor::pos())))
+        return;
+    QWidget *viewport = area->viewport();
+    m_lists->show();
+    kit::layOutNow(m_lists->parentWidget());
+    if (row->mapTo(viewport, QPoint(0, row->height())).y() > viewport->height())
+        area->ensureWidgetVisible(row, 0, 0);
 }
 
 bool LanguageListSheet::holdsPlace() const

@@ -86,6 +86,12 @@ protected:
     void showLists(QVBoxLayout *holder, QWidget *lists);
     // Whether the lists are held still under a resting pointer.
     bool holdsPlace() const;
+    // `row`, of the lists shown, was just added: where it lands below the
+    // part of the lists in sight, the view is scrolled just far enough to
+    // show it whole. Not under a pointer resting over the sheet, where
+    // nothing moves: the sheet then tells of the addition by what is in
+    // sight already.
+    void revealAdded(QWidget *row);
     // The pointer moved or left, or the user scrolled: the lists need no
     // longer be held still for a pointer at rest.
     virtual void placeLetGo() {}

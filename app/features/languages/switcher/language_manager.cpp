@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tessaro {
 
 namespace {
@@ -422,6 +424,12 @@ void LanguageManagerSheet::rebuild()
     // The focus given back to Add Language as the selector closes stays on
     // Add Language, which is built anew with the rest.
     const bool addHeldFocus = m_addButton && focusWidget() == m_addButton;
+    const bool firstBuild = !lists();
+    QSet<QString> additions;
+    for (const AppLanguage &language : languages.availableLanguages.wrappedValue())
+        if (languages.isPendingAddition(language.locale))
+            additions.insert(language.locale);
+    const QSet<QString> arrived = additions - std::exchange(m_knownAdditions, additions);
     // The search text survives the bar hiding, and keeps filtering.
     m_searchHolder->setVisible(languages.availableLanguages.wrappedValue().size() >= 4);
 
@@ -523,6 +531,15 @@ void LanguageManagerSheet::rebuild()
     column->addWidget(m_addButton);
 
     showLists(m_sections, content);
+    // A language just added shows where it landed, also below the view.
+    if (!firstBuild) {
+        for (LanguageRow *row : rows()) {
+            if (arrived.contains(row->locale())) {
+                revealAdded(row);
+                break;
+            }
+        }
+    }
     // Once the new lists show: a hidden button takes no focus, and the old
     // one going hands it on to the next control.
     if (addHeldFocus)

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 
 #include <memory>
 
@@ -129,6 +130,9 @@ private:
     void openAddLanguageSelector();
 
     QString m_hoveredLanguage;
+    // The additions pending as the lists were last built: a row for any
+    // other has just come in.
+    QSet<QString> m_knownAdditions;
     QWidget *m_searchHolder;
     QVBoxLayout *m_sections;
     QPushButton *m_addButton = nullptr;

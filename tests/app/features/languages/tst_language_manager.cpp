@@ -78,6 +78,44 @@ void answerConfirmation(const QString &buttonText)
     QFAIL("no such button");
 }
 
+// The list's scroll area in the manager.
+QScrollArea *listAreaOf(LanguageManagerSheet &sheet)
+{
+    for (QWidget *up = sheet.addLanguageButton()->parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            return area;
+    return nullptr;
+}
+
+// The pointer rests on the sheet's title, away from the list.
+void restOffTheList(LanguageManagerSheet &sheet)
+{
+    auto *close = sheet.findChild<QToolButton *>(QStringLiteral("closeButton"));
+    QTest::mouseMove(&sheet, QPoint(close->mapTo(&sheet, QPoint()).x() - 40, 30));
+}
+
+// Opens the add-language selector from the keyboard and narrows its search
+// to `locale`, whose row is then the only one.
+AddLanguageSelector *selectorShowing(LanguageManagerSheet &sheet, const QString &locale)
+{
+    sheet.addLanguageButton()->setFocus(Qt::OtherFocusReason);
+    if (!QTest::qWaitFor([&sheet] { return sheet.addLanguageButton()->hasFocus(); }))
+        return nullptr;
+    QTest::keyClick(sheet.addLanguageButton(), Qt::Key_Space);
+    AddLanguageSelector *selector = nullptr;
+    if (!QTest::qWaitFor([&] { return (selector = sheet.addLanguageSelector()) && selector->isVisible(); }) ||
+        !QTest::qWaitFor([selector] { return QApplication::focusWidget() == selector->searchBar()->field(); }))
+        return nullptr;
+    QTest::keyClicks(selector->searchBar()->field(), locale);
+    if (!QTest::qWaitFor([selector, locale] { return localesOf(selector->rows()) == QStringList{locale}; }))
+        return nullptr;
+    return selector;
+}
+
+const QStringList kEightLanguages{QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR"),
+                                  QStringLiteral("it"),    QStringLiteral("ja"),    QStringLiteral("nl-NL"),
+                                  QStringLiteral("es-ES"), QStringLiteral("pt-BR")};
+
 } // namespace
 
 class TstLanguageManager : public QObject {
@@ -521,6 +559,123 @@ private slots:
         // A row added above the one in sight moves the view with it, never
         // back to the top.
         QVERIFY(scroll->value() >= before);
+    }
+
+    // A language added while the pointer rests away from the sheet, whose
+    // row lands below the part of the list in sight, is scrolled into view:
+    // whole, and no further than that takes.
+    void anAddedRowBelowTheViewComesIntoSight_data()
+    {
+        QTest::addColumn<int>("scrolledBy");
+        QTest::newRow("the view at the top") << 0;
+        QTest::newRow("the view scrolled a little") << 30;
+    }
+    void anAddedRowBelowTheViewComesIntoSight()
+    {
+        QFETCH(int, scrolledBy);
+        const QString added = QStringLiteral("zh-Hans");
+        LanguageManagerSheet sheet(languagesOf(kEightLanguages));
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QScrollArea *area = listAreaOf(sheet);
+        QVERIFY(area);
+        QScrollBar *scroll = area->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > scrolledBy);
+        QVERIFY(testing::runQueuedWork());
+        scroll->setValue(scrolledBy);
+        AddLanguageSelector *selector = selectorShowing(sheet, added);
+        QVERIFY(selector);
+        const QPointer<AddLanguageSelector> closing(selector);
+        // Picked from the keyboard, the pointer resting beside the sheet.
+        QCursor::setPos(sheet.frameGeometry().topLeft() - QPoint(20, 20));
+        QTest::keyClick(selector->searchBar()->field(), Qt::Key_Return);
+        QTRY_VERIFY(!closing);
+        QTRY_VERIFY(rowOf(sheet, added));
+        QVERIFY(testing::runQueuedWork());
+        LanguageRow *row = rowOf(sheet, added);
+        const int top = row->mapTo(area->viewport(), QPoint()).y();
+        const int bottom = top + row->height();
+        QVERIFY2(top >= 0 && bottom <= area->viewport()->height(),
+                 qPrintable(QStringLiteral("row at %1..%2 of %3").arg(top).arg(bottom).arg(area->viewport()->height())));
+        // From below, it stops at the view's lower edge.
+        QVERIFY2(bottom > area->viewport()->height() - row->height(), qPrintable(QString::number(bottom)));
+    }
+
+    // Picked by a click, the language comes in under a pointer resting where
+    // the selector's row was, over the list: nothing under it moves, and the
+    // new row stays where it lands, out of sight. What is already in sight
+    // says what was added: the count, the pending changes and the note under
+    // the lists, which names the language.
+    void aPickByAClickMovesNothingUnderTheStillPointer()
+    {
+        const QString added = QStringLiteral("zh-Hans");
+        const auto languages = languagesOf(kEightLanguages);
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QScrollArea *area = listAreaOf(sheet);
+        QVERIFY(area);
+        QScrollBar *scroll = area->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        QVERIFY(testing::runQueuedWork());
+        AddLanguageSelector *selector = selectorShowing(sheet, added);
+        QVERIFY(selector);
+        AddLanguageRow *pick = selector->rows().constFirst();
+        // The pointer comes to rest on the row, laid out, and clicks it there.
+        QTRY_VERIFY(testing::reachable(pick));
+        QCursor::setPos(pick->mapToGlobal(pick->rect().center()));
+        const QPoint still = QCursor::pos();
+        QWidget *viewport = area->viewport();
+        QVERIFY2(viewport->rect().contains(viewport->mapFromGlobal(still)), "the pick is not made over the list");
+        const int before = scroll->value();
+        QVERIFY(testing::clickWhenReachable(pick));
+        QTRY_VERIFY(rowOf(sheet, added));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), still);
+        QCOMPARE(scroll->value(), before);
+        QVERIFY(rowOf(sheet, added)->mapTo(viewport, QPoint()).y() >= viewport->height());
+        QCOMPARE(sheet.countText(), QString::number(kEightLanguages.size() + 1));
+        QTRY_VERIFY(sheet.formContainer()->pendingChanges()->isVisible());
+        auto *note = sheet.findChild<QLabel *>(QStringLiteral("copiedTextsNote"));
+        QVERIFY(note && note->isVisible());
+        QVERIFY2(note->text().contains(localeDisplayName(added)), qPrintable(note->text()));
+    }
+
+    // Through a rebuild the view follows the first row in sight, also when
+    // a few pixels of that row's top padding are scrolled away: it follows
+    // the row, never a button named alike in every row.
+    void aRowCutAtItsTopKeepsItsPlaceThroughARebuild_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::newRow("1 px") << 1;
+        QTest::newRow("6 px") << 6;
+        QTest::newRow("all of its padding but a pixel") << 11;
+    }
+    void aRowCutAtItsTopKeepsItsPlaceThroughARebuild()
+    {
+        QFETCH(int, cut);
+        const auto languages = languagesOf(kEightLanguages);
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QScrollArea *area = listAreaOf(sheet);
+        QVERIFY(area);
+        QScrollBar *scroll = area->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        QVERIFY(testing::runQueuedWork());
+        restOffTheList(sheet);
+        QWidget *viewport = area->viewport();
+        const QPointer<LanguageRow> third = sheet.rows().at(2);
+        const QString locale = third->locale();
+        scroll->setValue(scroll->value() + third->mapTo(viewport, QPoint()).y() + cut);
+        QCOMPARE(third->mapTo(viewport, QPoint()).y(), -cut);
+        const int before = scroll->value();
+        // A change further down builds the lists anew.
+        QVERIFY(languages->removeLanguage(sheet.rows().constLast()->locale()));
+        QTRY_VERIFY(!third);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(rowOf(sheet, locale)->mapTo(viewport, QPoint()).y(), -cut);
+        QCOMPARE(scroll->value(), before);
     }
 
     // The note telling what an addition copies is read where it shows: the
