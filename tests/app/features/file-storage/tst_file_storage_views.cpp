@@ -427,6 +427,8 @@ private slots:
     void browserCreatesRenamesAndDeletes();
     void aNamePromptRefusesATakenName_data();
     void aNamePromptRefusesATakenName();
+    void aRenameReplacesTheNameButNotItsExtension_data();
+    void aRenameReplacesTheNameButNotItsExtension();
     void aRefusedRenameIsToldAtItsRow();
     void renameAndDeleteKeepThePageWhereItWas_data();
     void renameAndDeleteKeepThePageWhereItWas();
@@ -449,6 +451,8 @@ private slots:
     void aPointerThatJumpsOntoARowButtonPointsAtIt();
     void theListScrollsExactlyWhenItsRowsDoNotFit();
     void aFailureToldAtAFolderRowLeavesItWhole();
+    void aRefusedDeleteIsToldAtItsRow_data();
+    void aRefusedDeleteIsToldAtItsRow();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aHeldFocusWaitsForItsOwnAction();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
@@ -537,7 +541,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone",
-                       "arrive", "shrink", "opening", "held"}),
+                       "arrive", "shrink", "opening", "held", "extension"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1273,6 +1277,50 @@ void TestFileStorageViews::aNamePromptRefusesATakenName()
                  log.lines().filter(QStringLiteral("Creating folder")).isEmpty(),
              qPrintable(log.lines().join(u'\n')));
     QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
+}
+
+void TestFileStorageViews::aRenameReplacesTheNameButNotItsExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("renamed"); // after typing "x" into the prompt as it opens
+    QTest::newRow("extension") << "report.pdf"
+                               << "x.pdf";
+    QTest::newRow("only the last extension") << "backup.tar.gz"
+                                             << "x.gz";
+    QTest::newRow("ends with a dot") << "notes."
+                                     << "x.";
+    QTest::newRow("no dot") << "README"
+                            << "x";
+    QTest::newRow("hidden") << ".env"
+                            << "x";
+    QTest::newRow("hidden with an extension") << ".eslintrc.json"
+                                              << "x";
+}
+
+void TestFileStorageViews::aRenameReplacesTheNameButNotItsExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, renamed);
+    const auto manager = makeManager(QStringLiteral("extension"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, name);
+    FileUploadView view(*manager);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), QStringList{name});
+
+    QTest::mouseClick(row(view, name)->renameButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    NamePromptDialog *dialog = view.renameDialog();
+    QTRY_VERIFY(dialog->field()->hasFocus());
+    QTest::keyClick(dialog->field(), Qt::Key_X);
+    QCOMPARE(dialog->field()->text(), renamed);
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    QTRY_COMPARE(rowNames(view), QStringList{renamed});
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 // The store refuses a rename the listing let through (a file of that name
@@ -2177,6 +2225,105 @@ void TestFileStorageViews::aFailureToldAtAFolderRowLeavesItWhole()
     QVERIFY2(bottom <= list->viewport()->height(),
              qPrintable(QStringLiteral("row ends at %1 in a view of %2").arg(bottom).arg(list->viewport()->height())));
     QCOMPARE(folder->height(), folder->sizeHint().height());
+}
+
+void TestFileStorageViews::aRefusedDeleteIsToldAtItsRow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("other");
+    // The folder's contents are listed for the question before anything goes.
+    QTest::addColumn<bool>("contentsRefused");
+    QTest::newRow("file") << "a.txt"
+                          << "z" << false;
+    QTest::newRow("folder") << "z"
+                            << "a.txt" << false;
+    QTest::newRow("folder's contents") << "z"
+                                       << "a.txt" << true;
+}
+
+// The store refuses a delete: the row stays, and says why in the place of
+// its size and date, as a refused rename's does; once a delete of it goes
+// through, no row is left with the line.
+void TestFileStorageViews::aRefusedDeleteIsToldAtItsRow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, other);
+    QFETCH(bool, contentsRefused);
+    QStringList keys{QStringLiteral("a.txt"), QStringLiteral("z/b.txt"), QStringLiteral("z/c.txt")};
+    bool refusing = true;
+    ScriptedStore *answering = nullptr;
+    ScriptedStore store([&](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        const QString key = path.section(u'/', 2);
+        const QString prefix = answering->query().queryItemValue(QStringLiteral("prefix"), QUrl::FullyDecoded);
+        const bool delimited = answering->query().hasQueryItem(QStringLiteral("delimiter"));
+        const bool refused = refusing && (method == "DELETE" || (contentsRefused && method == "GET" && !delimited));
+        if (refused)
+            return {"403 Forbidden", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                     "<Error><Code>AccessDenied</Code><Message>Access Denied</Message></Error>"};
+        if (method == "DELETE") {
+            keys.removeAll(key);
+            return {"204 No Content", {}};
+        }
+        if (method != "GET" || !key.isEmpty())
+            return {"404 Not Found", {}};
+        QByteArray contents;
+        QStringList folders;
+        for (const QString &listed : std::as_const(keys)) {
+            if (!listed.startsWith(prefix))
+                continue;
+            if (const qsizetype slash = listed.indexOf(u'/', prefix.size()); delimited && slash >= 0) {
+                if (!folders.contains(listed.left(slash + 1)))
+                    folders.append(listed.left(slash + 1));
+                continue;
+            }
+            contents += "<Contents><Key>" + listed.toUtf8() +
+                        "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                        "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+        }
+        for (const QString &folder : std::as_const(folders))
+            contents += "<CommonPrefixes><Prefix>" + folder.toUtf8() + "</Prefix></CommonPrefixes>";
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    answering = &store;
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "z"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    {
+        BoxAnswerer remove(true);
+        QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.fileManager().errorMessage());
+        QTRY_VERIFY(!view.fileManager().isBusy());
+    }
+    QVERIFY(view.fileManager().errorMessage());
+    const QString told = *view.fileManager().errorMessage();
+    QVERIFY2(told.contains(QStringLiteral("Access Denied")), qPrintable(told));
+    QCOMPARE(rowNames(view), QStringList({"a.txt", "z"}));
+    FileRowView *refused = row(view, name);
+    QTRY_VERIFY(refused->problemLabel()->isVisible());
+    QCOMPARE(refused->problemLabel()->text(), told);
+    QVERIFY(whollyVisible(refused->problemLabel()));
+    QVERIFY(row(view, other)->problemLabel()->isHidden());
+    // The banner above the list says it too.
+    QVERIFY(view.fileList()->errorBanner()->isVisible());
+
+    refusing = false;
+    {
+        BoxAnswerer remove(true);
+        QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(rowNames(view), QStringList{other});
+        QTRY_VERIFY(!view.fileManager().isBusy());
+    }
+    QVERIFY(!view.fileManager().errorMessage());
+    QVERIFY(row(view, other)->problemLabel()->isHidden());
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
 }
 
 // Renamed with the mouse to a name that sorts it further down, the entry's
