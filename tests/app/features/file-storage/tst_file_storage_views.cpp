@@ -1836,18 +1836,23 @@ void TestFileStorageViews::tabGoesThroughEveryRow()
 void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList_data()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("Tab from above") << int(Qt::Key_Tab);
-    QTest::newRow("Backtab from below") << int(Qt::Key_Backtab);
+    // Pressed one after another into the list, before anything else runs.
+    QTest::addColumn<int>("atOnce");
+    QTest::newRow("Tab from above") << int(Qt::Key_Tab) << 1;
+    QTest::newRow("Backtab from below") << int(Qt::Key_Backtab) << 1;
+    QTest::newRow("Backtab from below, three at once") << int(Qt::Key_Backtab) << 3;
 }
 
 // A folder longer than the rows built at once: Tab from the list reaches
 // every row in the order shown and its buttons, each with the ring and
 // scrolled whole into view, then what comes after the list; Backtab from
 // below the list comes the same way back, also through the rows not built
-// when it started.
+// when it started, which are built over the next turns rather than all in
+// the moment of the key; keys pressed meanwhile are not lost.
 void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
 {
     QFETCH(int, key);
+    QFETCH(int, atOnce);
     const bool forward = key == Qt::Key_Tab;
     const auto manager = makeManager(QStringLiteral("handed"));
     seedFiles(*manager, 130);
@@ -1883,9 +1888,15 @@ void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
     QWidget *start = forward ? static_cast<QWidget *>(list) : after;
     QVERIFY(tabTo(start, Qt::Key(key)));
 
+    for (int i = 1; i < atOnce; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    order.remove(0, atOnce - 1);
+    bool first = true;
     for (const QString &stop : std::as_const(order)) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-        QCOMPARE(where(QApplication::focusWidget()), stop);
+        if (std::exchange(first, false))
+            QVERIFY2(view.fileList()->rows().size() < 130, "every row built in the moment of the key");
+        QTRY_COMPARE(where(QApplication::focusWidget()), stop);
         QCOMPARE(FocusRings::ringedWidget(), QApplication::focusWidget());
         QTRY_VERIFY2(inView(QApplication::focusWidget()), qPrintable(stop));
     }
@@ -1895,7 +1906,7 @@ void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
 
 // A folder of many pictures: each tile asks the store for its picture once
 // it comes into the list's view, not when its row is built, so Backtab from
-// below, which builds every row at once, sends requests for what it shows
+// below, which builds every row on its way, sends requests for what it shows
 // and no more; rows scrolled to later load theirs then, once.
 void TestFileStorageViews::picturesLoadAsTheirRowsComeIntoView()
 {
@@ -1974,7 +1985,7 @@ void TestFileStorageViews::picturesLoadAsTheirRowsComeIntoView()
 
     QVERIFY(tabTo(view.uploadOptions()->uploadFilesButton(), Qt::Key_Backtab));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(view.fileList()->rows().size(), kPictures);
+    QTRY_COMPARE(view.fileList()->rows().size(), kPictures);
     FileRowView *last = view.fileList()->rows().constLast();
     QTRY_VERIFY(inView(tile(last)));
     QTRY_VERIFY(tile(last)->hasPicture());
