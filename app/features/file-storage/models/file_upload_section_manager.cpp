@@ -619,7 +619,7 @@ QCoro::Task<void> FileUploadSectionManager::deleteFile(QString key)
         co_await m_sharedManager.r2Service().deleteFile(key);
     } catch (const std::exception &error) {
         fail(tr("Failed to delete file: %1").arg(describe(error)),
-             QStringLiteral("❌ Delete failed: ") + describe(error));
+             QStringLiteral("❌ Delete failed: ") + describe(error), ErrorPlace::files, key);
         co_return;
     }
     console::print(QStringLiteral("✅ Successfully deleted file: ") + key);
@@ -636,7 +636,7 @@ QCoro::Task<std::optional<QStringList>> FileUploadSectionManager::folderContents
         co_return keys;
     } catch (const std::exception &error) {
         fail(tr("Failed to delete folder: %1").arg(describe(error)),
-             QStringLiteral("❌ Delete failed: ") + describe(error));
+             QStringLiteral("❌ Delete failed: ") + describe(error), ErrorPlace::files, folderKey);
     }
     co_return std::nullopt;
 }
@@ -656,7 +656,9 @@ QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
     // Reload either way: after a failure part of the folder may be gone.
     co_await loadFiles();
     if (failure) {
-        fail(tr("Failed to delete folder: %1").arg(*failure), QStringLiteral("❌ Delete failed: ") + *failure);
+        // Told at the folder's row, which stays while anything is left in it.
+        fail(tr("Failed to delete folder: %1").arg(*failure), QStringLiteral("❌ Delete failed: ") + *failure,
+             ErrorPlace::files, folderKey);
         co_return;
     }
     co_await leaveGoneFolder(folder);

@@ -68,8 +68,8 @@ public:
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     ErrorPlace errorPlace() const { return m_errorPlace; }
-    // The key of the entry the last error concerns (a rename the store
-    // refused), empty when it concerns no one entry.
+    // The key of the entry the last error concerns (a rename or a delete the
+    // store refused), empty when it concerns no one entry.
     QString errorSubject() const { return m_errorMessage ? m_errorSubject : QString(); }
     // The last listing found no usable settings for the store: the screen
     // points to the settings instead of showing an empty folder and an error.

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -20,10 +21,12 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace tessaro {
@@ -506,23 +509,68 @@ bool FileListSection::eventFilter(QObject *watched, QEvent *event)
         while (row && row->parentWidget() != m_rowsHost)
             row = row->parentWidget();
         // Backtab from below the list comes to the last row built, while
-        // the folder has more: they are built, and it goes on to the last.
+        // the folder has more: the list holds the focus while they are
+        // built, a batch a turn (thousands at once would hold the window
+        // still), and it goes on to the last.
         auto *fileRow = qobject_cast<FileRowView *>(row);
         if (reason == Qt::BacktabFocusReason && m_built < m_displayed.size() && fileRow &&
             watched == fileRow->deleteButton() && fileRow == rows().constLast()) {
-            appendRows(int(m_displayed.size()) - m_built);
-            // Laid out now, not on the next turn: the last row is scrolled
-            // to where it will be, not where the rows built so far end.
-            m_rowsHost->layout()->activate();
-            QEvent laidOut(QEvent::LayoutRequest);
-            QCoreApplication::sendEvent(m_scroll, &laidOut);
-            rows().constLast()->deleteButton()->setFocus(Qt::BacktabFocusReason);
+            if (!std::exchange(m_buildingToLastRow, true)) {
+                m_movesWhileBuilding = 0;
+                QTimer::singleShot(0, this, &FileListSection::buildTowardLastRow);
+            }
+            setFocus(Qt::OtherFocusReason);
             return QWidget::eventFilter(watched, event);
         }
         if (row && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             m_scroll->ensureWidgetVisible(row, 0, 0);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FileListSection::buildTowardLastRow()
+{
+    // The user took the focus elsewhere meanwhile: the rest waits for the list to scroll.
+    if (!m_buildingToLastRow || QApplication::focusWidget() != this) {
+        m_buildingToLastRow = false;
+        return;
+    }
+    if (m_built < m_displayed.size())
+        appendRows(kRowBatch);
+    if (m_built < m_displayed.size() && m_scroll->isVisible()) {
+        QTimer::singleShot(0, this, &FileListSection::buildTowardLastRow);
+        return;
+    }
+    m_buildingToLastRow = false;
+    const int moves = std::exchange(m_movesWhileBuilding, 0);
+    const QList<FileRowView *> built = rows();
+    if (!m_scroll->isVisible() || built.isEmpty())
+        return;
+    // Laid out now, not on the next turn: the last row is scrolled to where
+    // it will be, not where the rows built so far end.
+    m_rowsHost->layout()->activate();
+    QEvent laidOut(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &laidOut);
+    built.constLast()->deleteButton()->setFocus(Qt::BacktabFocusReason);
+    // The Tab and Backtab keys pressed while the rows were built go on from there.
+    for (int i = 0; i < std::abs(moves); ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused)
+            break;
+        QKeyEvent press(QEvent::KeyPress, moves < 0 ? Qt::Key_Backtab : Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focused, &press);
+    }
+}
+
+bool FileListSection::focusNextPrevChild(bool next)
+{
+    // While the rows toward the last are built, the list holds the focus:
+    // a Tab or Backtab then is kept for when the last row has it.
+    if (m_buildingToLastRow && QApplication::focusWidget() == this) {
+        m_movesWhileBuilding += next ? 1 : -1;
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 QString FileListSection::folderPlace() const

@@ -70,6 +70,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refresh();
@@ -96,6 +97,9 @@ private:
     QString listedPlace() const;
     void rebuildRows();
     void appendRows(int count);
+    // A batch more of the rows Backtab from below passed, each turn until
+    // the last is built, which then takes the focus.
+    void buildTowardLastRow();
     void fitListHeight();
     // Puts the rows from the `from`th on in the window's focus chain.
     void chainFocus(int from);
@@ -118,6 +122,11 @@ private:
     QPushButton *m_dismiss;
     QList<R2FileItem> m_displayed;
     int m_built = 0;
+    // Backtab from below came while rows were left to build: they are built
+    // over the next turns, and the focus waits in the list for the last one.
+    bool m_buildingToLastRow = false;
+    // Tab (+1) and Backtab (-1) pressed meanwhile, for once it has come.
+    int m_movesWhileBuilding = 0;
     // While the rows are built again: the rows shown before, by key.
     QHash<QString, FileRowView *> m_reusable;
     // The height kept under the banner since rows of the place shown went; 0 when none is.

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <functional>
 
@@ -53,6 +54,8 @@ public:
 
     QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     const QStringList &requests() const { return m_requests; }
+    // The query of the request the script is answering now.
+    const QUrlQuery &query() const { return m_query; }
     // Connections the client closed before an answer came.
     int abandoned() const { return m_abandoned; }
     // Requests held so far and not yet answered.
@@ -97,9 +100,11 @@ private:
                 return;
             const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
             const QByteArray method = requestLine.value(0);
-            const QString path = QUrl(QString::fromLatin1(requestLine.value(1))).path(QUrl::FullyDecoded);
+            const QUrl target(QString::fromLatin1(requestLine.value(1)));
+            const QString path = target.path(QUrl::FullyDecoded);
             m_requests.append(QString::fromLatin1(method) + u' ' + path);
             pending.read = true;
+            m_query = QUrlQuery(target);
             const Answer answer = m_script(method, path);
             if (answer.status.isEmpty())
                 return;
@@ -124,6 +129,7 @@ private:
     QTcpServer m_server;
     Script m_script;
     QStringList m_requests;
+    QUrlQuery m_query;
     QHash<QTcpSocket *, Pending> m_pending;
     QList<std::function<void()>> m_held;
     int m_abandoned = 0;

@@ -427,6 +427,8 @@ private slots:
     void browserCreatesRenamesAndDeletes();
     void aNamePromptRefusesATakenName_data();
     void aNamePromptRefusesATakenName();
+    void aRenameReplacesTheNameButNotItsExtension_data();
+    void aRenameReplacesTheNameButNotItsExtension();
     void aRefusedRenameIsToldAtItsRow();
     void renameAndDeleteKeepThePageWhereItWas_data();
     void renameAndDeleteKeepThePageWhereItWas();
@@ -449,6 +451,8 @@ private slots:
     void aPointerThatJumpsOntoARowButtonPointsAtIt();
     void theListScrollsExactlyWhenItsRowsDoNotFit();
     void aFailureToldAtAFolderRowLeavesItWhole();
+    void aRefusedDeleteIsToldAtItsRow_data();
+    void aRefusedDeleteIsToldAtItsRow();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aHeldFocusWaitsForItsOwnAction();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
@@ -537,7 +541,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone",
-                       "arrive", "shrink", "opening", "held"}),
+                       "arrive", "shrink", "opening", "held", "extension"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1275,6 +1279,50 @@ void TestFileStorageViews::aNamePromptRefusesATakenName()
     QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt", "photos"}));
 }
 
+void TestFileStorageViews::aRenameReplacesTheNameButNotItsExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("renamed"); // after typing "x" into the prompt as it opens
+    QTest::newRow("extension") << "report.pdf"
+                               << "x.pdf";
+    QTest::newRow("only the last extension") << "backup.tar.gz"
+                                             << "x.gz";
+    QTest::newRow("ends with a dot") << "notes."
+                                     << "x.";
+    QTest::newRow("no dot") << "README"
+                            << "x";
+    QTest::newRow("hidden") << ".env"
+                            << "x";
+    QTest::newRow("hidden with an extension") << ".eslintrc.json"
+                                              << "x";
+}
+
+void TestFileStorageViews::aRenameReplacesTheNameButNotItsExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, renamed);
+    const auto manager = makeManager(QStringLiteral("extension"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    put(*manager, name);
+    FileUploadView view(*manager);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), QStringList{name});
+
+    QTest::mouseClick(row(view, name)->renameButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    NamePromptDialog *dialog = view.renameDialog();
+    QTRY_VERIFY(dialog->field()->hasFocus());
+    QTest::keyClick(dialog->field(), Qt::Key_X);
+    QCOMPARE(dialog->field()->text(), renamed);
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    QTRY_COMPARE(rowNames(view), QStringList{renamed});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
 // The store refuses a rename the listing let through (a file of that name
 // came meanwhile): the prompt is gone, so the refusal is told at the row the
 // user renamed, in the place of its size and date, and nothing moves.
@@ -1788,18 +1836,23 @@ void TestFileStorageViews::tabGoesThroughEveryRow()
 void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList_data()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("Tab from above") << int(Qt::Key_Tab);
-    QTest::newRow("Backtab from below") << int(Qt::Key_Backtab);
+    // Pressed one after another into the list, before anything else runs.
+    QTest::addColumn<int>("atOnce");
+    QTest::newRow("Tab from above") << int(Qt::Key_Tab) << 1;
+    QTest::newRow("Backtab from below") << int(Qt::Key_Backtab) << 1;
+    QTest::newRow("Backtab from below, three at once") << int(Qt::Key_Backtab) << 3;
 }
 
 // A folder longer than the rows built at once: Tab from the list reaches
 // every row in the order shown and its buttons, each with the ring and
 // scrolled whole into view, then what comes after the list; Backtab from
 // below the list comes the same way back, also through the rows not built
-// when it started.
+// when it started, which are built over the next turns rather than all in
+// the moment of the key; keys pressed meanwhile are not lost.
 void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
 {
     QFETCH(int, key);
+    QFETCH(int, atOnce);
     const bool forward = key == Qt::Key_Tab;
     const auto manager = makeManager(QStringLiteral("handed"));
     seedFiles(*manager, 130);
@@ -1835,9 +1888,15 @@ void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
     QWidget *start = forward ? static_cast<QWidget *>(list) : after;
     QVERIFY(tabTo(start, Qt::Key(key)));
 
+    for (int i = 1; i < atOnce; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    order.remove(0, atOnce - 1);
+    bool first = true;
     for (const QString &stop : std::as_const(order)) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-        QCOMPARE(where(QApplication::focusWidget()), stop);
+        if (std::exchange(first, false))
+            QVERIFY2(view.fileList()->rows().size() < 130, "every row built in the moment of the key");
+        QTRY_COMPARE(where(QApplication::focusWidget()), stop);
         QCOMPARE(FocusRings::ringedWidget(), QApplication::focusWidget());
         QTRY_VERIFY2(inView(QApplication::focusWidget()), qPrintable(stop));
     }
@@ -1847,7 +1906,7 @@ void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
 
 // A folder of many pictures: each tile asks the store for its picture once
 // it comes into the list's view, not when its row is built, so Backtab from
-// below, which builds every row at once, sends requests for what it shows
+// below, which builds every row on its way, sends requests for what it shows
 // and no more; rows scrolled to later load theirs then, once.
 void TestFileStorageViews::picturesLoadAsTheirRowsComeIntoView()
 {
@@ -1926,7 +1985,7 @@ void TestFileStorageViews::picturesLoadAsTheirRowsComeIntoView()
 
     QVERIFY(tabTo(view.uploadOptions()->uploadFilesButton(), Qt::Key_Backtab));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(view.fileList()->rows().size(), kPictures);
+    QTRY_COMPARE(view.fileList()->rows().size(), kPictures);
     FileRowView *last = view.fileList()->rows().constLast();
     QTRY_VERIFY(inView(tile(last)));
     QTRY_VERIFY(tile(last)->hasPicture());
@@ -2177,6 +2236,105 @@ void TestFileStorageViews::aFailureToldAtAFolderRowLeavesItWhole()
     QVERIFY2(bottom <= list->viewport()->height(),
              qPrintable(QStringLiteral("row ends at %1 in a view of %2").arg(bottom).arg(list->viewport()->height())));
     QCOMPARE(folder->height(), folder->sizeHint().height());
+}
+
+void TestFileStorageViews::aRefusedDeleteIsToldAtItsRow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("other");
+    // The folder's contents are listed for the question before anything goes.
+    QTest::addColumn<bool>("contentsRefused");
+    QTest::newRow("file") << "a.txt"
+                          << "z" << false;
+    QTest::newRow("folder") << "z"
+                            << "a.txt" << false;
+    QTest::newRow("folder's contents") << "z"
+                                       << "a.txt" << true;
+}
+
+// The store refuses a delete: the row stays, and says why in the place of
+// its size and date, as a refused rename's does; once a delete of it goes
+// through, no row is left with the line.
+void TestFileStorageViews::aRefusedDeleteIsToldAtItsRow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, other);
+    QFETCH(bool, contentsRefused);
+    QStringList keys{QStringLiteral("a.txt"), QStringLiteral("z/b.txt"), QStringLiteral("z/c.txt")};
+    bool refusing = true;
+    ScriptedStore *answering = nullptr;
+    ScriptedStore store([&](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        const QString key = path.section(u'/', 2);
+        const QString prefix = answering->query().queryItemValue(QStringLiteral("prefix"), QUrl::FullyDecoded);
+        const bool delimited = answering->query().hasQueryItem(QStringLiteral("delimiter"));
+        const bool refused = refusing && (method == "DELETE" || (contentsRefused && method == "GET" && !delimited));
+        if (refused)
+            return {"403 Forbidden", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                     "<Error><Code>AccessDenied</Code><Message>Access Denied</Message></Error>"};
+        if (method == "DELETE") {
+            keys.removeAll(key);
+            return {"204 No Content", {}};
+        }
+        if (method != "GET" || !key.isEmpty())
+            return {"404 Not Found", {}};
+        QByteArray contents;
+        QStringList folders;
+        for (const QString &listed : std::as_const(keys)) {
+            if (!listed.startsWith(prefix))
+                continue;
+            if (const qsizetype slash = listed.indexOf(u'/', prefix.size()); delimited && slash >= 0) {
+                if (!folders.contains(listed.left(slash + 1)))
+                    folders.append(listed.left(slash + 1));
+                continue;
+            }
+            contents += "<Contents><Key>" + listed.toUtf8() +
+                        "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                        "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+        }
+        for (const QString &folder : std::as_const(folders))
+            contents += "<CommonPrefixes><Prefix>" + folder.toUtf8() + "</Prefix></CommonPrefixes>";
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                              contents + "</ListBucketResult>"};
+    });
+    answering = &store;
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "z"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    {
+        BoxAnswerer remove(true);
+        QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.fileManager().errorMessage());
+        QTRY_VERIFY(!view.fileManager().isBusy());
+    }
+    QVERIFY(view.fileManager().errorMessage());
+    const QString told = *view.fileManager().errorMessage();
+    QVERIFY2(told.contains(QStringLiteral("Access Denied")), qPrintable(told));
+    QCOMPARE(rowNames(view), QStringList({"a.txt", "z"}));
+    FileRowView *refused = row(view, name);
+    QTRY_VERIFY(refused->problemLabel()->isVisible());
+    QCOMPARE(refused->problemLabel()->text(), told);
+    QVERIFY(whollyVisible(refused->problemLabel()));
+    QVERIFY(row(view, other)->problemLabel()->isHidden());
+    // The banner above the list says it too.
+    QVERIFY(view.fileList()->errorBanner()->isVisible());
+
+    refusing = false;
+    {
+        BoxAnswerer remove(true);
+        QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(rowNames(view), QStringList{other});
+        QTRY_VERIFY(!view.fileManager().isBusy());
+    }
+    QVERIFY(!view.fileManager().errorMessage());
+    QVERIFY(row(view, other)->problemLabel()->isHidden());
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
 }
 
 // Renamed with the mouse to a name that sorts it further down, the entry's
