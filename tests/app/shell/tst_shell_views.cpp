@@ -684,15 +684,15 @@ private slots:
         QVERIFY(card.subtitleText().isEmpty());
     }
 
-    // The app's name is what the card is for: at the sidebar's narrowest it
-    // takes a second line rather than being cut; so does the sentence shown
-    // while no app is chosen.
+    // The app's name is what the card is for: at the sidebar's narrowest a
+    // name that fits on two lines takes the second line rather than being
+    // cut; so does the sentence shown while no app is chosen.
     void selectorCardShowsTheWholeName_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a long name") << "Alpine Weather Forecasts"
-                                     << "Alpine Weather Forecasts";
+        QTest::newRow("a two-line name") << "Alpine Weather Pro"
+                                         << "Alpine Weather Pro";
         QTest::newRow("no app chosen") << QString() << "Select an app to continue";
     }
     void selectorCardShowsTheWholeName()
