@@ -5,9 +5,9 @@
 namespace tessaro {
 
 // A one-line label that ends its text with "…" when it does not fit, instead
-// of cutting it off. `text()` keeps the whole text. Set to wrap, it wraps:
-// onto as many lines as it needs, or, with a most of lines set, onto that
-// many, the last one ending in "…" when the text goes on.
+// of cutting it off. `text()` keeps the whole text. Set to wrap, it wraps
+// onto as many lines as it needs or, given a most of lines, onto no more
+// than that, the last one ending in "…" where the text goes on.
 class ElidingLabel final : public QLabel {
     Q_OBJECT
 public:

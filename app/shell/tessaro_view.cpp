@@ -249,8 +249,11 @@ void TessaroView::resizeEvent(QResizeEvent *event)
 
 int TessaroView::sidebarScrolled() const
 {
-    // Not there yet, it is on its way there.
-    return m_pendingSidebarScroll.value_or(m_sidebarScroll->verticalScrollBar()->value());
+    // Not laid out as far down yet, it is on its way there.
+    const QScrollBar *bar = m_sidebarScroll->verticalScrollBar();
+    if (m_pendingSidebarScroll && bar->maximum() < *m_pendingSidebarScroll)
+        return *m_pendingSidebarScroll;
+    return bar->value();
 }
 
 void TessaroView::keepSidebarScrolled(int scrolled)
