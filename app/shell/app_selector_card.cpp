@@ -53,7 +53,7 @@ void setTextColor(QLabel *label, const QColor &color)
 AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(new AppCardIcon(44, 10, iconLoader, this))
-    , m_title(new QLabel(this))
+    , m_title(new ElidingLabel(this))
     , m_subtitle(new ElidingLabel(this))
     , m_chevron(new QLabel(this))
 {
@@ -74,9 +74,12 @@ AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
     QFont headline = theme::font(TextStyle::Headline);
     headline.setWeight(QFont::Medium);
     m_title->setFont(headline);
-    // The name is what the card is for: it takes a second line, never cut.
+    // The name is what the card is for: it takes a second line. A longer
+    // one ends in "…" there, whole in the tooltip, so that the card keeps
+    // its height whatever name is saved.
     m_title->setWordWrap(true);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title->setMaximumLines(2);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_subtitle->setFont(theme::font(TextStyle::Caption));
     setTextColor(m_subtitle, theme::color(ColorRole::SecondaryText));
     texts->addStretch();
@@ -91,9 +94,8 @@ AppSelectorCard::AppSelectorCard(AppIconLoader *iconLoader, QWidget *parent)
     // its texts centred in it: a name saved longer or shorter moves nothing
     // below the card.
     // Measured as the labels measure their texts.
-    m_title->setText(QStringLiteral("X\nX"));
     m_subtitle->setText(QStringLiteral("X"));
-    const int room = m_title->heightForWidth(4096) + texts->spacing() + m_subtitle->sizeHint().height();
+    const int room = m_title->heightOfLines(2) + texts->spacing() + m_subtitle->sizeHint().height();
     row->addItem(new QSpacerItem(0, room, QSizePolicy::Minimum, QSizePolicy::Fixed));
     for (QWidget *child : {static_cast<QWidget *>(m_icon), static_cast<QWidget *>(m_title),
                            static_cast<QWidget *>(m_subtitle), static_cast<QWidget *>(m_chevron)})
@@ -146,7 +148,13 @@ void AppSelectorCard::refresh()
     m_chevron->setVisible(m_selectable);
     m_icon->setIconUrl(appIconUrl(m_app.get()));
     setAccessibleName(titleText());
-    setToolTip(m_selectable ? tr("Choose another app") : QString());
+    // The whole name, also where the card ends it in "…".
+    QStringList tip;
+    if (m_app)
+        tip << titleText();
+    if (m_selectable)
+        tip << tr("Choose another app");
+    setToolTip(tip.join(u'\n'));
     update();
 }
 

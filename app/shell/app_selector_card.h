@@ -13,6 +13,7 @@ namespace tessaro {
 
 class AppIconLoader;
 class AppCardIcon;
+class ElidingLabel;
 
 // The icon address of an app: the first build of its current version carries
 // it. None when any link is missing, the text is empty or does not parse.
@@ -47,7 +48,7 @@ private:
     bool m_selectable = false;
     QMetaObject::Connection m_appConnections[5];
     AppCardIcon *m_icon;
-    QLabel *m_title;
+    ElidingLabel *m_title;
     QLabel *m_subtitle;
     QLabel *m_chevron;
 };

@@ -174,10 +174,7 @@ void RootWindow::showContent()
             m_welcome->deleteLater();
             m_welcome = nullptr;
         }
-        if (m_mainView) {
-            m_mainView->deleteLater();
-            m_mainView = nullptr;
-        }
+        dropMainView();
         if (m_app.applicationService() && m_app.appReleaseService()) {
             EnvironmentValues environment;
             environment.apiProvider = status.provider();
@@ -185,6 +182,10 @@ void RootWindow::showContent()
             environment.appReleaseService = m_app.appReleaseService();
             environment.applicationState = m_app.appState();
             m_mainView = new TessaroView(environment, m_app.appListStatus(), m_stack, m_screenFactory);
+            // The section chosen lives in the application's state and is
+            // shown again; the sidebar is scrolled where it was too.
+            if (const int scrolled = std::exchange(m_sidebarScrolled, 0); scrolled > 0)
+                m_mainView->keepSidebarScrolled(scrolled);
             connect(m_mainView, &TessaroView::titleChanged, this, &QWidget::setWindowTitle);
             m_stack->addWidget(m_mainView);
             m_stack->setCurrentWidget(m_mainView);
@@ -204,11 +205,19 @@ void RootWindow::showContent()
         }
         return;
     }
-    if (m_mainView) {
-        m_mainView->deleteLater();
-        m_mainView = nullptr;
-    }
+    dropMainView();
+    // The welcome flow comes between: a main view built after it starts afresh.
+    m_sidebarScrolled = 0;
     showWelcome();
+}
+
+void RootWindow::dropMainView()
+{
+    if (!m_mainView)
+        return;
+    m_sidebarScrolled = m_mainView->sidebarScrolled();
+    m_mainView->deleteLater();
+    m_mainView = nullptr;
 }
 
 void RootWindow::closeEvent(QCloseEvent *event)

@@ -60,6 +60,8 @@ protected:
 private:
     void showContent();
     void showWelcome();
+    // Takes the main view off, noting where its sidebar stood.
+    void dropMainView();
     // The window's minimum never larger than the screen it is on offers: on a
     // small or magnified screen all of it stays reachable.
     void fitToScreen();
@@ -80,6 +82,9 @@ private:
     QPointer<QLabel> m_notice;
     QPointer<QWidget> m_loading;
     QPointer<TessaroView> m_mainView;
+    // How far down the sidebar of the main view last dropped was scrolled:
+    // the one built next for a new connection stands there too.
+    int m_sidebarScrolled = 0;
     bool m_watchingWindow = false;
     bool m_shownOnce = false;
     QMetaObject::Connection m_screenWatch;

@@ -21,11 +21,14 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTransform>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tessaro {
 
@@ -242,6 +245,62 @@ void TessaroView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (const int sidebar = sidebarWidthFor(width()); m_sidebarScroll && m_sidebarScroll->minimumWidth() != sidebar)
         m_sidebarScroll->setFixedWidth(sidebar);
+}
+
+int TessaroView::sidebarScrolled() const
+{
+    // Not laid out as far down yet, it is on its way there.
+    const QScrollBar *bar = m_sidebarScroll->verticalScrollBar();
+    if (m_pendingSidebarScroll && bar->maximum() < *m_pendingSidebarScroll)
+        return *m_pendingSidebarScroll;
+    return bar->value();
+}
+
+void TessaroView::keepSidebarScrolled(int scrolled)
+{
+    const bool watching = m_pendingSidebarScroll.has_value();
+    m_pendingSidebarScroll = scrolled;
+    settleSidebarScroll();
+    if (watching)
+        return;
+    QScrollBar *bar = m_sidebarScroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (m_pendingSidebarScroll)
+            settleSidebarScroll();
+    });
+    // The user's own scroll (wheel, keys, the bar), or another row chosen,
+    // is where it stays from then on.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_pendingSidebarScroll.reset(); });
+    connect(m_environment.applicationState.get(), &ApplicationState::selectedSidebarItemChanged, this,
+            [this] { m_pendingSidebarScroll.reset(); });
+    // The rows move as the sidebar is laid out, also where its height stays.
+    for (SidebarRow *row : m_sidebar->rows())
+        row->installEventFilter(this);
+}
+
+void TessaroView::settleSidebarScroll()
+{
+    QScrollBar *bar = m_sidebarScroll->verticalScrollBar();
+    int target = std::min(*m_pendingSidebarScroll, bar->maximum());
+    // The chosen row stays in sight whatever else came to take more or less
+    // room above it.
+    const SidebarItem chosen = m_environment.applicationState->selectedSidebarItem().value_or(SidebarItem::screenshots);
+    if (const SidebarRow *row = m_sidebar->row(chosen)) {
+        const int seen = m_sidebarScroll->viewport()->height();
+        if (row->geometry().bottom() + 1 - target > seen)
+            target = row->geometry().bottom() + 1 - seen;
+        target = std::min(target, row->y());
+    }
+    bar->setValue(std::clamp(target, 0, bar->maximum()));
+}
+
+bool TessaroView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_pendingSidebarScroll && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        settleSidebarScroll();
+    if (!m_pendingSidebarScroll && qobject_cast<SidebarRow *>(watched))
+        watched->removeEventFilter(this);
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TessaroView::titleText() const

@@ -8,6 +8,8 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 class QLabel;
 class QScrollArea;
 class QToolBar;
@@ -55,6 +57,15 @@ public:
     // Reloads the selected app's details; returns at once.
     void refreshAppDetails();
 
+    // How far the sidebar is scrolled down.
+    int sidebarScrolled() const;
+    // Scrolls the sidebar to `scrolled`, as the view this one replaces was,
+    // as far as its height lets it, and further where the rows above the
+    // chosen one take more room now, so that row stays in sight. While the
+    // sidebar is laid out and its header fills in, it keeps to that until
+    // the user scrolls it or chooses another row.
+    void keepSidebarScrolled(int scrolled);
+
     // The sidebar's width in a window `windowWidth` wide: one fixed width
     // per width class, whatever the sidebar shows.
     static int sidebarWidthFor(int windowWidth);
@@ -68,6 +79,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<void> runRefresh();
@@ -75,12 +87,14 @@ private:
     void refreshLoading();
     void watchSelectedApp();
     void showRefreshError(const QString &text);
+    void settleSidebarScroll();
 
     EnvironmentValues m_environment;
     AppIconLoader *m_iconLoader;
     AppInfoHeader *m_header;
     SidebarView *m_sidebar;
     QScrollArea *m_sidebarScroll = nullptr;
+    std::optional<int> m_pendingSidebarScroll;
     DetailContentView *m_detail;
     QToolBar *m_toolbar;
     QLabel *m_platform;

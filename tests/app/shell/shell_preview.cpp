@@ -80,6 +80,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <utility>
 #include <QToolButton>
 #include <QUuid>
 
@@ -498,11 +500,14 @@ int main(int argc, char *argv[])
     // Without a key no apps load: the welcome flow is grabbed on its own clock.
     if (parser.isSet(noKey) && parser.isSet(screenshot))
         QTimer::singleShot(parser.value(screenshotAfter).toInt(), &window, grab);
+    bool sectionOpened = false;
     QObject::connect(&tessaroApp, &TessaroApp::appsLoadFinished, &window, [&] {
         TessaroView *view = window.mainView();
         if (!view)
             return;
-        if (parser.isSet(section)) {
+        // The section asked for opens with the first list; a list loaded
+        // again (a change of the active key) leaves the row the user chose.
+        if (parser.isSet(section) && !std::exchange(sectionOpened, true)) {
             if (const auto item = sidebarItemFromTitle(parser.value(section)))
                 tessaroApp.appState()->setSelectedSidebarItem(*item);
         }

@@ -684,15 +684,15 @@ private slots:
         QVERIFY(card.subtitleText().isEmpty());
     }
 
-    // The app's name is what the card is for: at the sidebar's narrowest it
-    // takes a second line rather than being cut; so does the sentence shown
-    // while no app is chosen.
+    // The app's name is what the card is for: at the sidebar's narrowest a
+    // name that fits on two lines takes the second line rather than being
+    // cut; so does the sentence shown while no app is chosen.
     void selectorCardShowsTheWholeName_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a long name") << "Alpine Weather Forecasts"
-                                     << "Alpine Weather Forecasts";
+        QTest::newRow("a two-line name") << "Alpine Weather Pro"
+                                         << "Alpine Weather Pro";
         QTest::newRow("no app chosen") << QString() << "Select an app to continue";
     }
     void selectorCardShowsTheWholeName()
@@ -727,6 +727,59 @@ private slots:
         // Drawn whole, not with an ellipsis in a label that has room.
         QVERIFY(title->wordWrap() || title->fontMetrics().horizontalAdvance(text) <= title->contentsRect().width());
         QVERIFY(card->rect().contains(QRect(title->mapTo(card, QPoint(0, 0)), title->size())));
+    }
+
+    // A name longer than two lines of the card ends in "…" on its second
+    // line, whole in the tooltip: the card keeps the height a two-line name
+    // gives it, at the compact sidebar's width and at the usual one, so
+    // nothing below it moves when a longer name is saved.
+    void selectorCardKeepsItsHeightForALongName_data()
+    {
+        QTest::addColumn<int>("width");
+        // A name that takes two lines at that width.
+        QTest::addColumn<QString>("twoLines");
+        // The store's longest name, of wide letters.
+        QTest::addColumn<QString>("name");
+        QTest::newRow("compact, words") << 240 << "Alpine Weather" << "WMWMWMWMW MWMWMWMWM WMWMWMWMWM";
+        QTest::newRow("usual, words") << 300 << "Alpine Weather Forecasts" << "WMWMWMWMW MWMWMWMWM WMWMWMWMWM";
+        QTest::newRow("compact, one word") << 240 << "Alpine Weather" << "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWM";
+    }
+    void selectorCardKeepsItsHeightForALongName()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, twoLines);
+        QFETCH(QString, name);
+        QCOMPARE(name.size(), 30);
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        // As the sidebar holds it.
+        column->setContentsMargins(20, 16, 20, 12);
+        auto *card = new AppSelectorCard(nullptr);
+        column->addWidget(card);
+        column->addStretch(1);
+        card->setApp(fixtures::app(QStringLiteral("a"), twoLines, QStringLiteral("com.example.alpine")));
+        card->setSelectable(true);
+        host.resize(width, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QLabel *title = nullptr;
+        for (QLabel *label : card->findChildren<QLabel *>())
+            if (label->text() == card->titleText())
+                title = label;
+        QVERIFY(title);
+        const int lineHeight = title->fontMetrics().lineSpacing();
+        QTRY_VERIFY2(title->height() >= 2 * lineHeight && title->height() < 3 * lineHeight,
+                     qPrintable(QString::number(title->height())));
+        const int twoLinesHigh = card->height();
+
+        card->setApp(fixtures::app(QStringLiteral("a"), name, QStringLiteral("com.example.alpine")));
+        QCOMPARE(title->text(), name);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(card->height(), twoLinesHigh);
+        QVERIFY2(title->height() < 3 * lineHeight, qPrintable(QString::number(title->height())));
+        QVERIFY(card->rect().contains(QRect(title->mapTo(card, QPoint(0, 0)), title->size())));
+        QVERIFY2(card->toolTip().contains(name), qPrintable(card->toolTip()));
+        QCOMPARE(card->accessibleName(), name);
     }
 
     void iconAddress_data()

@@ -1,3 +1,4 @@
+#include "app_info_header.h"
 #include "app_list_status.h"
 #include "app_store_connect_settings_view.h"
 #include "app_store_connect_settings_view_multi_key.h"
@@ -15,9 +16,11 @@
 #include "pointer_events.h"
 #include "root_window.h"
 #include "screen_factory.h"
+#include "sidebar_view.h"
 #include "scripted_key_checker.h"
 #include "stored_keys_panel.h"
 #include "tessaro_app.h"
+#include "tessaro_view.h"
 #include "test_keys.h"
 #include "user_settings.h"
 #include "wait_for.h"
@@ -25,6 +28,7 @@
 #include <QAbstractButton>
 #include <QCoroTimer>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -441,6 +445,115 @@ private slots:
         QTRY_VERIFY(bar->maximum() > 0);
         QTRY_COMPARE(bar->value(), std::min(scrolled, bar->maximum()));
         QVERIFY(bar->value() > 0);
+    }
+
+    // The key settings chosen in the sidebar, with the sidebar scrolled down
+    // to their row in a short window: a change of the active key rebuilds the
+    // main view for the new connection, and the sidebar comes back with the
+    // same row chosen, scrolled where it was, the key page beside it.
+    void aChangeOfTheActiveKeyKeepsTheSidebarRow_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("the active key removed") << true;
+        QTest::newRow("another key activated") << false;
+    }
+    void aChangeOfTheActiveKeyKeepsTheSidebarRow()
+    {
+        QFETCH(bool, remove);
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pem = QString::fromUtf8(key.privateKeyPem);
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        main.markValidated(true);
+        const APIKeyProfile backup = APIKeyProfile::create(QStringLiteral("Backup"), kKeyID, kIssuer, pem, false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, backup}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        // Short enough that the sidebar scrolls.
+        window.setMinimumSize(0, 0);
+        window.resize(800, 480);
+        QTRY_COMPARE(window.height(), 480);
+        QVERIFY(loaded.wait(10000));
+        QTRY_VERIFY(window.mainView());
+        const auto sidebarBar = [&window] {
+            auto *scroll = window.mainView() ? window.mainView()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"))
+                                             : nullptr;
+            return scroll ? scroll->verticalScrollBar() : nullptr;
+        };
+        const auto keysRow = [&window] {
+            auto *sidebar = window.mainView() ? window.mainView()->findChild<SidebarView *>() : nullptr;
+            return sidebar ? sidebar->row(SidebarItem::appStoreConnect) : nullptr;
+        };
+        QTRY_VERIFY(sidebarBar() && sidebarBar()->maximum() > 0);
+        QTRY_VERIFY([&] {
+            testing::scrollIntoView(keysRow());
+            return testing::reachable(keysRow());
+        }());
+        const int scrolled = sidebarBar()->value();
+        QVERIFY(scrolled > 0);
+        QVERIFY(testing::clickWhenReachable(keysRow()));
+        QTRY_VERIFY(shownScreen(window));
+        QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
+        QPointer<TessaroView> before = window.mainView();
+
+        const qsizetype loadsBefore = loaded.size();
+        if (remove) {
+            screen->select(main.id);
+            QTRY_VERIFY(screen->detailsSection());
+            QTRY_VERIFY([&screen] {
+                testing::scrollIntoView(screen->detailsSection()->deleteButton());
+                return testing::reachable(screen->detailsSection()->deleteButton());
+            }());
+            removeSelectedKey(window, *screen, main.id);
+        } else {
+            screen->select(backup.id);
+            QTRY_VERIFY(screen->detailsSection());
+            QTRY_VERIFY([&screen] {
+                testing::scrollIntoView(screen->detailsSection()->activateButton());
+                return testing::reachable(screen->detailsSection()->activateButton());
+            }());
+            QVERIFY(testing::clickWhenReachable(screen->detailsSection()->activateButton()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(settings.activeProfileId(), backup.id, 10000);
+        QTRY_VERIFY(!before);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() > loadsBefore, 10000);
+        QTRY_VERIFY(shownScreen(window) && shownScreen(window) != screen);
+        QTRY_VERIFY(keysRow() && keysRow()->isSelected());
+        QCOMPARE(app.appState()->selectedSidebarItem(), std::optional(SidebarItem::appStoreConnect));
+        for (SidebarRow *row : window.mainView()->findChild<SidebarView *>()->rows())
+            QCOMPARE(row->isSelected(), row == keysRow());
+        // Scrolled down as far as it was, or further where the rows above
+        // take more room now, so that the chosen row is wholly in sight.
+        const auto rowInSight = [&] {
+            QWidget *viewport = window.mainView()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"))->viewport();
+            const QRect at(keysRow()->mapTo(viewport, QPoint(0, 0)), keysRow()->size());
+            return viewport->rect().contains(at) && testing::reachable(keysRow());
+        };
+        const auto where = [&] {
+            return QStringLiteral("scrolled %1 of %2 (%3 before); the row at %4, %5 high")
+                .arg(sidebarBar()->value())
+                .arg(sidebarBar()->maximum())
+                .arg(scrolled)
+                .arg(keysRow()->y())
+                .arg(keysRow()->height());
+        };
+        QTRY_VERIFY2(sidebarBar()->value() >= std::min(scrolled, sidebarBar()->maximum()) && rowInSight(),
+                     qPrintable(where()));
     }
 
     // A key the service refuses, activated with the page scrolled down: it
