@@ -826,10 +826,13 @@ void VantroSavePrompt::askToDiscard()
 {
     if (isSubmitting() || m_confirmation)
         return;
-    m_confirmation = kit::askToDiscard(this, kit::changedEntityNames(*m_tracker), [this] {
-        if (!isSubmitting())
-            discardAll();
-    });
+    m_confirmation = kit::askToDiscard(
+        this, kit::changedEntityNames(*m_tracker),
+        [this] {
+            if (!isSubmitting())
+                discardAll();
+        },
+        {}, m_discard);
 }
 
 void VantroSavePrompt::discardAll()
