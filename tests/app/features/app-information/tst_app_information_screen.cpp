@@ -65,11 +65,16 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -4288,6 +4293,78 @@ private slots:
 
     // While a save runs only the spinner and the pulsing symbol are drawn
     // again, not the page or the bar around them.
+    // Once the prompt has slid away after a save, what the window shows
+    // where it stood is the page as drawn afresh: no tick, shadow or panel
+    // of it is left behind.
+    // As the prompt slides away after a save and once it has gone, what the
+    // window shows where it stood is what a fresh drawing of the page shows
+    // at that moment: no tick, shadow or panel of it stays behind.
+    void aLeavingPromptLeavesNoPaintBehind()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        // Small enough to lie whole on a display at twice the scale.
+        screen->resize(760, 560);
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QApplication::setCursorFlashTime(0);
+        const QRect stood =
+            QRect(prompt->mapTo(screen.get(), QPoint(0, 0)), prompt->size()).adjusted(0, -40, 0, 40) & screen->rect();
+        const qreal ratio = screen->devicePixelRatioF();
+        // Where the platform's grab is not at the window's own scale
+        // (offscreen under a scale factor) the two cannot be compared.
+        if (screen->windowHandle()->screen()->grabWindow(screen->winId()).width() != qRound(screen->width() * ratio))
+            QSKIP("the platform grabs this window at another scale");
+        // The pixels of `stood` that the window shows and a fresh drawing does not.
+        const auto leftOver = [&](const QString &moment) {
+            const QPixmap window = screen->windowHandle()->screen()->grabWindow(screen->winId());
+            const QImage fresh = screen->grab(stood).toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect device(QPointF(stood.topLeft() * ratio).toPoint(), fresh.size());
+            const QImage shown = window.toImage().convertToFormat(QImage::Format_RGB32).copy(device);
+            int differing = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+            if (differing) {
+                shown.save(QDir::temp().filePath(QStringLiteral("prompt-%1-shown.png").arg(moment)));
+                fresh.save(QDir::temp().filePath(QStringLiteral("prompt-%1-fresh.png").arg(moment)));
+            }
+            return differing;
+        };
+        // Held still halfway out from the moment the save has ended, the
+        // slide is drawn once more in full.
+        QPointer<QVariantAnimation> slide;
+        connect(prompt, &VantroSavePrompt::saveFinished, this, [&] {
+            slide = prompt->findChild<QVariantAnimation *>();
+            if (slide) {
+                slide->pause();
+                slide->setCurrentTime(slide->duration() / 2);
+            }
+        });
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(slide && prompt->graphicsEffect(), 10000);
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } paints;
+        screen->installEventFilter(&paints);
+        screen->update();
+        QTRY_VERIFY(paints.count > 0);
+        screen->removeEventFilter(&paints);
+        QCOMPARE(leftOver(QStringLiteral("leaving")), 0);
+        slide->resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
+        const testing::IdleOutcome idle = testing::waitUntilIdle(screen.get());
+        QVERIFY2(idle.idle, qPrintable(idle.report));
+        QCOMPARE(leftOver(QStringLiteral("gone")), 0);
+    }
+
     void theSavingAnimationRedrawsOnlyItself()
     {
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
