@@ -1,14 +1,18 @@
 #include "discard_question.h"
 
 #include "confirmation_question.h"
+#include "focus_return.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+
 #include <QMessageBox>
 
 namespace tessaro::kit {
 
 QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<void()> discard,
-                          const QString &note)
+                          const QString &note, QWidget *askedBy)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("tessaro::kit::DiscardQuestion", text); };
     QMessageBox *box = confirmationQuestion(
@@ -21,6 +25,30 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
     box->setObjectName(QStringLiteral("discardAllConfirmation"));
     if (!note.isEmpty())
         box->setInformativeText(note);
+    // The edits are kept: the focus goes back to the Discard that asked, or,
+    // where that has gone meanwhile, to the field being edited before it.
+    // Left to the window it lands on whatever last held a focus in it.
+    QPointer<QWidget> asker = askedBy;
+    QPointer<QWidget> edited = QApplication::focusWidget();
+    if (edited && (!parent || edited->window() != parent->window()))
+        edited = nullptr;
+    // A button a click gives the focus to: what had it before is the field.
+    if (edited && askedBy && edited == askedBy)
+        for (FocusReturn *area : parent->findChildren<FocusReturn *>())
+            if (area->area()->isAncestorOf(askedBy))
+                edited = area->origin();
+    QAbstractButton *confirm = box->findChild<QAbstractButton *>(QStringLiteral("confirmDiscardAll"));
+    QObject::connect(box, &QMessageBox::finished, box, [box, confirm, asker, edited] {
+        if (box->clickedButton() == confirm && confirm)
+            return;
+        const auto canTake = [](const QWidget *widget) {
+            return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+        };
+        if (canTake(asker))
+            asker->setFocus(Qt::OtherFocusReason);
+        else if (canTake(edited))
+            edited->setFocus(Qt::OtherFocusReason);
+    });
     box->open();
     return box;
 }

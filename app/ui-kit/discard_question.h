@@ -14,8 +14,10 @@ namespace tessaro::kit {
 // with what it throws away named. It opens window-modal over `parent`'s
 // window, Enter and Escape keep the edits, and `discard` runs only on
 // "Discard Changes", never once `parent` is gone. A `note`, when given, says
-// below the question what else goes with the changes.
+// below the question what else goes with the changes. Kept edits get the
+// focus back on `askedBy` (the Discard pressed), or where that has gone, on
+// the field being edited when it was pressed.
 QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<void()> discard,
-                          const QString &note = {});
+                          const QString &note = {}, QWidget *askedBy = nullptr);
 
 } // namespace tessaro::kit

@@ -22,6 +22,10 @@ public:
     // (or a child of it) has the focus.
     void release(const QWidget *leaving);
 
+    QWidget *area() const { return m_area; }
+    // Where the focus was before it entered the area, while that is there.
+    QWidget *origin() const { return m_origin; }
+
 private:
     QWidget *m_area;
     QPointer<QWidget> m_origin;

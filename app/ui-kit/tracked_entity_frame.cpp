@@ -231,7 +231,7 @@ void TrackedEntityFrame::askToDiscard()
             }
             flow->discard();
         },
-        m_flow->discardNote());
+        m_flow->discardNote(), m_bar ? m_bar->discardButton() : nullptr);
 }
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)

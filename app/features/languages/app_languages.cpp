@@ -228,10 +228,13 @@ bool AppLanguages::languagesChanged() const
 {
     // The list keeps the order languages were added in, while a save records
     // them in the order it sends them: the same languages in another order
-    // are no change.
+    // are no change. Nor is the primary flag each carries: which language is
+    // primary is the primary language's change, told as that alone.
     const auto sorted = [](QList<AppLanguage> languages) {
         std::sort(languages.begin(), languages.end(),
                   [](const AppLanguage &a, const AppLanguage &b) { return a.locale < b.locale; });
+        for (AppLanguage &language : languages)
+            language.isPrimary = false;
         return languages;
     };
     return sorted(availableLanguages.wrappedValue()) != sorted(availableLanguages.originalValue());

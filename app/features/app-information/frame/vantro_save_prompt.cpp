@@ -13,6 +13,7 @@
 #include "theme.h"
 
 #include <QBoxLayout>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -826,10 +827,13 @@ void VantroSavePrompt::askToDiscard()
 {
     if (isSubmitting() || m_confirmation)
         return;
-    m_confirmation = kit::askToDiscard(this, kit::changedEntityNames(*m_tracker), [this] {
-        if (!isSubmitting())
-            discardAll();
-    });
+    m_confirmation = kit::askToDiscard(
+        this, kit::changedEntityNames(*m_tracker),
+        [this] {
+            if (!isSubmitting())
+                discardAll();
+        },
+        {}, m_discard);
 }
 
 void VantroSavePrompt::discardAll()
@@ -885,6 +889,20 @@ void VantroSavePrompt::setShownAnimated(bool shown)
         motion::slideIn(this, below, kSlideDuration);
     else
         motion::slideOut(this, below, kSlideDuration);
+    // Under the slide the prompt is drawn as one picture, moved and faded. A
+    // part that paints itself opaque would still be drawn on its own, where
+    // the prompt stood and whole, or as a blank square in the picture: the
+    // symbol keeps its backdrop (its pulse then redraws only itself) only
+    // while the prompt is at rest.
+    QGraphicsEffect *slide = graphicsEffect();
+    if (slide && slide != m_slide) {
+        m_slide = slide;
+        m_status->setBackdrop(QColor());
+        connect(slide, &QObject::destroyed, m_status, [this] {
+            if (!graphicsEffect())
+                m_status->setBackdrop(theme::color(ColorRole::CardBackground));
+        });
+    }
 }
 
 void VantroSavePrompt::paintEvent(QPaintEvent *)

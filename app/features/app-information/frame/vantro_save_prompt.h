@@ -12,6 +12,7 @@
 
 #include <QMessageBox>
 
+class QGraphicsEffect;
 class QLabel;
 class QPushButton;
 
@@ -166,6 +167,8 @@ private:
     std::function<QString(const QString &)> m_fieldLabel;
     std::function<void(const QString &)> m_showField;
     QPointer<QMessageBox> m_confirmation;
+    // The effect of the slide under way, if any.
+    QPointer<QGraphicsEffect> m_slide;
 };
 
 } // namespace tessaro

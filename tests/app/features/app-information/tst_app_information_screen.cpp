@@ -66,11 +66,16 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -1205,6 +1210,163 @@ private slots:
         QVERIFY2(screen->submissionManager()->validationErrors().isEmpty(),
                  qPrintable(screen->submissionManager()->validationErrors().join(u'|')));
         QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
+    }
+
+    // Every way of saving says so alike where the user looks: the prompt
+    // leaves with "Your changes are saved." once what was typed arrived, in
+    // the primary language as in one just added and saved.
+    void everySaveSaysItSavedAlike_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("newLanguage");
+        for (const char *way : {"prompt", "save key", "section"}) {
+            QTest::addRow("%s, primary language", way) << QString::fromLatin1(way) << false;
+            QTest::addRow("%s, language just saved", way) << QString::fromLatin1(way) << true;
+        }
+    }
+    void everySaveSaysItSavedAlike()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, newLanguage);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        if (newLanguage) {
+            auto *manager = new LanguageManagerSheet(languages, screen.get());
+            manager->setAttribute(Qt::WA_DeleteOnClose);
+            manager->open();
+            QTRY_VERIFY(manager->isVisible() && manager->addLanguageButton());
+            QTest::mouseClick(manager->addLanguageButton(), Qt::LeftButton);
+            QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+            AddLanguageRow *french = nullptr;
+            for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+                french = row->locale() == QLatin1String("fr-FR") ? row : french;
+            QVERIFY(french);
+            QTest::mouseClick(french, Qt::LeftButton);
+            kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+            QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);
+            const auto frenchCheck = [manager]() -> QWidget * {
+                for (LanguageRow *row : manager->rows())
+                    if (row->locale() == QLatin1String("fr-FR"))
+                        return row->selectionButton();
+                return nullptr;
+            };
+            QTRY_VERIFY(frenchCheck() &&
+                        (testing::scrollIntoView(frenchCheck()), testing::reachable(frenchCheck())));
+            QVERIFY(testing::clickWhenReachable(frenchCheck()));
+            QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+            QPointer<LanguageManagerSheet> closing(manager);
+            QTest::keyClick(manager, Qt::Key_Escape);
+            QTRY_VERIFY(!closing || !closing->isVisible());
+        }
+        const QString localization =
+            languages->appStoreVersionLocalizationId(languages->currentLanguage().locale).value_or(QString());
+        QVERIFY(!localization.isEmpty());
+        m_asc.server->clearRequests();
+        append(*screen, QStringLiteral("keywordsRow"), QStringLiteral(",quiet"));
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"));
+        const auto shown = [row] {
+            return row->inputWidget()->property(row->inputWidget()->inherits("QLineEdit") ? "text" : "plainText")
+                .toString();
+        };
+        const QString typed = shown();
+        QVERIFY2(typed.endsWith(u",quiet"), qPrintable(typed));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+
+        auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(line);
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = screen->submissionManager()->changeTracker();
+        Lines lines(line, [&] { return tracker->isSubmitting() || screen->saver()->isSaving(); });
+        if (way == QLatin1String("prompt")) {
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        } else if (way == QLatin1String("save key")) {
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+        } else {
+            kit::TrackedEntityFrame *frame = nullptr;
+            for (QWidget *up = row; up && !frame; up = up->parentWidget())
+                frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+            QVERIFY(frame && frame->pendingChanges());
+            QTRY_VERIFY(frame->pendingChanges()->isVisible() && frame->pendingChanges()->saveButton()->isEnabled());
+            screen->moduleFrame()->page()->ensureWidgetVisible(frame->pendingChanges()->saveButton(), 50, 300);
+            QVERIFY(testing::clickWhenReachable(frame->pendingChanges()->saveButton()));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 15000);
+        QList<fakes::RecordedRequest> sent;
+        for (const fakes::RecordedRequest &request : writes())
+            if (request.path == QStringLiteral("/v1/appStoreVersionLocalizations/") + localization)
+                sent.append(request);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().method, QStringLiteral("PATCH"));
+        QCOMPARE(shown(), typed);
+        QVERIFY(!tracker->hasUnsavedChanges());
+        QStringList said;
+        for (const Painted &paint : std::as_const(lines.painted))
+            if (!paint.duringSave && (said.isEmpty() || said.last() != paint.text))
+                said.append(paint.text);
+        QVERIFY2(!said.isEmpty() && said.last() == QStringLiteral("Your changes are saved."),
+                 qPrintable(said.join(u'|')));
+    }
+
+    // A Discard question kept the edits: the focus is back on the Discard
+    // that asked, whichever way the question was closed, never on the page.
+    void aDiscardQuestionCancelledGivesTheFocusBackToItsButton_data()
+    {
+        QTest::addColumn<bool>("fromPrompt");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("prompt, Cancel") << true << false;
+        QTest::newRow("prompt, Escape") << true << true;
+        QTest::newRow("section, Cancel") << false << false;
+        QTest::newRow("section, Escape") << false << true;
+    }
+    void aDiscardQuestionCancelledGivesTheFocusBackToItsButton()
+    {
+        QFETCH(bool, fromPrompt);
+        QFETCH(bool, byEscape);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->discardButton()->isEnabled());
+        QAbstractButton *discard = prompt->discardButton();
+        kit::TrackedEntityFrame *frame = nullptr;
+        if (!fromPrompt) {
+            for (QWidget *up = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+                 up && !frame; up = up->parentWidget())
+                frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+            QVERIFY(frame && frame->pendingChanges());
+            QTRY_VERIFY(frame->pendingChanges()->isVisible());
+            discard = frame->pendingChanges()->discardButton();
+            screen->moduleFrame()->page()->ensureWidgetVisible(discard, 50, 300);
+        }
+        QVERIFY(testing::clickWhenReachable(discard));
+        const auto question = [&]() -> QMessageBox * {
+            return fromPrompt ? prompt->discardConfirmation() : frame->discardQuestion();
+        };
+        QTRY_VERIFY(question() && question()->isVisible());
+        QPointer<QMessageBox> asked = question();
+        if (byEscape) {
+            QTest::keyClick(asked, Qt::Key_Escape);
+        } else {
+            QPushButton *cancel = nullptr;
+            for (QAbstractButton *button : asked->buttons())
+                if (asked->buttonRole(button) == QMessageBox::RejectRole)
+                    cancel = qobject_cast<QPushButton *>(button);
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        QTRY_VERIFY(!asked);
+        // The window behind the question is active again, as the window
+        // manager makes it; offscreen none does.
+        screen->activateWindow();
+        QTRY_VERIFY(screen->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), discard);
+        QVERIFY(screen->submissionManager()->hasUnsavedChanges());
     }
 
     // A name typed right after switching to a language stays typed once
@@ -4277,6 +4439,78 @@ private slots:
 
     // While a save runs only the spinner and the pulsing symbol are drawn
     // again, not the page or the bar around them.
+    // Once the prompt has slid away after a save, what the window shows
+    // where it stood is the page as drawn afresh: no tick, shadow or panel
+    // of it is left behind.
+    // As the prompt slides away after a save and once it has gone, what the
+    // window shows where it stood is what a fresh drawing of the page shows
+    // at that moment: no tick, shadow or panel of it stays behind.
+    void aLeavingPromptLeavesNoPaintBehind()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        // Small enough to lie whole on a display at twice the scale.
+        screen->resize(760, 560);
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QApplication::setCursorFlashTime(0);
+        const QRect stood =
+            QRect(prompt->mapTo(screen.get(), QPoint(0, 0)), prompt->size()).adjusted(0, -40, 0, 40) & screen->rect();
+        const qreal ratio = screen->devicePixelRatioF();
+        // Where the platform's grab is not at the window's own scale
+        // (offscreen under a scale factor) the two cannot be compared.
+        if (screen->windowHandle()->screen()->grabWindow(screen->winId()).width() != qRound(screen->width() * ratio))
+            QSKIP("the platform grabs this window at another scale");
+        // The pixels of `stood` that the window shows and a fresh drawing does not.
+        const auto leftOver = [&](const QString &moment) {
+            const QPixmap window = screen->windowHandle()->screen()->grabWindow(screen->winId());
+            const QImage fresh = screen->grab(stood).toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect device(QPointF(stood.topLeft() * ratio).toPoint(), fresh.size());
+            const QImage shown = window.toImage().convertToFormat(QImage::Format_RGB32).copy(device);
+            int differing = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+            if (differing) {
+                shown.save(QDir::temp().filePath(QStringLiteral("prompt-%1-shown.png").arg(moment)));
+                fresh.save(QDir::temp().filePath(QStringLiteral("prompt-%1-fresh.png").arg(moment)));
+            }
+            return differing;
+        };
+        // Held still halfway out from the moment the save has ended, the
+        // slide is drawn once more in full.
+        QPointer<QVariantAnimation> slide;
+        connect(prompt, &VantroSavePrompt::saveFinished, this, [&] {
+            slide = prompt->findChild<QVariantAnimation *>();
+            if (slide) {
+                slide->pause();
+                slide->setCurrentTime(slide->duration() / 2);
+            }
+        });
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(slide && prompt->graphicsEffect(), 10000);
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } paints;
+        screen->installEventFilter(&paints);
+        screen->update();
+        QTRY_VERIFY(paints.count > 0);
+        screen->removeEventFilter(&paints);
+        QCOMPARE(leftOver(QStringLiteral("leaving")), 0);
+        slide->resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
+        const testing::IdleOutcome idle = testing::waitUntilIdle(screen.get());
+        QVERIFY2(idle.idle, qPrintable(idle.report));
+        QCOMPARE(leftOver(QStringLiteral("gone")), 0);
+    }
+
     void theSavingAnimationRedrawsOnlyItself()
     {
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));

@@ -210,6 +210,45 @@ private slots:
         QVERIFY(service->calls.isEmpty());
     }
 
+    // The summary of what is unsaved names only what changed: a new primary
+    // language turns the flags of the listed languages too, which is no
+    // change of which languages the app has.
+    void theSummaryNamesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("primary only") << QStringList{QStringLiteral("primary de-DE")}
+                                      << QStringLiteral("primary language");
+        QTest::newRow("primary and back") << QStringList{QStringLiteral("primary de-DE"),
+                                                         QStringLiteral("primary en-US")}
+                                          << QStringLiteral("language settings");
+        QTest::newRow("primary and an addition")
+            << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja")}
+            << QStringLiteral("available languages, primary language, 1 language to add");
+        QTest::newRow("primary and a removal")
+            << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("remove de-DE")}
+            << QStringLiteral("primary language, 1 language to remove");
+    }
+
+    void theSummaryNamesOnlyWhatChanged()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, summary);
+        AppLanguages languages(seedOf(std::make_shared<RecordingLanguageService>()));
+        for (const QString &edit : std::as_const(edits)) {
+            const QString verb = edit.section(u' ', 0, 0);
+            const QString locale = edit.section(u' ', 1);
+            if (verb == QStringLiteral("primary"))
+                QVERIFY(languages.setPrimaryLanguage(locale));
+            else if (verb == QStringLiteral("add"))
+                QVERIFY(languages.addLanguage(locale));
+            else
+                languages.removeLanguage(locale);
+        }
+        QCOMPARE(languages.changeDescription(), summary);
+        QCOMPARE(languages.hasUnsavedChanges(), summary != QStringLiteral("language settings"));
+    }
+
     // The editors go on showing a language marked for removal until the
     // removal is saved, so the current language stays the one they show; an
     // addition taken back is gone at once and the primary language shows.
