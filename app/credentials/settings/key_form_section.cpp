@@ -91,6 +91,10 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     passedText->setObjectName(QStringLiteral("checkPassed"));
     m_passedNotice = makeNotice(QStringLiteral("checkmark.circle.fill"), 14, passedText, this, green);
     layout->addWidget(m_passedNotice);
+    m_endingText = kit::makeLabel(QString(), TextStyle::Caption2, orange, this, QFont::Medium);
+    m_endingText->setObjectName(QStringLiteral("saveEnding"));
+    m_endingNotice = makeNotice(QStringLiteral("info.circle.fill"), 14, m_endingText, this);
+    layout->addWidget(m_endingNotice);
     // Says why Save is off while a field is still empty.
     m_missingText = kit::makeLabel(QString(), TextStyle::Caption2, orange, this, QFont::Medium);
     m_missingText->setObjectName(QStringLiteral("missingFields"));
@@ -108,6 +112,26 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     });
     connect(&entity, &vantro::TrackableEntity::changed, this, &ValidationSectionWithCancel::refresh);
     refresh();
+}
+
+void ValidationSectionWithCancel::showSaveEnding(const QString &text)
+{
+    m_endingText->setText(text);
+    m_endingFor = values();
+    refresh();
+}
+
+QString ValidationSectionWithCancel::saveEndingText() const
+{
+    return m_endingNotice->isVisibleTo(this) ? m_endingText->text() : QString();
+}
+
+QStringList ValidationSectionWithCancel::values() const
+{
+    if (!m_entity)
+        return {};
+    return {m_entity->name.wrappedValue(), m_entity->keyID.wrappedValue(), m_entity->issuerID.wrappedValue(),
+            m_entity->privateKey.wrappedValue()};
 }
 
 QString ValidationSectionWithCancel::errorText() const
@@ -132,7 +156,12 @@ void ValidationSectionWithCancel::refresh()
     if (reminder)
         m_reminderText->setText(*reminder);
     m_reminderNotice->setVisible(reminder.has_value());
-    m_passedNotice->setVisible(!reminder && entity.credentialsValidated() && !entity.validationError());
+    // Told for values since edited, it is no longer the word on them.
+    if (!m_endingFor.isEmpty() && m_endingFor != values())
+        m_endingFor.clear();
+    m_endingNotice->setVisible(!m_endingFor.isEmpty());
+    m_passedNotice->setVisible(m_endingFor.isEmpty() && !reminder && entity.credentialsValidated() &&
+                               !entity.validationError());
     // What stands between the form and its Save, from the first look at an
     // empty form on: the fields still empty, else a value of the wrong form.
     std::optional<QString> missing = entity.missingFields();
