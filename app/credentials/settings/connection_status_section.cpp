@@ -426,11 +426,15 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
 
 void ConnectionStatusSection::showWords()
 {
-    // The mark says what the words say: a check running is no warning.
+    // The mark says what the words say: a check running is no warning, and
+    // the tick is for a key a check passed; requests that went through with
+    // it leave it connected, not verified.
     if (m_checking)
         m_symbol->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Blue));
-    else if (m_connected)
+    else if (m_connected && m_activeKey->lastValidated)
         m_symbol->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
+    else if (m_connected)
+        m_symbol->setSymbol(QStringLiteral("info.circle.fill"), theme::color(ColorRole::Gray));
     else
         m_symbol->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
     const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;

@@ -585,45 +585,61 @@ private slots:
         QTest::addColumn<QString>("lastCheck"); // the start of the row; empty: no row
         // Another key is active: only the details tell of this one.
         QTest::addColumn<bool>("isActive");
+        // The card's mark: only a key a check passed wears the tick.
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QColor>("markColor");
+        const QString caution = QStringLiteral("exclamationmark.circle.fill");
+        const QColor orange = theme::color(ColorRole::Orange);
+        const QString running = QStringLiteral("arrow.triangle.2.circlepath");
+        const QColor blue = theme::color(ColorRole::Blue);
         const QString active = QStringLiteral("ACTIVE");
         QTest::newRow("never checked") << false << false << false << false
                                        << QStringLiteral("Not Yet Connected to App Store Connect") << true
                                        << QStringList{active} << QStringLiteral("Active, not verified yet") << QString()
-                                       << true;
+                                       << true
+            << caution << orange;
         // Requests signed with it went through: connected, not verified.
         QTest::newRow("working, never verified")
             << false << true << false << false << QStringLiteral("Connected, Not Verified Yet") << true
-            << QStringList{active} << QStringLiteral("Active, connected, not verified yet") << QString() << true;
+            << QStringList{active} << QStringLiteral("Active, connected, not verified yet") << QString() << true
+            << QStringLiteral("info.circle.fill") << theme::color(ColorRole::Gray);
         // Its loads worked while it was active; another key is active now.
         QTest::newRow("working, never verified, not active")
             << false << true << false << false << QString() << true << QStringList()
-            << QStringLiteral("Not active, not verified yet") << QString() << false;
+            << QStringLiteral("Not active, not verified yet") << QString() << false
+            << caution << orange;
         QTest::newRow("checking a key never checked")
             << false << false << true << false << QStringLiteral("Checking the Active Key\u2026") << true
             << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
-            << QString() << true;
+            << QString() << true
+            << running << blue;
         QTest::newRow("checking a working key never verified")
             << false << true << true << false << QStringLiteral("Checking the Active Key\u2026") << true
             << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
-            << QString() << true;
+            << QString() << true
+            << running << blue;
         QTest::newRow("verified") << true << true << false << false << QStringLiteral("Connected to App Store Connect")
                                   << false << QStringList{active, QStringLiteral("Valid")}
-                                  << QStringLiteral("Active, verified") << QStringLiteral("Last Verified") << true;
+                                  << QStringLiteral("Active, verified") << QStringLiteral("Last Verified") << true
+            << QStringLiteral("checkmark.circle.fill") << theme::color(ColorRole::Green);
         QTest::newRow("refused") << true << false << false << false
                                  << QStringLiteral("App Store Connect Refused the Active Key") << true
                                  << QStringList{active, QStringLiteral("Refused")}
                                  << QStringLiteral("Active, refused by App Store Connect")
-                                 << QStringLiteral("Last Check: Refused on") << true;
+                                 << QStringLiteral("Last Check: Refused on") << true
+            << caution << orange;
         QTest::newRow("outage") << false << false << false << true
                                 << QStringLiteral("App Store Connect Could Not Check the Active Key") << true
                                 << QStringList{active, QStringLiteral("Not Checked")}
                                 << QStringLiteral("Active, App Store Connect could not check it")
-                                << QStringLiteral("Last Check: Could not be checked on") << true;
+                                << QStringLiteral("Last Check: Could not be checked on") << true
+            << caution << orange;
         QTest::newRow("outage after a verified check")
             << true << true << false << true << QStringLiteral("App Store Connect Could Not Check the Active Key")
             << true << QStringList{active, QStringLiteral("Not Checked")}
             << QStringLiteral("Active, App Store Connect could not check it")
-            << QStringLiteral("Last Check: Could not be checked on") << true;
+            << QStringLiteral("Last Check: Could not be checked on") << true
+            << caution << orange;
     }
     void cardRowAndDetailsSayOneStanding()
     {
@@ -637,6 +653,8 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, lastCheck);
         QFETCH(bool, isActive);
+        QFETCH(QString, mark);
+        QFETCH(QColor, markColor);
         APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
                                                   QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
                                                   QStringLiteral("unused"), true);
@@ -672,6 +690,10 @@ private slots:
             if (verifyOffered)
                 QVERIFY(card.verifyButton()->isVisibleTo(&card));
             QCOMPARE(row.badgeTexts(), badges);
+            const auto *symbol = card.findChild<kit::SymbolView *>(QStringLiteral("statusSymbol"));
+            QVERIFY(symbol);
+            QCOMPARE(symbol->symbolName(), mark);
+            QCOMPARE(symbol->color(), markColor);
         }
         QCOMPARE(details.infoRows().first()->shownText(), status);
         // What runs is told in the same words on the row and the details' button.
