@@ -2147,7 +2147,7 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QTRY_VERIFY(screen.connectionStatus()->isConnected());
-        const QString masked = main.maskedIssuerID();
+        const QString masked = profiles::maskedForDisplay(profiles::Identifier::issuerID, main.issuerID);
         QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
 
         click(rowNamed(screen.keysSection(), QStringLiteral("Other")));

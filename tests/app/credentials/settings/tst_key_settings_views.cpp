@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -707,6 +708,45 @@ private slots:
             QVERIFY2(shown.startsWith(lastCheck) || (caption == lastCheck && !rows.last()->shownText().isEmpty()),
                      qPrintable(shown));
         }
+    }
+
+    // A key's identifiers, hidden, read the same on the status card, in its
+    // details and on its row, and no place shows more of them than another.
+    void everyPlaceMasksAnIdentifierAlike()
+    {
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD234567"),
+                                                  QStringLiteral("57246542-96fe-1a63-e053-0824d011072a"),
+                                                  QStringLiteral("unused"), true);
+        key.markValidated(true);
+        ConnectionStatusSection card(key, {}, {}, nullptr, true);
+        KeyDetailsSection details(key, true, {});
+        APIKeyRow::KeyStanding standing = standingOf(key);
+        standing.inUse = true;
+        APIKeyRow row(standing, false);
+        for (QWidget *each : std::initializer_list<QWidget *>{&card, &row, &details}) {
+            each->resize(700, each->sizeHint().height());
+            each->show();
+        }
+        QVERIFY(!details.isShowingDetails());
+        const QStringList onCard = card.identifierTexts();
+        QCOMPARE(onCard.size(), 2);
+        QCOMPARE(details.infoRows().at(1)->shownText(), onCard.at(0));
+        QCOMPARE(details.infoRows().at(2)->shownText(), onCard.at(1));
+        QCOMPARE(card.teamToolTip(), onCard.at(1));
+        QStringList rowTexts;
+        for (const QLabel *label : row.findChildren<QLabel *>())
+            rowTexts << label->text();
+        QVERIFY2(rowTexts.contains(onCard.at(0)), qPrintable(rowTexts.join(u", ")));
+        // Masked, with the ends that tell keys apart.
+        QVERIFY(onCard.at(0).endsWith(QStringLiteral("4567")) && !onCard.at(0).contains(QStringLiteral("PROD")));
+        QVERIFY(onCard.at(1).startsWith(QStringLiteral("57246542")) && onCard.at(1).endsWith(QStringLiteral("072a")) &&
+                !onCard.at(1).contains(QStringLiteral("96fe")));
+
+        // Shown, the details tell them whole.
+        QTest::mouseClick(details.eyeButton(), Qt::LeftButton);
+        QTRY_VERIFY(details.isShowingDetails());
+        QCOMPARE(details.infoRows().at(1)->shownText(), key.keyID);
+        QCOMPARE(details.infoRows().at(2)->shownText(), key.issuerID);
     }
 
     // The Last Check row keeps the room of the widest date it may come to
