@@ -1739,10 +1739,11 @@ private slots:
         QCOMPARE(details->infoRows().at(0)->shownText(), QStringLiteral("Active, verified"));
 
         // The eye shows the identifiers whole, and hides them again; hidden,
-        // the Key ID reads as in its row.
+        // the Key ID reads as in its row, the issuer ID as on the card.
         const QString masked = QString(6, QChar(0x2022)) + m_staging.keyID.right(4);
         QCOMPARE(details->infoRows().at(1)->shownText(), masked);
-        QCOMPARE(details->infoRows().at(2)->shownText(), QString(8, QChar(0x2022)));
+        QCOMPARE(details->infoRows().at(2)->shownText(),
+                 m_staging.issuer.left(8) + QString(4, QChar(0x2022)) + m_staging.issuer.right(4));
         click(details->eyeButton());
         QCOMPARE(details->infoRows().at(1)->shownText(), m_staging.keyID);
         click(details->eyeButton());
