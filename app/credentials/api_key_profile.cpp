@@ -67,7 +67,7 @@ bool APIKeyProfile::isComplete() const
 
 QString APIKeyProfile::maskedKeyID() const
 {
-    return profiles::maskKeyID(keyID);
+    return profiles::maskedForDisplay(profiles::Identifier::keyID, keyID);
 }
 
 QString APIKeyProfile::maskedIssuerID() const
@@ -197,6 +197,11 @@ QString compactIssuerID(const QString &issuerID)
     if (issuerID.size() <= 16)
         return maskIssuerID(issuerID);
     return issuerID.left(8) + bullets(4) + issuerID.right(4);
+}
+
+QString maskedForDisplay(Identifier which, const QString &value)
+{
+    return which == Identifier::keyID ? maskKeyID(value) : compactIssuerID(value);
 }
 
 QString describe(const APIKeyProfileList &list)

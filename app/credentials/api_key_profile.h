@@ -77,6 +77,12 @@ QString maskIssuerID(const QString &issuerID);
 // ends around a few bullets.
 QString compactIssuerID(const QString &issuerID);
 
+enum class Identifier { keyID, issuerID };
+// How an identifier of a key reads wherever it is shown masked (the key's
+// row and details, the status card, the welcome's stored keys): one rule
+// for each, so the same key reads alike in every place.
+QString maskedForDisplay(Identifier which, const QString &value);
+
 std::optional<APIKeyProfile> activeProfile(const APIKeyProfileList &list);
 // The key the application connects with: the active one, or the only one
 // stored when none is marked active.

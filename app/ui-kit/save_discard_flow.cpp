@@ -80,6 +80,7 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = action ? nullptr : entity->tracker();
     std::exception_ptr failure;
     std::optional<SaveOutcome> outcome;
+    bool byChoice = false;
     try {
         if (tracker) {
             QCoro::Task<SaveOutcome> save = saveTrackedChanges(tracker, QStringList{entity->entityId()});
@@ -89,12 +90,16 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
         } else {
             co_await entity->saveChanges();
         }
+    } catch (const SaveEndedByChoice &) {
+        byChoice = true;
     } catch (...) {
         failure = std::current_exception();
     }
 
     std::optional<QString> message;
-    if (outcome && !outcome->succeeded()) {
+    if (byChoice) {
+        // Nothing stored, as the user chose: no error, and the edits stay.
+    } else if (outcome && !outcome->succeeded()) {
         message = outcome->details();
     } else if (failure) {
         try {
@@ -115,6 +120,8 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
 
     if (message)
         qCCritical(tessaro::lcStatistics, "❌ Failed to save changes: %s", qUtf8Printable(*message));
+    else if (byChoice)
+        qCInfo(tessaro::lcStatistics, "Save ended by the user's choice; nothing was stored");
     else
         qCInfo(tessaro::lcStatistics, "✅ Changes saved successfully");
 
@@ -126,6 +133,8 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
     emit self->stateChanged();
     if (message)
         emit self->saveFailed(*message);
+    else if (byChoice)
+        emit self->saveEndedByChoice();
     else
         emit self->saveSucceeded();
 }

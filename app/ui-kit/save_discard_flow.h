@@ -8,8 +8,20 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace tessaro::kit {
+
+// Thrown by a save that stopped because the user chose, in a question of its
+// own, that nothing be stored, and that has told them so: the save ends
+// with the edits kept and pending, as no failure and no success.
+class SaveEndedByChoice : public std::runtime_error {
+public:
+    SaveEndedByChoice()
+        : std::runtime_error("the save ended by the user's choice")
+    {
+    }
+};
 
 // The save and discard behaviour shared by the change-tracking wrappers.
 //
@@ -18,7 +30,8 @@ namespace tessaro::kit {
 // flow is "saving" from the moment save() is called until that save ends, and
 // a second save() meanwhile is ignored. A failure, or a save that left every
 // change pending, is kept as saveError() until clearSaveError(); it is never
-// only logged. The flow may be destroyed while a save is awaited: the save
+// only logged. A save that throws SaveEndedByChoice ends with no error and
+// emits saveEndedByChoice(). The flow may be destroyed while a save is awaited: the save
 // runs on, and nothing of the flow is touched afterwards.
 class SaveDiscardFlow : public QObject {
     Q_OBJECT
@@ -65,6 +78,9 @@ signals:
     // A save failed; `message` is what the user is shown.
     void saveFailed(const QString &message);
     void saveSucceeded();
+    // The save stopped at the user's choice, which was told where it was
+    // asked; the changes are still pending.
+    void saveEndedByChoice();
 
 private:
     bool isHeld() const { return m_holdRunning && m_holdRunning(); }

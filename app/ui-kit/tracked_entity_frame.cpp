@@ -199,6 +199,12 @@ void TrackedEntityFrame::installLeaveGuard()
     auto *guard = new UnsavedChangesGuard(this, std::move(parts));
     connect(m_flow, &SaveDiscardFlow::saveSucceeded, guard, [guard] { guard->saveEnded(SaveOutcome::saved()); });
     // A failure reaches the guard through showSaveError(), which asks it first.
+    // A save the user stopped, told where they chose: a way out waiting
+    // for it ends with them staying, and no notice follows.
+    connect(m_flow, &SaveDiscardFlow::saveEndedByChoice, guard, [guard] {
+        guard->otherSaveFailed();
+        guard->saveEnded(SaveOutcome{SaveOutcome::Kind::failed, QString(), {}});
+    });
     if (m_entity)
         connect(m_entity, &vantro::TrackableEntity::trackerSubmittingChanged, guard, [guard, flow](bool submitting) {
             if (!submitting && flow && !flow->isSaving())

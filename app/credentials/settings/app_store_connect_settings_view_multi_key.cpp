@@ -15,6 +15,7 @@
 #include "panel_widget.h"
 #include "pointer_anchor.h"
 #include "pop_motion.h"
+#include "save_discard_flow.h"
 #include "statistics_log.h"
 #include "stored_key_update.h"
 #include "symbol_view.h"
@@ -489,11 +490,13 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::offerUpdate(c
         co_return;
     if (!apply) {
         // What was typed stays in the form, still to be saved, changed or
-        // cancelled; nothing was stored.
-        throw std::runtime_error(
-            tr("Nothing was saved: this key is already stored as \"%1\", and its stored values were kept.")
-                .arg(update.stored.name)
-                .toStdString());
+        // cancelled; nothing was stored, as the user chose: no failure.
+        // Told under the buttons, where the passed check was: the form does not move.
+        if (m_form)
+            m_form->validationSection()->showSaveEnding(
+                tr("Nothing was saved: this key is already stored as \"%1\", and its stored values were kept.")
+                    .arg(update.stored.name));
+        throw kit::SaveEndedByChoice();
     }
     const QPointer<MultiKeyAppStoreConnectSettingsEntity> entity = m_entity;
     const APIKeyProfile replacement = update.replacement;

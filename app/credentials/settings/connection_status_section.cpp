@@ -307,14 +307,16 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     m_details = new QWidget(m_panel);
     auto *detailsRow = new WrappingRow(24, 12, m_details);
     detailsRow->setContentsMargins(0, 0, 0, 0);
-    detailsRow->addWidget(
-        new ConnectionDetail(tr("Key ID"), activeKey->maskedKeyID(), QStringLiteral("key.horizontal"), m_details));
-    // A 36-character issuer ID masked whole is one word wider than the
-    // smallest page: the badge shows its ends around a few bullets, and the
-    // whole masked form in its tooltip.
-    auto *team = new ConnectionDetail(tr("Team"), profiles::compactIssuerID(activeKey->issuerID),
-                                      QStringLiteral("person.2"), m_details);
-    team->setToolTip(activeKey->maskedIssuerID());
+    using profiles::Identifier;
+    m_keyIDDetail = new ConnectionDetail(tr("Key ID"), profiles::maskedForDisplay(Identifier::keyID, activeKey->keyID),
+                                         QStringLiteral("key.horizontal"), m_details);
+    detailsRow->addWidget(m_keyIDDetail);
+    // Masked as everywhere: its ends around a few bullets, short enough for
+    // the smallest page; the whole issuer ID is its tooltip only while the
+    // key's details show it.
+    const QString maskedIssuer = profiles::maskedForDisplay(Identifier::issuerID, activeKey->issuerID);
+    auto *team = new ConnectionDetail(tr("Team"), maskedIssuer, QStringLiteral("person.2"), m_details);
+    team->setToolTip(maskedIssuer);
     m_team = team;
     detailsRow->addWidget(team);
     m_verified = new ConnectionDetail(tr("Verified"), keysettings::relativeTimeText(now, now),
@@ -426,11 +428,15 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
 
 void ConnectionStatusSection::showWords()
 {
-    // The mark says what the words say: a check running is no warning.
+    // The mark says what the words say: a check running is no warning, and
+    // the tick is for a key a check passed; requests that went through with
+    // it leave it connected, not verified.
     if (m_checking)
         m_symbol->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Blue));
-    else if (m_connected)
+    else if (m_connected && m_activeKey->lastValidated)
         m_symbol->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
+    else if (m_connected)
+        m_symbol->setSymbol(QStringLiteral("info.circle.fill"), theme::color(ColorRole::Gray));
     else
         m_symbol->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
     const bool refused = m_activeKey->lastValidated.has_value() && !m_activeKey->isValid;
@@ -605,7 +611,15 @@ QString ConnectionStatusSection::verifiedText() const
 void ConnectionStatusSection::showIdentifiers(bool shown)
 {
     if (m_team)
-        m_team->setToolTip(shown ? m_activeKey->issuerID : m_activeKey->maskedIssuerID());
+        m_team->setToolTip(shown ? m_activeKey->issuerID
+                                 : profiles::maskedForDisplay(profiles::Identifier::issuerID, m_activeKey->issuerID));
+}
+
+QStringList ConnectionStatusSection::identifierTexts() const
+{
+    if (!m_keyIDDetail || !m_team)
+        return {};
+    return {m_keyIDDetail->value(), m_team->value()};
 }
 
 QString ConnectionStatusSection::teamToolTip() const

@@ -59,6 +59,8 @@ public:
     // badge's tooltip then tells the whole issuer ID, as they do.
     void showIdentifiers(bool shown);
     QString teamToolTip() const;
+    // The Key ID and Team badges' values, as shown.
+    QStringList identifierTexts() const;
     QString reasonText() const;
     bool isTicking() const { return m_tick.isActive(); }
     int nextTickIn() const { return m_tick.isActive() ? m_tick.remainingTime() : -1; }
@@ -98,6 +100,7 @@ private:
     QTimer m_tick;
     ConnectionDetail *m_verified = nullptr;
     ConnectionDetail *m_team = nullptr;
+    ConnectionDetail *m_keyIDDetail = nullptr;
     QLabel *m_why = nullptr;
     QLabel *m_headline = nullptr;
     PillButton *m_addFirstKey = nullptr;

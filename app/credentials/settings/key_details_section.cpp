@@ -172,10 +172,13 @@ void KeyDetailsSection::rebuildRows()
     // the actions under it stay where they were pressed.
     m_infoRows.at(0)->setValueRoom(keyStatusTexts(m_isActive));
     m_infoRows.at(0)->setValue(keyStatusText(), false);
-    // Hidden, the Key ID reads as in the list ("••••••4567"), so the row and
-    // its details can be told to be the same key.
-    m_infoRows.at(1)->setValue(hidden ? m_key.maskedKeyID() : m_key.keyID, false);
-    m_infoRows.at(2)->setValue(m_key.issuerID, hidden);
+    // Hidden, the identifiers read as in the list and on the status card
+    // ("••••••4567"), so each can be told to be the same key.
+    using profiles::Identifier;
+    m_infoRows.at(1)->setValue(hidden ? profiles::maskedForDisplay(Identifier::keyID, m_key.keyID) : m_key.keyID,
+                               false);
+    m_infoRows.at(2)->setValue(
+        hidden ? profiles::maskedForDisplay(Identifier::issuerID, m_key.issuerID) : m_key.issuerID, false);
     m_infoRows.at(3)->setValue(keysettings::keyDateText(m_key.createdAt), false);
     // The row keeps the room of the longest of its values, kept free or
     // not: a check that ends moves nothing under it.

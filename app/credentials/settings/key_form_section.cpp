@@ -16,7 +16,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <QCoroTask>
 
@@ -38,6 +41,89 @@ QWidget *makeNotice(const QString &symbol, int symbolSize, QLabel *text, QWidget
     return notice;
 }
 
+// The form's actions on one line, the last at the end, where the width holds
+// them all; on a page too narrow for that, the last goes under the others,
+// at the end, so the row never asks for more width than its widest line.
+// Which of the two it is, is settled where the row is laid out; the height
+// that asks for comes with the next pass, which keeps the choice, as the
+// width it is given stays. Wide enough, it is the plain row it always was.
+class ActionRow final : public QHBoxLayout {
+public:
+    QSize sizeHint() const override { return {QHBoxLayout::sizeHint().width(), height()}; }
+    QSize minimumSize() const override
+    {
+        const QList<QLayoutItem *> items = widgets();
+        int leading = 0;
+        for (qsizetype i = 0; i + 1 < items.size(); ++i)
+            leading += (i ? spacing() : 0) + items.at(i)->sizeHint().width();
+        const int last = items.isEmpty() ? 0 : items.last()->sizeHint().width();
+        return {std::max(leading, last), height()};
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        const QList<QLayoutItem *> items = widgets();
+        const bool twoLines = items.size() > 1 && QHBoxLayout::sizeHint().width() > rect.width();
+        if (twoLines != m_twoLines) {
+            m_twoLines = twoLines;
+            // Asked for after this pass: the one at work would drop the request.
+            if (QWidget *widget = parentWidget())
+                QMetaObject::invokeMethod(
+                    widget,
+                    [this, widget] {
+                        invalidate();
+                        widget->updateGeometry();
+                    },
+                    Qt::QueuedConnection);
+        }
+        if (!twoLines) {
+            QHBoxLayout::setGeometry(rect);
+            return;
+        }
+        QLayout::setGeometry(rect);
+        const Qt::LayoutDirection direction = parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
+        const auto place = [&](QLayoutItem *item, const QRect &at) {
+            item->setGeometry(QStyle::visualRect(direction, rect, at));
+        };
+        const int first = leadingHeight(items);
+        int x = rect.x();
+        for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+            const QSize hint = items.at(i)->sizeHint();
+            place(items.at(i), QRect(x, rect.y(), std::min(hint.width(), rect.width()), first));
+            x += hint.width() + spacing();
+        }
+        const QSize hint = items.last()->sizeHint();
+        const int width = std::min(hint.width(), rect.width());
+        place(items.last(), QRect(rect.right() + 1 - width, rect.y() + first + spacing(), width, hint.height()));
+    }
+
+private:
+    // The widgets of the row, its stretch left out.
+    QList<QLayoutItem *> widgets() const
+    {
+        QList<QLayoutItem *> items;
+        for (int i = 0; i < count(); ++i)
+            if (QLayoutItem *item = itemAt(i); item->widget())
+                items.append(item);
+        return items;
+    }
+    static int leadingHeight(const QList<QLayoutItem *> &items)
+    {
+        int height = 0;
+        for (qsizetype i = 0; i + 1 < items.size(); ++i)
+            height = std::max(height, items.at(i)->sizeHint().height());
+        return height;
+    }
+    int height() const
+    {
+        const QList<QLayoutItem *> items = widgets();
+        if (!m_twoLines || items.size() < 2)
+            return QHBoxLayout::sizeHint().height();
+        return leadingHeight(items) + spacing() + items.last()->sizeHint().height();
+    }
+
+    bool m_twoLines = false;
+};
+
 QCoro::Task<void> runCheck(QPointer<APIKeyProfileFormEntity> entity)
 {
     if (entity)
@@ -55,7 +141,11 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    auto *actions = new QHBoxLayout;
+    // The check and Cancel at the start, Save at the end; on a page too
+    // narrow for the three on one line, Save goes under them at the end.
+    // Each keeps one width whatever it says, so the row breaks alike in
+    // every state of the check.
+    auto *actions = new ActionRow;
     actions->setSpacing(8);
     m_validate = new ValidateCredentialsButton(std::nullopt, this);
     actions->addWidget(m_validate);
@@ -91,6 +181,10 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     passedText->setObjectName(QStringLiteral("checkPassed"));
     m_passedNotice = makeNotice(QStringLiteral("checkmark.circle.fill"), 14, passedText, this, green);
     layout->addWidget(m_passedNotice);
+    m_endingText = kit::makeLabel(QString(), TextStyle::Caption2, orange, this, QFont::Medium);
+    m_endingText->setObjectName(QStringLiteral("saveEnding"));
+    m_endingNotice = makeNotice(QStringLiteral("info.circle.fill"), 14, m_endingText, this);
+    layout->addWidget(m_endingNotice);
     // Says why Save is off while a field is still empty.
     m_missingText = kit::makeLabel(QString(), TextStyle::Caption2, orange, this, QFont::Medium);
     m_missingText->setObjectName(QStringLiteral("missingFields"));
@@ -108,6 +202,26 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
     });
     connect(&entity, &vantro::TrackableEntity::changed, this, &ValidationSectionWithCancel::refresh);
     refresh();
+}
+
+void ValidationSectionWithCancel::showSaveEnding(const QString &text)
+{
+    m_endingText->setText(text);
+    m_endingFor = values();
+    refresh();
+}
+
+QString ValidationSectionWithCancel::saveEndingText() const
+{
+    return m_endingNotice->isVisibleTo(this) ? m_endingText->text() : QString();
+}
+
+QStringList ValidationSectionWithCancel::values() const
+{
+    if (!m_entity)
+        return {};
+    return {m_entity->name.wrappedValue(), m_entity->keyID.wrappedValue(), m_entity->issuerID.wrappedValue(),
+            m_entity->privateKey.wrappedValue()};
 }
 
 QString ValidationSectionWithCancel::errorText() const
@@ -132,7 +246,12 @@ void ValidationSectionWithCancel::refresh()
     if (reminder)
         m_reminderText->setText(*reminder);
     m_reminderNotice->setVisible(reminder.has_value());
-    m_passedNotice->setVisible(!reminder && entity.credentialsValidated() && !entity.validationError());
+    // Told for values since edited, it is no longer the word on them.
+    if (!m_endingFor.isEmpty() && m_endingFor != values())
+        m_endingFor.clear();
+    m_endingNotice->setVisible(!m_endingFor.isEmpty());
+    m_passedNotice->setVisible(m_endingFor.isEmpty() && !reminder && entity.credentialsValidated() &&
+                               !entity.validationError());
     // What stands between the form and its Save, from the first look at an
     // empty form on: the fields still empty, else a value of the wrong form.
     std::optional<QString> missing = entity.missingFields();

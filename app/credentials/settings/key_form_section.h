@@ -42,9 +42,14 @@ public:
     // The Save shown, off, while the form holds nothing to save yet; it says
     // why it waits. Once a value is typed the pending-changes bar's Save takes over.
     QAbstractButton *untouchedSaveButton() const { return m_untouchedSave; }
+    // Tells in the passed check's place why a Save stored nothing, until a
+    // value of the form changes.
+    void showSaveEnding(const QString &text);
+    QString saveEndingText() const;
 
 private:
     void refresh();
+    QStringList values() const;
 
     QPointer<APIKeyProfileFormEntity> m_entity;
     ValidateCredentialsButton *m_validate;
@@ -54,6 +59,10 @@ private:
     QLabel *m_reminderText;
     QWidget *m_reminderNotice;
     QWidget *m_passedNotice;
+    QLabel *m_endingText;
+    QWidget *m_endingNotice;
+    // The form's values the ending was told for.
+    QStringList m_endingFor;
     QLabel *m_missingText;
     QWidget *m_missingNotice;
     QAbstractButton *m_untouchedSave;

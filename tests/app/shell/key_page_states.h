@@ -5,6 +5,7 @@
 #include "connection_status_section.h"
 #include "detail_content_view.h"
 #include "key_details_section.h"
+#include "key_form_section.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "pointer_events.h"
 #include "signed_in_window.h"
@@ -17,11 +18,11 @@ namespace fixtures {
 
 // The states a user leaves the key page in: as it opens, with the key's
 // details open, after a refused check, while a check runs, after a check the
-// service was too busy to judge.
+// service was too busy to judge, with the form for another key open.
 inline QStringList keyPageStates()
 {
     return {QStringLiteral("connected"), QStringLiteral("details open"), QStringLiteral("refused"),
-            QStringLiteral("checking"),  QStringLiteral("outage")};
+            QStringLiteral("checking"),  QStringLiteral("outage"),       QStringLiteral("adding")};
 }
 
 // Signs `shell` in with a long issuer ID, makes its window 640 px wide (as
@@ -48,6 +49,14 @@ inline void startOnKeyPage(SignedInWindow &shell, const QString &state)
     QVERIFY(keys);
     if (state == QLatin1String("connected"))
         return;
+    if (state == QLatin1String("adding")) {
+        QAbstractButton *add = keys->keysSection()->addNewButton();
+        // Brought into sight once the page has laid out what it loaded.
+        QTRY_VERIFY((testing::scrollIntoView(add), testing::reachable(add)));
+        QVERIFY(testing::clickWhenReachable(add));
+        QTRY_VERIFY(keys->formSection() && keys->formSection()->isVisible());
+        return;
+    }
     tessaro::APIKeyRow *row = keys->keysSection()->rows().value(0);
     QVERIFY(row);
     testing::scrollIntoView(row);

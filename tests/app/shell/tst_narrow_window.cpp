@@ -15,6 +15,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
+#include "key_form_section.h"
 #include "key_page_states.h"
 #include "place_log.h"
 #include "pointer_events.h"
@@ -480,6 +481,36 @@ private slots:
         }
         const QStringList cut = cutOffLabels(page->widget());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        if (state != QLatin1String("adding"))
+            return;
+        // The form's check, Cancel and Save are each wholly in sight once
+        // scrolled to, however the row has to break.
+        ValidationSectionWithCancel *actions = keys->formSection()->validationSection();
+        for (QWidget *button : std::initializer_list<QWidget *>{actions->validateButton(), actions->cancelButton(),
+                                                                actions->untouchedSaveButton()}) {
+            QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+            page->ensureWidgetVisible(button, 0, 0);
+            const QRect at(button->mapTo(page->viewport(), QPoint(0, 0)), button->size());
+            QTRY_VERIFY2(page->viewport()->rect().contains(QRect(button->mapTo(page->viewport(), QPoint(0, 0)),
+                                                                 button->size())),
+                         qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 of %6x%7")
+                                        .arg(button->objectName())
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(at.width())
+                                        .arg(at.height())
+                                        .arg(page->viewport()->width())
+                                        .arg(page->viewport()->height())));
+            // Nothing else of the form lies over it.
+            const QPoint centre = button->mapTo(page->viewport(), button->rect().center());
+            QWidget *hit = page->viewport()->childAt(centre);
+            QVERIFY2(hit && (hit == button || button->isAncestorOf(hit)),
+                     qPrintable(button->objectName() + QStringLiteral(" is covered by ") +
+                                (hit ? QString::fromLatin1(hit->metaObject()->className()) : QStringLiteral("nothing"))));
+        }
+        // Scrolled to its buttons, the page rests again.
+        const auto rested = testing::waitUntilIdle(shell.window.get());
+        QVERIFY2(rested.idle, qPrintable(rested.report));
     }
 
     // At 900×600 with the save prompt shown, and with the list of what keeps

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "save_discard_flow.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 
@@ -40,6 +41,8 @@ public:
             co_await qCoro(this, &FakeEntity::release);
         if (failure)
             throw std::runtime_error(failure->toStdString());
+        if (endedByChoice)
+            throw tessaro::kit::SaveEndedByChoice();
         name.markSaved();
     }
 
@@ -55,6 +58,8 @@ public:
     bool gated = false;
     bool useDefaultSave = false;
     std::optional<QString> failure;
+    // Stops as a save does whose own question the user answered "store nothing".
+    bool endedByChoice = false;
     QStringList events;
 
 signals:

@@ -3,6 +3,7 @@
 #include "change_indicator.h"
 #include "change_tracking_modifier.h"
 #include "entity_validation_block.h"
+#include "event_turns.h"
 #include "fake_entity.h"
 #include "key_hand_over.h"
 #include "kit_style.h"
@@ -573,6 +574,60 @@ private slots:
                                             "without an error, yet these changes are still pending: Changed from "
                                             "'Old' to 'New'. They are kept here.")));
         QVERIFY(entity.hasUnsavedChanges());
+    }
+
+    // A save the user stopped in a question of its own (told there) ends as
+    // neither failure nor success: no alert, no error kept, the edits stay,
+    // and a way out that waited for it keeps the user where they were.
+    void aSaveEndedByTheUsersChoiceTellsNoFailure_data()
+    {
+        QTest::addColumn<bool>("onTheWayOut");
+        QTest::newRow("the bar's Save") << false;
+        QTest::newRow("Save in the leave question") << true;
+    }
+    void aSaveEndedByTheUsersChoiceTellsNoFailure()
+    {
+        QFETCH(bool, onTheWayOut);
+        LogCapture log;
+        FakeEntity entity;
+        entity.endedByChoice = true;
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QSignalSpy ended(form->flow(), &SaveDiscardFlow::saveEndedByChoice);
+        bool left = false;
+        UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+        QVERIFY(guard);
+        if (onTheWayOut) {
+            guard->requestLeave([&left] { left = true; });
+            QVERIFY(guard->openQuestion());
+            QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                              Qt::LeftButton);
+        } else {
+            clickSave(*form);
+        }
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(!form->flow()->isSaving());
+        QVERIFY(testing::runQueuedWork());
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            const auto *box = qobject_cast<QMessageBox *>(top);
+            QVERIFY2(!box || !box->isVisible(), qPrintable(box ? box->objectName() : QString()));
+        }
+        QVERIFY(!alertOf(*form));
+        QVERIFY(!guard->openQuestion());
+        QVERIFY(!form->flow()->saveError());
+        QVERIFY(!left);
+        QVERIFY(entity.hasUnsavedChanges());
+        QVERIFY(!log.contains(QStringLiteral("✅ Changes saved successfully")));
+        QVERIFY(!log.contains(QStringLiteral("❌ Failed to save changes")));
+        // The bar offers Save again; a later save, made without leaving, is
+        // no leave the user asked for.
+        QVERIFY(form->pendingChanges()->saveButton()->isEnabled());
+        entity.endedByChoice = false;
+        QSignalSpy saved(form->flow(), &SaveDiscardFlow::saveSucceeded);
+        clickSave(*form);
+        QTRY_COMPARE(saved.size(), 1);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!left);
     }
 
     void callerActionsReplaceTheEntitysOwn()

@@ -1562,13 +1562,24 @@ private slots:
         typedStaysUnasked();
         if (QTest::currentTestFailed())
             return;
-        // Kept, the form says that nothing was stored: its Save is still to be made.
+        // Kept, the form says under its buttons that nothing was stored: its
+        // Save is still to be made. The user chose so: no error follows.
         const auto keptIsTold = [&] {
-            QMessageBox *alert = nullptr;
-            QTRY_VERIFY((alert = screen.findChild<QMessageBox *>(QStringLiteral("saveErrorAlert"))) &&
-                        alert->isVisible());
-            QCOMPARE(alert->informativeText(), QStringLiteral("Nothing was saved: this key is already stored as "
-                                                              "\"Staging\", and its stored values were kept."));
+            ValidationSectionWithCancel *section = form->validationSection();
+            QTRY_COMPARE(section->saveEndingText(), QStringLiteral("Nothing was saved: this key is already stored as "
+                                                                   "\"Staging\", and its stored values were kept."));
+            QVERIFY(!section->passedNotice()->isVisible());
+            // The save has ended: the bar offers Save again.
+            QTRY_VERIFY(!form->container()->pendingChanges()->isSaving());
+            QVERIFY(form->container()->pendingChanges()->saveButton()->isEnabled());
+            QVERIFY(testing::runQueuedWork());
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                const auto *box = qobject_cast<QMessageBox *>(top);
+                QVERIFY2(!box || (box->windowTitle() != QStringLiteral("Save Error") &&
+                                  box->objectName() != QStringLiteral("saveErrorAlert")),
+                         qPrintable(box ? box->informativeText() : QString()));
+            }
+            QCOMPARE(screen.noticeText(), QString());
         };
         if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("typed on"))) {
             LogCapture log;
@@ -1628,6 +1639,9 @@ private slots:
         if (!update) {
             keptIsTold();
             typedStaysUnasked();
+            // An edit since makes the line no longer the word on the form.
+            type(*form, 0, QStringLiteral("!"));
+            QTRY_COMPARE(form->validationSection()->saveEndingText(), QString());
             return;
         }
         // Updated, the form has done its work and the stored key is shown.
@@ -1725,10 +1739,11 @@ private slots:
         QCOMPARE(details->infoRows().at(0)->shownText(), QStringLiteral("Active, verified"));
 
         // The eye shows the identifiers whole, and hides them again; hidden,
-        // the Key ID reads as in its row.
+        // the Key ID reads as in its row, the issuer ID as on the card.
         const QString masked = QString(6, QChar(0x2022)) + m_staging.keyID.right(4);
         QCOMPARE(details->infoRows().at(1)->shownText(), masked);
-        QCOMPARE(details->infoRows().at(2)->shownText(), QString(8, QChar(0x2022)));
+        QCOMPARE(details->infoRows().at(2)->shownText(),
+                 m_staging.issuer.left(8) + QString(4, QChar(0x2022)) + m_staging.issuer.right(4));
         click(details->eyeButton());
         QCOMPARE(details->infoRows().at(1)->shownText(), m_staging.keyID);
         click(details->eyeButton());
@@ -2133,7 +2148,7 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QTRY_VERIFY(screen.connectionStatus()->isConnected());
-        const QString masked = main.maskedIssuerID();
+        const QString masked = profiles::maskedForDisplay(profiles::Identifier::issuerID, main.issuerID);
         QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
 
         click(rowNamed(screen.keysSection(), QStringLiteral("Other")));

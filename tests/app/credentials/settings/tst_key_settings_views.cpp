@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -585,45 +586,61 @@ private slots:
         QTest::addColumn<QString>("lastCheck"); // the start of the row; empty: no row
         // Another key is active: only the details tell of this one.
         QTest::addColumn<bool>("isActive");
+        // The card's mark: only a key a check passed wears the tick.
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QColor>("markColor");
+        const QString caution = QStringLiteral("exclamationmark.circle.fill");
+        const QColor orange = theme::color(ColorRole::Orange);
+        const QString running = QStringLiteral("arrow.triangle.2.circlepath");
+        const QColor blue = theme::color(ColorRole::Blue);
         const QString active = QStringLiteral("ACTIVE");
         QTest::newRow("never checked") << false << false << false << false
                                        << QStringLiteral("Not Yet Connected to App Store Connect") << true
                                        << QStringList{active} << QStringLiteral("Active, not verified yet") << QString()
-                                       << true;
+                                       << true
+            << caution << orange;
         // Requests signed with it went through: connected, not verified.
         QTest::newRow("working, never verified")
             << false << true << false << false << QStringLiteral("Connected, Not Verified Yet") << true
-            << QStringList{active} << QStringLiteral("Active, connected, not verified yet") << QString() << true;
+            << QStringList{active} << QStringLiteral("Active, connected, not verified yet") << QString() << true
+            << QStringLiteral("info.circle.fill") << theme::color(ColorRole::Gray);
         // Its loads worked while it was active; another key is active now.
         QTest::newRow("working, never verified, not active")
             << false << true << false << false << QString() << true << QStringList()
-            << QStringLiteral("Not active, not verified yet") << QString() << false;
+            << QStringLiteral("Not active, not verified yet") << QString() << false
+            << caution << orange;
         QTest::newRow("checking a key never checked")
             << false << false << true << false << QStringLiteral("Checking the Active Key\u2026") << true
             << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
-            << QString() << true;
+            << QString() << true
+            << running << blue;
         QTest::newRow("checking a working key never verified")
             << false << true << true << false << QStringLiteral("Checking the Active Key\u2026") << true
             << QStringList{active, QStringLiteral("Checking\u2026")} << QStringLiteral("Active, checking\u2026")
-            << QString() << true;
+            << QString() << true
+            << running << blue;
         QTest::newRow("verified") << true << true << false << false << QStringLiteral("Connected to App Store Connect")
                                   << false << QStringList{active, QStringLiteral("Valid")}
-                                  << QStringLiteral("Active, verified") << QStringLiteral("Last Verified") << true;
+                                  << QStringLiteral("Active, verified") << QStringLiteral("Last Verified") << true
+            << QStringLiteral("checkmark.circle.fill") << theme::color(ColorRole::Green);
         QTest::newRow("refused") << true << false << false << false
                                  << QStringLiteral("App Store Connect Refused the Active Key") << true
                                  << QStringList{active, QStringLiteral("Refused")}
                                  << QStringLiteral("Active, refused by App Store Connect")
-                                 << QStringLiteral("Last Check: Refused on") << true;
+                                 << QStringLiteral("Last Check: Refused on") << true
+            << caution << orange;
         QTest::newRow("outage") << false << false << false << true
                                 << QStringLiteral("App Store Connect Could Not Check the Active Key") << true
                                 << QStringList{active, QStringLiteral("Not Checked")}
                                 << QStringLiteral("Active, App Store Connect could not check it")
-                                << QStringLiteral("Last Check: Could not be checked on") << true;
+                                << QStringLiteral("Last Check: Could not be checked on") << true
+            << caution << orange;
         QTest::newRow("outage after a verified check")
             << true << true << false << true << QStringLiteral("App Store Connect Could Not Check the Active Key")
             << true << QStringList{active, QStringLiteral("Not Checked")}
             << QStringLiteral("Active, App Store Connect could not check it")
-            << QStringLiteral("Last Check: Could not be checked on") << true;
+            << QStringLiteral("Last Check: Could not be checked on") << true
+            << caution << orange;
     }
     void cardRowAndDetailsSayOneStanding()
     {
@@ -637,6 +654,8 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, lastCheck);
         QFETCH(bool, isActive);
+        QFETCH(QString, mark);
+        QFETCH(QColor, markColor);
         APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
                                                   QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
                                                   QStringLiteral("unused"), true);
@@ -672,6 +691,10 @@ private slots:
             if (verifyOffered)
                 QVERIFY(card.verifyButton()->isVisibleTo(&card));
             QCOMPARE(row.badgeTexts(), badges);
+            const auto *symbol = card.findChild<kit::SymbolView *>(QStringLiteral("statusSymbol"));
+            QVERIFY(symbol);
+            QCOMPARE(symbol->symbolName(), mark);
+            QCOMPARE(symbol->color(), markColor);
         }
         QCOMPARE(details.infoRows().first()->shownText(), status);
         // What runs is told in the same words on the row and the details' button.
@@ -685,6 +708,45 @@ private slots:
             QVERIFY2(shown.startsWith(lastCheck) || (caption == lastCheck && !rows.last()->shownText().isEmpty()),
                      qPrintable(shown));
         }
+    }
+
+    // A key's identifiers, hidden, read the same on the status card, in its
+    // details and on its row, and no place shows more of them than another.
+    void everyPlaceMasksAnIdentifierAlike()
+    {
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD234567"),
+                                                  QStringLiteral("57246542-96fe-1a63-e053-0824d011072a"),
+                                                  QStringLiteral("unused"), true);
+        key.markValidated(true);
+        ConnectionStatusSection card(key, {}, {}, nullptr, true);
+        KeyDetailsSection details(key, true, {});
+        APIKeyRow::KeyStanding standing = standingOf(key);
+        standing.inUse = true;
+        APIKeyRow row(standing, false);
+        for (QWidget *each : std::initializer_list<QWidget *>{&card, &row, &details}) {
+            each->resize(700, each->sizeHint().height());
+            each->show();
+        }
+        QVERIFY(!details.isShowingDetails());
+        const QStringList onCard = card.identifierTexts();
+        QCOMPARE(onCard.size(), 2);
+        QCOMPARE(details.infoRows().at(1)->shownText(), onCard.at(0));
+        QCOMPARE(details.infoRows().at(2)->shownText(), onCard.at(1));
+        QCOMPARE(card.teamToolTip(), onCard.at(1));
+        QStringList rowTexts;
+        for (const QLabel *label : row.findChildren<QLabel *>())
+            rowTexts << label->text();
+        QVERIFY2(rowTexts.contains(onCard.at(0)), qPrintable(rowTexts.join(u", ")));
+        // Masked, with the ends that tell keys apart.
+        QVERIFY(onCard.at(0).endsWith(QStringLiteral("4567")) && !onCard.at(0).contains(QStringLiteral("PROD")));
+        QVERIFY(onCard.at(1).startsWith(QStringLiteral("57246542")) && onCard.at(1).endsWith(QStringLiteral("072a")) &&
+                !onCard.at(1).contains(QStringLiteral("96fe")));
+
+        // Shown, the details tell them whole.
+        QTest::mouseClick(details.eyeButton(), Qt::LeftButton);
+        QTRY_VERIFY(details.isShowingDetails());
+        QCOMPARE(details.infoRows().at(1)->shownText(), key.keyID);
+        QCOMPARE(details.infoRows().at(2)->shownText(), key.issuerID);
     }
 
     // The Last Check row keeps the room of the widest date it may come to
