@@ -207,12 +207,17 @@ private:
     // What the lists show apart from which language is current.
     QString listsKey() const;
     void placeLetGo() override;
+    // The cards kept for languages just added go, and the lists settle.
+    void dropKeptCards();
 
     QVBoxLayout *m_sections;
     QString m_builtKey;
-    // Added from under a pointer that has rested since: its card keeps its
-    // place, so the next language does not move up under the pointer.
-    QString m_addedUnderPointer;
+    // Added from under the pointer, while it has stayed over the Add
+    // Language section since: their cards keep their places, so the next
+    // language does not move up under the pointer.
+    QStringList m_addedUnderPointer;
+    // Watches the pointer leave that section while cards are kept there.
+    QPointer<QObject> m_keptWatch;
 };
 
 // The accessory beside the readiness buttons: the current language and how

@@ -87,6 +87,54 @@ ActiveLanguageCard *activeCard(const LanguageSwitcherSheet *sheet, const QString
     return nullptr;
 }
 
+// The language of the sheet's card under this point, if any.
+QString languageAt(const QWidget *sheet, const QPoint &global)
+{
+    for (QWidget *at = sheet->childAt(sheet->mapFromGlobal(global)); at; at = at->parentWidget()) {
+        if (auto *card = qobject_cast<AvailableLanguageCard *>(at))
+            return card->locale();
+        if (auto *card = qobject_cast<ActiveLanguageCard *>(at))
+            return card->locale();
+    }
+    return QString();
+}
+
+// Opens the sheet of `window`'s switcher button.
+LanguageSwitcherSheet *openSheet(QWidget &window, const std::shared_ptr<AppLanguages> &languages)
+{
+    auto *button = new LanguageSwitcherButton(languages, &window);
+    window.resize(400, 200);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !testing::clickWhenReachable(button))
+        return nullptr;
+    if (!QTest::qWaitFor([button] { return button->sheet() && button->sheet()->isVisible(); }))
+        return nullptr;
+    LanguageSwitcherSheet *sheet = button->sheet();
+    if (!QTest::qWaitForWindowExposed(sheet) ||
+        !QTest::qWaitFor([sheet] { return !sheet->availableCards().isEmpty(); }) || !testing::runQueuedWork())
+        return nullptr;
+    return sheet;
+}
+
+// Puts the pointer at rest on `spot` and clicks there.
+bool clickAtRest(QWidget *sheet, const QPoint &spot)
+{
+    QTest::mouseMove(sheet, sheet->mapFromGlobal(spot));
+    if (!QTest::qWaitFor([spot] { return QCursor::pos() == spot; }))
+        return false;
+    QWindow *window = sheet->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(spot));
+    return true;
+}
+
+AvailableLanguageCard *availableCard(const LanguageSwitcherSheet *sheet, const QString &locale)
+{
+    for (AvailableLanguageCard *card : sheet->findChildren<AvailableLanguageCard *>())
+        if (card->locale() == locale)
+            return card;
+    return nullptr;
+}
+
 // Answers the open confirmation with the button of this text.
 void answerConfirmation(const QString &buttonText)
 {
@@ -650,17 +698,7 @@ private slots:
         QTRY_VERIFY(!picked);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(QCursor::pos(), spot);
-        // The language of the card under the pointer, if any.
-        const auto languageAt = [sheet](const QPoint &global) {
-            for (QWidget *at = sheet->childAt(sheet->mapFromGlobal(global)); at; at = at->parentWidget()) {
-                if (auto *card = qobject_cast<AvailableLanguageCard *>(at))
-                    return card->locale();
-                if (auto *card = qobject_cast<ActiveLanguageCard *>(at))
-                    return card->locale();
-            }
-            return QString();
-        };
-        const QString under = languageAt(spot);
+        const QString under = languageAt(sheet, spot);
         QVERIFY2(under.isEmpty() || under == locale, qPrintable(under));
         QVERIFY(!localesOf(sheet->availableCards()).contains(locale));
         // The badge counts the languages still to add, not the held place;
@@ -673,10 +711,134 @@ private slots:
             counts = counted.text();
         }
         QCOMPARE(sheet->addBadgeText(), counts);
-        // The pointer moves on: the lists settle, without the language added
-        // among those to add.
-        QTest::mouseMove(sheet, sheet->mapFromGlobal(spot + QPoint(0, 30)));
+        // The pointer leaves the lists for the search: they settle, without
+        // the language added among those to add.
+        QWidget *searchField = sheet->findChild<QLineEdit *>();
+        QVERIFY(searchField);
+        QTest::mouseMove(searchField, searchField->rect().center());
         QTRY_VERIFY(!localesOf(sheet->findChildren<AvailableLanguageCard *>()).contains(locale));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // On its way to the next card after a pick the pointer moves over the
+    // Add Language section: nothing reflows under it, so the card it lands
+    // on is the one it was aimed at, also a second pick's. Leaving the
+    // section, or scrolling, lets the lists settle.
+    void thePointerMovingOnFromAPickFindsTheCardsItSaw_data()
+    {
+        QTest::addColumn<QPoint>("step");
+        QTest::addColumn<bool>("picksAgain");
+        QTest::addColumn<QString>("leaveBy");
+        QTest::newRow("a small move, then out") << QPoint(20, 4) << false << QStringLiteral("leave");
+        QTest::newRow("onto the next card, then out") << QPoint(1, 0) << false << QStringLiteral("leave");
+        QTest::newRow("onto the next card and a second pick, then out") << QPoint(1, 0) << true << QStringLiteral("leave");
+        QTest::newRow("onto the next card, then a scroll") << QPoint(1, 0) << false << QStringLiteral("scroll");
+    }
+    void thePointerMovingOnFromAPickFindsTheCardsItSaw()
+    {
+        QFETCH(QPoint, step);
+        QFETCH(bool, picksAgain);
+        QFETCH(QString, leaveBy);
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const QList<AvailableLanguageCard *> cards = sheet->availableCards();
+        QVERIFY(cards.size() > 4);
+        const QString first = cards[0]->locale();
+        const QPoint spot = cards[0]->mapToGlobal(cards[0]->rect().center());
+        // (1, 0) stands for the card beside it.
+        const QPoint to = step == QPoint(1, 0) ? cards[1]->mapToGlobal(cards[1]->rect().center()) : spot + step;
+        const QString aimed = languageAt(sheet, to);
+        QVERIFY(!aimed.isEmpty());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(first));
+        QTRY_VERIFY(availableCard(sheet, first) && availableCard(sheet, first)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        QTest::mouseMove(sheet, sheet->mapFromGlobal(to));
+        QTRY_COMPARE(QCursor::pos(), to);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languageAt(sheet, to), aimed);
+        QVERIFY(availableCard(sheet, first));
+        if (picksAgain) {
+            QWindow *sheetWindow = sheet->windowHandle();
+            QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(to));
+            QTRY_VERIFY(languages->isPendingAddition(aimed));
+            QTRY_VERIFY(availableCard(sheet, aimed) && availableCard(sheet, aimed)->showsAdded());
+            QVERIFY(testing::runQueuedWork());
+            QCOMPARE(languageAt(sheet, to), aimed);
+            QCOMPARE(languageAt(sheet, spot), first);
+            // A small move on the second card keeps both in place.
+            QTest::mouseMove(sheet, sheet->mapFromGlobal(to + QPoint(0, 5)));
+            QTRY_COMPARE(QCursor::pos(), to + QPoint(0, 5));
+            QVERIFY(testing::runQueuedWork());
+            QCOMPARE(languageAt(sheet, spot), first);
+            QCOMPARE(languageAt(sheet, to + QPoint(0, 5)), aimed);
+        }
+        if (leaveBy == QLatin1String("leave")) {
+            QWidget *search = sheet->findChild<QLineEdit *>();
+            QVERIFY(search);
+            QTest::mouseMove(search, search->rect().center());
+        } else {
+            auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+            QVERIFY(area);
+            QWidget *viewport = area->viewport();
+            QWheelEvent wheel(viewport->mapFromGlobal(QPointF(to)), QPointF(to), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+        }
+        QTRY_VERIFY(!availableCard(sheet, first));
+        QVERIFY(!picksAgain || !availableCard(sheet, aimed));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // A pick that adds a row of active cards above the pointer leaves the
+    // sheet where it was scrolled, moved on by the row: the card under the
+    // still pointer is the one picked, now showing "Added".
+    void aPickThatGrowsTheActiveCardsKeepsThePickUnderThePointer_data()
+    {
+        QTest::addColumn<QStringList>("locales");
+        QTest::newRow("a second row") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")};
+        QTest::newRow("a third row") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                    QStringLiteral("fr-FR"), QStringLiteral("ja")};
+        QTest::newRow("the last row filled") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                            QStringLiteral("fr-FR")};
+    }
+    void aPickThatGrowsTheActiveCardsKeepsThePickUnderThePointer()
+    {
+        QFETCH(QStringList, locales);
+        const auto languages = languagesOf(locales);
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 300);
+        bar->setValue(200);
+        QVERIFY(testing::runQueuedWork());
+        QWidget *viewport = area->viewport();
+        // The card to add whose middle is nearest the viewport's.
+        const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
+        QPoint spot;
+        QString picked;
+        for (AvailableLanguageCard *card : sheet->availableCards()) {
+            const QPoint at = card->mapToGlobal(card->rect().center());
+            if (picked.isEmpty() || (at - middle).manhattanLength() < (spot - middle).manhattanLength()) {
+                spot = at;
+                picked = card->locale();
+            }
+        }
+        QCOMPARE(languageAt(sheet, spot), picked);
+        const int scrolled = bar->value();
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(availableCard(sheet, picked) && availableCard(sheet, picked)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        QCOMPARE(languageAt(sheet, spot), picked);
+        QVERIFY2(bar->value() >= scrolled, qPrintable(QString::number(bar->value())));
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
