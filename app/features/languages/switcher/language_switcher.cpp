@@ -990,11 +990,11 @@ void LanguageSwitcherSheet::rebuild()
     for (AvailableLanguageCard *card : lists()->findChildren<AvailableLanguageCard *>())
         if (card->locale() == kept.last())
             picked = card;
-    QTimer::singleShot(0, this, [this, picked, pickedAt, scroll = QPointer<QScrollArea>(scroll)] {
+    QTimer::singleShot(0, this, [this, picked, pickedAt, scroll = QPointer<QScrollArea>(scroll), at = QCursor::pos()] {
         // Laid out now: a row of active cards gained above it pushed it
         // down, or the page's new end pulled the view up; the scroll takes
-        // it back to where it was picked.
-        if (picked && scroll && pickedAt) {
+        // it back to where it was picked, for a pointer still resting there.
+        if (picked && scroll && pickedAt && QCursor::pos() == at) {
             QScrollBar *bar = scroll->verticalScrollBar();
             bar->setValue(bar->value() + picked->mapTo(scroll->viewport(), QPoint()).y() - *pickedAt);
         }
