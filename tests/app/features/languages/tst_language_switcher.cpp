@@ -1885,6 +1885,12 @@ private slots:
         // Where the user scrolls to reach Add Language.
         if (inManager)
             testing::scrollIntoView(static_cast<LanguageManagerSheet *>(sheet)->addLanguageButton());
+        // The pointer rests off the lists, by the sheet's corner, and the
+        // clicks below leave it there: a pointer resting over the lists
+        // keeps what it rests on in place, and the rows around it move.
+        const QPoint aside(2, 2);
+        QTest::mouseMove(sheet, aside);
+        QTRY_COMPARE(QCursor::pos(), sheet->mapToGlobal(aside));
         QVERIFY(testing::runQueuedWork());
         const QPoint englishAt = english()->mapToGlobal(QPoint(0, 0));
         // The list keeps its height: the pending bar's room is there before
@@ -1898,6 +1904,7 @@ private slots:
         };
         const QRect listAt = listPlace();
         QVERIFY(listAt.isValid());
+        QVERIFY(!listAt.contains(QCursor::pos()));
 
         addOne();
         QTRY_VERIFY(languages->isPendingAddition(added));
