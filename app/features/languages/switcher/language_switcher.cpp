@@ -405,16 +405,29 @@ LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selecte
         m_selected = textLabel(*selectedLanguage, TextStyle::Caption, blue, true);
         row->addWidget(m_selected);
     }
-    m_count = textLabel(tr("%n language(s)", nullptr, int(count)), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
+    m_count = textLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
     row->addWidget(m_count);
+    m_total = count;
+    showCount();
 }
 
 void LanguageBadge::setTotal(qint64 total)
 {
-    if (total == m_shown)
-        m_count->setText(tr("%n language(s)", nullptr, int(total)));
-    else
-        m_count->setText(tr("%1 of %n language(s)", nullptr, int(total)).arg(m_shown));
+    m_total = total;
+    showCount();
+}
+
+void LanguageBadge::setAdded(qint64 added)
+{
+    m_added = added;
+    showCount();
+}
+
+void LanguageBadge::showCount()
+{
+    const QString count = m_total == m_shown ? tr("%n language(s)", nullptr, int(m_total))
+                                             : tr("%1 of %n language(s)", nullptr, int(m_total)).arg(m_shown);
+    m_count->setText(m_added > 0 ? tr("%1 · %n added", nullptr, int(m_added)).arg(count) : count);
 }
 
 QString LanguageBadge::text() const
@@ -960,9 +973,12 @@ void LanguageSwitcherSheet::rebuild()
             });
             cards.append(card);
         }
-        // The kept card is no language to add: the count leaves it out.
-        auto *badge = new LanguageBadge(addable.size() - (keepsAdded ? 1 : 0), std::nullopt);
+        // The cards kept for languages just added are no languages to add:
+        // the count leaves them out and names them apart, so it still adds
+        // up to the cards shown.
+        auto *badge = new LanguageBadge(addable.size() - kept.size(), std::nullopt);
         badge->setTotal(addableLocales(languages, QString()).size());
+        badge->setAdded(kept.size());
         badge->setObjectName(QStringLiteral("addBadge"));
         column->addWidget(makeSection(tr("Add Language"), badge, cards));
     }

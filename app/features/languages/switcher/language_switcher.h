@@ -88,11 +88,18 @@ public:
     QString text() const;
     // While a search hides some, the count reads "2 of 5 languages".
     void setTotal(qint64 total);
+    // Cards shown for languages just added, besides those counted: the
+    // count says them apart ("36 languages · 1 added").
+    void setAdded(qint64 added);
 
 private:
+    void showCount();
+
     QLabel *m_selected = nullptr;
     QLabel *m_count;
     qint64 m_shown;
+    qint64 m_total;
+    qint64 m_added = 0;
 };
 
 // One of the version's languages; clicking makes it the current one, hovering

@@ -701,13 +701,15 @@ private slots:
         const QString under = languageAt(sheet, spot);
         QVERIFY2(under.isEmpty() || under == locale, qPrintable(under));
         QVERIFY(!localesOf(sheet->availableCards()).contains(locale));
-        // The badge counts the languages still to add, not the held place;
-        // with none left to add, only a held place keeps their section.
+        // The badge counts the languages still to add and names the held
+        // place apart; with none left to add, only a held place keeps their
+        // section.
         const QStringList toAdd = addableLocales(*languages, search);
         QString counts;
         if (!toAdd.isEmpty() || under == locale) {
             LanguageBadge counted(toAdd.size(), std::nullopt);
             counted.setTotal(addableLocales(*languages, QString()).size());
+            counted.setAdded(under == locale ? 1 : 0);
             counts = counted.text();
         }
         QCOMPARE(sheet->addBadgeText(), counts);
@@ -755,6 +757,11 @@ private slots:
         QTRY_VERIFY(languages->isPendingAddition(first));
         QTRY_VERIFY(availableCard(sheet, first) && availableCard(sheet, first)->showsAdded());
         QVERIFY(testing::runQueuedWork());
+        // The count is of the languages still to add, with the cards kept
+        // for those just added named apart: it adds up to the cards shown.
+        const auto shownCards = [sheet] { return sheet->findChildren<AvailableLanguageCard *>().size(); };
+        QCOMPARE(shownCards(), 38);
+        QCOMPARE(sheet->addBadgeText(), QStringLiteral("37 languages · 1 added"));
         QTest::mouseMove(sheet, sheet->mapFromGlobal(to));
         QTRY_COMPARE(QCursor::pos(), to);
         QVERIFY(testing::runQueuedWork());
@@ -768,6 +775,8 @@ private slots:
             QVERIFY(testing::runQueuedWork());
             QCOMPARE(languageAt(sheet, to), aimed);
             QCOMPARE(languageAt(sheet, spot), first);
+            QCOMPARE(shownCards(), 38);
+            QCOMPARE(sheet->addBadgeText(), QStringLiteral("36 languages · 2 added"));
             // A small move on the second card keeps both in place.
             QTest::mouseMove(sheet, sheet->mapFromGlobal(to + QPoint(0, 5)));
             QTRY_COMPARE(QCursor::pos(), to + QPoint(0, 5));
@@ -790,6 +799,7 @@ private slots:
         }
         QTRY_VERIFY(!availableCard(sheet, first));
         QVERIFY(!picksAgain || !availableCard(sheet, aimed));
+        QCOMPARE(sheet->addBadgeText(), picksAgain ? QStringLiteral("36 languages") : QStringLiteral("37 languages"));
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
