@@ -27,12 +27,14 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace tessaro {
 
@@ -555,6 +557,10 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         // while they are out so the card does not jump.
         m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(200));
         lower->addWidget(m_actions, 0, Qt::AlignVCenter);
+        for (QWidget *watched : {static_cast<QWidget *>(m_actions), actions, static_cast<QWidget *>(m_setPrimary),
+                                 static_cast<QWidget *>(m_remove)})
+            if (watched)
+                watched->installEventFilter(this);
     }
     holdActions(m_appLanguages->isSaveRunning());
 
@@ -671,6 +677,44 @@ bool ActiveLanguageCard::hitButton(const QPoint &pos) const
     if (m_actions && layout()->geometry().isValid() && m_actions->geometry().contains(pos))
         return false;
     return QPushButton::hitButton(pos);
+}
+
+QToolButton *ActiveLanguageCard::actionShownAt(QWidget *from, const QPoint &pos) const
+{
+    QWidget *content = m_actions ? m_actions->content() : nullptr;
+    if (!content || !m_actions->isRevealed())
+        return nullptr;
+    // Out, the actions stand at the reveal's leading edge.
+    const QPoint at = from->mapTo(m_actions, pos) - QPoint(0, content->y());
+    for (QToolButton *action : {m_setPrimary, m_remove})
+        if (action && action->geometry().contains(at))
+            return action;
+    return nullptr;
+}
+
+bool ActiveLanguageCard::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return QPushButton::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    QToolButton *shown = actionShownAt(widget, mouse->position().toPoint());
+    if (type == QEvent::MouseButtonRelease) {
+        if (!m_pressedAction || mouse->button() != Qt::LeftButton)
+            return QPushButton::eventFilter(watched, event);
+        const QPointer<QToolButton> pressed = std::exchange(m_pressedAction, nullptr);
+        if (shown == pressed && pressed->isEnabled())
+            pressed->click();
+        return true;
+    }
+    // Still sliding in, another action, or none yet, may lie there: the
+    // press goes to the one that shows there once out.
+    if (!shown || shown == watched)
+        return QPushButton::eventFilter(watched, event);
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+        m_pressedAction = shown;
+    return true;
 }
 
 void ActiveLanguageCard::paintEvent(QPaintEvent *)

@@ -134,10 +134,16 @@ protected:
     // Not where its actions show: a press there that no action takes (one
     // still sliding in, or tucked away) was aimed at an action.
     bool hitButton(const QPoint &pos) const override;
+    // A press in an action's room takes that action, wherever it is in its
+    // slide: it was aimed at where the action shows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void confirmRemoval();
     void confirmPrimary();
+    // The action whose room, where it shows once out, holds `pos` (in the
+    // coordinates of `from`, one of the actions' widgets).
+    QToolButton *actionShownAt(QWidget *from, const QPoint &pos) const;
     void applyLook();
     QColor shownBackground() const;
     QColor shownBorder() const;
@@ -148,6 +154,8 @@ private:
     bool m_pendingRemoval;
     QStringList m_badges;
     QToolButton *m_setPrimary = nullptr;
+    // Pressed in its room before it was there: the release takes it.
+    QPointer<QToolButton> m_pressedAction;
     QToolButton *m_remove = nullptr;
     motion::TrailingReveal *m_actions = nullptr;
     motion::Tween *m_hover = nullptr;

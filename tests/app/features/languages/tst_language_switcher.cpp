@@ -2661,11 +2661,21 @@ private slots:
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
     }
 
-    // A click at once after a jump onto the place where a card's star shows
-    // comes before the star is all the way out: it may ask as the star does,
-    // or do nothing, but never switch the language unasked.
-    void aClickWhereTheStarShowsNeverSwitches()
+    // A click at once after a jump onto the place where a card's action
+    // shows comes before the action is all the way out: it takes that
+    // action, which asks first (Cancel is the default), and never switches
+    // the language. Once out, the action asks as well.
+    void aClickWhereAnActionShowsTakesIt_data()
     {
+        QTest::addColumn<bool>("star");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the star") << true << QStringLiteral("Set Primary Language");
+        QTest::newRow("remove") << false << QStringLiteral("Remove Language");
+    }
+    void aClickWhereAnActionShowsTakesIt()
+    {
+        QFETCH(bool, star);
+        QFETCH(QString, title);
         auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
         LanguageSwitcherSheet sheet(languages);
         sheet.show();
@@ -2674,7 +2684,8 @@ private slots:
         const QPoint away = sheet.searchBar()->mapTo(&sheet, QPoint(sheet.searchBar()->width() / 2, -8));
         QTest::mouseMove(window, away);
         ActiveLanguageCard *card = nullptr;
-        QTRY_VERIFY((card = activeCard(&sheet, QStringLiteral("de-DE"))) && card->setPrimaryButton());
+        QTRY_VERIFY((card = activeCard(&sheet, QStringLiteral("de-DE"))) && card->setPrimaryButton() &&
+                    card->removeButton());
         testing::scrollIntoView(card);
         QTRY_VERIFY(testing::reachable(card));
         const auto *reveal =
@@ -2684,27 +2695,52 @@ private slots:
         QTest::mouseMove(window, centre);
         QTest::mouseMove(window, centre + QPoint(3, 1));
         QTRY_VERIFY(card->isHovered() && reveal->isRevealed() && !reveal->isRunning());
-        QToolButton *star = card->setPrimaryButton();
-        const QPoint spot = star->mapTo(&sheet, star->rect().center());
+        QToolButton *action = star ? card->setPrimaryButton() : card->removeButton();
+        const QPoint spot = action->mapTo(&sheet, action->rect().center());
         QTest::mouseMove(window, away);
         QTRY_VERIFY(!card->isHovered() && !reveal->isRunning());
-        QVERIFY(!star->isVisible());
+        QVERIFY(!action->isVisible());
 
+        const auto answered = [&](const char *when) {
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY2((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())), when);
+            QCOMPARE(box->objectName(), QStringLiteral("languageConfirmation"));
+            QCOMPARE(box->windowTitle(), title);
+            QVERIFY(box->defaultButton());
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("Cancel"));
+            answerConfirmation(QStringLiteral("Cancel"));
+            // One question, and none after it.
+            const auto questions = [] {
+                int open = 0;
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    open += top->isVisible() && top->objectName() == QLatin1String("languageConfirmation");
+                return open;
+            };
+            QTRY_COMPARE(questions(), 0);
+            QVERIFY(testing::runQueuedWork());
+            QCOMPARE(questions(), 0);
+        };
         QSignalSpy switches(languages.get(), &AppLanguages::currentLanguageChanged);
         QTest::mouseMove(window, spot);
         QTest::mouseClick(window, Qt::LeftButton, {}, spot);
-        QVERIFY(testing::runQueuedWork());
+        answered("right after the jump");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(switches.count(), 0);
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            QCOMPARE(box->objectName(), QStringLiteral("languageConfirmation"));
-            answerConfirmation(QStringLiteral("Cancel"));
-        }
-        // Once out, the star asks.
-        QTRY_VERIFY(star->isVisible() && !reveal->isRunning());
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        QCOMPARE(localesOf(filteredActiveLanguages(*languages, QString())),
+                 (QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")}));
+        QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
+        // Once out, the action asks. The question took the pointer off the
+        // card: it comes back onto it.
+        QTest::mouseMove(window, centre);
+        QTest::mouseMove(window, centre + QPoint(3, 1));
+        QTRY_VERIFY(action->isVisible() && !reveal->isRunning());
+        QTest::mouseMove(window, spot);
         QTest::mouseClick(window, Qt::LeftButton, {}, spot);
-        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
-        answerConfirmation(QStringLiteral("Cancel"));
+        answered("once out");
+        QCOMPARE(switches.count(), 0);
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
     }
 
