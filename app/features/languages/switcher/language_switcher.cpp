@@ -12,6 +12,8 @@
 #include "theme.h"
 #include "tracked_form_container.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -25,10 +27,14 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace tessaro {
 
@@ -201,6 +207,22 @@ bool nameLess(const QString &a, const QString &b)
 {
     return localeDisplayName(a) < localeDisplayName(b);
 }
+
+// Hands the events the application sees to `seen`, while it lives.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject *parent, std::function<void(QEvent *)> seen) : QObject(parent), m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_seen(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> m_seen;
+};
 
 } // namespace
 
@@ -385,16 +407,29 @@ LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selecte
         m_selected = textLabel(*selectedLanguage, TextStyle::Caption, blue, true);
         row->addWidget(m_selected);
     }
-    m_count = textLabel(tr("%n language(s)", nullptr, int(count)), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
+    m_count = textLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
     row->addWidget(m_count);
+    m_total = count;
+    showCount();
 }
 
 void LanguageBadge::setTotal(qint64 total)
 {
-    if (total == m_shown)
-        m_count->setText(tr("%n language(s)", nullptr, int(total)));
-    else
-        m_count->setText(tr("%1 of %n language(s)", nullptr, int(total)).arg(m_shown));
+    m_total = total;
+    showCount();
+}
+
+void LanguageBadge::setAdded(qint64 added)
+{
+    m_added = added;
+    showCount();
+}
+
+void LanguageBadge::showCount()
+{
+    const QString count = m_total == m_shown ? tr("%n language(s)", nullptr, int(m_total))
+                                             : tr("%1 of %n language(s)", nullptr, int(m_total)).arg(m_shown);
+    m_count->setText(m_added > 0 ? tr("%1 · %n added", nullptr, int(m_added)).arg(count) : count);
 }
 
 QString LanguageBadge::text() const
@@ -522,6 +557,10 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
         // while they are out so the card does not jump.
         m_actions = new motion::TrailingReveal(actions, std::chrono::milliseconds(200));
         lower->addWidget(m_actions, 0, Qt::AlignVCenter);
+        for (QWidget *watched : {static_cast<QWidget *>(m_actions), actions, static_cast<QWidget *>(m_setPrimary),
+                                 static_cast<QWidget *>(m_remove)})
+            if (watched)
+                watched->installEventFilter(this);
     }
     holdActions(m_appLanguages->isSaveRunning());
 
@@ -638,6 +677,44 @@ bool ActiveLanguageCard::hitButton(const QPoint &pos) const
     if (m_actions && layout()->geometry().isValid() && m_actions->geometry().contains(pos))
         return false;
     return QPushButton::hitButton(pos);
+}
+
+QToolButton *ActiveLanguageCard::actionShownAt(QWidget *from, const QPoint &pos) const
+{
+    QWidget *content = m_actions ? m_actions->content() : nullptr;
+    if (!content || !m_actions->isRevealed())
+        return nullptr;
+    // Out, the actions stand at the reveal's leading edge.
+    const QPoint at = from->mapTo(m_actions, pos) - QPoint(0, content->y());
+    for (QToolButton *action : {m_setPrimary, m_remove})
+        if (action && action->geometry().contains(at))
+            return action;
+    return nullptr;
+}
+
+bool ActiveLanguageCard::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return QPushButton::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    QToolButton *shown = actionShownAt(widget, mouse->position().toPoint());
+    if (type == QEvent::MouseButtonRelease) {
+        if (!m_pressedAction || mouse->button() != Qt::LeftButton)
+            return QPushButton::eventFilter(watched, event);
+        const QPointer<QToolButton> pressed = std::exchange(m_pressedAction, nullptr);
+        if (shown == pressed && pressed->isEnabled())
+            pressed->click();
+        return true;
+    }
+    // Still sliding in, another action, or none yet, may lie there: the
+    // press goes to the one that shows there once out.
+    if (!shown || shown == watched)
+        return QPushButton::eventFilter(watched, event);
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+        m_pressedAction = shown;
+    return true;
 }
 
 void ActiveLanguageCard::paintEvent(QPaintEvent *)
@@ -805,6 +882,8 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     m_sections->addStretch(1);
     scroll->setWidget(scrolled);
     column->addWidget(scroll, 1);
+    // The user scrolling moves the cards anyway: the kept ones go with it.
+    connect(scroll->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { dropKeptCards(); });
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, false});
     rebuild();
 }
@@ -853,7 +932,7 @@ QString LanguageSwitcherSheet::listsKey() const
                      (languages.lacksAppInformation(language.locale) ? QStringLiteral("+i") : QString()));
     parts.append(QString::number(languages.availableLanguages.wrappedValue().size()));
     parts.append(addableLocales(languages, searchText()).join(QLatin1Char(',')));
-    parts.append(m_addedUnderPointer);
+    parts.append(m_addedUnderPointer.join(QLatin1Char(',')));
     // The note names every addition, also one the search hides.
     parts.append(copiedTextsNote());
     // With nothing found, the lists are a message that quotes the search.
@@ -910,27 +989,40 @@ void LanguageSwitcherSheet::rebuild()
         column->addWidget(makeSection(tr("Active Languages"), badge, cards));
     }
     QStringList addable = addableLocales(languages, searchText());
-    // The card added from under the resting pointer stays where it was.
-    const bool keepsAdded = !m_addedUnderPointer.isEmpty() && languages.isPendingAddition(m_addedUnderPointer) &&
-                            matchesLanguageSearch(m_addedUnderPointer, searchText());
-    if (keepsAdded)
-        addable.insert(std::lower_bound(addable.cbegin(), addable.cend(), m_addedUnderPointer, nameLess),
-                       m_addedUnderPointer);
+    // The cards added from under the pointer stay where they were.
+    QStringList kept;
+    for (const QString &locale : m_addedUnderPointer)
+        if (languages.isPendingAddition(locale) && matchesLanguageSearch(locale, searchText()))
+            kept.append(locale);
+    const bool keepsAdded = !kept.isEmpty();
+    for (const QString &locale : kept)
+        addable.insert(std::lower_bound(addable.cbegin(), addable.cend(), locale, nameLess), locale);
+    // Where the card just picked lies in the view, for the lists built anew
+    // to keep it there as the active cards above it gain a row.
+    auto *scroll = findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+    std::optional<int> pickedAt;
+    if (keepsAdded && scroll && lists())
+        for (AvailableLanguageCard *card : availableCards())
+            if (card->locale() == kept.last())
+                pickedAt = card->mapTo(scroll->viewport(), QPoint()).y();
     if (!addable.isEmpty()) {
         QList<QWidget *> cards;
         for (const QString &locale : addable) {
             auto *card = new AvailableLanguageCard(locale, m_appLanguages);
-            if (keepsAdded && locale == m_addedUnderPointer)
+            if (kept.contains(locale))
                 card->showAdded();
             connect(card, &AvailableLanguageCard::added, this, [this, card](const QString &added) {
-                if (card->rect().contains(card->mapFromGlobal(QCursor::pos())))
-                    m_addedUnderPointer = added;
+                if (card->rect().contains(card->mapFromGlobal(QCursor::pos())) && !m_addedUnderPointer.contains(added))
+                    m_addedUnderPointer.append(added);
             });
             cards.append(card);
         }
-        // The kept card is no language to add: the count leaves it out.
-        auto *badge = new LanguageBadge(addable.size() - (keepsAdded ? 1 : 0), std::nullopt);
+        // The cards kept for languages just added are no languages to add:
+        // the count leaves them out and names them apart, so it still adds
+        // up to the cards shown.
+        auto *badge = new LanguageBadge(addable.size() - kept.size(), std::nullopt);
         badge->setTotal(addableLocales(languages, QString()).size());
+        badge->setAdded(kept.size());
         badge->setObjectName(QStringLiteral("addBadge"));
         column->addWidget(makeSection(tr("Add Language"), badge, cards));
     }
@@ -951,21 +1043,65 @@ void LanguageSwitcherSheet::rebuild()
     // A pointer not resting over the lists holds nothing in place, and one
     // resting elsewhere once they are laid out needs no place kept.
     if (!holdsPlace()) {
-        placeLetGo();
+        dropKeptCards();
         return;
     }
-    QPointer<AvailableLanguageCard> kept;
+    QPointer<AvailableLanguageCard> picked;
     for (AvailableLanguageCard *card : lists()->findChildren<AvailableLanguageCard *>())
-        if (card->showsAdded())
-            kept = card;
-    QTimer::singleShot(0, this, [this, kept] {
-        if (!kept || !kept->rect().contains(kept->mapFromGlobal(QCursor::pos())))
-            placeLetGo();
+        if (card->locale() == kept.last())
+            picked = card;
+    QTimer::singleShot(0, this, [this, picked, pickedAt, scroll = QPointer<QScrollArea>(scroll), at = QCursor::pos()] {
+        // Laid out now: a row of active cards gained above it pushed it
+        // down, or the page's new end pulled the view up; the scroll takes
+        // it back to where it was picked, for a pointer still resting there.
+        if (picked && scroll && pickedAt && QCursor::pos() == at) {
+            QScrollBar *bar = scroll->verticalScrollBar();
+            bar->setValue(bar->value() + picked->mapTo(scroll->viewport(), QPoint()).y() - *pickedAt);
+        }
+        placeLetGo();
     });
 }
 
 void LanguageSwitcherSheet::placeLetGo()
 {
+    if (m_addedUnderPointer.isEmpty())
+        return;
+    // On its way to the next card the pointer crosses the section: it
+    // settles once the pointer has left it, or the user scrolls.
+    const auto overSection = [this] {
+        const QList<AvailableLanguageCard *> cards = lists() ? lists()->findChildren<AvailableLanguageCard *>()
+                                                             : QList<AvailableLanguageCard *>{};
+        QWidget *section = cards.isEmpty() ? nullptr : cards.first()->parentWidget();
+        return isVisible() && section && section->visibleRegion().contains(section->mapFromGlobal(QCursor::pos()));
+    };
+    if (!overSection()) {
+        dropKeptCards();
+        return;
+    }
+    if (m_keptWatch)
+        return;
+    // A pointer that has not moved has not left it, whatever the lists
+    // built anew under it send meanwhile.
+    auto *watch = new EventWatch(this, [this, overSection, at = QCursor::pos()](QEvent *event) mutable {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove) || QCursor::pos() == at)
+            return;
+        if (overSection())
+            at = QCursor::pos();
+        else
+            dropKeptCards();
+    });
+    qApp->installEventFilter(watch);
+    m_keptWatch = watch;
+}
+
+void LanguageSwitcherSheet::dropKeptCards()
+{
+    if (m_keptWatch) {
+        qApp->removeEventFilter(m_keptWatch);
+        m_keptWatch->deleteLater();
+        m_keptWatch = nullptr;
+    }
     if (m_addedUnderPointer.isEmpty())
         return;
     m_addedUnderPointer.clear();

@@ -88,11 +88,18 @@ public:
     QString text() const;
     // While a search hides some, the count reads "2 of 5 languages".
     void setTotal(qint64 total);
+    // Cards shown for languages just added, besides those counted: the
+    // count says them apart ("36 languages · 1 added").
+    void setAdded(qint64 added);
 
 private:
+    void showCount();
+
     QLabel *m_selected = nullptr;
     QLabel *m_count;
     qint64 m_shown;
+    qint64 m_total;
+    qint64 m_added = 0;
 };
 
 // One of the version's languages; clicking makes it the current one, hovering
@@ -127,10 +134,16 @@ protected:
     // Not where its actions show: a press there that no action takes (one
     // still sliding in, or tucked away) was aimed at an action.
     bool hitButton(const QPoint &pos) const override;
+    // A press in an action's room takes that action, wherever it is in its
+    // slide: it was aimed at where the action shows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void confirmRemoval();
     void confirmPrimary();
+    // The action whose room, where it shows once out, holds `pos` (in the
+    // coordinates of `from`, one of the actions' widgets).
+    QToolButton *actionShownAt(QWidget *from, const QPoint &pos) const;
     void applyLook();
     QColor shownBackground() const;
     QColor shownBorder() const;
@@ -141,6 +154,8 @@ private:
     bool m_pendingRemoval;
     QStringList m_badges;
     QToolButton *m_setPrimary = nullptr;
+    // Pressed in its room before it was there: the release takes it.
+    QPointer<QToolButton> m_pressedAction;
     QToolButton *m_remove = nullptr;
     motion::TrailingReveal *m_actions = nullptr;
     motion::Tween *m_hover = nullptr;
@@ -207,12 +222,17 @@ private:
     // What the lists show apart from which language is current.
     QString listsKey() const;
     void placeLetGo() override;
+    // The cards kept for languages just added go, and the lists settle.
+    void dropKeptCards();
 
     QVBoxLayout *m_sections;
     QString m_builtKey;
-    // Added from under a pointer that has rested since: its card keeps its
-    // place, so the next language does not move up under the pointer.
-    QString m_addedUnderPointer;
+    // Added from under the pointer, while it has stayed over the Add
+    // Language section since: their cards keep their places, so the next
+    // language does not move up under the pointer.
+    QStringList m_addedUnderPointer;
+    // Watches the pointer leave that section while cards are kept there.
+    QPointer<QObject> m_keptWatch;
 };
 
 // The accessory beside the readiness buttons: the current language and how

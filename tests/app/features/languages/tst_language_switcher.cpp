@@ -87,6 +87,54 @@ ActiveLanguageCard *activeCard(const LanguageSwitcherSheet *sheet, const QString
     return nullptr;
 }
 
+// The language of the sheet's card under this point, if any.
+QString languageAt(const QWidget *sheet, const QPoint &global)
+{
+    for (QWidget *at = sheet->childAt(sheet->mapFromGlobal(global)); at; at = at->parentWidget()) {
+        if (auto *card = qobject_cast<AvailableLanguageCard *>(at))
+            return card->locale();
+        if (auto *card = qobject_cast<ActiveLanguageCard *>(at))
+            return card->locale();
+    }
+    return QString();
+}
+
+// Opens the sheet of `window`'s switcher button.
+LanguageSwitcherSheet *openSheet(QWidget &window, const std::shared_ptr<AppLanguages> &languages)
+{
+    auto *button = new LanguageSwitcherButton(languages, &window);
+    window.resize(400, 200);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !testing::clickWhenReachable(button))
+        return nullptr;
+    if (!QTest::qWaitFor([button] { return button->sheet() && button->sheet()->isVisible(); }))
+        return nullptr;
+    LanguageSwitcherSheet *sheet = button->sheet();
+    if (!QTest::qWaitForWindowExposed(sheet) ||
+        !QTest::qWaitFor([sheet] { return !sheet->availableCards().isEmpty(); }) || !testing::runQueuedWork())
+        return nullptr;
+    return sheet;
+}
+
+// Puts the pointer at rest on `spot` and clicks there.
+bool clickAtRest(QWidget *sheet, const QPoint &spot)
+{
+    QTest::mouseMove(sheet, sheet->mapFromGlobal(spot));
+    if (!QTest::qWaitFor([spot] { return QCursor::pos() == spot; }))
+        return false;
+    QWindow *window = sheet->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(spot));
+    return true;
+}
+
+AvailableLanguageCard *availableCard(const LanguageSwitcherSheet *sheet, const QString &locale)
+{
+    for (AvailableLanguageCard *card : sheet->findChildren<AvailableLanguageCard *>())
+        if (card->locale() == locale)
+            return card;
+    return nullptr;
+}
+
 // Answers the open confirmation with the button of this text.
 void answerConfirmation(const QString &buttonText)
 {
@@ -650,33 +698,157 @@ private slots:
         QTRY_VERIFY(!picked);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(QCursor::pos(), spot);
-        // The language of the card under the pointer, if any.
-        const auto languageAt = [sheet](const QPoint &global) {
-            for (QWidget *at = sheet->childAt(sheet->mapFromGlobal(global)); at; at = at->parentWidget()) {
-                if (auto *card = qobject_cast<AvailableLanguageCard *>(at))
-                    return card->locale();
-                if (auto *card = qobject_cast<ActiveLanguageCard *>(at))
-                    return card->locale();
-            }
-            return QString();
-        };
-        const QString under = languageAt(spot);
+        const QString under = languageAt(sheet, spot);
         QVERIFY2(under.isEmpty() || under == locale, qPrintable(under));
         QVERIFY(!localesOf(sheet->availableCards()).contains(locale));
-        // The badge counts the languages still to add, not the held place;
-        // with none left to add, only a held place keeps their section.
+        // The badge counts the languages still to add and names the held
+        // place apart; with none left to add, only a held place keeps their
+        // section.
         const QStringList toAdd = addableLocales(*languages, search);
         QString counts;
         if (!toAdd.isEmpty() || under == locale) {
             LanguageBadge counted(toAdd.size(), std::nullopt);
             counted.setTotal(addableLocales(*languages, QString()).size());
+            counted.setAdded(under == locale ? 1 : 0);
             counts = counted.text();
         }
         QCOMPARE(sheet->addBadgeText(), counts);
-        // The pointer moves on: the lists settle, without the language added
-        // among those to add.
-        QTest::mouseMove(sheet, sheet->mapFromGlobal(spot + QPoint(0, 30)));
+        // The pointer leaves the lists for the search: they settle, without
+        // the language added among those to add.
+        QWidget *searchField = sheet->findChild<QLineEdit *>();
+        QVERIFY(searchField);
+        QTest::mouseMove(searchField, searchField->rect().center());
         QTRY_VERIFY(!localesOf(sheet->findChildren<AvailableLanguageCard *>()).contains(locale));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // On its way to the next card after a pick the pointer moves over the
+    // Add Language section: nothing reflows under it, so the card it lands
+    // on is the one it was aimed at, also a second pick's. Leaving the
+    // section, or scrolling, lets the lists settle.
+    void thePointerMovingOnFromAPickFindsTheCardsItSaw_data()
+    {
+        QTest::addColumn<QPoint>("step");
+        QTest::addColumn<bool>("picksAgain");
+        QTest::addColumn<QString>("leaveBy");
+        QTest::newRow("a small move, then out") << QPoint(20, 4) << false << QStringLiteral("leave");
+        QTest::newRow("onto the next card, then out") << QPoint(1, 0) << false << QStringLiteral("leave");
+        QTest::newRow("onto the next card and a second pick, then out") << QPoint(1, 0) << true << QStringLiteral("leave");
+        QTest::newRow("onto the next card, then a scroll") << QPoint(1, 0) << false << QStringLiteral("scroll");
+    }
+    void thePointerMovingOnFromAPickFindsTheCardsItSaw()
+    {
+        QFETCH(QPoint, step);
+        QFETCH(bool, picksAgain);
+        QFETCH(QString, leaveBy);
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const QList<AvailableLanguageCard *> cards = sheet->availableCards();
+        QVERIFY(cards.size() > 4);
+        const QString first = cards[0]->locale();
+        const QPoint spot = cards[0]->mapToGlobal(cards[0]->rect().center());
+        // (1, 0) stands for the card beside it.
+        const QPoint to = step == QPoint(1, 0) ? cards[1]->mapToGlobal(cards[1]->rect().center()) : spot + step;
+        const QString aimed = languageAt(sheet, to);
+        QVERIFY(!aimed.isEmpty());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(first));
+        QTRY_VERIFY(availableCard(sheet, first) && availableCard(sheet, first)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        // The count is of the languages still to add, with the cards kept
+        // for those just added named apart: it adds up to the cards shown.
+        const auto shownCards = [sheet] { return sheet->findChildren<AvailableLanguageCard *>().size(); };
+        QCOMPARE(shownCards(), 38);
+        QCOMPARE(sheet->addBadgeText(), QStringLiteral("37 languages · 1 added"));
+        QTest::mouseMove(sheet, sheet->mapFromGlobal(to));
+        QTRY_COMPARE(QCursor::pos(), to);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languageAt(sheet, to), aimed);
+        QVERIFY(availableCard(sheet, first));
+        if (picksAgain) {
+            QWindow *sheetWindow = sheet->windowHandle();
+            QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(to));
+            QTRY_VERIFY(languages->isPendingAddition(aimed));
+            QTRY_VERIFY(availableCard(sheet, aimed) && availableCard(sheet, aimed)->showsAdded());
+            QVERIFY(testing::runQueuedWork());
+            QCOMPARE(languageAt(sheet, to), aimed);
+            QCOMPARE(languageAt(sheet, spot), first);
+            QCOMPARE(shownCards(), 38);
+            QCOMPARE(sheet->addBadgeText(), QStringLiteral("36 languages · 2 added"));
+            // A small move on the second card keeps both in place.
+            QTest::mouseMove(sheet, sheet->mapFromGlobal(to + QPoint(0, 5)));
+            QTRY_COMPARE(QCursor::pos(), to + QPoint(0, 5));
+            QVERIFY(testing::runQueuedWork());
+            QCOMPARE(languageAt(sheet, spot), first);
+            QCOMPARE(languageAt(sheet, to + QPoint(0, 5)), aimed);
+        }
+        if (leaveBy == QLatin1String("leave")) {
+            QWidget *search = sheet->findChild<QLineEdit *>();
+            QVERIFY(search);
+            QTest::mouseMove(search, search->rect().center());
+        } else {
+            auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+            QVERIFY(area);
+            QWidget *viewport = area->viewport();
+            QWheelEvent wheel(viewport->mapFromGlobal(QPointF(to)), QPointF(to), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+        }
+        QTRY_VERIFY(!availableCard(sheet, first));
+        QVERIFY(!picksAgain || !availableCard(sheet, aimed));
+        QCOMPARE(sheet->addBadgeText(), picksAgain ? QStringLiteral("36 languages") : QStringLiteral("37 languages"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // A pick that adds a row of active cards above the pointer leaves the
+    // sheet where it was scrolled, moved on by the row: the card under the
+    // still pointer is the one picked, now showing "Added".
+    void aPickThatGrowsTheActiveCardsKeepsThePickUnderThePointer_data()
+    {
+        QTest::addColumn<QStringList>("locales");
+        QTest::newRow("a second row") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")};
+        QTest::newRow("a third row") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                    QStringLiteral("fr-FR"), QStringLiteral("ja")};
+        QTest::newRow("the last row filled") << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                            QStringLiteral("fr-FR")};
+    }
+    void aPickThatGrowsTheActiveCardsKeepsThePickUnderThePointer()
+    {
+        QFETCH(QStringList, locales);
+        const auto languages = languagesOf(locales);
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 300);
+        bar->setValue(200);
+        QVERIFY(testing::runQueuedWork());
+        QWidget *viewport = area->viewport();
+        // The card to add whose middle is nearest the viewport's.
+        const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
+        QPoint spot;
+        QString picked;
+        for (AvailableLanguageCard *card : sheet->availableCards()) {
+            const QPoint at = card->mapToGlobal(card->rect().center());
+            if (picked.isEmpty() || (at - middle).manhattanLength() < (spot - middle).manhattanLength()) {
+                spot = at;
+                picked = card->locale();
+            }
+        }
+        QCOMPARE(languageAt(sheet, spot), picked);
+        const int scrolled = bar->value();
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(availableCard(sheet, picked) && availableCard(sheet, picked)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        QCOMPARE(languageAt(sheet, spot), picked);
+        QVERIFY2(bar->value() >= scrolled, qPrintable(QString::number(bar->value())));
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
@@ -1723,6 +1895,12 @@ private slots:
         // Where the user scrolls to reach Add Language.
         if (inManager)
             testing::scrollIntoView(static_cast<LanguageManagerSheet *>(sheet)->addLanguageButton());
+        // The pointer rests off the lists, by the sheet's corner, and the
+        // clicks below leave it there: a pointer resting over the lists
+        // keeps what it rests on in place, and the rows around it move.
+        const QPoint aside(2, 2);
+        QTest::mouseMove(sheet, aside);
+        QTRY_COMPARE(QCursor::pos(), sheet->mapToGlobal(aside));
         QVERIFY(testing::runQueuedWork());
         const QPoint englishAt = english()->mapToGlobal(QPoint(0, 0));
         // The list keeps its height: the pending bar's room is there before
@@ -1736,6 +1914,7 @@ private slots:
         };
         const QRect listAt = listPlace();
         QVERIFY(listAt.isValid());
+        QVERIFY(!listAt.contains(QCursor::pos()));
 
         addOne();
         QTRY_VERIFY(languages->isPendingAddition(added));
@@ -2482,11 +2661,21 @@ private slots:
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
     }
 
-    // A click at once after a jump onto the place where a card's star shows
-    // comes before the star is all the way out: it may ask as the star does,
-    // or do nothing, but never switch the language unasked.
-    void aClickWhereTheStarShowsNeverSwitches()
+    // A click at once after a jump onto the place where a card's action
+    // shows comes before the action is all the way out: it takes that
+    // action, which asks first (Cancel is the default), and never switches
+    // the language. Once out, the action asks as well.
+    void aClickWhereAnActionShowsTakesIt_data()
     {
+        QTest::addColumn<bool>("star");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the star") << true << QStringLiteral("Set Primary Language");
+        QTest::newRow("remove") << false << QStringLiteral("Remove Language");
+    }
+    void aClickWhereAnActionShowsTakesIt()
+    {
+        QFETCH(bool, star);
+        QFETCH(QString, title);
         auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
         LanguageSwitcherSheet sheet(languages);
         sheet.show();
@@ -2495,7 +2684,8 @@ private slots:
         const QPoint away = sheet.searchBar()->mapTo(&sheet, QPoint(sheet.searchBar()->width() / 2, -8));
         QTest::mouseMove(window, away);
         ActiveLanguageCard *card = nullptr;
-        QTRY_VERIFY((card = activeCard(&sheet, QStringLiteral("de-DE"))) && card->setPrimaryButton());
+        QTRY_VERIFY((card = activeCard(&sheet, QStringLiteral("de-DE"))) && card->setPrimaryButton() &&
+                    card->removeButton());
         testing::scrollIntoView(card);
         QTRY_VERIFY(testing::reachable(card));
         const auto *reveal =
@@ -2505,27 +2695,52 @@ private slots:
         QTest::mouseMove(window, centre);
         QTest::mouseMove(window, centre + QPoint(3, 1));
         QTRY_VERIFY(card->isHovered() && reveal->isRevealed() && !reveal->isRunning());
-        QToolButton *star = card->setPrimaryButton();
-        const QPoint spot = star->mapTo(&sheet, star->rect().center());
+        QToolButton *action = star ? card->setPrimaryButton() : card->removeButton();
+        const QPoint spot = action->mapTo(&sheet, action->rect().center());
         QTest::mouseMove(window, away);
         QTRY_VERIFY(!card->isHovered() && !reveal->isRunning());
-        QVERIFY(!star->isVisible());
+        QVERIFY(!action->isVisible());
 
+        const auto answered = [&](const char *when) {
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY2((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())), when);
+            QCOMPARE(box->objectName(), QStringLiteral("languageConfirmation"));
+            QCOMPARE(box->windowTitle(), title);
+            QVERIFY(box->defaultButton());
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("Cancel"));
+            answerConfirmation(QStringLiteral("Cancel"));
+            // One question, and none after it.
+            const auto questions = [] {
+                int open = 0;
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    open += top->isVisible() && top->objectName() == QLatin1String("languageConfirmation");
+                return open;
+            };
+            QTRY_COMPARE(questions(), 0);
+            QVERIFY(testing::runQueuedWork());
+            QCOMPARE(questions(), 0);
+        };
         QSignalSpy switches(languages.get(), &AppLanguages::currentLanguageChanged);
         QTest::mouseMove(window, spot);
         QTest::mouseClick(window, Qt::LeftButton, {}, spot);
-        QVERIFY(testing::runQueuedWork());
+        answered("right after the jump");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(switches.count(), 0);
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            QCOMPARE(box->objectName(), QStringLiteral("languageConfirmation"));
-            answerConfirmation(QStringLiteral("Cancel"));
-        }
-        // Once out, the star asks.
-        QTRY_VERIFY(star->isVisible() && !reveal->isRunning());
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        QCOMPARE(localesOf(filteredActiveLanguages(*languages, QString())),
+                 (QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")}));
+        QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
+        // Once out, the action asks. The question took the pointer off the
+        // card: it comes back onto it.
+        QTest::mouseMove(window, centre);
+        QTest::mouseMove(window, centre + QPoint(3, 1));
+        QTRY_VERIFY(action->isVisible() && !reveal->isRunning());
+        QTest::mouseMove(window, spot);
         QTest::mouseClick(window, Qt::LeftButton, {}, spot);
-        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
-        answerConfirmation(QStringLiteral("Cancel"));
+        answered("once out");
+        QCOMPARE(switches.count(), 0);
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
     }
 
