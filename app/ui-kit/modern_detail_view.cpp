@@ -107,6 +107,59 @@ bool ModernDetailView::isOnPage(const QWidget *widget) const
     return widget && this->widget() && this->widget()->isAncestorOf(widget);
 }
 
+QWidget *ModernDetailView::fieldInSight() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    // Save clicked on what floats over the page: the field the focus left for it.
+    QWidget *field = isOnPage(focus) ? focus : (focus && !isOnPage(focus) ? m_left.data() : nullptr);
+    if (!field || !isOnPage(field) || !field->isVisible())
+        return nullptr;
+    const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+    return place.intersects(viewport()->rect()) ? field : nullptr;
+}
+
+void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &after)
+{
+    // The page reflows to the new width (the window resized) and what
+    // stood above the view grows or shrinks: what the user was at keeps its
+    // share of the view's height, the field typed in while it was in sight,
+    // else what stood at the view's top. A view that only changes its
+    // height (a band at its foot) leaves the page where it is.
+    if (!isVisible() || !before.isValid() || before.width() == after.width() || before.height() <= 0 ||
+        after.height() <= 0 || !widget())
+        return;
+    QWidget *held = nullptr;
+    int atY = 0;
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *field = isOnPage(focus) ? focus : (focus && !isOnPage(focus) ? m_left.data() : nullptr);
+    if (field && isOnPage(field) && field->isVisible()) {
+        const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+        if (place.intersects(QRect(QPoint(0, 0), before))) {
+            held = field;
+            atY = qRound(double(place.top()) * after.height() / before.height());
+            atY = std::clamp(atY, 0, std::max(0, after.height() - place.height()));
+        }
+    }
+    if (!held) {
+        QWidget *top = viewport()->childAt(QPoint(std::min(before.width(), after.width()) / 2, 0));
+        if (!top || !isOnPage(top))
+            return;
+        held = top;
+        atY = top->mapTo(viewport(), QPoint(0, 0)).y();
+    }
+    m_anchor->holdPlaceOfField(held, atY);
+}
+
+void ModernDetailView::holdWorkInPlace()
+{
+    if (!isVisible())
+        return;
+    if (QWidget *field = fieldInSight())
+        m_anchor->holdPlaceOfField(field);
+    else
+        m_anchor->holdPlace();
+}
+
 void ModernDetailView::noteClicked(QWidget *field)
 {
     if (m_clicked == field)
@@ -127,6 +180,7 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
     // is brought back into it, clear of the cover.
     if (watched == viewport() && event->type() == QEvent::Resize) {
         const auto *resize = static_cast<QResizeEvent *>(event);
+        keepPlaceThroughResize(resize->oldSize(), resize->size());
         QWidget *focus = QApplication::focusWidget();
         if (resize->size().height() < resize->oldSize().height() && isOnPage(focus)) {
             // Once the view has taken its new size and scroll range.

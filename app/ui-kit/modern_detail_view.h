@@ -42,6 +42,12 @@ public:
     void setFootRoom(int height);
     int footRoom() const { return m_footRoom; }
 
+    // The page is about to grow or shrink inside (a section's bar opening
+    // or closing): what the user works in stays where it is in the view,
+    // the field with the focus while it is in sight (also while the focus is
+    // on what floats over the page), else what lies under a pointer at rest.
+    void holdWorkInPlace();
+
     // Scrolls the least that shows `field` whole, clear of the floating cover
     // (when the viewport can hold it), with its section's open bar beneath it
     // where both fit. Returns whether it moved the page.
@@ -58,6 +64,9 @@ protected:
 
 private:
     bool isOnPage(const QWidget *widget) const;
+    // The field the user works in, while any of it is in sight.
+    QWidget *fieldInSight() const;
+    void keepPlaceThroughResize(const QSize &before, const QSize &after);
     // Where the control's field stands on the page, in the viewport.
     QRect placeOf(QWidget *control) const;
     // Shows the field being edited whole and clear of the cover, with the
