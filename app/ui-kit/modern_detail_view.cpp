@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessaro::kit {
 
@@ -126,7 +127,7 @@ void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &
     // else what stood at the view's top. A view that only changes its
     // height (a band at its foot) leaves the page where it is.
     if (!isVisible() || !before.isValid() || before.width() == after.width() || before.height() <= 0 ||
-        after.height() <= 0 || !widget())
+        after.height() <= 0 || !widget() || m_anchor->holdsPlace())
         return;
     QWidget *held = nullptr;
     int atY = 0;
@@ -150,14 +151,20 @@ void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &
     m_anchor->holdPlaceOfField(held, atY);
 }
 
-void ModernDetailView::holdWorkInPlace()
+void ModernDetailView::holdWorkInPlace(const QWidget *changing)
 {
     if (!isVisible())
         return;
-    if (QWidget *field = fieldInSight())
-        m_anchor->holdPlaceOfField(field);
-    else
-        m_anchor->holdPlace();
+    // Without a field in sight the page stays as the scroll range leaves it:
+    // what a pointer rests on after a Save it clicked on the floating bar
+    // came under it only as the bar left, and the user has not seen it.
+    QWidget *field = fieldInSight();
+    if (!field)
+        return;
+    // Room closing below the field moves nothing of it, but the page's end
+    // comes up: held, the field keeps the page from sliding down with it.
+    Q_UNUSED(changing);
+    m_anchor->holdPlaceOfField(field);
 }
 
 void ModernDetailView::noteClicked(QWidget *field)
@@ -171,6 +178,16 @@ void ModernDetailView::noteClicked(QWidget *field)
         field->installEventFilter(this);
 }
 
+bool ModernDetailView::event(QEvent *event)
+{
+    if (event->type() != QEvent::Resize)
+        return QScrollArea::event(event);
+    const bool resizing = std::exchange(m_resizing, true);
+    const bool handled = QScrollArea::event(event);
+    m_resizing = resizing;
+    return handled;
+}
+
 bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
 {
     // A key typed in the field clicked makes it one being typed in.
@@ -180,7 +197,8 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
     // is brought back into it, clear of the cover.
     if (watched == viewport() && event->type() == QEvent::Resize) {
         const auto *resize = static_cast<QResizeEvent *>(event);
-        keepPlaceThroughResize(resize->oldSize(), resize->size());
+        if (m_resizing)
+            keepPlaceThroughResize(resize->oldSize(), resize->size());
         QWidget *focus = QApplication::focusWidget();
         if (resize->size().height() < resize->oldSize().height() && isOnPage(focus)) {
             // Once the view has taken its new size and scroll range.

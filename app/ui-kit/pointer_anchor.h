@@ -51,6 +51,8 @@ public:
     void setHoldsWhatIsPressed(bool holds);
 
     int heldRoom() const { return m_room; }
+    // Whether it keeps a place still (the pointer's or a field's).
+    bool holdsPlace() const { return m_placeHeld; }
     // Whether it watches any events at all.
     bool isWatching() const { return m_watching; }
 

@@ -144,7 +144,8 @@ void TrackedEntityFrame::refresh()
             if (m_layout.keepBarRoom) {
                 motion::setRevealedInPlace(m_barHolder, pending, kRevealDuration);
             } else {
-                holdPageStill();
+                if (!pending)
+                    holdPageStill(m_barHolder);
                 motion::setRevealed(m_barHolder, pending, kRevealDuration);
             }
         }
@@ -153,8 +154,8 @@ void TrackedEntityFrame::refresh()
         const bool invalid = m_entity && !m_entity->validationResult().isValid();
         if (invalid)
             m_block->setResult(m_entity->validationResult());
-        if (motion::isRevealed(m_block) != invalid)
-            holdPageStill();
+        if (!invalid && motion::isRevealed(m_block))
+            holdPageStill(m_block);
         motion::setRevealed(m_block, invalid, kRevealDuration);
     }
     if (m_marker && m_marker->isShownTarget() != pending) {
@@ -166,13 +167,15 @@ void TrackedEntityFrame::refresh()
     }
 }
 
-void TrackedEntityFrame::holdPageStill()
+void TrackedEntityFrame::holdPageStill(const QWidget *changing)
 {
-    // The room the bar or the block takes or gives moves what stands below
-    // them on the page; the page keeps what the user works in where it is.
+    // The room the bar or the block gives back as it closes would lift what
+    // stands below it on the page; the page keeps what the user works in
+    // where it is. What opens comes with the user's own change, beneath
+    // what they changed.
     for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
         if (auto *page = qobject_cast<ModernDetailView *>(up)) {
-            page->holdWorkInPlace();
+            page->holdWorkInPlace(changing);
             return;
         }
     }

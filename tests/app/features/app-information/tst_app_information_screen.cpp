@@ -33,6 +33,8 @@
 #include "readiness_slot.h"
 #include "release_type_option_row.h"
 #include "save_discard_flow.h"
+#include "section_header.h"
+#include "store_text_sections.h"
 #include "sidebar_beside_screen.h"
 #include "submission_confirmation.h"
 #include "submission_confirmation_section.h"
@@ -4249,6 +4251,50 @@ private slots:
         const int wanted = qRound(share * page->viewport()->height());
         QVERIFY2(at().top() <= wanted + 2 && at().top() >= std::min(wanted, page->viewport()->height() / 8),
                  qPrintable(seen));
+    }
+
+    // Typing in the story's texts leaves the section's header alone: a title
+    // that does not change is not painted again.
+    void typingLeavesTheStoryHeaderUnpainted()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *story = screen->findChild<AppStoryDescriptionView *>();
+        QVERIFY(story);
+        auto *header = story->findChild<kit::SectionHeader *>();
+        QVERIFY(header);
+        const QString title = header->title();
+        QApplication::setCursorFlashTime(0);
+        // The first key brings the prompt and the section's bar: the page around changes once.
+        append(*screen, QStringLiteral("keywordsRow"), QStringLiteral(",stille"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        int painted = 0;
+        struct Counter final : QObject {
+            QWidget *header;
+            int *count;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+                    (watched == header || header->isAncestorOf(static_cast<QWidget *>(watched))))
+                    ++*count;
+                return false;
+            }
+        } counter;
+        counter.header = header;
+        counter.count = &painted;
+        qApp->installEventFilter(&counter);
+        auto *field = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"))->inputWidget();
+        QTest::keyClicks(field, QStringLiteral(",ruhe"));
+        const auto settled = testing::waitUntilIdle(screen.get());
+        qApp->removeEventFilter(&counter);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QCOMPARE(header->title(), title);
+        QCOMPARE(painted, 0);
     }
 
     // Details opens its lines in a short window too: as many first lines
