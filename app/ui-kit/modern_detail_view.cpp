@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessaro::kit {
 
@@ -107,6 +108,65 @@ bool ModernDetailView::isOnPage(const QWidget *widget) const
     return widget && this->widget() && this->widget()->isAncestorOf(widget);
 }
 
+QWidget *ModernDetailView::fieldInSight() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    // Save clicked on what floats over the page: the field the focus left for it.
+    QWidget *field = isOnPage(focus) ? focus : (focus && !isOnPage(focus) ? m_left.data() : nullptr);
+    if (!field || !isOnPage(field) || !field->isVisible())
+        return nullptr;
+    const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+    return place.intersects(viewport()->rect()) ? field : nullptr;
+}
+
+void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &after)
+{
+    // The page reflows to the new width (the window resized) and what
+    // stood above the view grows or shrinks: what the user was at keeps its
+    // share of the view's height, the field typed in while it was in sight,
+    // else what stood at the view's top. A view that only changes its
+    // height (a band at its foot) leaves the page where it is.
+    if (!isVisible() || !before.isValid() || before.width() == after.width() || before.height() <= 0 ||
+        after.height() <= 0 || !widget() || m_anchor->holdsPlace())
+        return;
+    QWidget *held = nullptr;
+    int atY = 0;
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *field = isOnPage(focus) ? focus : (focus && !isOnPage(focus) ? m_left.data() : nullptr);
+    if (field && isOnPage(field) && field->isVisible()) {
+        const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+        if (place.intersects(QRect(QPoint(0, 0), before))) {
+            held = field;
+            atY = qRound(double(place.top()) * after.height() / before.height());
+            atY = std::clamp(atY, 0, std::max(0, after.height() - place.height()));
+        }
+    }
+    if (!held) {
+        QWidget *top = viewport()->childAt(QPoint(std::min(before.width(), after.width()) / 2, 0));
+        if (!top || !isOnPage(top))
+            return;
+        held = top;
+        atY = top->mapTo(viewport(), QPoint(0, 0)).y();
+    }
+    m_anchor->holdPlaceOfField(held, atY);
+}
+
+void ModernDetailView::holdWorkInPlace(const QWidget *changing)
+{
+    if (!isVisible())
+        return;
+    // Without a field in sight the page stays as the scroll range leaves it:
+    // what a pointer rests on after a Save it clicked on the floating bar
+    // came under it only as the bar left, and the user has not seen it.
+    QWidget *field = fieldInSight();
+    if (!field)
+        return;
+    // Room closing below the field moves nothing of it, but the page's end
+    // comes up: held, the field keeps the page from sliding down with it.
+    Q_UNUSED(changing);
+    m_anchor->holdPlaceOfField(field);
+}
+
 void ModernDetailView::noteClicked(QWidget *field)
 {
     if (m_clicked == field)
@@ -118,6 +178,16 @@ void ModernDetailView::noteClicked(QWidget *field)
         field->installEventFilter(this);
 }
 
+bool ModernDetailView::event(QEvent *event)
+{
+    if (event->type() != QEvent::Resize)
+        return QScrollArea::event(event);
+    const bool resizing = std::exchange(m_resizing, true);
+    const bool handled = QScrollArea::event(event);
+    m_resizing = resizing;
+    return handled;
+}
+
 bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
 {
     // A key typed in the field clicked makes it one being typed in.
@@ -127,6 +197,8 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
     // is brought back into it, clear of the cover.
     if (watched == viewport() && event->type() == QEvent::Resize) {
         const auto *resize = static_cast<QResizeEvent *>(event);
+        if (m_resizing)
+            keepPlaceThroughResize(resize->oldSize(), resize->size());
         QWidget *focus = QApplication::focusWidget();
         if (resize->size().height() < resize->oldSize().height() && isOnPage(focus)) {
             // Once the view has taken its new size and scroll range.

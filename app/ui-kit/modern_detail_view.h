@@ -42,6 +42,12 @@ public:
     void setFootRoom(int height);
     int footRoom() const { return m_footRoom; }
 
+    // The page is about to shrink inside, at `changing` (a section's bar
+    // closing): what the user works in stays where it is in the view, the
+    // field with the focus while it is in sight (also while the focus is on
+    // what floats over the page).
+    void holdWorkInPlace(const QWidget *changing);
+
     // Scrolls the least that shows `field` whole, clear of the floating cover
     // (when the viewport can hold it), with its section's open bar beneath it
     // where both fit. Returns whether it moved the page.
@@ -54,10 +60,14 @@ public:
     bool revealEditingWithin(QWidget *section);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool isOnPage(const QWidget *widget) const;
+    // The field the user works in, while any of it is in sight.
+    QWidget *fieldInSight() const;
+    void keepPlaceThroughResize(const QSize &before, const QSize &after);
     // Where the control's field stands on the page, in the viewport.
     QRect placeOf(QWidget *control) const;
     // Shows the field being edited whole and clear of the cover, with the
@@ -82,6 +92,9 @@ private:
     PointerAnchor *m_anchor = nullptr;
     QMetaObject::Connection m_focusWatch;
     QPointer<QWidget> m_clicked;
+    // The view itself is being resized (the window is), not only its
+    // viewport (a scroll bar coming or going, a band at its foot).
+    bool m_resizing = false;
     // The field the focus last left the page from.
     QPointer<QWidget> m_left;
 };

@@ -119,10 +119,42 @@ void PointerAnchor::holdPlaceOf(QWidget *pressed)
     updateWatching();
 }
 
+void PointerAnchor::holdPlaceOfField(QWidget *field, std::optional<int> atY)
+{
+    QWidget *content = page();
+    if (!field || !content || !content->isAncestorOf(field) || !field->isVisible() || !m_viewport)
+        return;
+    dropPlace();
+    m_placeHeld = true;
+    m_fieldHeld = true;
+    m_restAt = QCursor::pos();
+    QWidget *viewport = m_viewport;
+    const int shift = atY ? *atY - field->mapTo(viewport, QPoint()).y() : 0;
+    for (QWidget *up = field; up && up != viewport; up = up->parentWidget())
+        m_chain.prepend({up, up->mapTo(viewport, QPoint()).y() + shift});
+    // The focus moving on within the page is the user going elsewhere.
+    m_fieldFocusWatch = connect(qApp, &QApplication::focusChanged, this,
+                                [this, held = QPointer<QWidget>(field)](QWidget *, QWidget *now) {
+                                    QWidget *content = page();
+                                    if (now != held && content && content->isAncestorOf(now)) {
+                                        dropPlace();
+                                        updateWatching();
+                                    }
+                                });
+    updateWatching();
+    // A place asked for elsewhere than where the field stands is taken now,
+    // and again as the page lays itself out anew.
+    if (atY)
+        settle(m_bar->maximum());
+}
+
 void PointerAnchor::holdPlace()
 {
     QWidget *viewport = m_viewport;
     if (!viewport)
+        return;
+    // A field held stays held: the pointer resting elsewhere is not what the user works in.
+    if (m_fieldHeld)
         return;
     const QPoint at = QCursor::pos();
     if (m_placeHeld) {
@@ -156,6 +188,8 @@ void PointerAnchor::release()
 void PointerAnchor::dropPlace()
 {
     m_placeHeld = false;
+    m_fieldHeld = false;
+    disconnect(m_fieldFocusWatch);
     m_chain.clear();
     m_aimed = nullptr;
     m_aimKnown = false;
@@ -186,7 +220,7 @@ void PointerAnchor::settle(int maximum)
 {
     if (m_adjusting || !m_viewport)
         return;
-    if (m_placeHeld && pointerMovedSinceRest())
+    if (m_placeHeld && !m_fieldHeld && pointerMovedSinceRest())
         dropPlace();
     QWidget *viewport = m_viewport;
     const int value = m_bar->value();
@@ -303,12 +337,15 @@ bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     case QEvent::MouseMove:
-        if (m_placeHeld &&
+        if (m_placeHeld && !m_fieldHeld &&
             StillPointerGuard::moved(m_restAt, static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
             release();
         break;
     case QEvent::Leave:
-        // A window opened over the page takes the pointer without moving it.
+        // A field held is no matter of the pointer. A window opened over the
+        // page takes the pointer without moving it.
+        if (m_fieldHeld)
+            break;
         if (watched == viewport ? !viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos()))
                                 : watched == m_refused && pointerMovedSinceRest())
             release();

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAbstractScrollArea;
 class QScrollBar;
@@ -40,11 +41,18 @@ public:
     // `pressed` was just pressed and the page is about to change with it:
     // it stays where it is while the pointer stays.
     void holdPlaceOf(QWidget *pressed);
+    // The page is about to change around `field`, what the user works in:
+    // it stays where it is in the viewport (`atY` there when given), wherever
+    // the pointer goes, until the user scrolls, the page is moved to show
+    // something or the focus goes to another part of the page.
+    void holdPlaceOfField(QWidget *field, std::optional<int> atY = std::nullopt);
     // Whether a press that moves the keyboard focus on the page holds the
     // place of what it pressed (the page changes as a field loses the focus).
     void setHoldsWhatIsPressed(bool holds);
 
     int heldRoom() const { return m_room; }
+    // Whether it keeps a place still (the pointer's or a field's).
+    bool holdsPlace() const { return m_placeHeld; }
     // Whether it watches any events at all.
     bool isWatching() const { return m_watching; }
 
@@ -86,6 +94,10 @@ private:
     // place in the viewport then), and the deepest one at the
     // point when it came to rest, which a press there was aimed at.
     bool m_placeHeld = false;
+    // The place held is a field's, not the pointer's: the pointer moving
+    // or leaving takes nothing from it.
+    bool m_fieldHeld = false;
+    QMetaObject::Connection m_fieldFocusWatch;
     QPoint m_restAt;
     QList<Held> m_chain;
     QPointer<QWidget> m_aimed;

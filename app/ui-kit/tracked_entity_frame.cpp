@@ -141,16 +141,21 @@ void TrackedEntityFrame::refresh()
             // A closing bar still shows its buttons, but they no longer act
             // on an entity that has nothing left to save.
             m_barHolder->setAttribute(Qt::WA_TransparentForMouseEvents, !pending);
-            if (m_layout.keepBarRoom)
+            if (m_layout.keepBarRoom) {
                 motion::setRevealedInPlace(m_barHolder, pending, kRevealDuration);
-            else
+            } else {
+                if (!pending)
+                    holdPageStill(m_barHolder);
                 motion::setRevealed(m_barHolder, pending, kRevealDuration);
+            }
         }
     }
     if (m_block) {
         const bool invalid = m_entity && !m_entity->validationResult().isValid();
         if (invalid)
             m_block->setResult(m_entity->validationResult());
+        if (!invalid && motion::isRevealed(m_block))
+            holdPageStill(m_block);
         motion::setRevealed(m_block, invalid, kRevealDuration);
     }
     if (m_marker && m_marker->isShownTarget() != pending) {
@@ -159,6 +164,20 @@ void TrackedEntityFrame::refresh()
             m_marker->raise();
         }
         m_marker->setShownAnimated(pending);
+    }
+}
+
+void TrackedEntityFrame::holdPageStill(const QWidget *changing)
+{
+    // The room the bar or the block gives back as it closes would lift what
+    // stands below it on the page; the page keeps what the user works in
+    // where it is. What opens comes with the user's own change, beneath
+    // what they changed.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *page = qobject_cast<ModernDetailView *>(up)) {
+            page->holdWorkInPlace(changing);
+            return;
+        }
     }
 }
 

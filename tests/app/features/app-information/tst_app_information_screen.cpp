@@ -26,12 +26,15 @@
 #include "log_capture.h"
 #include "modern_loading_view.h"
 #include "pending_changes_indicator.h"
+#include "place_log.h"
 #include "pointer_events.h"
 #include "typing.h"
 #include "privacy_compliance.h"
 #include "readiness_slot.h"
 #include "release_type_option_row.h"
 #include "save_discard_flow.h"
+#include "section_header.h"
+#include "store_text_sections.h"
 #include "sidebar_beside_screen.h"
 #include "submission_confirmation.h"
 #include "submission_confirmation_section.h"
@@ -4385,6 +4388,221 @@ private slots:
         for (int value : seen)
             moves += QStringLiteral(" %1").arg(value - before);
         QVERIFY2(seen.isEmpty() && bar->value() == before, qPrintable(QStringLiteral("moved by%1").arg(moves)));
+    }
+
+    // The user types in one section, then in a field of a section below it,
+    // and saves: the first section's own bar closes above the field typed
+    // in, which stays where it is in the view while the bar closes and after.
+    void aBarClosingAboveLeavesTheFieldTypedInStill_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("byKey");
+        for (const QSize size : {QSize(900, 600), QSize(1200, 780)}) {
+            QTest::addRow("%dx%d Save clicked", size.width(), size.height()) << size << false;
+            QTest::addRow("%dx%d save key", size.width(), size.height()) << size << true;
+        }
+    }
+    void aBarClosingAboveLeavesTheFieldTypedInStill()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, byKey);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::ModernDetailView *page = frame->page();
+        VantroSavePrompt *prompt = frame->savePrompt();
+        const auto ownBar = [](const QWidget *inside) -> kit::PendingChangesIndicator * {
+            for (QWidget *up = inside->parentWidget(); up; up = up->parentWidget())
+                if (auto *section = qobject_cast<kit::TrackedEntityFrame *>(up); section && section->pendingChanges())
+                    return section->pendingChanges();
+            return nullptr;
+        };
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        kit::PendingChangesIndicator *above =
+            ownBar(screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow")));
+        QVERIFY(above);
+        QTRY_VERIFY(above->isVisible() && above->height() > 0);
+        QWidget *field = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"))->inputWidget();
+        const auto at = [page, field] { return field->mapTo(page->viewport(), QPoint(0, 0)); };
+        const auto clear = [page, &at, field] {
+            const QRect place(at(), field->size());
+            return page->viewport()->rect().contains(place) && !page->floatingCover().intersects(place);
+        };
+        QApplication::setCursorFlashTime(0);
+        // The field in the view's upper part, the bar that will close above it on the page.
+        QScrollBar *scroll = page->verticalScrollBar();
+        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 4),
+                     testing::waitUntilIdle(screen.get()).idle && clear()));
+        QVERIFY(above->mapTo(page->widget(), QPoint(0, 0)).y() < field->mapTo(page->widget(), QPoint(0, 0)).y());
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral(",stille"));
+        kit::PendingChangesIndicator *own = ownBar(field);
+        QVERIFY(own && own != above);
+        QTRY_VERIFY(own->isVisible() && own->height() > 0);
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        QVERIFY(clear());
+        const QPoint before = at();
+        testing::PlaceLog places(frame, testing::PlaceLog::At::frames,
+                                 [field] { return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(field)}}; });
+        if (byKey)
+            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        else
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(!above->isVisible() && !own->isVisible() && !prompt->isVisible());
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QCOMPARE(at(), before);
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
+    // The first key typed in Keywords moves nothing of its row, nor does the
+    // save that ends the change.
+    void theFirstKeyInKeywordsMovesNothing_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(900, 600), QSize(640, 480)})
+            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+    }
+    void theFirstKeyInKeywordsMovesNothing()
+    {
+        QFETCH(QSize, size);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::ModernDetailView *page = frame->page();
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"));
+        QWidget *field = row->inputWidget();
+        const auto at = [page, field] { return QRect(field->mapTo(page->viewport(), QPoint(0, 0)), field->size()); };
+        QApplication::setCursorFlashTime(0);
+        QScrollBar *scroll = page->verticalScrollBar();
+        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 4),
+                     testing::waitUntilIdle(screen.get()).idle && page->viewport()->rect().contains(at()) &&
+                         !page->floatingCover().intersects(at())));
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const QRect before = at();
+        testing::PlaceLog places(frame, testing::PlaceLog::At::frames, [row, field] {
+            return testing::PlaceLog::Places{{QStringLiteral("row"), testing::placeOf(row)},
+                                             {QStringLiteral("field"), testing::placeOf(field)}};
+        });
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_X);
+        VantroSavePrompt *prompt = frame->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        QCOMPARE(at(), before);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(!prompt->isVisible());
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        QCOMPARE(at(), before);
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
+    // The window made smaller while the user types in Keywords: the page
+    // keeps the field in sight, at about the same share of the view's height
+    // as before, clear of the bars, rather than leave the view on what
+    // stood above it.
+    void aSmallerWindowKeepsTheFieldTypedInInSight()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(900, 600);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        QWidget *field = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"))->inputWidget();
+        const auto at = [page, field] { return QRect(field->mapTo(page->viewport(), QPoint(0, 0)), field->size()); };
+        const auto clear = [page, &at] {
+            return page->viewport()->rect().contains(at()) && !page->floatingCover().intersects(at());
+        };
+        QApplication::setCursorFlashTime(0);
+        QScrollBar *scroll = page->verticalScrollBar();
+        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 3),
+                     testing::waitUntilIdle(screen.get()).idle && clear()));
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const double share = double(at().top()) / page->viewport()->height();
+        screen->resize(640, 480);
+        QTRY_COMPARE(screen->size(), QSize(640, 480));
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QCOMPARE(QApplication::focusWidget(), field);
+        const QString seen = QStringLiteral("the field at %1..%2 of a view %3 high, the cover from %4, %5 of it before")
+                                 .arg(at().top())
+                                 .arg(at().bottom())
+                                 .arg(page->viewport()->height())
+                                 .arg(page->floatingCover().boundingRect().top())
+                                 .arg(share);
+        QVERIFY2(clear(), qPrintable(seen));
+        // A field revealed clear of the bars may stand higher than its share.
+        const int wanted = qRound(share * page->viewport()->height());
+        QVERIFY2(at().top() <= wanted + 2 && at().top() >= std::min(wanted, page->viewport()->height() / 8),
+                 qPrintable(seen));
+    }
+
+    // Typing in the story's texts leaves the section's header alone: a title
+    // that does not change is not painted again.
+    void typingLeavesTheStoryHeaderUnpainted()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        auto *story = screen->findChild<AppStoryDescriptionView *>();
+        QVERIFY(story);
+        auto *header = story->findChild<kit::SectionHeader *>();
+        QVERIFY(header);
+        const QString title = header->title();
+        QApplication::setCursorFlashTime(0);
+        // The first key brings the prompt and the section's bar: the page around changes once.
+        append(*screen, QStringLiteral("keywordsRow"), QStringLiteral(",stille"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        int painted = 0;
+        struct Counter final : QObject {
+            QWidget *header;
+            int *count;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+                    (watched == header || header->isAncestorOf(static_cast<QWidget *>(watched))))
+                    ++*count;
+                return false;
+            }
+        } counter;
+        counter.header = header;
+        counter.count = &painted;
+        qApp->installEventFilter(&counter);
+        auto *field = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"))->inputWidget();
+        QTest::keyClicks(field, QStringLiteral(",ruhe"));
+        const auto settled = testing::waitUntilIdle(screen.get());
+        qApp->removeEventFilter(&counter);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QCOMPARE(header->title(), title);
+        QCOMPARE(painted, 0);
     }
 
     // Details opens its lines in a short window too: as many first lines
