@@ -5,6 +5,7 @@
 #include "file_upload_section_manager.h"
 #include "focus_ring.h"
 #include "kit_style.h"
+#include "layout_now.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "small_progress_view.h"
@@ -548,9 +549,7 @@ void FileListSection::buildTowardLastRow()
         return;
     // Laid out now, not on the next turn: the last row is scrolled to where
     // it will be, not where the rows built so far end.
-    m_rowsHost->layout()->activate();
-    QEvent laidOut(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(m_scroll, &laidOut);
+    kit::layOutNow(m_rowsHost);
     built.constLast()->deleteButton()->setFocus(Qt::BacktabFocusReason);
     // The Tab and Backtab keys pressed while the rows were built go on from there.
     for (int i = 0; i < std::abs(moves); ++i) {
