@@ -707,6 +707,9 @@ void FileListSection::appendRows(int count)
     const QString endpoint = m_manager.sharedManager().currentConfiguration().endpoint;
     const int end = std::min<int>(m_built + count, m_displayed.size());
     const int first = m_built;
+    // Each row shown lays the whole list out again at once: held back
+    // while the batch is added, the list is laid out once for all of them.
+    m_rowsLayout->setEnabled(false);
     for (; m_built < end; ++m_built) {
         const R2FileItem &item = m_displayed.at(m_built);
         FileRowView *row = m_reusable.take(item.key);
@@ -725,6 +728,8 @@ void FileListSection::appendRows(int count)
         // past the list to what comes below it.
         row->show();
     }
+    m_rowsLayout->setEnabled(true);
+    m_rowsLayout->activate();
     chainFocus(first);
     fitListHeight();
 }
