@@ -5,6 +5,7 @@
 #include "file_upload_section_manager.h"
 #include "focus_ring.h"
 #include "kit_style.h"
+#include "layout_now.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "small_progress_view.h"
@@ -548,9 +549,7 @@ void FileListSection::buildTowardLastRow()
         return;
     // Laid out now, not on the next turn: the last row is scrolled to where
     // it will be, not where the rows built so far end.
-    m_rowsHost->layout()->activate();
-    QEvent laidOut(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(m_scroll, &laidOut);
+    kit::layOutNow(m_rowsHost);
     built.constLast()->deleteButton()->setFocus(Qt::BacktabFocusReason);
     // The Tab and Backtab keys pressed while the rows were built go on from there.
     for (int i = 0; i < std::abs(moves); ++i) {
@@ -708,6 +707,9 @@ void FileListSection::appendRows(int count)
     const QString endpoint = m_manager.sharedManager().currentConfiguration().endpoint;
     const int end = std::min<int>(m_built + count, m_displayed.size());
     const int first = m_built;
+    // Each row shown lays the whole list out again at once: held back
+    // while the batch is added, the list is laid out once for all of them.
+    m_rowsLayout->setEnabled(false);
     for (; m_built < end; ++m_built) {
         const R2FileItem &item = m_displayed.at(m_built);
         FileRowView *row = m_reusable.take(item.key);
@@ -726,6 +728,8 @@ void FileListSection::appendRows(int count)
         // past the list to what comes below it.
         row->show();
     }
+    m_rowsLayout->setEnabled(true);
+    m_rowsLayout->activate();
     chainFocus(first);
     fitListHeight();
 }
