@@ -122,10 +122,12 @@ QWidget *ModernDetailView::fieldInSight() const
 void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &after)
 {
     // The page reflows to the new width (the window resized) and what
-    // stood above the view grows or shrinks: what the user was at keeps its
-    // share of the view's height, the field typed in while it was in sight,
-    // else what stood at the view's top. A view that only changes its
-    // height (a band at its foot) leaves the page where it is.
+    // stood above the view grows or shrinks: the field typed in, while it
+    // was in sight, keeps its share of the view's height. Nothing else is
+    // held: a field hold outlasts the resize, and one on whatever stood at
+    // the view's top would pull back a place restored after it (a rebuilt
+    // page's kept scroll). A view that only changes its height (a band at
+    // its foot) leaves the page where it is.
     if (!isVisible() || !before.isValid() || before.width() == after.width() || before.height() <= 0 ||
         after.height() <= 0 || !widget() || m_anchor->holdsPlace())
         return;
@@ -141,13 +143,8 @@ void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &
             atY = std::clamp(atY, 0, std::max(0, after.height() - place.height()));
         }
     }
-    if (!held) {
-        QWidget *top = viewport()->childAt(QPoint(std::min(before.width(), after.width()) / 2, 0));
-        if (!top || !isOnPage(top))
-            return;
-        held = top;
-        atY = top->mapTo(viewport(), QPoint(0, 0)).y();
-    }
+    if (!held)
+        return;
     m_anchor->holdPlaceOfField(held, atY);
 }
 
