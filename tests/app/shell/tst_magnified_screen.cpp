@@ -14,6 +14,7 @@
 #include "memory_secret_store.h"
 #include "root_window.h"
 #include "key_page_states.h"
+#include "sidebar_rows.h"
 #include "signed_in_window.h"
 #include "tessaro_app.h"
 #include "user_settings.h"
@@ -185,6 +186,44 @@ private slots:
             QVERIFY2(shell.window->rect().contains(at), qPrintable(row->text()));
         }
         shell.stop();
+    }
+
+    // Made as short as it goes after it first showed, and tall again, the
+    // window keeps every sidebar row at the height it had: the sidebar
+    // scrolls instead, far enough to show its last row, and the window comes
+    // to rest.
+    void theSidebarRowsKeepTheirHeightAsTheWindowResizes()
+    {
+        QApplication::setCursorFlashTime(0);
+        fixtures::SignedInWindow shell;
+        const auto stop = qScopeGuard([&] { shell.stop(); });
+        QVERIFY(shell.start());
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        const int width = shell.window->width();
+        const int tallHeight = std::max(shell.window->minimumHeight(), room.height() - 30);
+        const int shortHeight = shell.window->minimumHeight();
+        QVERIFY2(shortHeight < tallHeight, qPrintable(QStringLiteral("%1 of %2").arg(shortHeight).arg(tallHeight)));
+        const auto resizeWhole = [&](int height) {
+            shell.window->resize(width, height);
+            QTRY_COMPARE(shell.window->size(), QSize(width, height));
+            const auto settled = testing::waitUntilIdle(shell.window.get());
+            QVERIFY2(settled.idle, qPrintable(settled.report));
+        };
+        resizeWhole(tallHeight);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<int> heights = fixtures::sidebarRowHeights(shell.view());
+        for (const SidebarRow *row : shell.view()->sidebar()->rows())
+            QVERIFY2(row->height() >= row->sizeHint().height(), qPrintable(row->text()));
+        for (const int height : {shortHeight, tallHeight, shortHeight}) {
+            resizeWhole(height);
+            if (QTest::currentTestFailed())
+                return;
+            const QString fault = fixtures::sidebarRowsFault(shell.window.get(), shell.view(), heights);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("at %1 high:\n%2").arg(height).arg(fault)));
+            const auto settled = testing::waitUntilIdle(shell.window.get());
+            QVERIFY2(settled.idle, qPrintable(settled.report));
+        }
     }
 
     // In the smallest window the compact minimum allows, every section lays

@@ -21,6 +21,7 @@
 #include "pointer_events.h"
 #include "root_window.h"
 #include "sidebar_item.h"
+#include "sidebar_rows.h"
 #include "sidebar_view.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
@@ -722,6 +723,47 @@ private slots:
             return {};
         };
         QTRY_VERIFY2(problem().isEmpty(), qPrintable(problem()));
+    }
+
+    // Made shorter after it first showed, and tall again, the window keeps
+    // every sidebar row at the height it had: the sidebar scrolls instead,
+    // far enough to show its last row, and the window comes to rest.
+    void theSidebarRowsKeepTheirHeightAsTheWindowResizes_data()
+    {
+        QTest::addColumn<QSize>("tall");
+        QTest::addColumn<QSize>("small");
+        QTest::newRow("900 wide, to 600 high") << QSize(900, 1100) << QSize(900, 600);
+        QTest::newRow("900 wide, to 480 high") << QSize(900, 1100) << QSize(900, 480);
+        QTest::newRow("640 wide, to 480 high") << QSize(640, 1100) << QSize(640, 480);
+        // Into the compact width class and out of it on the way.
+        QTest::newRow("900 wide, to 640 by 480") << QSize(900, 1100) << QSize(640, 480);
+        QTest::newRow("640 wide, to 900 by 600") << QSize(640, 1100) << QSize(900, 600);
+    }
+    void theSidebarRowsKeepTheirHeightAsTheWindowResizes()
+    {
+        QFETCH(QSize, tall);
+        QFETCH(QSize, small);
+        const auto usual = allowSmallWindow();
+        const auto resizeWhole = [this](QSize size) {
+            m_shell.window->resize(size);
+            QTRY_COMPARE(m_shell.window->size(), size);
+            settle();
+        };
+        resizeWhole(tall);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<int> heights = fixtures::sidebarRowHeights(view());
+        for (const SidebarRow *row : view()->sidebar()->rows())
+            QVERIFY2(row->height() >= row->sizeHint().height(), qPrintable(row->text()));
+        for (const QSize size : {small, tall, small, tall}) {
+            resizeWhole(size);
+            if (QTest::currentTestFailed())
+                return;
+            const QString fault = fixtures::sidebarRowsFault(m_shell.window.get(), view(), heights);
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QStringLiteral("at %1x%2:\n%3").arg(size.width()).arg(size.height()).arg(fault)));
+            settle();
+        }
     }
 
     // At 900×600 the wheel turned over the sidebar scrolls it until its last
