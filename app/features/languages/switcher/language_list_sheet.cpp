@@ -9,13 +9,13 @@
 #include "pointer_anchor.h"
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
+#include "still_pointer_guard.h"
 #include "theme.h"
 #include "wheel_forward.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -433,8 +433,9 @@ void LanguageListSheet::revealAdded(QWidget *row)
     // may be about to press what it is on, or what the user sees beside it:
     // the sheet stays still, also once the pointer moves on, as it moves to
     // what is in sight. The count, the pending changes and the note under
-    // the lists tell of the addition there.
-    if (rect().contains(mapFromGlobal(QCursor::pos())))
+    // the lists tell of the addition there. A pointer over another window
+    // lying above the sheet is on that window, not on the sheet.
+    if (kit::StillPointerGuard::isOver(this))
         return;
     QWidget *viewport = area->viewport();
     m_lists->show();
