@@ -4,6 +4,7 @@
 #include "app_languages.h"
 #include "app_story_description.h"
 #include "support_contact.h"
+#include "theme.h"
 #include "unified_change_tracker.h"
 #include "event_turns.h"
 #include "idle_work.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +246,40 @@ private slots:
                      qPrintable(sheet.activeBadgeText()));
         QVERIFY2(sheet.activeBadgeText().endsWith(QStringLiteral("1 of 3 languages")),
                  qPrintable(sheet.activeBadgeText()));
+    }
+
+    // Each badge shows its tinted, rounded plate, whatever the sheet names
+    // it after its place.
+    void aBadgeShowsItsTint_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the current languages") << QStringLiteral("activeBadge");
+        QTest::newRow("the languages to add") << QStringLiteral("addBadge");
+    }
+    void aBadgeShowsItsTint()
+    {
+        QFETCH(QString, name);
+        const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("ja")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        LanguageBadge *badge = nullptr;
+        QTRY_VERIFY((badge = sheet.findChild<LanguageBadge *>(name)) && badge->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        const QImage shot = sheet.grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const auto pixelAt = [&](QPoint local) { return shot.pixelColor(badge->mapTo(&sheet, local) * ratio); };
+        // In the padding before the globe, clear of the rounded ends, and
+        // just beside the badge, on the sheet.
+        const QColor inside = pixelAt(QPoint(6, badge->height() / 2));
+        const QColor beside = pixelAt(QPoint(-3, badge->height() / 2));
+        const QColor blue = theme::color(ColorRole::Blue);
+        const auto blended = [&](int under, int over) { return under + (over - under) * 0.08; };
+        const auto near = [](int a, double b) { return std::abs(a - b) <= 3; };
+        QVERIFY2(inside != beside && near(inside.red(), blended(beside.red(), blue.red())) &&
+                     near(inside.green(), blended(beside.green(), blue.green())) &&
+                     near(inside.blue(), blended(beside.blue(), blue.blue())),
+                 qPrintable(QStringLiteral("%1 in the badge, %2 beside it").arg(inside.name(), beside.name())));
     }
 
     // Enter in the search picks what the search leaves, once: the language
