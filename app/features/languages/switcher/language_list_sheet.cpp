@@ -212,6 +212,8 @@ void LanguageListSheet::keepFooterRoom()
                 probe.setText(copiedTextsNoteFor(which, widest));
                 room = std::max(room, probe.heightForWidth(noteWidth));
             }
+            probe.setText(AppLanguages::unkeptCopiesWarningFor(names));
+            room = std::max(room, probe.heightForWidth(noteWidth));
         }
     }
     m_footer->setFixedHeight(margins.top() + margins.bottom() + room);
@@ -282,7 +284,12 @@ void LanguageListSheet::showCopiedTextsNote()
 {
     if (!m_showsCopiedTextsNote || !m_footer)
         return;
-    const QString text = copiedTextsNote();
+    // Once the additions are saved, the same room tells where the settings
+    // could not keep that their texts are a copy.
+    QString text = copiedTextsNote();
+    const bool warns = text.isEmpty() && !m_appLanguages->unkeptCopiesWarning().isEmpty();
+    if (warns)
+        text = m_appLanguages->unkeptCopiesWarning();
     if (text.isEmpty()) {
         if (m_copiedTextsNote) {
             m_copiedTextsNote->setObjectName(QString());
@@ -298,11 +305,11 @@ void LanguageListSheet::showCopiedTextsNote()
         m_copiedTextsNote->setObjectName(QStringLiteral("copiedTextsNote"));
         m_copiedTextsNote->setWordWrap(true);
         m_copiedTextsNote->setFont(theme::font(TextStyle::Callout));
-        QPalette palette = m_copiedTextsNote->palette();
-        palette.setColor(QPalette::WindowText, theme::color(ColorRole::SecondaryText));
-        m_copiedTextsNote->setPalette(palette);
         static_cast<QVBoxLayout *>(m_footer->layout())->insertWidget(1, m_copiedTextsNote);
     }
+    QPalette palette = m_copiedTextsNote->palette();
+    palette.setColor(QPalette::WindowText, theme::color(warns ? ColorRole::Orange : ColorRole::SecondaryText));
+    m_copiedTextsNote->setPalette(palette);
     m_copiedTextsNote->setText(text);
     // A running save tells of itself in the same room.
     m_copiedTextsNote->setVisible(!m_appLanguages->isSaveRunning());

@@ -3,6 +3,7 @@
 #include "app_language_aware.h"
 #include "app_languages.h"
 #include "app_story_description.h"
+#include "settings_store.h"
 #include "support_contact.h"
 #include "theme.h"
 #include "unified_change_tracker.h"
@@ -35,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -1149,6 +1151,53 @@ private slots:
         failure->close();
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
         QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // A language saved while the local settings cannot be written is on the
+    // service all the same: the save goes through, and the sheet says that
+    // its texts will not be marked as a copy from the next start on.
+    void aCopyTheSettingsCannotKeepIsTold_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("writable settings") << true;
+        QTest::newRow("settings that cannot be written") << false;
+    }
+    void aCopyTheSettingsCannotKeepIsTold()
+    {
+        QFETCH(bool, writable);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        QTemporaryDir dir;
+        app->keepLanguageCopiesIn(std::make_shared<SettingsStore>(
+            writable ? dir.filePath(QStringLiteral("defaults.ini"))
+                     : QStringLiteral("/proc/tessaro-cannot-write/defaults.ini")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(languages->addLanguage(QStringLiteral("fr-FR")));
+        kit::PendingChangesIndicator *bar = sheet.formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QVERIFY(!sheet.formContainer()->flow()->saveError());
+        const auto note = [&sheet] {
+            auto *label = sheet.findChild<QLabel *>(QStringLiteral("copiedTextsNote"));
+            return label && label->isVisible() ? label->text() : QString();
+        };
+        if (writable) {
+            QTRY_COMPARE(note(), QString());
+        } else {
+            QTRY_VERIFY2(note().contains(QStringLiteral("could not be written")) &&
+                             note().contains(localeDisplayName(QStringLiteral("fr-FR"))),
+                         qPrintable(note()));
+        }
         fixture.stop();
     }
 
