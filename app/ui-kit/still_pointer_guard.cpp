@@ -1,5 +1,6 @@
 #include "still_pointer_guard.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QWidget>
@@ -21,6 +22,14 @@ StillPointerGuard::StillPointerGuard(QWidget *window)
 StillPointerGuard::~StillPointerGuard()
 {
     stop();
+}
+
+bool StillPointerGuard::isOver(const QWidget *widget)
+{
+    const QPoint at = QCursor::pos();
+    if (!widget || !widget->isVisible() || !widget->rect().contains(widget->mapFromGlobal(at)))
+        return false;
+    return QApplication::topLevelAt(at) == widget->window();
 }
 
 bool StillPointerGuard::aimedBefore(const QMouseEvent &event, QPoint restAt)

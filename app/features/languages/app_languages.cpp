@@ -6,6 +6,7 @@
 #include "tracked_save.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
@@ -517,6 +518,18 @@ void AppLanguages::setEditorsTracker(const std::shared_ptr<vantro::UnifiedChange
     emit saveStateChanged();
 }
 
+QString AppLanguages::unkeptCopiesWarning() const
+{
+    return m_unkeptCopies.isEmpty() ? QString() : unkeptCopiesWarningFor(m_unkeptCopies);
+}
+
+QString AppLanguages::unkeptCopiesWarningFor(const QStringList &languages)
+{
+    return tr("Saved. The settings file could not be written: from the next start on, the texts of %1 are no "
+              "longer marked as a copy.")
+        .arg(QLocale().createSeparatedList(languages));
+}
+
 void AppLanguages::setSwitchAfterSave(const std::optional<QString> &locale)
 {
     if (locale == m_switchAfterSave)
@@ -587,6 +600,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
     if (m_saving)
         throw anotherSaveRuns();
     m_saving = true;
+    m_unkeptCopies.clear();
     emit saveStateChanged();
     // Ends the sending however the save ends, also by a throw.
     const auto ended = qScopeGuard([self] {
@@ -818,8 +832,13 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     saved.append(AppLanguage{versionLocalization.id, locale, locale == primaryLanguage.originalValue().locale});
     // Known before the model holds the new texts, so what shows them reads
     // them as the copy they are from the first moment.
-    if (const AppStore::AppPtr app = m_app.lock())
-        app->rememberLanguageCopy(locale, content);
+    if (const AppStore::AppPtr app = m_app.lock(); app && !app->rememberLanguageCopy(locale, content)) {
+        // The language is on App Store Connect: the save went through, and
+        // says what it could not keep.
+        qCWarning(lcAppLanguages).noquote()
+            << QStringLiteral("⚠️ Added language %1, but where its texts were copied from was not kept").arg(locale);
+        m_unkeptCopies.append(localeDisplayName(locale));
+    }
     keepVersionLocalization(locale, versionLocalization);
     keepAppInfoLocalization(locale, infoLocalization);
     if (m_currentLanguage.locale == locale) {

@@ -114,6 +114,12 @@ public:
     // through ("Save and Switch"); none when no switch waits for it.
     std::optional<QString> switchAfterSave() const { return m_switchAfterSave; }
     void setSwitchAfterSave(const std::optional<QString> &locale);
+    // After a save that added languages, where the local settings could not
+    // keep which language their texts were copied from: says so, for the
+    // next start no longer marks those texts as a copy. Empty otherwise, and
+    // again once the next save starts.
+    QString unkeptCopiesWarning() const;
+    static QString unkeptCopiesWarningFor(const QStringList &languages);
     bool isMarkedForRemoval(const QString &locale) const;
     bool isPendingAddition(const QString &locale) const;
     // An addition whose store texts are on App Store Connect while its app
@@ -192,6 +198,8 @@ private:
     std::optional<QString> m_switchAfterSave;
     // Locales whose last request got no answer and was not read back since.
     QSet<QString> m_unconfirmed;
+    // Additions saved whose copy's source the settings did not keep.
+    QStringList m_unkeptCopies;
 };
 
 // Locales App Store Connect accepts for store texts, in the order the

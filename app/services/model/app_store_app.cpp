@@ -430,32 +430,34 @@ QJsonObject App::languageCopies() const
     return QJsonDocument::fromJson(m_copySettings->value(languageCopiesKey(m_id)).toByteArray()).object();
 }
 
-void App::storeLanguageCopies(const QJsonObject &copies)
+bool App::storeLanguageCopies(const QJsonObject &copies)
 {
     if (!m_copySettings) {
         m_languageCopies = copies;
-        return;
+        return true;
     }
     qCInfo(lcStatistics).noquote() << QStringLiteral("💾 Keeping the sources of copied languages of app %1").arg(m_id);
     if (copies.isEmpty())
         m_copySettings->remove(languageCopiesKey(m_id));
     else
         m_copySettings->setValue(languageCopiesKey(m_id), QJsonDocument(copies).toJson(QJsonDocument::Compact));
-    if (m_copySettings->sync())
-        qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Kept the sources of copied languages");
-    else
-        qCWarning(lcStatistics).noquote()
+    if (!m_copySettings->sync()) {
+        qCCritical(lcStatistics).noquote()
             << QStringLiteral("❌ Could not keep the sources of copied languages: the settings file could not be "
                               "written");
+        return false;
+    }
+    qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Kept the sources of copied languages");
+    return true;
 }
 
-void App::rememberLanguageCopy(const QString &locale, const LocalizationContent &copy)
+bool App::rememberLanguageCopy(const QString &locale, const LocalizationContent &copy)
 {
     const QString &source = copy.sourceLocale;
     if (source.isEmpty() || source == locale) {
-        forgetLanguageCopy(kVersionCopies, copy.appStoreVersionId, locale);
-        forgetLanguageCopy(kAppInfoCopies, copy.appInfoId, locale);
-        return;
+        const bool version = forgetLanguageCopy(kVersionCopies, copy.appStoreVersionId, locale);
+        const bool appInfo = forgetLanguageCopy(kAppInfoCopies, copy.appInfoId, locale);
+        return version && appInfo;
     }
     QJsonObject copies = languageCopies();
     for (const auto &[part, holderId] :
@@ -468,16 +470,16 @@ void App::rememberLanguageCopy(const QString &locale, const LocalizationContent 
         holders.insert(holderId, locales);
         copies.insert(part, holders);
     }
-    storeLanguageCopies(copies);
+    return storeLanguageCopies(copies);
 }
 
-void App::forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale)
+bool App::forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale)
 {
     QJsonObject copies = languageCopies();
     QJsonObject holders = copies.value(part).toObject();
     QJsonObject locales = holders.value(holderId).toObject();
     if (!locales.contains(locale))
-        return;
+        return true;
     locales.remove(locale);
     if (locales.isEmpty())
         holders.remove(holderId);
@@ -487,7 +489,7 @@ void App::forgetLanguageCopy(const QString &part, const QString &holderId, const
         copies.remove(part);
     else
         copies.insert(part, holders);
-    storeLanguageCopies(copies);
+    return storeLanguageCopies(copies);
 }
 
 QString App::languageCopySource(const QString &part, const QString &holderId, const QString &locale) const

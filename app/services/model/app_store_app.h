@@ -127,7 +127,9 @@ public:
     // so a later run or another model of the app reads it too; until then
     // while the model lives.
     void keepLanguageCopiesIn(std::shared_ptr<SettingsStore> settings);
-    void rememberLanguageCopy(const QString &locale, const LocalizationContent &copy);
+    // False where the settings could not be written: the source is known
+    // to this model only, and the next run no longer reads it.
+    [[nodiscard]] bool rememberLanguageCopy(const QString &locale, const LocalizationContent &copy);
     QString versionCopySource(const QString &versionId, const QString &locale) const;
     // Of the app information the model holds.
     QString appInfoCopySource(const QString &locale) const;
@@ -197,8 +199,8 @@ private:
     const QString m_sku;
     QString m_primaryLanguage;
     QJsonObject languageCopies() const;
-    void storeLanguageCopies(const QJsonObject &copies);
-    void forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale);
+    bool storeLanguageCopies(const QJsonObject &copies);
+    bool forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale);
     QString languageCopySource(const QString &part, const QString &holderId, const QString &locale) const;
     std::shared_ptr<SettingsStore> m_copySettings;
     QJsonObject m_languageCopies; // while no settings are given

@@ -346,13 +346,13 @@ private slots:
         {
             const auto first = app(versions());
             // Remembered before the settings are given, and after.
-            first->rememberLanguageCopy(u"fr-FR"_qs, copy);
+            QVERIFY(first->rememberLanguageCopy(u"fr-FR"_qs, copy));
             first->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
             copy.sourceLocale = u"de-DE"_qs;
-            first->rememberLanguageCopy(u"ja"_qs, copy);
+            QVERIFY(first->rememberLanguageCopy(u"ja"_qs, copy));
             // A language saved with texts of its own copies nothing.
             copy.sourceLocale = u"it"_qs;
-            first->rememberLanguageCopy(u"it"_qs, copy);
+            QVERIFY(first->rememberLanguageCopy(u"it"_qs, copy));
         }
         const auto later = app(versions());
         QCOMPARE(later->versionCopySource(u"v1"_qs, u"fr-FR"_qs), QString());
@@ -386,6 +386,33 @@ private slots:
         QCOMPARE(after->versionCopySource(u"v1"_qs, u"fr-FR"_qs), QString());
         QCOMPARE(after->appInfoCopySource(u"fr-FR"_qs), QString());
         QCOMPARE(after->versionCopySource(u"v1"_qs, u"ja"_qs), u"de-DE"_qs);
+    }
+
+    // Keeping the source of a copy tells whether the settings took it: where
+    // they cannot be written the next run would not read it.
+    void keepingTheSourceOfACopyTellsWhetherItWasKept_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("writable settings") << true;
+        QTest::newRow("settings that cannot be written") << false;
+    }
+    void keepingTheSourceOfACopyTellsWhetherItWasKept()
+    {
+        QFETCH(bool, writable);
+        QTemporaryDir dir;
+        const QString file =
+            writable ? dir.filePath(u"defaults.ini"_qs) : u"/proc/tessaro-cannot-write/defaults.ini"_qs;
+        LocalizationContent copy;
+        copy.appStoreVersionId = u"v1"_qs;
+        copy.appInfoId = u"info-1"_qs;
+        copy.sourceLocale = u"en-US"_qs;
+        const auto model = app({version(u"v1"_qs, u"1.0"_qs)});
+        model->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
+        QCOMPARE(model->rememberLanguageCopy(u"fr-FR"_qs, copy), writable);
+        // Saved again with texts of its own, the copy is forgotten: that too
+        // is a write.
+        copy.sourceLocale = u"fr-FR"_qs;
+        QCOMPARE(model->rememberLanguageCopy(u"fr-FR"_qs, copy), writable);
     }
 
     void primaryLanguageChangeMovesOnlyAnAbsentOrMatchingCurrentLocale_data()

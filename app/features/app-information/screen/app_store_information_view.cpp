@@ -203,9 +203,6 @@ QCoro::Task<void> AppStoreInformationView::load(QPointer<AppStoreInformationView
 {
     self->m_manager->reset();
     self->setViewState(ViewState::loading);
-    // Which texts of a language are still a copy outlives the run: the
-    // editors read it from the app's local settings.
-    app->keepLanguageCopiesIn(self->m_settings);
     const EnvironmentValues environment = self->m_environment;
     AppStore::AppPtr loaded;
     try {
@@ -225,6 +222,9 @@ QCoro::Task<void> AppStoreInformationView::load(QPointer<AppStoreInformationView
     // track, so this one registers nothing.
     if (!self || generation != self->m_generation)
         co_return;
+    // Which texts of a language are still a copy outlives the run: the
+    // editors, and the languages saved through them, keep it in the app's
+    // local settings, through the model they are built from.
     if (loaded)
         loaded->keepLanguageCopiesIn(self->m_settings);
     self->m_loadedApp = loaded;

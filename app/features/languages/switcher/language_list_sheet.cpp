@@ -9,13 +9,13 @@
 #include "pointer_anchor.h"
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
+#include "still_pointer_guard.h"
 #include "theme.h"
 #include "wheel_forward.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +212,8 @@ void LanguageListSheet::keepFooterRoom()
                 probe.setText(copiedTextsNoteFor(which, widest));
                 room = std::max(room, probe.heightForWidth(noteWidth));
             }
+            probe.setText(AppLanguages::unkeptCopiesWarningFor(names));
+            room = std::max(room, probe.heightForWidth(noteWidth));
         }
     }
     m_footer->setFixedHeight(margins.top() + margins.bottom() + room);
@@ -282,7 +284,12 @@ void LanguageListSheet::showCopiedTextsNote()
 {
     if (!m_showsCopiedTextsNote || !m_footer)
         return;
-    const QString text = copiedTextsNote();
+    // Once the additions are saved, the same room tells where the settings
+    // could not keep that their texts are a copy.
+    QString text = copiedTextsNote();
+    const bool warns = text.isEmpty() && !m_appLanguages->unkeptCopiesWarning().isEmpty();
+    if (warns)
+        text = m_appLanguages->unkeptCopiesWarning();
     if (text.isEmpty()) {
         if (m_copiedTextsNote) {
             m_copiedTextsNote->setObjectName(QString());
@@ -298,11 +305,11 @@ void LanguageListSheet::showCopiedTextsNote()
         m_copiedTextsNote->setObjectName(QStringLiteral("copiedTextsNote"));
         m_copiedTextsNote->setWordWrap(true);
         m_copiedTextsNote->setFont(theme::font(TextStyle::Callout));
-        QPalette palette = m_copiedTextsNote->palette();
-        palette.setColor(QPalette::WindowText, theme::color(ColorRole::SecondaryText));
-        m_copiedTextsNote->setPalette(palette);
         static_cast<QVBoxLayout *>(m_footer->layout())->insertWidget(1, m_copiedTextsNote);
     }
+    QPalette palette = m_copiedTextsNote->palette();
+    palette.setColor(QPalette::WindowText, theme::color(warns ? ColorRole::Orange : ColorRole::SecondaryText));
+    m_copiedTextsNote->setPalette(palette);
     m_copiedTextsNote->setText(text);
     // A running save tells of itself in the same room.
     m_copiedTextsNote->setVisible(!m_appLanguages->isSaveRunning());
@@ -433,8 +440,9 @@ void LanguageListSheet::revealAdded(QWidget *row)
     // may be about to press what it is on, or what the user sees beside it:
     // the sheet stays still, also once the pointer moves on, as it moves to
     // what is in sight. The count, the pending changes and the note under
-    // the lists tell of the addition there.
-    if (rect().contains(mapFromGlobal(QCursor::pos())))
+    // the lists tell of the addition there. A pointer over another window
+    // lying above the sheet is on that window, not on the sheet.
+    if (kit::StillPointerGuard::isOver(this))
         return;
     QWidget *viewport = area->viewport();
     m_lists->show();

@@ -391,14 +391,24 @@ void LanguageSearchBar::paintEvent(QPaintEvent *)
     }
 }
 
+void LanguageBadge::paintEvent(QPaintEvent *)
+{
+    // Painted, not styled by name: the sheet names each badge after its
+    // place ("activeBadge", "addBadge"), which no selector can follow.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor blue = theme::color(ColorRole::Blue);
+    painter.setPen(QPen(theme::withOpacity(blue, 0.2), 1));
+    painter.setBrush(theme::withOpacity(blue, 0.08));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
 LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selectedLanguage, QWidget *parent)
     : QFrame(parent)
     , m_shown(count)
 {
     setObjectName(QStringLiteral("languageBadge"));
     const QColor blue = theme::color(ColorRole::Blue);
-    setStyleSheet(QStringLiteral("#languageBadge{background:%1;border:1px solid %2;border-radius:12px;}")
-                      .arg(rgba(blue, 0.08), rgba(blue, 0.2)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);

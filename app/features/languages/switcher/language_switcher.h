@@ -92,6 +92,9 @@ public:
     // count says them apart ("36 languages · 1 added").
     void setAdded(qint64 added);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void showCount();
 

@@ -561,18 +561,22 @@ private slots:
         QVERIFY(scroll->value() >= before);
     }
 
-    // A language added while the pointer rests away from the sheet, whose
-    // row lands below the part of the list in sight, is scrolled into view:
-    // whole, and no further than that takes.
+    // A language added while the pointer rests away from the sheet, or
+    // over another window lying above it, whose row lands below the part of
+    // the list in sight, is scrolled into view: whole, and no further than
+    // that takes.
     void anAddedRowBelowTheViewComesIntoSight_data()
     {
         QTest::addColumn<int>("scrolledBy");
-        QTest::newRow("the view at the top") << 0;
-        QTest::newRow("the view scrolled a little") << 30;
+        QTest::addColumn<bool>("overAWindowAbove");
+        QTest::newRow("the view at the top") << 0 << false;
+        QTest::newRow("the view scrolled a little") << 30 << false;
+        QTest::newRow("the pointer over a window above the list") << 0 << true;
     }
     void anAddedRowBelowTheViewComesIntoSight()
     {
         QFETCH(int, scrolledBy);
+        QFETCH(bool, overAWindowAbove);
         const QString added = QStringLiteral("zh-Hans");
         LanguageManagerSheet sheet(languagesOf(kEightLanguages));
         sheet.show();
@@ -586,8 +590,23 @@ private slots:
         AddLanguageSelector *selector = selectorShowing(sheet, added);
         QVERIFY(selector);
         const QPointer<AddLanguageSelector> closing(selector);
-        // Picked from the keyboard, the pointer resting beside the sheet.
-        QCursor::setPos(sheet.frameGeometry().topLeft() - QPoint(20, 20));
+        // Picked from the keyboard, the pointer resting beside the sheet, or
+        // within its bounds over a window that covers the list there.
+        QWidget cover;
+        if (overAWindowAbove) {
+            cover.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            cover.setAttribute(Qt::WA_ShowWithoutActivating);
+            const QPoint middle = area->viewport()->mapToGlobal(area->viewport()->rect().center());
+            cover.setGeometry(QRect(middle - QPoint(40, 40), QSize(80, 80)));
+            cover.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&cover));
+            QCursor::setPos(middle);
+            QVERIFY(testing::enter(&cover));
+            QTRY_VERIFY(cover.underMouse() && !area->viewport()->underMouse());
+            QVERIFY(sheet.rect().contains(sheet.mapFromGlobal(QCursor::pos())));
+        } else {
+            QCursor::setPos(sheet.frameGeometry().topLeft() - QPoint(20, 20));
+        }
         QTest::keyClick(selector->searchBar()->field(), Qt::Key_Return);
         QTRY_VERIFY(!closing);
         QTRY_VERIFY(rowOf(sheet, added));

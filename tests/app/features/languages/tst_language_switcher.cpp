@@ -3,7 +3,9 @@
 #include "app_language_aware.h"
 #include "app_languages.h"
 #include "app_story_description.h"
+#include "settings_store.h"
 #include "support_contact.h"
+#include "theme.h"
 #include "unified_change_tracker.h"
 #include "event_turns.h"
 #include "idle_work.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -244,6 +248,40 @@ private slots:
                      qPrintable(sheet.activeBadgeText()));
         QVERIFY2(sheet.activeBadgeText().endsWith(QStringLiteral("1 of 3 languages")),
                  qPrintable(sheet.activeBadgeText()));
+    }
+
+    // Each badge shows its tinted, rounded plate, whatever the sheet names
+    // it after its place.
+    void aBadgeShowsItsTint_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the current languages") << QStringLiteral("activeBadge");
+        QTest::newRow("the languages to add") << QStringLiteral("addBadge");
+    }
+    void aBadgeShowsItsTint()
+    {
+        QFETCH(QString, name);
+        const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("ja")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        LanguageBadge *badge = nullptr;
+        QTRY_VERIFY((badge = sheet.findChild<LanguageBadge *>(name)) && badge->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        const QImage shot = sheet.grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const auto pixelAt = [&](QPoint local) { return shot.pixelColor(badge->mapTo(&sheet, local) * ratio); };
+        // In the padding before the globe, clear of the rounded ends, and
+        // just beside the badge, on the sheet.
+        const QColor inside = pixelAt(QPoint(6, badge->height() / 2));
+        const QColor beside = pixelAt(QPoint(-3, badge->height() / 2));
+        const QColor blue = theme::color(ColorRole::Blue);
+        const auto blended = [&](int under, int over) { return under + (over - under) * 0.08; };
+        const auto near = [](int a, double b) { return std::abs(a - b) <= 3; };
+        QVERIFY2(inside != beside && near(inside.red(), blended(beside.red(), blue.red())) &&
+                     near(inside.green(), blended(beside.green(), blue.green())) &&
+                     near(inside.blue(), blended(beside.blue(), blue.blue())),
+                 qPrintable(QStringLiteral("%1 in the badge, %2 beside it").arg(inside.name(), beside.name())));
     }
 
     // Enter in the search picks what the search leaves, once: the language
@@ -1113,6 +1151,53 @@ private slots:
         failure->close();
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
         QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // A language saved while the local settings cannot be written is on the
+    // service all the same: the save goes through, and the sheet says that
+    // its texts will not be marked as a copy from the next start on.
+    void aCopyTheSettingsCannotKeepIsTold_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("writable settings") << true;
+        QTest::newRow("settings that cannot be written") << false;
+    }
+    void aCopyTheSettingsCannotKeepIsTold()
+    {
+        QFETCH(bool, writable);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        QTemporaryDir dir;
+        app->keepLanguageCopiesIn(std::make_shared<SettingsStore>(
+            writable ? dir.filePath(QStringLiteral("defaults.ini"))
+                     : QStringLiteral("/proc/tessaro-cannot-write/defaults.ini")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(languages->addLanguage(QStringLiteral("fr-FR")));
+        kit::PendingChangesIndicator *bar = sheet.formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QVERIFY(!sheet.formContainer()->flow()->saveError());
+        const auto note = [&sheet] {
+            auto *label = sheet.findChild<QLabel *>(QStringLiteral("copiedTextsNote"));
+            return label && label->isVisible() ? label->text() : QString();
+        };
+        if (writable) {
+            QTRY_COMPARE(note(), QString());
+        } else {
+            QTRY_VERIFY2(note().contains(QStringLiteral("could not be written")) &&
+                             note().contains(localeDisplayName(QStringLiteral("fr-FR"))),
+                         qPrintable(note()));
+        }
         fixture.stop();
     }
 
