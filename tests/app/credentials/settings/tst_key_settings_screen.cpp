@@ -2130,7 +2130,7 @@ private slots:
 
     // The card's Team badge tells the whole issuer ID only while the details
     // of the active key show the identifiers; the details of another key
-    // showing theirs leave it masked.
+    // showing theirs leave it without one (the badge says the rest).
     void theTeamBadgeShowsTheIssuerWhereTheDetailsDo()
     {
         MemorySecretStore store;
@@ -2148,27 +2148,28 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QTRY_VERIFY(screen.connectionStatus()->isConnected());
-        const QString masked = profiles::maskedForDisplay(profiles::Identifier::issuerID, main.issuerID);
-        QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
+        // Hidden, the badge says all there is: no tooltip repeats it.
+        const QString noTip;
+        QCOMPARE(screen.connectionStatus()->teamToolTip(), noTip);
 
         click(rowNamed(screen.keysSection(), QStringLiteral("Other")));
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == other.id);
         click(screen.detailsSection()->eyeButton());
         QTRY_VERIFY(screen.detailsSection()->isShowingDetails());
-        QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
+        QCOMPARE(screen.connectionStatus()->teamToolTip(), noTip);
 
         click(rowNamed(screen.keysSection(), QStringLiteral("Main")));
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == main.id);
         click(screen.detailsSection()->eyeButton());
         QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), m_production.issuer);
         click(screen.detailsSection()->eyeButton());
-        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), masked);
-        // Shown again, then another key's details take their place: masked.
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), noTip);
+        // Shown again, then another key's details take their place: none.
         click(screen.detailsSection()->eyeButton());
         QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), m_production.issuer);
         click(rowNamed(screen.keysSection(), QStringLiteral("Other")));
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == other.id);
-        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), masked);
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), noTip);
     }
 
     // The details' Verify runs exactly while a check of their key runs,
