@@ -15,6 +15,7 @@
 #include "key_form_section.h"
 #include "key_hand_over.h"
 #include "key_settings_text.h"
+#include "layout_now.h"
 #include "late_secret_store.h"
 #include "log_capture.h"
 #include "memory_secret_store.h"
@@ -43,6 +44,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -262,6 +264,54 @@ private slots:
         QVERIFY2(eased.idle, qPrintable(eased.report));
         QCOMPARE(validate->width(), width);
         QCOMPARE(section->cancelButton()->x(), cancelAt);
+    }
+
+    // Narrowed to just under the width its actions take on one line, the
+    // form puts Save under them in the very pass that gives it that width:
+    // the height the second line takes is there at once, and Save neither
+    // leaves the section nor lies over the notice below it.
+    void theFormsSaveBreaksToItsOwnLineInTheSamePass()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        QTRY_VERIFY(screen.formSection());
+        ValidationSectionWithCancel *section = screen.formSection()->validationSection();
+        QWidget *notice = section->missingFieldsNotice();
+        QAbstractButton *save = section->untouchedSaveButton();
+        QTRY_VERIFY(notice->isVisible() && save->isVisible());
+        const QRect checkAt = section->validateButton()->geometry();
+        QLayout *row = section->layout()->itemAt(0)->layout();
+        QVERIFY(row);
+        const int oneLine = row->sizeHint().width();
+        QVERIFY(section->width() >= oneLine);
+
+        // From here on, no event is handled: each width is laid out at once.
+        int width = screen.width();
+        while (section->width() >= oneLine && width > 200) {
+            screen.resize(--width, screen.height());
+            kit::layOutNow(section);
+        }
+        QCOMPARE(section->width(), oneLine - 1);
+        const QRect saveAt(save->mapTo(section, QPoint(0, 0)), save->size());
+        const QRect noticeAt(notice->mapTo(section, QPoint(0, 0)), notice->size());
+        QVERIFY2(saveAt.top() > checkAt.bottom(), "Save stays on the check's line");
+        QVERIFY2(section->rect().contains(saveAt),
+                 qPrintable(QStringLiteral("Save at y %1-%2 of a section %3 high")
+                                .arg(saveAt.top())
+                                .arg(saveAt.bottom())
+                                .arg(section->height())));
+        QVERIFY2(!saveAt.intersects(noticeAt), qPrintable(QStringLiteral("Save at y %1-%2 over the notice at %3-%4")
+                                                              .arg(saveAt.top())
+                                                              .arg(saveAt.bottom())
+                                                              .arg(noticeAt.top())
+                                                              .arg(noticeAt.bottom())));
+        QCOMPARE(saveAt.right(), section->rect().right());
     }
 
     void walksThroughAddValidateSaveActivateEditRemove()
