@@ -70,11 +70,6 @@ QString APIKeyProfile::maskedKeyID() const
     return profiles::maskedForDisplay(profiles::Identifier::keyID, keyID);
 }
 
-QString APIKeyProfile::maskedIssuerID() const
-{
-    return profiles::maskIssuerID(issuerID);
-}
-
 void APIKeyProfile::markValidated(bool valid)
 {
     isValid = valid;
@@ -176,20 +171,31 @@ APIKeyProfileList decode(const QByteArray &json)
     return list;
 }
 
+namespace {
+
+// What an identifier too short to keep its ends apart from each other shows:
+// its ends would be all of it, so it shows no character, and no length.
+QString hiddenWhole(const QString &value)
+{
+    return value.isEmpty() ? QString() : bullets(8);
+}
+
+} // namespace
+
 QString maskKeyID(const QString &keyID)
 {
     const qsizetype n = keyID.size();
-    if (n < 5)
-        return keyID;
+    if (n <= 4)
+        return hiddenWhole(keyID);
     return bullets(n - 4) + keyID.right(4);
 }
 
 QString maskIssuerID(const QString &issuerID)
 {
     const qsizetype n = issuerID.size();
-    if (n < 9)
-        return issuerID;
-    return issuerID.left(8) + bullets(std::max<qsizetype>(0, n - 12)) + issuerID.right(4);
+    if (n <= 12)
+        return hiddenWhole(issuerID);
+    return issuerID.left(8) + bullets(n - 12) + issuerID.right(4);
 }
 
 QString compactIssuerID(const QString &issuerID)

@@ -31,7 +31,6 @@ struct APIKeyProfile {
 
     bool isComplete() const;
     QString maskedKeyID() const;
-    QString maskedIssuerID() const;
 
     void markValidated(bool valid);
     void activate() { isActive = true; }

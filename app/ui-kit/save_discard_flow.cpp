@@ -96,6 +96,8 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
         failure = std::current_exception();
     }
 
+    if (outcome && outcome->endedByChoice())
+        byChoice = true;
     std::optional<QString> message;
     if (byChoice) {
         // Nothing stored, as the user chose: no error, and the edits stay.

@@ -220,10 +220,8 @@ void TrackedEntityFrame::installLeaveGuard()
     // A failure reaches the guard through showSaveError(), which asks it first.
     // A save the user stopped, told where they chose: a way out waiting
     // for it ends with them staying, and no notice follows.
-    connect(m_flow, &SaveDiscardFlow::saveEndedByChoice, guard, [guard] {
-        guard->otherSaveFailed();
-        guard->saveEnded(SaveOutcome{SaveOutcome::Kind::failed, QString(), {}});
-    });
+    connect(m_flow, &SaveDiscardFlow::saveEndedByChoice, guard,
+            [guard] { guard->saveEnded(SaveOutcome::stoppedByChoice()); });
     if (m_entity)
         connect(m_entity, &vantro::TrackableEntity::trackerSubmittingChanged, guard, [guard, flow](bool submitting) {
             if (!submitting && flow && !flow->isSaving())

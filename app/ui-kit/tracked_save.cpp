@@ -1,4 +1,5 @@
 #include "tracked_save.h"
+#include "save_discard_flow.h"
 #include "list_text.h"
 
 #include "asc_error.h"
@@ -33,6 +34,8 @@ SaveOutcome SaveOutcome::failed(std::exception_ptr error)
     } catch (const vantro::ChangeTrackingError &e) {
         if (e.kind() == vantro::ChangeTrackingError::Kind::submissionBlocked)
             return refused(e.errorDescription(), e.details());
+    } catch (const SaveEndedByChoice &) {
+        return stoppedByChoice();
     } catch (...) {
     }
     return {Kind::failed, describeSaveFailure(error), {}, error};
@@ -204,6 +207,8 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     QStringList confirmedNames;
     QStringList newerNames;
     std::exception_ptr unanswered;
+    // A section the user stopped was told where they chose; the others' failures still are.
+    bool stoppedByChoice = false;
     // Every read-back starts before any is awaited: they run together, and
     // a slow service costs one time-out, not one per section.
     std::vector<QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>>> confirms;
@@ -215,7 +220,11 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
         if (!result.error)
             continue;
         if (!timedOut(result.error)) {
-            failures.append({result.entity->entityName(), SaveOutcome::failed(result.error)});
+            SaveOutcome failed = SaveOutcome::failed(result.error);
+            if (failed.endedByChoice())
+                stoppedByChoice = true;
+            else
+                failures.append({result.entity->entityName(), failed});
             continue;
         }
         const std::optional<ConfirmsUnansweredSave::Confirmation> found = co_await std::move(confirms[next++]);
@@ -249,6 +258,8 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     }
     if (unanswered)
         failures.append({listText(unconfirmedNames), unconfirmed(unanswered, confirmed)});
+    if (failures.isEmpty() && stoppedByChoice)
+        co_return SaveOutcome::stoppedByChoice();
     if (!failures.isEmpty() || confirmedNames.isEmpty())
         co_return combined(failures);
     // Every change sent arrived, only late: no failure. What was typed
@@ -439,13 +450,15 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
     const SaveOutcome outcome = *std::move(ended);
     if (outcome.succeeded())
         qCInfo(lcTrackedSave).noquote() << QStringLiteral("✅ Successfully saved all changes via VantroSavePrompt");
+    else if (outcome.endedByChoice())
+        qCInfo(lcTrackedSave).noquote() << QStringLiteral("Save ended by the user's choice; nothing was stored");
     else
         qCCritical(lcTrackedSave).noquote() << QStringLiteral("❌ Failed to save changes: %1").arg(outcome.message);
     if (self) {
         emit self->finished(outcome);
         co_return;
     }
-    if (outcome.succeeded() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (outcome.succeeded() || outcome.endedByChoice() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         co_return;
     // The editor that started the save is gone (its window closed, its
     // account left): the user still learns that the changes did not arrive.

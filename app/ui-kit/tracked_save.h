@@ -17,9 +17,11 @@ namespace tessaro::kit {
 
 // How a save ended, in words for the user. A save never ends in silence: it
 // either went through, was refused before anything was sent (what blocks it
-// is named), or failed on the way (why, and that the changes are kept).
+// is named), failed on the way (why, and that the changes are kept), or was
+// stopped by the user's own choice where it asked them (told there, so it
+// carries no words: the changes stay, and no notice follows).
 struct SaveOutcome {
-    enum class Kind { saved, refused, failed };
+    enum class Kind { saved, refused, failed, endedByChoice };
 
     Kind kind = Kind::saved;
     QString message;
@@ -29,11 +31,14 @@ struct SaveOutcome {
     std::exception_ptr error = nullptr;
 
     bool succeeded() const { return kind == Kind::saved; }
+    bool endedByChoice() const { return kind == Kind::endedByChoice; }
     // The message, then one line per problem: the body of a failure notice.
     QString details() const;
     static SaveOutcome saved() { return {}; }
     static SaveOutcome refused(const QString &message, const QStringList &problems);
+    // A SaveEndedByChoice makes an outcome of that kind, whichever way the save ran.
     static SaveOutcome failed(std::exception_ptr error);
+    static SaveOutcome stoppedByChoice() { return {Kind::endedByChoice, {}, {}}; }
 };
 
 // What a save sends for one field: its value when it has a change to send,

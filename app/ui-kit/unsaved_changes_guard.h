@@ -44,7 +44,9 @@ public:
 
     // Whether the guard told the user of the failure itself (a save it
     // started on the way out fails in its own notice): when it did not, the
-    // editor tells it.
+    // editor tells it. One the user stopped by their choice (told where
+    // they chose) ends a way out waiting for it with them staying, and no
+    // notice.
     bool saveEnded(const SaveOutcome &outcome);
     // A save the editor did not start, which told its own outcome, ended.
     void otherSaveEnded();

@@ -313,10 +313,9 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     detailsRow->addWidget(m_keyIDDetail);
     // Masked as everywhere: its ends around a few bullets, short enough for
     // the smallest page; the whole issuer ID is its tooltip only while the
-    // key's details show it.
-    const QString maskedIssuer = profiles::maskedForDisplay(Identifier::issuerID, activeKey->issuerID);
-    auto *team = new ConnectionDetail(tr("Team"), maskedIssuer, QStringLiteral("person.2"), m_details);
-    team->setToolTip(maskedIssuer);
+    // key's details show it, and until then it has none.
+    auto *team = new ConnectionDetail(tr("Team"), profiles::maskedForDisplay(Identifier::issuerID, activeKey->issuerID),
+                                      QStringLiteral("person.2"), m_details);
     m_team = team;
     detailsRow->addWidget(team);
     m_verified = new ConnectionDetail(tr("Verified"), keysettings::relativeTimeText(now, now),
@@ -611,8 +610,7 @@ QString ConnectionStatusSection::verifiedText() const
 void ConnectionStatusSection::showIdentifiers(bool shown)
 {
     if (m_team)
-        m_team->setToolTip(shown ? m_activeKey->issuerID
-                                 : profiles::maskedForDisplay(profiles::Identifier::issuerID, m_activeKey->issuerID));
+        m_team->setToolTip(shown ? m_activeKey->issuerID : QString());
 }
 
 QStringList ConnectionStatusSection::identifierTexts() const

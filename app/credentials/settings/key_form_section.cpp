@@ -44,12 +44,13 @@ QWidget *makeNotice(const QString &symbol, int symbolSize, QLabel *text, QWidget
 // The form's actions on one line, the last at the end, where the width holds
 // them all; on a page too narrow for that, the last goes under the others,
 // at the end, so the row never asks for more width than its widest line.
-// Which of the two it is, is settled where the row is laid out; the height
-// that asks for comes with the next pass, which keeps the choice, as the
-// width it is given stays. Wide enough, it is the plain row it always was.
+// Which of the two it is follows from the width alone: the height a width
+// asks for is answered for that width, so the pass that gives the row its
+// width gives it the room of its second line too. Wide enough, it is the
+// plain row it always was.
 class ActionRow final : public QHBoxLayout {
 public:
-    QSize sizeHint() const override { return {QHBoxLayout::sizeHint().width(), height()}; }
+    QSize sizeHint() const override { return QHBoxLayout::sizeHint(); }
     QSize minimumSize() const override
     {
         const QList<QLayoutItem *> items = widgets();
@@ -57,25 +58,21 @@ public:
         for (qsizetype i = 0; i + 1 < items.size(); ++i)
             leading += (i ? spacing() : 0) + items.at(i)->sizeHint().width();
         const int last = items.isEmpty() ? 0 : items.last()->sizeHint().width();
-        return {std::max(leading, last), height()};
+        return {std::max(leading, last), QHBoxLayout::sizeHint().height()};
     }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QList<QLayoutItem *> items = widgets();
+        if (!twoLines(items, width))
+            return QHBoxLayout::sizeHint().height();
+        return leadingHeight(items) + spacing() + items.last()->sizeHint().height();
+    }
+    int minimumHeightForWidth(int width) const override { return heightForWidth(width); }
     void setGeometry(const QRect &rect) override
     {
         const QList<QLayoutItem *> items = widgets();
-        const bool twoLines = items.size() > 1 && QHBoxLayout::sizeHint().width() > rect.width();
-        if (twoLines != m_twoLines) {
-            m_twoLines = twoLines;
-            // Asked for after this pass: the one at work would drop the request.
-            if (QWidget *widget = parentWidget())
-                QMetaObject::invokeMethod(
-                    widget,
-                    [this, widget] {
-                        invalidate();
-                        widget->updateGeometry();
-                    },
-                    Qt::QueuedConnection);
-        }
-        if (!twoLines) {
+        if (!twoLines(items, rect.width())) {
             QHBoxLayout::setGeometry(rect);
             return;
         }
@@ -106,6 +103,10 @@ private:
                 items.append(item);
         return items;
     }
+    bool twoLines(const QList<QLayoutItem *> &items, int width) const
+    {
+        return items.size() > 1 && QHBoxLayout::sizeHint().width() > width;
+    }
     static int leadingHeight(const QList<QLayoutItem *> &items)
     {
         int height = 0;
@@ -113,15 +114,6 @@ private:
             height = std::max(height, items.at(i)->sizeHint().height());
         return height;
     }
-    int height() const
-    {
-        const QList<QLayoutItem *> items = widgets();
-        if (!m_twoLines || items.size() < 2)
-            return QHBoxLayout::sizeHint().height();
-        return leadingHeight(items) + spacing() + items.last()->sizeHint().height();
-    }
-
-    bool m_twoLines = false;
 };
 
 QCoro::Task<void> runCheck(QPointer<APIKeyProfileFormEntity> entity)

@@ -101,19 +101,17 @@ private slots:
         // The short form a narrow badge shows: the ends around a few bullets.
         QTest::addColumn<QString>("compactIssuerID");
         const QString b(QChar(0x2022));
-        QTest::newRow("short values stay") << "ABCD"
-                                           << "ABCD"
-                                           << "12345678"
-                                           << "12345678"
-                                           << "12345678";
+        // Too short for their ends to hide anything: bullets only, as many
+        // whatever the length.
+        QTest::newRow("one character") << "A" << b.repeated(8) << "1" << b.repeated(8) << b.repeated(8);
+        QTest::newRow("four and eight") << "ABCD" << b.repeated(8) << "12345678" << b.repeated(8) << b.repeated(8);
         QTest::newRow("five and twelve") << "ABCDE" << b + "BCDE"
-                                         << "123456789012"
-                                         << "123456789012"
-                                         << "123456789012";
-        QTest::newRow("ten: middle repeats") << "ABC1234567" << b.repeated(6) + "4567"
-                                             << "1234567890"
-                                             << "123456787890"
-                                             << "123456787890";
+                                         << "123456789012" << b.repeated(8) << b.repeated(8);
+        QTest::newRow("ten and thirteen") << "ABC1234567" << b.repeated(6) + "4567"
+                                          << "1234567890123"
+                                          << "12345678" + b + "0123"
+                                          << "12345678" + b + "0123";
+        QTest::newRow("nothing stored") << "" << "" << "" << "" << "";
         QTest::newRow("seventeen: compact from here") << "ABC1234567" << b.repeated(6) + "4567"
                                                       << "12345678901234567"
                                                       << "12345678" + b.repeated(5) + "4567"
@@ -131,8 +129,14 @@ private slots:
         profile.keyID = keyID;
         profile.issuerID = issuerID;
         QTEST(profile.maskedKeyID(), "maskedKeyID");
-        QTEST(profile.maskedIssuerID(), "maskedIssuerID");
+        QTEST(profiles::maskIssuerID(issuerID), "maskedIssuerID");
         QTEST(profiles::compactIssuerID(issuerID), "compactIssuerID");
+        // Whatever its length, a value shown hidden is never the value itself.
+        using profiles::Identifier;
+        for (const auto &[which, value] : {std::pair{Identifier::keyID, keyID}, {Identifier::issuerID, issuerID}}) {
+            if (!value.isEmpty())
+                QVERIFY2(profiles::maskedForDisplay(which, value) != value, qPrintable(value));
+        }
     }
 
     void completenessTrimsOnlyForTheTest_data()

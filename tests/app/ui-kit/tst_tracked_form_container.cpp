@@ -42,6 +42,11 @@ using vantro::ValidationSeverity;
 
 Q_DECLARE_METATYPE(vantro::ValidationSeverity)
 
+// Whichever way a save runs: the caller's action, the entity's own save, or
+// its tracker's.
+enum class SavePath { action, saveChanges, tracker };
+Q_DECLARE_METATYPE(SavePath)
+
 namespace {
 
 std::unique_ptr<TrackedFormContainer> editForm(FakeEntity &entity, TrackedFormContainer::Options options = {})
@@ -581,18 +586,40 @@ private slots:
     // and a way out that waited for it keeps the user where they were.
     void aSaveEndedByTheUsersChoiceTellsNoFailure_data()
     {
+        QTest::addColumn<SavePath>("path");
         QTest::addColumn<bool>("onTheWayOut");
-        QTest::newRow("the bar's Save") << false;
-        QTest::newRow("Save in the leave question") << true;
+        const std::pair<const char *, SavePath> paths[] = {
+            {"action", SavePath::action}, {"saveChanges", SavePath::saveChanges}, {"tracker", SavePath::tracker}};
+        for (const auto &[name, path] : paths) {
+            QTest::addRow("%s, the bar's Save", name) << path << false;
+            QTest::addRow("%s, Save in the leave question", name) << path << true;
+        }
     }
     void aSaveEndedByTheUsersChoiceTellsNoFailure()
     {
+        QFETCH(SavePath, path);
         QFETCH(bool, onTheWayOut);
         LogCapture log;
-        FakeEntity entity;
+        auto shared = std::make_shared<FakeEntity>();
+        FakeEntity &entity = *shared;
+        std::shared_ptr<vantro::UnifiedChangeTracker> tracker;
+        if (path == SavePath::tracker) {
+            tracker =
+                std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+            tracker->registerEntity(shared);
+        }
         entity.endedByChoice = true;
         auto form = editForm(entity);
+        if (path == SavePath::action)
+            form->flow()->setOnSave([](vantro::TrackableEntity &e) -> QCoro::Task<void> {
+                auto &fake = static_cast<FakeEntity &>(e);
+                if (fake.endedByChoice)
+                    throw tessaro::kit::SaveEndedByChoice();
+                fake.name.markSaved();
+                co_return;
+            });
         entity.name.setWrappedValue(QStringLiteral("New"));
+        QSignalSpy failed(form->flow(), &SaveDiscardFlow::saveFailed);
         QSignalSpy ended(form->flow(), &SaveDiscardFlow::saveEndedByChoice);
         bool left = false;
         UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
@@ -614,7 +641,8 @@ private slots:
         }
         QVERIFY(!alertOf(*form));
         QVERIFY(!guard->openQuestion());
-        QVERIFY(!form->flow()->saveError());
+        QVERIFY2(!form->flow()->saveError(), qPrintable(form->flow()->saveError().value_or(QString())));
+        QCOMPARE(failed.size(), 0);
         QVERIFY(!left);
         QVERIFY(entity.hasUnsavedChanges());
         QVERIFY(!log.contains(QStringLiteral("✅ Changes saved successfully")));

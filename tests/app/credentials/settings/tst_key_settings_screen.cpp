@@ -15,6 +15,7 @@
 #include "key_form_section.h"
 #include "key_hand_over.h"
 #include "key_settings_text.h"
+#include "layout_now.h"
 #include "late_secret_store.h"
 #include "log_capture.h"
 #include "memory_secret_store.h"
@@ -43,6 +44,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -262,6 +264,54 @@ private slots:
         QVERIFY2(eased.idle, qPrintable(eased.report));
         QCOMPARE(validate->width(), width);
         QCOMPARE(section->cancelButton()->x(), cancelAt);
+    }
+
+    // Narrowed to just under the width its actions take on one line, the
+    // form puts Save under them in the very pass that gives it that width:
+    // the height the second line takes is there at once, and Save neither
+    // leaves the section nor lies over the notice below it.
+    void theFormsSaveBreaksToItsOwnLineInTheSamePass()
+    {
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        QTRY_VERIFY(screen.formSection());
+        ValidationSectionWithCancel *section = screen.formSection()->validationSection();
+        QWidget *notice = section->missingFieldsNotice();
+        QAbstractButton *save = section->untouchedSaveButton();
+        QTRY_VERIFY(notice->isVisible() && save->isVisible());
+        const QRect checkAt = section->validateButton()->geometry();
+        QLayout *row = section->layout()->itemAt(0)->layout();
+        QVERIFY(row);
+        const int oneLine = row->sizeHint().width();
+        QVERIFY(section->width() >= oneLine);
+
+        // From here on, no event is handled: each width is laid out at once.
+        int width = screen.width();
+        while (section->width() >= oneLine && width > 200) {
+            screen.resize(--width, screen.height());
+            kit::layOutNow(section);
+        }
+        QCOMPARE(section->width(), oneLine - 1);
+        const QRect saveAt(save->mapTo(section, QPoint(0, 0)), save->size());
+        const QRect noticeAt(notice->mapTo(section, QPoint(0, 0)), notice->size());
+        QVERIFY2(saveAt.top() > checkAt.bottom(), "Save stays on the check's line");
+        QVERIFY2(section->rect().contains(saveAt),
+                 qPrintable(QStringLiteral("Save at y %1-%2 of a section %3 high")
+                                .arg(saveAt.top())
+                                .arg(saveAt.bottom())
+                                .arg(section->height())));
+        QVERIFY2(!saveAt.intersects(noticeAt), qPrintable(QStringLiteral("Save at y %1-%2 over the notice at %3-%4")
+                                                              .arg(saveAt.top())
+                                                              .arg(saveAt.bottom())
+                                                              .arg(noticeAt.top())
+                                                              .arg(noticeAt.bottom())));
+        QCOMPARE(saveAt.right(), section->rect().right());
     }
 
     void walksThroughAddValidateSaveActivateEditRemove()
@@ -2130,7 +2180,7 @@ private slots:
 
     // The card's Team badge tells the whole issuer ID only while the details
     // of the active key show the identifiers; the details of another key
-    // showing theirs leave it masked.
+    // showing theirs leave it without one (the badge says the rest).
     void theTeamBadgeShowsTheIssuerWhereTheDetailsDo()
     {
         MemorySecretStore store;
@@ -2148,27 +2198,28 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QTRY_VERIFY(screen.connectionStatus()->isConnected());
-        const QString masked = profiles::maskedForDisplay(profiles::Identifier::issuerID, main.issuerID);
-        QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
+        // Hidden, the badge says all there is: no tooltip repeats it.
+        const QString noTip;
+        QCOMPARE(screen.connectionStatus()->teamToolTip(), noTip);
 
         click(rowNamed(screen.keysSection(), QStringLiteral("Other")));
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == other.id);
         click(screen.detailsSection()->eyeButton());
         QTRY_VERIFY(screen.detailsSection()->isShowingDetails());
-        QCOMPARE(screen.connectionStatus()->teamToolTip(), masked);
+        QCOMPARE(screen.connectionStatus()->teamToolTip(), noTip);
 
         click(rowNamed(screen.keysSection(), QStringLiteral("Main")));
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == main.id);
         click(screen.detailsSection()->eyeButton());
         QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), m_production.issuer);
         click(screen.detailsSection()->eyeButton());
-        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), masked);
-        // Shown again, then another key's details take their place: masked.
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), noTip);
+        // Shown again, then another key's details take their place: none.
         click(screen.detailsSection()->eyeButton());
         QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), m_production.issuer);
         click(rowNamed(screen.keysSection(), QStringLiteral("Other")));
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == other.id);
-        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), masked);
+        QTRY_COMPARE(screen.connectionStatus()->teamToolTip(), noTip);
     }
 
     // The details' Verify runs exactly while a check of their key runs,

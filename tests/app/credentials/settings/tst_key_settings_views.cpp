@@ -66,7 +66,8 @@ private slots:
     {
         QTest::addColumn<QString>("keyID");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("four characters shown whole") << QStringLiteral("AB12") << QStringLiteral("AB12");
+        // Too short for its end to hide the rest: bullets only.
+        QTest::newRow("four characters") << QStringLiteral("AB12") << kBullet.repeated(8);
         QTest::newRow("five characters") << QStringLiteral("AB123") << kBullet + QStringLiteral("B123");
         QTest::newRow("ten characters") << QStringLiteral("2X9R4HXF34")
                                         << kBullet.repeated(6) + QStringLiteral("HXF34").mid(1);
@@ -82,8 +83,7 @@ private slots:
         for (QLabel *label : labels)
             texts << label->text();
         QVERIFY2(texts.contains(listed), qPrintable(texts.join(QLatin1Char('|'))));
-        if (keyID.size() > 4)
-            QVERIFY(!texts.contains(keyID));
+        QVERIFY(!texts.contains(keyID));
 
         // The details rows hide any value behind exactly eight bullets.
         for (const QString &value : {keyID, QString(), QString(200, QLatin1Char('x'))}) {
@@ -103,9 +103,9 @@ private slots:
         QTest::newRow("name, other case") << QStringLiteral("PROD") << QStringList{QStringLiteral("Production")};
         QTest::newRow("last four of the key ID") << QStringLiteral("xf34") << QStringList{QStringLiteral("Production")};
         QTest::newRow("first characters of the key ID are hidden") << QStringLiteral("2X9R") << QStringList();
-        QTest::newRow("short key ID is searched whole") << QStringLiteral("Q7") << QStringList{QStringLiteral("ab12")};
-        QTest::newRow("bullets match masked IDs")
-            << kBullet.repeated(6) << QStringList{QStringLiteral("Production"), QStringLiteral("Staging")};
+        // Searched as shown: a short key ID is hidden whole, so none of it is found.
+        QTest::newRow("a short key ID is hidden from search") << QStringLiteral("Q7") << QStringList();
+        QTest::newRow("bullets match masked IDs") << kBullet.repeated(6) << all;
         QTest::newRow("nothing") << QStringLiteral("zzz") << QStringList();
     }
     void searchMatchesNameAndMaskedKeyID()
@@ -732,7 +732,7 @@ private slots:
         QCOMPARE(onCard.size(), 2);
         QCOMPARE(details.infoRows().at(1)->shownText(), onCard.at(0));
         QCOMPARE(details.infoRows().at(2)->shownText(), onCard.at(1));
-        QCOMPARE(card.teamToolTip(), onCard.at(1));
+        QCOMPARE(card.teamToolTip(), QString());
         QStringList rowTexts;
         for (const QLabel *label : row.findChildren<QLabel *>())
             rowTexts << label->text();
