@@ -155,6 +155,11 @@ void AppSelectorCard::refresh()
     if (m_selectable)
         tip << tr("Choose another app");
     setToolTip(tip.join(u'\n'));
+    // The card's height stays, but a name on another count of lines moves
+    // the labels within it: laid out now, the next frame, even one the
+    // window system asks for before the posted layout comes, shows the new
+    // name whole rather than in the old name's height.
+    layout()->activate();
     update();
 }
 

@@ -44,10 +44,14 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
         const auto canTake = [](const QWidget *widget) {
             return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
         };
-        if (canTake(asker))
-            asker->setFocus(Qt::OtherFocusReason);
-        else if (canTake(edited))
-            edited->setFocus(Qt::OtherFocusReason);
+        QWidget *target = canTake(asker) ? asker.data() : canTake(edited) ? edited.data() : nullptr;
+        if (!target)
+            return;
+        // The question's window is hidden but may still be the active one,
+        // and a window manager need not hand the activation back to the
+        // window behind it: asked for, the focus is set there as it comes.
+        target->setFocus(Qt::OtherFocusReason);
+        target->window()->activateWindow();
     });
     box->open();
     return box;

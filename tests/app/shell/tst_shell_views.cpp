@@ -782,6 +782,64 @@ private slots:
         QCOMPARE(card->accessibleName(), name);
     }
 
+    // A saved name that takes another count of lines is laid out in the
+    // first frame that shows it, also where the window paints (an expose)
+    // before the layout it posted has come: never the new text in the old
+    // label's height, cut at top and bottom.
+    void selectorCardPaintsANewNameLaidOut_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("one line to two") << 300 << "Alpine" << "Alpine Weather Forecasts";
+        QTest::newRow("two lines to one") << 300 << "Alpine Weather Forecasts" << "Alpine";
+        QTest::newRow("compact, one line to two") << 240 << "Alpine" << "Alpine Weather";
+    }
+    void selectorCardPaintsANewNameLaidOut()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(20, 16, 20, 12);
+        auto *card = new AppSelectorCard(nullptr);
+        column->addWidget(card);
+        column->addStretch(1);
+        card->setApp(fixtures::app(QStringLiteral("a"), before, QStringLiteral("com.example.alpine")));
+        host.resize(width, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QLabel *title = nullptr;
+        for (QLabel *label : card->findChildren<QLabel *>())
+            if (label->text() == card->titleText())
+                title = label;
+        QVERIFY(title);
+        QTRY_COMPARE(title->height(), title->heightForWidth(title->width()));
+        const int heightBefore = title->height();
+
+        struct FirstPaint : QObject {
+            QLabel *label = nullptr;
+            std::optional<QPair<int, int>> heightAndNeeded;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (watched == label && event->type() == QEvent::Paint && !heightAndNeeded)
+                    heightAndNeeded = qMakePair(label->height(), label->heightForWidth(label->width()));
+                return false;
+            }
+        } watch;
+        watch.label = title;
+        title->installEventFilter(&watch);
+        card->setApp(fixtures::app(QStringLiteral("a"), after, QStringLiteral("com.example.alpine")));
+        QCOMPARE(title->text(), after);
+        // An expose the window system sends paints at once.
+        host.repaint();
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(watch.heightAndNeeded);
+        QVERIFY(watch.heightAndNeeded->second != heightBefore);
+        QCOMPARE(watch.heightAndNeeded->first, watch.heightAndNeeded->second);
+    }
+
     void iconAddress_data()
     {
         QTest::addColumn<std::optional<QString>>("token");

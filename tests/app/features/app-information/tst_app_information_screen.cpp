@@ -1364,11 +1364,11 @@ private slots:
             QTest::mouseClick(cancel, Qt::LeftButton);
         }
         QTRY_VERIFY(!asked);
-        // The window behind the question is active again, as the window
-        // manager makes it; offscreen none does.
-        screen->activateWindow();
-        QTRY_VERIFY(screen->isActiveWindow());
+        // The window that asked is active again by itself, and a key typed
+        // now goes to the Discard.
+        QTRY_COMPARE(QApplication::activeWindow(), screen->window());
         QTRY_COMPARE(QApplication::focusWidget(), discard);
+        QVERIFY(discard->hasFocus());
         QVERIFY(screen->submissionManager()->hasUnsavedChanges());
     }
 
