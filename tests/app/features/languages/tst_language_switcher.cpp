@@ -870,6 +870,69 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
+    // The widest count of the languages to add, a search's share of them
+    // with two just added, reads whole beside the section's title in a
+    // sheet as narrow as a small screen makes it, and the lists do not grow
+    // wider than the sheet for it.
+    void theWidestAddCountFitsTheNarrowSheet()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        if (sheet->width() > 500)
+            sheet->setFixedWidth(500);
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        QTRY_VERIFY(area->width() <= 500);
+        QVERIFY(testing::runQueuedWork());
+        QList<AvailableLanguageCard *> cards = sheet->availableCards();
+        QVERIFY(cards.size() > 4);
+        testing::scrollIntoView(cards[1]);
+        QTRY_VERIFY(testing::reachable(cards[0]) && testing::reachable(cards[1]));
+        QVERIFY(testing::runQueuedWork());
+        const QString first = cards[0]->locale();
+        const QString second = cards[1]->locale();
+        // A letter that finds both picks and ten or more of the others.
+        QString search;
+        for (char letter = 'a'; letter <= 'z' && search.isEmpty(); ++letter) {
+            const QString typed{QLatin1Char(letter)};
+            const qsizetype found = addableLocales(*languages, typed).size();
+            if (matchesLanguageSearch(first, typed) && matchesLanguageSearch(second, typed) && found >= 12 &&
+                found < cards.size())
+                search = typed;
+        }
+        QVERIFY(!search.isEmpty());
+        QVERIFY(clickAtRest(sheet, cards[0]->mapToGlobal(cards[0]->rect().center())));
+        QTRY_VERIFY(languages->isPendingAddition(first));
+        QTRY_VERIFY(availableCard(sheet, first) && availableCard(sheet, first)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        AvailableLanguageCard *next = availableCard(sheet, second);
+        QVERIFY(next);
+        QVERIFY(clickAtRest(sheet, next->mapToGlobal(next->rect().center())));
+        QTRY_VERIFY(availableCard(sheet, second) && availableCard(sheet, second)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        QTest::keyClicks(sheet->searchBar()->field(), search);
+        QTRY_COMPARE(localesOf(sheet->availableCards()), addableLocales(*languages, search));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(sheet->addBadgeText().contains(QStringLiteral(" of ")) &&
+                     sheet->addBadgeText().endsWith(QStringLiteral("2 added")),
+                 qPrintable(sheet->addBadgeText()));
+        auto *badge = sheet->findChild<LanguageBadge *>(QStringLiteral("addBadge"));
+        QVERIFY(badge);
+        for (auto *label : badge->findChildren<QLabel *>())
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("\"%1\" %2 px wide of %3")
+                                    .arg(label->text())
+                                    .arg(label->width())
+                                    .arg(label->sizeHint().width())));
+        QVERIFY(badge->visibleRegion().boundingRect().width() >= badge->sizeHint().width());
+        // Its section needs no more than the lists have.
+        QVERIFY2(badge->parentWidget()->minimumSizeHint().width() <= area->viewport()->width(),
+                 qPrintable(QString::number(badge->parentWidget()->minimumSizeHint().width())));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
     // A pick that adds a row of active cards above the pointer leaves the
     // sheet where it was scrolled, moved on by the row: the card under the
     // still pointer is the one picked, now showing "Added".
