@@ -1,6 +1,7 @@
 #include "language_switcher.h"
 
 #include "motion.h"
+#include "still_pointer_guard.h"
 #include "sheet_fit.h"
 
 #include "app_language_aware.h"
@@ -30,6 +31,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -406,6 +408,7 @@ void LanguageBadge::paintEvent(QPaintEvent *)
 LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selectedLanguage, QWidget *parent)
     : QFrame(parent)
     , m_shown(count)
+    , m_total(count)
 {
     setObjectName(QStringLiteral("languageBadge"));
     const QColor blue = theme::color(ColorRole::Blue);
@@ -419,7 +422,6 @@ LanguageBadge::LanguageBadge(qint64 count, const std::optional<QString> &selecte
     }
     m_count = textLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
     row->addWidget(m_count);
-    m_total = count;
     showCount();
 }
 
@@ -722,7 +724,8 @@ bool ActiveLanguageCard::eventFilter(QObject *watched, QEvent *event)
     // press goes to the one that shows there once out.
     if (!shown || shown == watched)
         return QPushButton::eventFilter(watched, event);
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+    // The second press of a double-click is a press like the first.
+    if (mouse->button() == Qt::LeftButton)
         m_pressedAction = shown;
     return true;
 }
@@ -1011,10 +1014,8 @@ void LanguageSwitcherSheet::rebuild()
     // to keep it there as the active cards above it gain a row.
     auto *scroll = findChild<QScrollArea *>(QStringLiteral("languageScroll"));
     std::optional<int> pickedAt;
-    if (keepsAdded && scroll && lists())
-        for (AvailableLanguageCard *card : availableCards())
-            if (card->locale() == kept.last())
-                pickedAt = card->mapTo(scroll->viewport(), QPoint()).y();
+    if (AvailableLanguageCard *card = keepsAdded && scroll ? cardFor(kept.last()) : nullptr)
+        pickedAt = card->mapTo(scroll->viewport(), QPoint()).y();
     if (!addable.isEmpty()) {
         QList<QWidget *> cards;
         for (const QString &locale : addable) {
@@ -1022,8 +1023,11 @@ void LanguageSwitcherSheet::rebuild()
             if (kept.contains(locale))
                 card->showAdded();
             connect(card, &AvailableLanguageCard::added, this, [this, card](const QString &added) {
-                if (card->rect().contains(card->mapFromGlobal(QCursor::pos())) && !m_addedUnderPointer.contains(added))
+                // Picked again after it was taken back, it is the latest pick.
+                if (card->rect().contains(card->mapFromGlobal(QCursor::pos()))) {
+                    m_addedUnderPointer.removeAll(added);
                     m_addedUnderPointer.append(added);
+                }
             });
             cards.append(card);
         }
@@ -1056,15 +1060,12 @@ void LanguageSwitcherSheet::rebuild()
         dropKeptCards();
         return;
     }
-    QPointer<AvailableLanguageCard> picked;
-    for (AvailableLanguageCard *card : lists()->findChildren<AvailableLanguageCard *>())
-        if (card->locale() == kept.last())
-            picked = card;
+    const QPointer<AvailableLanguageCard> picked = cardFor(kept.last());
     QTimer::singleShot(0, this, [this, picked, pickedAt, scroll = QPointer<QScrollArea>(scroll), at = QCursor::pos()] {
         // Laid out now: a row of active cards gained above it pushed it
         // down, or the page's new end pulled the view up; the scroll takes
         // it back to where it was picked, for a pointer still resting there.
-        if (picked && scroll && pickedAt && QCursor::pos() == at) {
+        if (picked && scroll && pickedAt && !kit::StillPointerGuard::moved(at, QCursor::pos())) {
             QScrollBar *bar = scroll->verticalScrollBar();
             bar->setValue(bar->value() + picked->mapTo(scroll->viewport(), QPoint()).y() - *pickedAt);
         }
@@ -1079,36 +1080,40 @@ void LanguageSwitcherSheet::placeLetGo()
     // On its way to the next card the pointer crosses the section: it
     // settles once the pointer has left it, or the user scrolls.
     const auto overSection = [this] {
-        const QList<AvailableLanguageCard *> cards = lists() ? lists()->findChildren<AvailableLanguageCard *>()
-                                                             : QList<AvailableLanguageCard *>{};
-        QWidget *section = cards.isEmpty() ? nullptr : cards.first()->parentWidget();
+        auto *card = lists() ? lists()->findChild<AvailableLanguageCard *>() : nullptr;
+        QWidget *section = card ? card->parentWidget() : nullptr;
         return isVisible() && section && section->visibleRegion().contains(section->mapFromGlobal(QCursor::pos()));
     };
     if (!overSection()) {
         dropKeptCards();
         return;
     }
-    if (m_keptWatch)
+    QWindow *handle = window()->windowHandle();
+    if (m_keptWatch || !handle)
         return;
-    // A pointer that has not moved has not left it, whatever the lists
-    // built anew under it send meanwhile.
+    // The system window sees the pointer's moves over the sheet before any
+    // widget does, and its leaving. A pointer that has not moved has not
+    // left it, whatever the lists built anew under it send meanwhile.
     auto *watch = new EventWatch(this, [this, overSection, at = QCursor::pos()](QEvent *event) mutable {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove) || QCursor::pos() == at)
+        if ((type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove) ||
+            !kit::StillPointerGuard::moved(at, QCursor::pos()))
             return;
         if (overSection())
             at = QCursor::pos();
         else
             dropKeptCards();
     });
-    qApp->installEventFilter(watch);
+    handle->installEventFilter(watch);
     m_keptWatch = watch;
+    m_keptWatched = handle;
 }
 
 void LanguageSwitcherSheet::dropKeptCards()
 {
     if (m_keptWatch) {
-        qApp->removeEventFilter(m_keptWatch);
+        if (m_keptWatched)
+            m_keptWatched->removeEventFilter(m_keptWatch);
         m_keptWatch->deleteLater();
         m_keptWatch = nullptr;
     }
@@ -1116,6 +1121,16 @@ void LanguageSwitcherSheet::dropKeptCards()
         return;
     m_addedUnderPointer.clear();
     scheduleRebuild();
+}
+
+AvailableLanguageCard *LanguageSwitcherSheet::cardFor(const QString &locale) const
+{
+    if (!lists())
+        return nullptr;
+    for (AvailableLanguageCard *card : lists()->findChildren<AvailableLanguageCard *>())
+        if (card->locale() == locale)
+            return card;
+    return nullptr;
 }
 
 QList<QAbstractButton *> LanguageSwitcherSheet::searchEntries() const

@@ -227,6 +227,8 @@ private:
     void placeLetGo() override;
     // The cards kept for languages just added go, and the lists settle.
     void dropKeptCards();
+    // The card of `locale` in the Add Language section, kept or to add.
+    AvailableLanguageCard *cardFor(const QString &locale) const;
 
     QVBoxLayout *m_sections;
     QString m_builtKey;
@@ -236,6 +238,7 @@ private:
     QStringList m_addedUnderPointer;
     // Watches the pointer leave that section while cards are kept there.
     QPointer<QObject> m_keptWatch;
+    QPointer<QObject> m_keptWatched;
 };
 
 // The accessory beside the readiness buttons: the current language and how

@@ -773,6 +773,9 @@ private slots:
         QTest::newRow("onto the next card, then out") << QPoint(1, 0) << false << QStringLiteral("leave");
         QTest::newRow("onto the next card and a second pick, then out") << QPoint(1, 0) << true << QStringLiteral("leave");
         QTest::newRow("onto the next card, then a scroll") << QPoint(1, 0) << false << QStringLiteral("scroll");
+        QTest::newRow("onto the next card, then Page Down") << QPoint(1, 0) << false << QStringLiteral("page down");
+        QTest::newRow("onto the next card, then out of the sheet's window")
+            << QPoint(1, 0) << false << QStringLiteral("out of the window");
     }
     void thePointerMovingOnFromAPickFindsTheCardsItSaw()
     {
@@ -826,6 +829,17 @@ private slots:
             QWidget *search = sheet->findChild<QLineEdit *>();
             QVERIFY(search);
             QTest::mouseMove(search, search->rect().center());
+        } else if (leaveBy == QLatin1String("out of the window")) {
+            // Onto the window the sheet belongs to, off the sheet's.
+            const QPoint outside = window.mapToGlobal(window.rect().center());
+            QVERIFY(!sheet->frameGeometry().contains(outside) || window.windowHandle() != sheet->windowHandle());
+            QTest::mouseMove(&window, window.rect().center());
+            QTRY_COMPARE(QCursor::pos(), outside);
+        } else if (leaveBy == QLatin1String("page down")) {
+            auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+            QVERIFY(area);
+            QTest::keyClick(area, Qt::Key_PageDown);
+            QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
         } else {
             auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
             QVERIFY(area);
@@ -838,6 +852,122 @@ private slots:
         QTRY_VERIFY(!availableCard(sheet, first));
         QVERIFY(!picksAgain || !availableCard(sheet, aimed));
         QCOMPARE(sheet->addBadgeText(), picksAgain ? QStringLiteral("36 languages") : QStringLiteral("37 languages"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // A search typed while the pointer rests on a language just added keeps
+    // that language's card when the search finds it, counted apart from
+    // those the search finds to add; one that does not find it leaves no
+    // card kept and no "added" in the count.
+    void aSearchTypedAfterAPickCountsTheKeptCardApart_data()
+    {
+        QTest::addColumn<bool>("findsThePick");
+        QTest::newRow("a search that finds the pick") << true;
+        QTest::newRow("a search that does not") << false;
+    }
+    void aSearchTypedAfterAPickCountsTheKeptCardApart()
+    {
+        QFETCH(bool, findsThePick);
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const QList<AvailableLanguageCard *> cards = sheet->availableCards();
+        QVERIFY(cards.size() > 4);
+        const QString picked = cards[0]->locale();
+        // A letter that finds some of the others, and the pick or not.
+        QString search;
+        for (char letter = 'a'; letter <= 'z' && search.isEmpty(); ++letter) {
+            const QString typed{QLatin1Char(letter)};
+            const qsizetype others =
+                addableLocales(*languages, typed).size() - (matchesLanguageSearch(picked, typed) ? 1 : 0);
+            if (matchesLanguageSearch(picked, typed) == findsThePick && others > 0 && others < cards.size() - 1)
+                search = typed;
+        }
+        QVERIFY(!search.isEmpty());
+        QCOMPARE(matchesLanguageSearch(picked, search), findsThePick);
+        const QPoint spot = cards[0]->mapToGlobal(cards[0]->rect().center());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(availableCard(sheet, picked) && availableCard(sheet, picked)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        QLineEdit *field = sheet->searchBar()->field();
+        QTest::keyClicks(field, search);
+        QTRY_COMPARE(localesOf(sheet->availableCards()), addableLocales(*languages, search));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        const QStringList toAdd = addableLocales(*languages, search);
+        QVERIFY(!toAdd.isEmpty());
+        QCOMPARE(sheet->findChildren<AvailableLanguageCard *>().size(), toAdd.size() + (findsThePick ? 1 : 0));
+        QCOMPARE(bool(availableCard(sheet, picked)), findsThePick);
+        LanguageBadge counted(toAdd.size(), std::nullopt);
+        counted.setTotal(addableLocales(*languages, QString()).size());
+        counted.setAdded(findsThePick ? 1 : 0);
+        QVERIFY(counted.text().contains(QStringLiteral(" of ")));
+        QCOMPARE(sheet->addBadgeText(), counted.text());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // The widest count of the languages to add, a search's share of them
+    // with two just added, reads whole beside the section's title in a
+    // sheet as narrow as a small screen makes it, and the lists do not grow
+    // wider than the sheet for it.
+    void theWidestAddCountFitsTheNarrowSheet()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        if (sheet->width() > 500)
+            sheet->setFixedWidth(500);
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        QTRY_VERIFY(area->width() <= 500);
+        QVERIFY(testing::runQueuedWork());
+        QList<AvailableLanguageCard *> cards = sheet->availableCards();
+        QVERIFY(cards.size() > 4);
+        testing::scrollIntoView(cards[1]);
+        QTRY_VERIFY(testing::reachable(cards[0]) && testing::reachable(cards[1]));
+        QVERIFY(testing::runQueuedWork());
+        const QString first = cards[0]->locale();
+        const QString second = cards[1]->locale();
+        // A letter that finds both picks and ten or more of the others.
+        QString search;
+        for (char letter = 'a'; letter <= 'z' && search.isEmpty(); ++letter) {
+            const QString typed{QLatin1Char(letter)};
+            const qsizetype found = addableLocales(*languages, typed).size();
+            if (matchesLanguageSearch(first, typed) && matchesLanguageSearch(second, typed) && found >= 12 &&
+                found < cards.size())
+                search = typed;
+        }
+        QVERIFY(!search.isEmpty());
+        QVERIFY(clickAtRest(sheet, cards[0]->mapToGlobal(cards[0]->rect().center())));
+        QTRY_VERIFY(languages->isPendingAddition(first));
+        QTRY_VERIFY(availableCard(sheet, first) && availableCard(sheet, first)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        AvailableLanguageCard *next = availableCard(sheet, second);
+        QVERIFY(next);
+        QVERIFY(clickAtRest(sheet, next->mapToGlobal(next->rect().center())));
+        QTRY_VERIFY(availableCard(sheet, second) && availableCard(sheet, second)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        QTest::keyClicks(sheet->searchBar()->field(), search);
+        QTRY_COMPARE(localesOf(sheet->availableCards()), addableLocales(*languages, search));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(sheet->addBadgeText().contains(QStringLiteral(" of ")) &&
+                     sheet->addBadgeText().endsWith(QStringLiteral("2 added")),
+                 qPrintable(sheet->addBadgeText()));
+        auto *badge = sheet->findChild<LanguageBadge *>(QStringLiteral("addBadge"));
+        QVERIFY(badge);
+        for (auto *label : badge->findChildren<QLabel *>())
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("\"%1\" %2 px wide of %3")
+                                    .arg(label->text())
+                                    .arg(label->width())
+                                    .arg(label->sizeHint().width())));
+        QVERIFY(badge->visibleRegion().boundingRect().width() >= badge->sizeHint().width());
+        // Its section needs no more than the lists have.
+        QVERIFY2(badge->parentWidget()->minimumSizeHint().width() <= area->viewport()->width(),
+                 qPrintable(QString::number(badge->parentWidget()->minimumSizeHint().width())));
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
