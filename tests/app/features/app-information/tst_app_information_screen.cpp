@@ -4464,7 +4464,7 @@ private slots:
         m_asc.server->setLatency(std::chrono::milliseconds(200));
         QVERIFY(testing::clickWhenReachable(sectionSave ? static_cast<QWidget *>(own->saveButton()) : prompt->saveButton()));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
-        QTRY_VERIFY(!prompt->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
         const auto settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
         QString moves;
@@ -4565,10 +4565,12 @@ private slots:
             }
             return differing;
         };
-        // Held still halfway out from the moment the save has ended, the
-        // slide is drawn once more in full.
+        // Held still halfway out from the moment the saved line's rest ends
+        // and the prompt starts to leave, the slide is drawn once more in full.
         QPointer<QVariantAnimation> slide;
-        connect(prompt, &VantroSavePrompt::saveFinished, this, [&] {
+        auto *rest = prompt->findChild<QTimer *>(QStringLiteral("savedLineRest"));
+        QVERIFY(rest);
+        connect(rest, &QTimer::timeout, this, [&] {
             slide = prompt->findChild<QVariantAnimation *>();
             if (slide) {
                 slide->pause();
