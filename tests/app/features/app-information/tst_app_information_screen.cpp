@@ -4462,6 +4462,10 @@ private slots:
         QObject listening;
         connect(bar, &QScrollBar::valueChanged, &listening, [&seen](int value) { seen.append(value); });
         m_asc.server->setLatency(std::chrono::milliseconds(200));
+        // The pointer an earlier test left resting would keep the saved line
+        // on screen: this test asks where the page stays, not how long a
+        // pointer holds the prompt.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         QVERIFY(testing::clickWhenReachable(sectionSave ? static_cast<QWidget *>(own->saveButton()) : prompt->saveButton()));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
