@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,6 +60,8 @@ constexpr int kShadowBottom = int(kShadowBlur / 2 + kShadowDrop);
 // What the prompt's entrance and exit take; it rises from below the view's
 // foot, which lies its own outer padding under it.
 constexpr std::chrono::milliseconds kSlideDuration{300};
+// How long the line that a save ended well stays at rest, long enough to read.
+constexpr std::chrono::milliseconds kSavedLineRest{1500};
 constexpr int kOuterPadding = 20;
 constexpr int kMinimumWidth = 400;
 constexpr int kCompactMinimumWidth = 300;
@@ -304,6 +307,15 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     // While a save runs the symbol breathes between its size and 110 %,
     // 0.6 s each way.
     m_statusPulse = motion::pulse(m_status, std::chrono::milliseconds(1200));
+    m_savedRest = new QTimer(this);
+    m_savedRest->setObjectName(QStringLiteral("savedLineRest"));
+    m_savedRest->setSingleShot(true);
+    m_savedRest->setInterval(kSavedLineRest);
+    // A pointer resting on the prompt keeps it until it leaves (leaveEvent).
+    connect(m_savedRest, &QTimer::timeout, this, [this] {
+        if (!underMouse())
+            endSavedRest();
+    });
     connect(m_statusPulse, &motion::LoopMotion::phaseChanged, m_status,
             [this] { m_status->setScale(1.0 + 0.1 * m_statusPulse->wave()); });
     // The pulse redraws the symbol alone, on the bar's own colour.
@@ -562,6 +574,8 @@ void VantroSavePrompt::refresh()
     // away included: a save while one runs, then what it left. It is written
     // before the prompt shows: the room the prompt takes as it comes is
     // worked out from the line it holds.
+    if (submitting || unsaved)
+        stopSavedRest();
     if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
@@ -581,6 +595,11 @@ void VantroSavePrompt::refresh()
             // A save ended with nothing left unsaved: the prompt leaves saying so.
             m_status->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
             m_message->setCappedText(tr("Your changes are saved."));
+            // Said where the user looks, at rest, before the prompt leaves.
+            if (isVisible()) {
+                m_savedResting = true;
+                m_savedRest->start();
+            }
         } else if (m_lineSaving) {
             // Only a save told as succeeded leaves saying it saved.
             m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
@@ -593,7 +612,7 @@ void VantroSavePrompt::refresh()
         applySaveLook(false);
         m_spinner->hide();
     }
-    setShownAnimated(unsaved || submitting);
+    setShownAnimated(unsaved || submitting || m_savedResting);
     m_save->setEnabled(unsaved && !submitting && m_tracker->isValid());
     m_discard->setEnabled(!submitting);
     m_discard->setToolTip(submitting ? tr("Your changes are being saved; they can be discarded again once the save "
@@ -860,6 +879,27 @@ void VantroSavePrompt::holdLikeliestLine()
         if (entity->entityName().size() > longest.size())
             longest = entity->entityName();
     m_message->setCappedText(unsavedLine(longest));
+}
+
+void VantroSavePrompt::stopSavedRest()
+{
+    m_savedResting = false;
+    m_savedRest->stop();
+}
+
+void VantroSavePrompt::endSavedRest()
+{
+    if (!m_savedResting)
+        return;
+    stopSavedRest();
+    refresh();
+}
+
+void VantroSavePrompt::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (m_savedResting && !m_savedRest->isActive())
+        endSavedRest();
 }
 
 void VantroSavePrompt::hideEvent(QHideEvent *event)

@@ -15,6 +15,7 @@
 class QGraphicsEffect;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace tessaro::kit {
 class SymbolView;
@@ -105,6 +106,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -116,6 +118,10 @@ private:
     // What the saving line names: the sections being sent, else what the
     // running save was started for.
     QString savingSubject() const;
+    // The line a save that ended well leaves stays a while at rest; an edit
+    // or a save takes the prompt over at once.
+    void stopSavedRest();
+    void endSavedRest();
     // Rises in from the foot of the view with a fade, or leaves that way.
     void setShownAnimated(bool shown);
     QString unsavedLine(const QString &names) const;
@@ -138,6 +144,8 @@ private:
     std::optional<QString> m_savedNote;
     // The line last said a save was running.
     bool m_lineSaving = false;
+    bool m_savedResting = false;
+    QTimer *m_savedRest = nullptr;
 
     QWidget *m_bar = nullptr;
     bool m_compact = false;

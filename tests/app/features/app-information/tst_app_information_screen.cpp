@@ -1315,6 +1315,92 @@ private slots:
                  qPrintable(said.join(u'|')));
     }
 
+    // A save that ended well is told where the user looks long enough to
+    // read: the prompt stays at rest with the saved line, doing no work, then
+    // leaves. An edit meanwhile takes the prompt over at once, and a pointer
+    // resting on it keeps it there until it leaves.
+    void theSavedLineRestsBeforeThePromptLeaves_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("then");
+        for (const bool byKey : {false, true})
+            for (const char *then : {"nothing", "edit", "hover"})
+                QTest::addRow("%s, then %s", byKey ? "save key" : "prompt", then)
+                    << byKey << QString::fromLatin1(then);
+    }
+    void theSavedLineRestsBeforeThePromptLeaves()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(QString, then);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QApplication::setCursorFlashTime(0);
+        append(*screen, QStringLiteral("keywordsRow"), QStringLiteral(",quiet"));
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("keywordsRow"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        QWidget *away = screen->moduleFrame()->page();
+        const QPoint awayAt(away->width() / 2, 10);
+        const QPoint onPrompt = prompt->rect().center();
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        if (byKey) {
+            QTest::mouseMove(away, awayAt);
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+        } else {
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            // Off the prompt, unless it is to keep it.
+            QTest::mouseMove(then == QLatin1String("hover") ? prompt : away,
+                             then == QLatin1String("hover") ? onPrompt : awayAt);
+        }
+        if (byKey && then == QLatin1String("hover"))
+            QTest::mouseMove(prompt, onPrompt);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(finished.first().first().toBool());
+        // The answer handled and what it queued done: the prompt stands
+        // still, saying the save went well.
+        QVERIFY(testing::runQueuedWork());
+        const auto atRest = [&] {
+            return prompt->isVisible() && !prompt->graphicsEffect() &&
+                   prompt->messageText() == QStringLiteral("Your changes are saved.") &&
+                   prompt->statusSymbol()->isVisible();
+        };
+        QVERIFY2(atRest(), qPrintable(prompt->messageText()));
+        auto *rest = prompt->findChild<QTimer *>(QStringLiteral("savedLineRest"));
+        QVERIFY(rest);
+
+        if (then == QLatin1String("edit")) {
+            QTest::keyClicks(row->inputWidget(), QStringLiteral(" calm"));
+            // At once, where it stands: no slide away and back.
+            QVERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+            QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to %1.")
+                                                .arg(kit::changedEntityNames(*screen->submissionManager()->changeTracker())));
+            QVERIFY(prompt->saveButton()->isEnabled());
+            // Nothing left to take the pending prompt away.
+            QVERIFY(!rest->isActive());
+            QVERIFY(testing::runQueuedWork());
+            QVERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+            return;
+        }
+        // While the line rests the screen does no work: only the rest's own
+        // single timer fires.
+        testing::IdleWorkCounter work(screen.get());
+        int workAtRest = -1;
+        connect(rest, &QTimer::timeout, &work, [&] { workAtRest = work.total(); });
+        QVERIFY(rest->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(workAtRest >= 0, 10000);
+        QVERIFY2(workAtRest <= 2, qPrintable(work.summary()));
+        if (then == QLatin1String("hover")) {
+            // Its time is up, but the pointer is on it.
+            QVERIFY(testing::runQueuedWork());
+            QVERIFY2(atRest(), qPrintable(prompt->messageText()));
+            QTest::mouseMove(away, awayAt);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
+        QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
+    }
+
     // A Discard question kept the edits: the focus is back on the Discard
     // that asked, whichever way the question was closed, never on the page.
     void aDiscardQuestionCancelledGivesTheFocusBackToItsButton_data()
@@ -4379,9 +4465,13 @@ private slots:
         QObject listening;
         connect(bar, &QScrollBar::valueChanged, &listening, [&seen](int value) { seen.append(value); });
         m_asc.server->setLatency(std::chrono::milliseconds(200));
+        // The pointer an earlier test left resting would keep the saved line
+        // on screen: this test asks where the page stays, not how long a
+        // pointer holds the prompt.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         QVERIFY(testing::clickWhenReachable(sectionSave ? static_cast<QWidget *>(own->saveButton()) : prompt->saveButton()));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
-        QTRY_VERIFY(!prompt->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
         const auto settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
         QString moves;
@@ -4697,10 +4787,12 @@ private slots:
             }
             return differing;
         };
-        // Held still halfway out from the moment the save has ended, the
-        // slide is drawn once more in full.
+        // Held still halfway out from the moment the saved line's rest ends
+        // and the prompt starts to leave, the slide is drawn once more in full.
         QPointer<QVariantAnimation> slide;
-        connect(prompt, &VantroSavePrompt::saveFinished, this, [&] {
+        auto *rest = prompt->findChild<QTimer *>(QStringLiteral("savedLineRest"));
+        QVERIFY(rest);
+        connect(rest, &QTimer::timeout, this, [&] {
             slide = prompt->findChild<QVariantAnimation *>();
             if (slide) {
                 slide->pause();
