@@ -75,19 +75,22 @@ QString visibleName(const QString &name)
     return shown;
 }
 
-QString nextFreeName(const QString &name, const std::function<bool(const QString &)> &isTaken)
+qsizetype extensionStart(const QString &name)
 {
-    // The extension is what follows the last dot, unless that dot starts the
-    // name; a compressed archive's two parts are one extension, so that the
-    // copy still opens as the archive it is (backup 2.tar.gz).
-    qsizetype dot = name.lastIndexOf(u'.');
+    // A compressed archive's two parts are one extension: a copy or a new
+    // name still opens as the archive it is (backup 2.tar.gz).
     for (const QLatin1StringView archive : {QLatin1StringView(".tar.gz"), QLatin1StringView(".tar.bz2"),
                                             QLatin1StringView(".tar.xz"), QLatin1StringView(".tar.zst")}) {
-        if (name.size() > archive.size() && name.endsWith(archive, Qt::CaseInsensitive)) {
-            dot = name.size() - archive.size();
-            break;
-        }
+        if (name.size() > archive.size() && name.endsWith(archive, Qt::CaseInsensitive))
+            return name.size() - archive.size();
     }
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? dot : -1;
+}
+
+QString nextFreeName(const QString &name, const std::function<bool(const QString &)> &isTaken)
+{
+    const qsizetype dot = extensionStart(name);
     const bool hasExtension = dot > 0;
     const QString stem = hasExtension ? name.left(dot) : name;
     const QString extension = hasExtension ? name.mid(dot) : QString();

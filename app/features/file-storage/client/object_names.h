@@ -29,6 +29,12 @@ bool hasDotSegment(const QString &key);
 // name reads as one line and shows what is wrong with it.
 QString visibleName(const QString &name);
 
+// Where the extension of `name` begins: at its last dot, or at the first dot
+// of a compressed archive's two-part extension (".tar.gz", ".tar.bz2",
+// ".tar.xz", ".tar.zst"), which is one extension; -1 when it has none (no
+// dot, or only the one that starts a hidden name such as ".env").
+qsizetype extensionStart(const QString &name);
+
 // `name` with " 2", " 3", … before its extension, the first that `isTaken`
 // does not claim ("clip.mov" gives "clip 2.mov"; a folder-less ".env" gives ".env 2").
 // A compressed archive keeps its two-part extension whole: backup 2.tar.gz.

@@ -673,9 +673,10 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
     NamePromptDialog *dialog = m_renameDialog;
     dialog->setCheck(nameCheck(false, item.name));
     // What a rename mostly changes is the name before the extension: typing
-    // replaces that and keeps the extension. A folder's name, a name without
-    // a dot and a hidden one (".env", ".eslintrc.json") are selected whole.
-    if (const qsizetype dot = item.name.lastIndexOf(u'.'); !item.isFolder && dot > 0 && !item.name.startsWith(u'.'))
+    // replaces that and keeps the extension (".tar.gz" whole). A folder's
+    // name, a name without a dot and a hidden one (".env", ".eslintrc.json")
+    // are selected whole.
+    if (const qsizetype dot = extensionStart(item.name); !item.isFolder && dot > 0 && !item.name.startsWith(u'.'))
         dialog->field()->setSelection(0, int(dot));
     connect(dialog->field(), &QLineEdit::textEdited, this, [this](const QString &text) { m_renameText = text; });
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {

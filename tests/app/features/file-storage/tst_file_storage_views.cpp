@@ -1285,8 +1285,21 @@ void TestFileStorageViews::aRenameReplacesTheNameButNotItsExtension_data()
     QTest::addColumn<QString>("renamed"); // after typing "x" into the prompt as it opens
     QTest::newRow("extension") << "report.pdf"
                                << "x.pdf";
-    QTest::newRow("only the last extension") << "backup.tar.gz"
-                                             << "x.gz";
+    QTest::newRow("only the last extension") << "release.v2.zip"
+                                             << "x.zip";
+    // A compressed archive's two parts are one extension.
+    QTest::newRow("tar.gz") << "backup.tar.gz"
+                            << "x.tar.gz";
+    QTest::newRow("tar.bz2") << "backup.tar.bz2"
+                             << "x.tar.bz2";
+    QTest::newRow("tar.xz") << "backup.tar.xz"
+                            << "x.tar.xz";
+    QTest::newRow("tar.zst") << "backup.tar.zst"
+                             << "x.tar.zst";
+    QTest::newRow("archive in capitals") << "Backup.TAR.GZ"
+                                         << "x.TAR.GZ";
+    QTest::newRow("compressed, not an archive") << "dump.sql.gz"
+                                                << "x.gz";
     QTest::newRow("ends with a dot") << "notes."
                                      << "x.";
     QTest::newRow("no dot") << "README"
