@@ -97,7 +97,7 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     column->setSpacing(12);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
 
-    // Failures of the listing and of the rows' actions, above the rows they concern.
+    // Failures no row tells (the listing's, an action's on an entry no longer shown), above the rows.
     m_banner = new ErrorBanner(this);
     m_banner->setObjectName(QStringLiteral("errorBanner"));
     m_errorText = m_banner->textLabel();
@@ -454,16 +454,22 @@ void FileListSection::refresh()
     m_notConfigured->setVisible(unconfigured);
     refreshSortButton();
 
-    const bool here = m_manager.errorPlace() == FileUploadSectionManager::ErrorPlace::files && !unconfigured;
-    m_banner->setMessage(here ? m_manager.errorMessage() : std::nullopt);
-
     if (rowsGo) {
         m_shownSignature = signature;
         rebuildRows();
     }
+    // A failure is told once, where the user looks: at the row of the entry
+    // it concerns (a refused rename or delete), else in the banner, for
+    // those that concern no row shown (a listing, an entry gone meanwhile).
+    const bool here = m_manager.errorPlace() == FileUploadSectionManager::ErrorPlace::files && !unconfigured;
     const QString subject = here ? m_manager.errorSubject() : QString();
-    for (FileRowView *row : rows())
-        row->setProblem(!subject.isEmpty() && row->item().key == subject ? m_manager.errorMessage() : std::nullopt);
+    bool toldAtRow = false;
+    for (FileRowView *row : rows()) {
+        const bool its = listShown && !subject.isEmpty() && row->item().key == subject;
+        row->setProblem(its ? m_manager.errorMessage() : std::nullopt);
+        toldAtRow = toldAtRow || its;
+    }
+    m_banner->setMessage(here && !toldAtRow ? m_manager.errorMessage() : std::nullopt);
     // A failure told at a row without a size or date line gives it one.
     fitListHeight();
     // The held focus goes back once what it waits for has come: the rows of

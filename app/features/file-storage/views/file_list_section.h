@@ -21,7 +21,8 @@ class FileUploadSectionManager;
 
 // The content of the "Files & Folders" card: the sort bar, the sorted list of
 // the open folder (rows built in batches as the list scrolls), the loading,
-// empty and not-configured states, and the banner with the browser's last error.
+// empty and not-configured states, and the banner with the browser's last
+// error where no row of the list tells it.
 class FileListSection : public QWidget {
     Q_OBJECT
 public:

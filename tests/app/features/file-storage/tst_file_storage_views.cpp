@@ -453,6 +453,8 @@ private slots:
     void aFailureToldAtAFolderRowLeavesItWhole();
     void aRefusedDeleteIsToldAtItsRow_data();
     void aRefusedDeleteIsToldAtItsRow();
+    void aFailureWhoseRowWentIsToldInTheBanner_data();
+    void aFailureWhoseRowWentIsToldInTheBanner();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aHeldFocusWaitsForItsOwnAction();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
@@ -1380,14 +1382,21 @@ void TestFileStorageViews::aRefusedRenameIsToldAtItsRow()
     QVERIFY(whollyVisible(renamed->problemLabel()));
     for (FileRowView *other : view.fileList()->rows())
         QVERIFY(other == renamed || other->problemLabel()->isHidden());
+    // Told once, where the user looks: the banner says nothing of it.
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
     const auto settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(QRect(renamed->mapTo(&view, QPoint()), renamed->size()), rowPlace);
 
-    // Dismissed in the banner, it goes from the row too.
-    QTest::mouseClick(view.fileList()->dismissButton(), Qt::LeftButton);
-    QTRY_VERIFY(renamed->problemLabel()->isHidden());
-    QCOMPARE(rowNames(view).size(), 4);
+    // Listed again, the folder shows what is true now: the line goes.
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(rowNames(view).size(), 5);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    for (FileRowView *shown : view.fileList()->rows())
+        QVERIFY(shown->problemLabel()->isHidden());
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
 }
 
 void TestFileStorageViews::renameAndDeleteKeepThePageWhereItWas_data()
@@ -2335,8 +2344,8 @@ void TestFileStorageViews::aRefusedDeleteIsToldAtItsRow()
     QCOMPARE(refused->problemLabel()->text(), told);
     QVERIFY(whollyVisible(refused->problemLabel()));
     QVERIFY(row(view, other)->problemLabel()->isHidden());
-    // The banner above the list says it too.
-    QVERIFY(view.fileList()->errorBanner()->isVisible());
+    // Told once, at the row, as a refused rename is: not in the banner too.
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
 
     refusing = false;
     {
@@ -2348,6 +2357,89 @@ void TestFileStorageViews::aRefusedDeleteIsToldAtItsRow()
     QVERIFY(!view.fileManager().errorMessage());
     QVERIFY(row(view, other)->problemLabel()->isHidden());
     QVERIFY(view.fileList()->errorBanner()->isHidden());
+}
+
+void TestFileStorageViews::aFailureWhoseRowWentIsToldInTheBanner_data()
+{
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("rename") << false;
+    QTest::newRow("delete") << true;
+}
+
+// The store refuses a rename or a delete once a listing that came meanwhile
+// no longer has the entry (a colleague removed it): no row is left to tell
+// it, and the banner over the list does, for a rename as for a delete.
+void TestFileStorageViews::aFailureWhoseRowWentIsToldInTheBanner()
+{
+    QFETCH(bool, remove);
+    bool gone = false;
+    ScriptedStore store([&gone](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "GET") {
+            QByteArray contents;
+            for (const QByteArray &key : {QByteArray("a.txt"), QByteArray("b.txt")}) {
+                if (gone && key == "a.txt")
+                    continue;
+                contents += "<Contents><Key>" + key +
+                            "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                            "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+            }
+            return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                              "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                              "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                                  contents + "</ListBucketResult>"};
+        }
+        // The copy and the delete wait until the test lets them answer.
+        if (method == "PUT")
+            return {"404 Not Found",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                    "<Error><Code>NoSuchKey</Code><Message>The specified key does not exist.</Message></Error>",
+                    0, true};
+        if (method == "DELETE")
+            return {"403 Forbidden",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                    "<Error><Code>AccessDenied</Code><Message>Access Denied</Message></Error>",
+                    0, true};
+        return {"404 Not Found", {}};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"a.txt", "b.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    {
+        BoxAnswerer yes(true);
+        if (remove) {
+            QTest::mouseClick(row(view, QStringLiteral("a.txt"))->deleteButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(row(view, QStringLiteral("a.txt"))->renameButton(), Qt::LeftButton);
+            QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+            view.renameDialog()->field()->selectAll();
+            QTest::keyClicks(view.renameDialog()->field(), QStringLiteral("c.txt"));
+            QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+        }
+        QTRY_COMPARE(store.held(), 1);
+    }
+    gone = true;
+    // The question or the prompt that was over it has gone: the window is the user's again.
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_COMPARE(rowNames(view), QStringList{"b.txt"});
+    QVERIFY(view.fileList()->errorBanner()->isHidden());
+    store.answerHeld();
+    QTRY_VERIFY(view.fileManager().errorMessage());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const QString told = *view.fileManager().errorMessage();
+    QTRY_VERIFY(view.fileList()->errorBanner()->isVisible());
+    QCOMPARE(view.fileList()->errorText()->text(), told);
+    QVERIFY(row(view, QStringLiteral("b.txt"))->problemLabel()->isHidden());
+
+    QTest::mouseClick(view.fileList()->dismissButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.fileList()->errorBanner()->isHidden());
+    QVERIFY(!view.fileManager().errorMessage());
 }
 
 // Renamed with the mouse to a name that sorts it further down, the entry's
