@@ -45,7 +45,31 @@ QWidget *childAtHeight(QWidget *parent, const QPoint &local)
     return level ? level : above;
 }
 
+constexpr const char *kAimProperty = "pointerAim";
+
+// The name of what a press on `widget` is aimed at: its own, else that of
+// the nearest widget around it that has one.
+QString aimOf(const QWidget *widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        const QVariant aim = widget->property(kAimProperty);
+        if (aim.isValid())
+            return aim.toString();
+    }
+    return {};
+}
+
 } // namespace
+
+void PointerAnchor::setAim(QWidget *widget, const QString &aim)
+{
+    widget->setProperty(kAimProperty, aim);
+}
+
+bool PointerAnchor::isAimed(const QWidget *widget) const
+{
+    return widget && (widget == m_aimed || (!m_aimedAs.isEmpty() && aimOf(widget) == m_aimedAs));
+}
 
 PointerAnchor::PointerAnchor(QAbstractScrollArea *area, std::function<void(int)> setRoom)
     : QObject(area)
@@ -112,8 +136,10 @@ void PointerAnchor::holdPlaceOf(QWidget *pressed)
     // Where the pointer is known to rest on it, a press there after the
     // page changed is aimed at it too.
     m_aimKnown = pressed->rect().contains(pressed->mapFromGlobal(m_restAt));
-    if (m_aimKnown)
+    if (m_aimKnown) {
         m_aimed = viewport->childAt(viewport->mapFromGlobal(m_restAt));
+        m_aimedAs = aimOf(m_aimed);
+    }
     for (QWidget *up = pressed; up && up != viewport; up = up->parentWidget())
         m_chain.prepend({up, up->mapTo(viewport, QPoint()).y()});
     updateWatching();
@@ -171,6 +197,7 @@ void PointerAnchor::holdPlace()
     m_restAt = at;
     QWidget *deepest = viewport->childAt(local);
     m_aimed = deepest ? deepest : viewport;
+    m_aimedAs = aimOf(deepest);
     m_aimKnown = true;
     for (QWidget *level = childAtHeight(viewport, local); level;
          level = childAtHeight(level, level->mapFrom(viewport, local)))
@@ -192,6 +219,7 @@ void PointerAnchor::dropPlace()
     disconnect(m_fieldFocusWatch);
     m_chain.clear();
     m_aimed = nullptr;
+    m_aimedAs.clear();
     m_aimKnown = false;
     if (m_refused && m_refused != m_viewport)
         m_refused->removeEventFilter(this);
@@ -266,7 +294,7 @@ void PointerAnchor::refuseAtRest()
     QWidget *now = viewport->childAt(viewport->mapFromGlobal(m_restAt));
     if (!now)
         now = viewport;
-    if (now == m_aimed) {
+    if (isAimed(now)) {
         if (m_refused && m_refused != viewport)
             m_refused->removeEventFilter(this);
         m_refused = nullptr;
@@ -323,6 +351,13 @@ bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         if (watched != m_refused)
             break;
+        // Named since it came as what the pointer was aimed at.
+        if (isAimed(m_refused)) {
+            if (m_refused != viewport)
+                m_refused->removeEventFilter(this);
+            m_refused = nullptr;
+            break;
+        }
         if (StillPointerGuard::aimedBefore(*static_cast<QMouseEvent *>(event), m_restAt)) {
             // The pointer has not moved since something else came under
             // it: the press, and a double-click's second one, were aimed

@@ -50,6 +50,12 @@ public:
     // place of what it pressed (the page changes as a field loses the focus).
     void setHoldsWhatIsPressed(bool holds);
 
+    // Names what a press on `widget` (and on what lies inside it) is aimed
+    // at, for a page that builds its controls anew in place (a list's rows
+    // listed again): a widget of the same name that came under a pointer at
+    // rest is the one the pointer was aimed at; anything else is not.
+    static void setAim(QWidget *widget, const QString &aim);
+
     int heldRoom() const { return m_room; }
     // Whether it keeps a place still (the pointer's or a field's).
     bool holdsPlace() const { return m_placeHeld; }
@@ -83,6 +89,8 @@ private:
     void refuseAtRest();
     void updateWatching();
     bool pointerMovedSinceRest() const;
+    // Whether `widget` is, or stands for, what the pointer was aimed at.
+    bool isAimed(const QWidget *widget) const;
 
     QAbstractScrollArea *m_area;
     QPointer<QWidget> m_viewport;
@@ -101,6 +109,8 @@ private:
     QPoint m_restAt;
     QList<Held> m_chain;
     QPointer<QWidget> m_aimed;
+    // Its name (setAim()), kept for a widget built in its place; empty when it has none.
+    QString m_aimedAs;
     bool m_aimKnown = false;
     // What came under the resting pointer instead: its press is refused.
     QPointer<QWidget> m_refused;

@@ -1,3 +1,4 @@
+#include "event_turns.h"
 #include "idle_work.h"
 #include "modern_detail_view.h"
 #include "pointer_anchor.h"
@@ -187,6 +188,49 @@ private slots:
         restPointer(window, pointer + QPoint(2, 0));
         QTest::mouseClick(second, Qt::LeftButton, {}, second->mapFrom(window, pointer + QPoint(2, 0)));
         QCOMPARE(second->clicks, 1);
+    }
+
+    // A control built anew in the place of the one a still pointer was
+    // aimed at, under the same name, is that control: the press reaches it,
+    // also when it is named so only after it came. Under another name, or
+    // none, it is something else that came there, and gets nothing.
+    void whatCameUnderAStillPointerUnderTheAimedNameTakesThePress_data()
+    {
+        QTest::addColumn<QString>("aim"); // of what comes under the pointer
+        QTest::addColumn<bool>("namedOnceThere");
+        QTest::addColumn<bool>("reaches");
+        QTest::newRow("the same name") << "row 1\nrename" << false << true;
+        QTest::newRow("named so once there") << "row 1\nrename" << true << true;
+        QTest::newRow("another row's") << "row 2\nrename" << false << false;
+        QTest::newRow("the row's other action") << "row 1\ndelete" << false << false;
+        QTest::newRow("no name") << QString() << false << false;
+    }
+    void whatCameUnderAStillPointerUnderTheAimedNameTakesThePress()
+    {
+        QFETCH(QString, aim);
+        QFETCH(bool, namedOnceThere);
+        QFETCH(bool, reaches);
+        Page page({80, 80, 80, 80}, QSize(400, 900));
+        QTRY_COMPARE(page.bar()->maximum(), 0);
+        Block *first = page.blocks.at(0);
+        Block *second = page.blocks.at(1);
+        PointerAnchor::setAim(first, QStringLiteral("row 1\nrename"));
+        if (!namedOnceThere && !aim.isEmpty())
+            PointerAnchor::setAim(second, aim);
+        QWidget *window = page.view.get();
+        const QPoint pointer = first->mapTo(window, first->rect().center());
+        restPointer(window, pointer);
+        QTRY_VERIFY(page.view->viewport()->underMouse());
+
+        page.view->pointerAnchor()->holdPlace();
+        first->hide();
+        QTRY_COMPARE(window->childAt(pointer), second);
+        QVERIFY(testing::runQueuedWork());
+        if (namedOnceThere)
+            PointerAnchor::setAim(second, aim);
+        QTest::mouseClick(second, Qt::LeftButton, {}, second->mapFrom(window, pointer));
+        QCOMPARE(second->presses, reaches ? 1 : 0);
+        QCOMPARE(second->clicks, reaches ? 1 : 0);
     }
 
     void aWindowOpeningUnderAStillPointerTakesNoPressUntilItMoves_data()

@@ -79,6 +79,14 @@ void FileListSection::retire(FileRowView *row)
     row->deleteLater();
 }
 
+QString FileListSection::aimFor(const QString &key)
+{
+    auto aim = m_aims.find(key);
+    if (aim == m_aims.end())
+        aim = m_aims.insert(key, QStringLiteral("entry %1").arg(++m_lastAim));
+    return *aim;
+}
+
 QString FileListSection::sortLabel(const FileUploadSectionManager &manager)
 {
     QString label = rawValue(manager.sortOption());
@@ -322,13 +330,30 @@ int FileListSection::keepFocusAt(const R2FileItem &item, bool forRename)
         m_refocusStop = forRename ? RowStop::rename : RowStop::remove;
         m_refocusForAction = true;
         setFocus(Qt::OtherFocusReason);
-        return m_focusAction = ++m_lastFocusAction;
+        m_focusAction = ++m_lastFocusAction;
+        if (forRename)
+            m_renamings.insert(m_focusAction, {item.key, aimFor(item.key)});
+        return m_focusAction;
     }
     return 0;
 }
 
 void FileListSection::actionEnded(int action, const QString &key)
 {
+    // Renamed, the entry is what its row was: a pointer at rest that aimed
+    // at the row before aims at the row its new name has.
+    if (const auto renaming = m_renamings.constFind(action); renaming != m_renamings.cend()) {
+        const Renaming renamed = *renaming;
+        m_renamings.erase(renaming);
+        if (renamed.key != key) {
+            m_aims.remove(renamed.key);
+            m_aims.insert(key, renamed.aim);
+            for (FileRowView *row : rows()) {
+                if (row->item().key == key)
+                    row->setAim(renamed.aim);
+            }
+        }
+    }
     // Only the action the focus waits for now gives it back.
     if (action == 0 || action != m_focusAction)
         return;
@@ -679,6 +704,15 @@ void FileListSection::rebuildRows()
     m_rowsPath = m_manager.currentPath();
     if (!samePlace)
         releaseHeldHeight();
+    // Names are kept for the entries listed; another place's are other entries.
+    QHash<QString, QString> aims;
+    if (samePlace) {
+        for (const R2FileItem &item : std::as_const(m_displayed)) {
+            if (const auto aim = m_aims.constFind(item.key); aim != m_aims.cend())
+                aims.insert(item.key, *aim);
+        }
+    }
+    m_aims.swap(aims);
     m_reusable.clear();
     for (FileRowView *row : rows()) {
         m_rowsLayout->removeWidget(row);
@@ -725,6 +759,7 @@ void FileListSection::appendRows(int count)
         }
         if (!row) {
             row = new FileRowView(item, endpoint, m_network, m_rowsHost);
+            row->setAim(aimFor(item.key));
             connect(row, &FileRowView::openRequested, this, &FileListSection::openRequested);
             connect(row, &FileRowView::renameRequested, this, &FileListSection::renameRequested);
             connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);

@@ -105,6 +105,9 @@ private:
     // Puts the rows from the `from`th on in the window's focus chain.
     void chainFocus(int from);
     void retire(FileRowView *row);
+    // The name of what a pointer aims at on `key`'s row, the same for every
+    // row built for that entry.
+    QString aimFor(const QString &key);
     void refreshSortButton();
 
     FileUploadSectionManager &m_manager;
@@ -160,6 +163,16 @@ private:
     RowStop m_refocusStop = RowStop::row;
     // The focus waits for the end of an action, not for a listing.
     bool m_refocusForAction = false;
+    // The name each entry shown has for a pointer aiming at its row, by key:
+    // it stays with the entry through its rows built anew and its renames.
+    QHash<QString, QString> m_aims;
+    quint64 m_lastAim = 0;
+    // A rename's action, for the entry it renames: its key and aim then.
+    struct Renaming {
+        QString key;
+        QString aim;
+    };
+    QHash<int, Renaming> m_renamings;
     // The number of the action the focus waits for; 0 when none.
     int m_focusAction = 0;
     int m_lastFocusAction = 0;

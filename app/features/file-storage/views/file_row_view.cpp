@@ -5,6 +5,7 @@
 #include "kit_style.h"
 #include "middle_elided_label.h"
 #include "moved_hover.h"
+#include "pointer_anchor.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -201,6 +202,15 @@ void FileRowView::keyPressEvent(QKeyEvent *event)
     if (m_item.isFolder && !event->isAutoRepeat())
         emit openRequested(m_item);
     event->accept();
+}
+
+void FileRowView::setAim(const QString &entry)
+{
+    kit::PointerAnchor::setAim(this, entry);
+    for (QToolButton *button : {m_open, m_rename, m_delete}) {
+        if (button)
+            kit::PointerAnchor::setAim(button, entry + u'\n' + button->objectName());
+    }
 }
 
 void FileRowView::setProblem(const std::optional<QString> &problem)

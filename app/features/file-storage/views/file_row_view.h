@@ -32,6 +32,10 @@ public:
     // Why the last action on this entry failed, in its details line.
     QLabel *problemLabel() const { return m_problem; }
     void setProblem(const std::optional<QString> &problem);
+    // What a pointer at rest on the row was aimed at, for the rows built
+    // anew in its place: `entry` names the entry, whatever row shows it,
+    // and each button is that entry's action.
+    void setAim(const QString &entry);
 
     // The badge's label, symbol and colour for a kind ("Folders", "folder.fill", blue…).
     struct Badge {

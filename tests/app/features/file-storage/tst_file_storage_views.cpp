@@ -456,6 +456,7 @@ private slots:
     void aFailureWhoseRowWentIsToldInTheBanner_data();
     void aFailureWhoseRowWentIsToldInTheBanner();
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
+    void aRowsRenameOpensAgainAfterARenameByEnter();
     void aHeldFocusWaitsForItsOwnAction();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
     void aRenameToTheSameNameSendsNothing();
@@ -2504,6 +2505,52 @@ void TestFileStorageViews::aRenamedRowLeavesNoOtherButtonUnderThePointer()
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer + QPoint(1, 0)));
     QTRY_VERIFY(view.renameDialog() || !view.findChildren<QMessageBox *>().isEmpty());
     QCOMPARE(view.selectedFileForRename() ? view.selectedFileForRename()->key : QString(), QStringLiteral("f02.txt"));
+    view.renameDialog()->reject();
+}
+
+// Renamed by Enter in its prompt to a name that keeps its place, the entry's
+// row is built anew under the pointer that pressed Rename, still at rest
+// there: its Rename is the button the pointer was aimed at, whatever the
+// entry is called now, and a click on it opens the prompt again, each time.
+void TestFileStorageViews::aRowsRenameOpensAgainAfterARenameByEnter()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    QStringList names = seedFiles(*manager, 6);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QToolButton *first = row(view, QStringLiteral("f01.txt"))->renameButton();
+    QVERIFY(whollyVisible(first));
+    const QPoint pointer = first->mapTo(&view, first->rect().center());
+    restPointer(&view, pointer);
+
+    QString current = QStringLiteral("f01.txt");
+    for (const QString &next : {QStringLiteral("f01a.txt"), QStringLiteral("f01b.txt"), QString()}) {
+        QWidget *under = view.childAt(pointer);
+        QCOMPARE(under, row(view, current)->renameButton());
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+        QTRY_VERIFY2(view.renameDialog() && view.renameDialog()->isVisible(), qPrintable(current));
+        QCOMPARE(view.selectedFileForRename() ? view.selectedFileForRename()->key : QString(), current);
+        if (next.isEmpty())
+            break;
+        NamePromptDialog *dialog = view.renameDialog();
+        dialog->field()->selectAll();
+        QTest::keyClicks(dialog->field(), next);
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+        names.replace(names.indexOf(current), next);
+        QTRY_COMPARE(rowNames(view), names);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        QTRY_VERIFY(!view.renameDialog());
+        const auto settled = testing::waitUntilIdle(&view);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QCOMPARE(QCursor::pos(), view.mapToGlobal(pointer));
+        current = next;
+    }
     view.renameDialog()->reject();
 }
 
