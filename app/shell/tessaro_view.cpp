@@ -2,6 +2,7 @@
 
 #include "app_icon_loader.h"
 #include "app_info_header.h"
+#include "app_list_status.h"
 #include "application_service.h"
 #include "application_state.h"
 #include "console.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -71,6 +73,7 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     : QWidget(parent)
     , m_environment(std::move(environment))
     , m_iconLoader(new AppIconLoader(this))
+    , m_listStatus(listStatus)
     , m_spin(new QVariantAnimation(this))
     , m_settle(new QVariantAnimation(this))
 {
@@ -268,9 +271,14 @@ void TessaroView::keepSidebarScrolled(int scrolled)
         if (m_pendingSidebarScroll)
             settleSidebarScroll();
     });
-    // The user's own scroll (wheel, keys, the bar), or another row chosen,
-    // is where it stays from then on.
+    // The user's own scroll (wheel, keys, the bar), a scroll made for them
+    // (Tab to a row out of sight), or another row chosen, is where it stays
+    // from then on.
     connect(bar, &QScrollBar::actionTriggered, this, [this] { m_pendingSidebarScroll.reset(); });
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (!m_settlingSidebarScroll)
+            m_pendingSidebarScroll.reset();
+    });
     connect(m_environment.applicationState.get(), &ApplicationState::selectedSidebarItemChanged, this,
             [this] { m_pendingSidebarScroll.reset(); });
     // The rows move as the sidebar is laid out, also where its height stays.
@@ -291,7 +299,18 @@ void TessaroView::settleSidebarScroll()
             target = row->geometry().bottom() + 1 - seen;
         target = std::min(target, row->y());
     }
-    bar->setValue(std::clamp(target, 0, bar->maximum()));
+    {
+        const QScopedValueRollback settling(m_settlingSidebarScroll, true);
+        bar->setValue(std::clamp(target, 0, bar->maximum()));
+    }
+    // Once the header has filled in with the app list and the sidebar is
+    // tall enough for the kept place and scrolled there, the place is kept:
+    // a later relayout must not pull the sidebar back from where focus or
+    // code takes it.
+    const bool filledIn = m_listStatus && (m_listStatus->phase() == AppListStatus::Phase::loaded ||
+                                           m_listStatus->phase() == AppListStatus::Phase::failed);
+    if (filledIn && bar->maximum() >= *m_pendingSidebarScroll && bar->value() == target)
+        m_pendingSidebarScroll.reset();
 }
 
 bool TessaroView::eventFilter(QObject *watched, QEvent *event)

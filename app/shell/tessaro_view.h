@@ -63,7 +63,7 @@ public:
     // as far as its height lets it, and further where the rows above the
     // chosen one take more room now, so that row stays in sight. While the
     // sidebar is laid out and its header fills in, it keeps to that until
-    // the user scrolls it or chooses another row.
+    // it has got there, it is scrolled otherwise or another row is chosen.
     void keepSidebarScrolled(int scrolled);
 
     // The sidebar's width in a window `windowWidth` wide: one fixed width
@@ -91,10 +91,12 @@ private:
 
     EnvironmentValues m_environment;
     AppIconLoader *m_iconLoader;
+    QPointer<AppListStatus> m_listStatus;
     AppInfoHeader *m_header;
     SidebarView *m_sidebar;
     QScrollArea *m_sidebarScroll = nullptr;
     std::optional<int> m_pendingSidebarScroll;
+    bool m_settlingSidebarScroll = false;
     DetailContentView *m_detail;
     QToolBar *m_toolbar;
     QLabel *m_platform;

@@ -6,7 +6,9 @@
 #include "asc_key_checker.h"
 #include "connection_status_section.h"
 #include "detail_content_view.h"
+#include "event_turns.h"
 #include "fake_asc_server.h"
+#include "focus_walk.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "late_secret_store.h"
@@ -26,6 +28,7 @@
 #include "wait_for.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoroTimer>
 #include <QDir>
 #include <QLabel>
@@ -554,6 +557,40 @@ private slots:
         };
         QTRY_VERIFY2(sidebarBar()->value() >= std::min(scrolled, sidebarBar()->maximum()) && rowInSight(),
                      qPrintable(where()));
+
+        // Once there, the sidebar is the user's again. In a window so short
+        // that a row lies out of sight, Tab (here back) to it scrolls to it,
+        // and a relayout after that leaves the sidebar where Tab took it.
+        const QSize shortWindow(800, 320);
+        window.resize(shortWindow);
+        QTRY_COMPARE(window.size(), shortWindow);
+        QVERIFY(testing::runQueuedWork());
+        const auto inSight = [&](const QWidget *row) {
+            QWidget *viewport = window.mainView()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"))->viewport();
+            return viewport->rect().contains(QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()));
+        };
+        SidebarRow *unseen = nullptr;
+        for (SidebarRow *row : window.mainView()->sidebar()->rows())
+            if (!unseen && !inSight(row))
+                unseen = row;
+        QVERIFY2(unseen, qPrintable(where()));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (!QApplication::focusWidget())
+            keysRow()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(testing::tabTo(unseen, Qt::Key_Backtab));
+        QTRY_VERIFY(inSight(unseen));
+        // From there on the sidebar moves only as far as its new range makes it.
+        int byFocus = sidebarBar()->value();
+        for (const QSize size : {QSize(820, 340), shortWindow}) {
+            window.resize(size);
+            QTRY_COMPARE(window.size(), size);
+            QVERIFY(testing::runQueuedWork());
+            byFocus = std::min(byFocus, sidebarBar()->maximum());
+            QVERIFY2(sidebarBar()->value() == byFocus,
+                     qPrintable(QStringLiteral("at %1x%2, %3 wanted: ").arg(size.width()).arg(size.height()).arg(byFocus) +
+                                where()));
+        }
     }
 
     // A key the service refuses, activated with the page scrolled down: it
