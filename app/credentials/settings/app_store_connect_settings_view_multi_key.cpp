@@ -17,6 +17,7 @@
 #include "pop_motion.h"
 #include "save_discard_flow.h"
 #include "statistics_log.h"
+#include "still_pointer_guard.h"
 #include "stored_key_update.h"
 #include "symbol_view.h"
 #include "theme.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QCoroFuture>
-#include <QCursor>
 #include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -292,13 +292,21 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::select(const QUuid &id)
         return;
     // Opened, they come below the list, often below the fold: they are laid
     // out now and scrolled into sight before the page is drawn again, no
-    // further than it takes.
+    // further than it takes, unless that would move the page under the
+    // pointer.
     revealDetails();
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::revealDetails()
 {
     if (!m_detailsCard->isVisible())
+        return;
+    // Nothing moves under a pointer resting on the page: the row just
+    // clicked stays where it was, under it, and the details wait below for
+    // the user to scroll to them; the page lays itself out as it always
+    // does. Opened from the keyboard, or with the pointer elsewhere, they
+    // come into sight.
+    if (kit::StillPointerGuard::isOver(m_page->viewport()))
         return;
     // What the details hold lays itself out first, then each level from the
     // card out to the page takes the size the one inside it asks for, as
@@ -318,13 +326,8 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::revealDetails()
     const int below = card.bottom() + 1 + gap - viewport->height();
     if (below <= 0)
         return;
-    // A card taller than the view shows from its top; and it stops short of
-    // a pointer resting over the view, which stays over what it was over
-    // (the list the user just clicked in), not over the details' buttons.
-    int delta = std::min(below, card.top() - gap);
-    const QPoint pointer = viewport->mapFromGlobal(QCursor::pos());
-    if (viewport->rect().contains(pointer))
-        delta = std::min(delta, card.top() - 1 - pointer.y());
+    // A card taller than the view shows from its top.
+    const int delta = std::min(below, card.top() - gap);
     if (delta <= 0)
         return;
     m_page->verticalScrollBar()->setValue(m_page->verticalScrollBar()->value() + delta);

@@ -1889,7 +1889,8 @@ private slots:
     }
 
     // A key's details open below the list: on a short window out of sight,
-    // unless the page brings them into it, only as far as that takes.
+    // unless the page brings them into it, only as far as that takes. Opened
+    // from the keyboard, with the pointer off the window: nothing is under it.
     void openingAKeysDetailsBringsThemIntoSight()
     {
         MemorySecretStore store;
@@ -1917,7 +1918,9 @@ private slots:
         QTRY_VERIFY(testing::reachable(row));
         QVERIFY(!screen.detailsSection());
 
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 2));
+        QCursor::setPos(screen.frameGeometry().bottomRight() + QPoint(40, 40));
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->isVisible());
         QWidget *card = screen.detailsSection()->parentWidget();
         while (card && card->parentWidget() && !qobject_cast<kit::BaseCard *>(card))
@@ -1934,11 +1937,10 @@ private slots:
         QVERIFY(testing::reachable(screen.detailsSection()->editButton()));
     }
 
-    // The same with the pointer resting on a row near the view's foot: the
-    // details come up as far as they can without coming under it, so the
-    // pointer stays over the list and the next click there lands in it, not
-    // on the details' buttons.
-    void openedDetailsStopShortOfTheRestingPointer()
+    // The same with the pointer resting on the row clicked near the view's
+    // foot: nothing moves under it. The row stays where it was, under the
+    // pointer, and the next click there lands on it, not on what slid up.
+    void openedDetailsMoveNothingUnderTheRestingPointer()
     {
         MemorySecretStore store;
         UserSettings settings(store);
@@ -1975,12 +1977,9 @@ private slots:
         QVERIFY(card);
         const auto settled = testing::waitUntilIdle(&screen);
         QVERIFY2(settled.idle, qPrintable(settled.report));
-        QVERIFY2(page->verticalScrollBar()->value() > scrolled, "the page should have brought the details up");
-        const int cardTop = card->mapTo(page->viewport(), QPoint(0, 0)).y();
-        QVERIFY2(cardTop > pointer.y() && cardTop <= pointer.y() + 2,
-                 qPrintable(QStringLiteral("the details start at %1, the pointer is at %2").arg(cardTop).arg(pointer.y())));
+        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
         QWidget *under = page->viewport()->childAt(pointer);
-        QVERIFY(under && !card->isAncestorOf(under));
+        QVERIFY(under && (under == row || row->isAncestorOf(under)));
     }
 
     // Validate pressed with the page scrolled to its end, just after typing
