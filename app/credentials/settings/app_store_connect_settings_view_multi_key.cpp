@@ -10,6 +10,7 @@
 #include "key_display_rows.h"
 #include "key_form_section.h"
 #include "kit_style.h"
+#include "layout_now.h"
 #include "modern_detail_view.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "panel_widget.h"
@@ -257,6 +258,18 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::showNotice(const QString &
     m_noticeBanner->setVisible(!text.isEmpty());
 }
 
+void AppStoreConnectSettingsView_MultiKey_Redesigned::holdTheList(int listAt)
+{
+    if (!m_keysCard->isVisible())
+        return;
+    // Held as a field is: wherever the pointer goes, until the user scrolls
+    // or works elsewhere on the page.
+    m_page->pointerAnchor()->holdPlaceOfField(m_keysCard, listAt);
+    // What changed above it is laid out and the list put back before the
+    // window draws its next frame, not after one drawn with the list moved.
+    kit::layOutNow(m_keysCard);
+}
+
 void AppStoreConnectSettingsView_MultiKey_Redesigned::resetNewKeyEntity()
 {
     if (m_newKeyEntity)
@@ -364,10 +377,14 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         const bool replacing = active && active->id == profile.id && entity->profiles().size() > 1;
         if (replacing)
             self->keepPlaceThroughReconnect();
+        // The notices and the status card above the list change while the
+        // remaining keys are checked; the list stays where the user saw it.
+        const int listAt = self->m_keysCard->mapTo(self->m_page->viewport(), QPoint(0, 0)).y();
         self->m_removing = true;
         self->showNotice(
             replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
                       : QString());
+        self->holdTheList(listAt);
         const auto outcome = co_await entity->removeProfile(profile);
         if (!self)
             co_return;
@@ -380,6 +397,9 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         self->m_showingDeleteConfirmation.reset();
         self->showNotice(self->m_settings.keyNotice());
         self->refresh();
+        // The details closing with the removed key took the focus from the
+        // page, and the hold with it.
+        self->holdTheList(listAt);
         emit self->removalFinished();
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote() << "❌ Removing an API key failed:" << error.what();
