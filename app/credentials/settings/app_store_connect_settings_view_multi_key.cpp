@@ -184,10 +184,17 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
         place && place->activeBefore != m_settings.activeProfileId()) {
         m_pendingPlace = place->scrolled;
         QScrollBar *bar = m_page->verticalScrollBar();
-        connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        connect(bar, &QScrollBar::rangeChanged, this, [this, bar, listAt = place->listAt](int, int maximum) {
             if (!m_pendingPlace)
                 return;
             m_placeRangeChanged = true;
+            // The list's place is known once the page is laid out: each new
+            // range asks again, until the page is drawn settled.
+            if (listAt && m_keysCard->isVisibleTo(this)) {
+                bar->setValue(std::min(std::max(0, m_keysCard->mapTo(m_page->widget(), QPoint(0, 0)).y() - *listAt),
+                                       maximum));
+                return;
+            }
             bar->setValue(std::min(*m_pendingPlace, maximum));
             if (maximum >= *m_pendingPlace)
                 m_pendingPlace.reset();
@@ -208,7 +215,10 @@ bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watch
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPlaceThroughReconnect()
 {
-    m_settings.setKeyPagePlace({m_settings.activeProfileId(), m_page->verticalScrollBar()->value()});
+    std::optional<int> listAt;
+    if (m_keysCard->isVisible())
+        listAt = m_keysCard->mapTo(m_page->viewport(), QPoint(0, 0)).y();
+    m_settings.setKeyPagePlace({m_settings.activeProfileId(), m_page->verticalScrollBar()->value(), listAt});
 }
 
 AppStoreConnectSettingsView_MultiKey_Redesigned::~AppStoreConnectSettingsView_MultiKey_Redesigned()
