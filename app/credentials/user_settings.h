@@ -114,6 +114,10 @@ public:
     struct KeyPagePlace {
         QUuid activeBefore;
         int scrolled = 0;
+        // Where the keys' list stood in the view, when it was shown: the
+        // page built anew stands so that it stands there again, whatever
+        // notice comes above it.
+        std::optional<int> listAt;
     };
     void setKeyPagePlace(const KeyPagePlace &place) { m_keyPagePlace = place; }
     std::optional<KeyPagePlace> takeKeyPagePlace() { return std::exchange(m_keyPagePlace, std::nullopt); }

@@ -237,8 +237,11 @@ QCoro::Task<void> WelcomeViewModel::validateCredentials()
     m_credentialsValidated = false;
     m_validationError.reset();
     emit changed();
-    qCInfo(lcStatistics).noquote()
-        << QStringLiteral("Validating credentials with Key ID: %1 and Issuer ID: %2").arg(profiles::maskKeyID(m_keyID), profiles::maskIssuerID(m_keyIssuerID));
+    // Masked as the key page and the status card show it, so a line in the
+    // log can be matched to the key on screen.
+    qCInfo(lcStatistics).noquote() << QStringLiteral("Validating credentials with Key ID: %1 and Issuer ID: %2")
+                                          .arg(profiles::maskedForDisplay(profiles::Identifier::keyID, m_keyID),
+                                               profiles::maskedForDisplay(profiles::Identifier::issuerID, m_keyIssuerID));
 
     const QPointer<WelcomeViewModel> alive(this);
     std::optional<QString> failure;

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -73,6 +74,16 @@ RootWindow::RootWindow(TessaroApp &app, WelcomeFactory welcomeFactory, QWidget *
     , m_stack(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
+#ifndef Q_OS_MACOS
+    // Ctrl+Q quits, as in every desktop application here: by closing the
+    // window, so it asks about unsaved edits and running uploads as the
+    // close button does. Spelt out, not the platform's Quit binding, which
+    // some platform themes leave empty. On macOS the application menu's
+    // Quit has the key and closes the window the same way.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("quitKey"));
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+#endif
     fitToScreen();
     openInsideScreen();
     setCentralWidget(m_stack);

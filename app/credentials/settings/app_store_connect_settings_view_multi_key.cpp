@@ -10,6 +10,7 @@
 #include "key_display_rows.h"
 #include "key_form_section.h"
 #include "kit_style.h"
+#include "layout_now.h"
 #include "modern_detail_view.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "panel_widget.h"
@@ -17,6 +18,7 @@
 #include "pop_motion.h"
 #include "save_discard_flow.h"
 #include "statistics_log.h"
+#include "still_pointer_guard.h"
 #include "stored_key_update.h"
 #include "symbol_view.h"
 #include "theme.h"
@@ -26,7 +28,6 @@
 
 #include <QApplication>
 #include <QCoroFuture>
-#include <QCursor>
 #include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,10 +184,17 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
         place && place->activeBefore != m_settings.activeProfileId()) {
         m_pendingPlace = place->scrolled;
         QScrollBar *bar = m_page->verticalScrollBar();
-        connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        connect(bar, &QScrollBar::rangeChanged, this, [this, bar, listAt = place->listAt](int, int maximum) {
             if (!m_pendingPlace)
                 return;
             m_placeRangeChanged = true;
+            // The list's place is known once the page is laid out: each new
+            // range asks again, until the page is drawn settled.
+            if (listAt && m_keysCard->isVisibleTo(this)) {
+                bar->setValue(std::min(std::max(0, m_keysCard->mapTo(m_page->widget(), QPoint(0, 0)).y() - *listAt),
+                                       maximum));
+                return;
+            }
             bar->setValue(std::min(*m_pendingPlace, maximum));
             if (maximum >= *m_pendingPlace)
                 m_pendingPlace.reset();
@@ -207,7 +215,10 @@ bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watch
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPlaceThroughReconnect()
 {
-    m_settings.setKeyPagePlace({m_settings.activeProfileId(), m_page->verticalScrollBar()->value()});
+    std::optional<int> listAt;
+    if (m_keysCard->isVisible())
+        listAt = m_keysCard->mapTo(m_page->viewport(), QPoint(0, 0)).y();
+    m_settings.setKeyPagePlace({m_settings.activeProfileId(), m_page->verticalScrollBar()->value(), listAt});
 }
 
 AppStoreConnectSettingsView_MultiKey_Redesigned::~AppStoreConnectSettingsView_MultiKey_Redesigned()
@@ -257,6 +268,18 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::showNotice(const QString &
     m_noticeBanner->setVisible(!text.isEmpty());
 }
 
+void AppStoreConnectSettingsView_MultiKey_Redesigned::holdTheList(int listAt)
+{
+    if (!m_keysCard->isVisible())
+        return;
+    // Held as a field is: wherever the pointer goes, until the user scrolls
+    // or works elsewhere on the page.
+    m_page->pointerAnchor()->holdPlaceOfField(m_keysCard, listAt);
+    // What changed above it is laid out and the list put back before the
+    // window draws its next frame, not after one drawn with the list moved.
+    kit::layOutNow(m_keysCard);
+}
+
 void AppStoreConnectSettingsView_MultiKey_Redesigned::resetNewKeyEntity()
 {
     if (m_newKeyEntity)
@@ -292,13 +315,21 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::select(const QUuid &id)
         return;
     // Opened, they come below the list, often below the fold: they are laid
     // out now and scrolled into sight before the page is drawn again, no
-    // further than it takes.
+    // further than it takes, unless that would move the page under the
+    // pointer.
     revealDetails();
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::revealDetails()
 {
     if (!m_detailsCard->isVisible())
+        return;
+    // Nothing moves under a pointer resting on the page: the row just
+    // clicked stays where it was, under it, and the details wait below for
+    // the user to scroll to them; the page lays itself out as it always
+    // does. Opened from the keyboard, or with the pointer elsewhere, they
+    // come into sight.
+    if (kit::StillPointerGuard::isOver(m_page->viewport()))
         return;
     // What the details hold lays itself out first, then each level from the
     // card out to the page takes the size the one inside it asks for, as
@@ -318,13 +349,8 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::revealDetails()
     const int below = card.bottom() + 1 + gap - viewport->height();
     if (below <= 0)
         return;
-    // A card taller than the view shows from its top; and it stops short of
-    // a pointer resting over the view, which stays over what it was over
-    // (the list the user just clicked in), not over the details' buttons.
-    int delta = std::min(below, card.top() - gap);
-    const QPoint pointer = viewport->mapFromGlobal(QCursor::pos());
-    if (viewport->rect().contains(pointer))
-        delta = std::min(delta, card.top() - 1 - pointer.y());
+    // A card taller than the view shows from its top.
+    const int delta = std::min(below, card.top() - gap);
     if (delta <= 0)
         return;
     m_page->verticalScrollBar()->setValue(m_page->verticalScrollBar()->value() + delta);
@@ -361,10 +387,14 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         const bool replacing = active && active->id == profile.id && entity->profiles().size() > 1;
         if (replacing)
             self->keepPlaceThroughReconnect();
+        // The notices and the status card above the list change while the
+        // remaining keys are checked; the list stays where the user saw it.
+        const int listAt = self->m_keysCard->mapTo(self->m_page->viewport(), QPoint(0, 0)).y();
         self->m_removing = true;
         self->showNotice(
             replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
                       : QString());
+        self->holdTheList(listAt);
         const auto outcome = co_await entity->removeProfile(profile);
         if (!self)
             co_return;
@@ -377,6 +407,9 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         self->m_showingDeleteConfirmation.reset();
         self->showNotice(self->m_settings.keyNotice());
         self->refresh();
+        // The details closing with the removed key took the focus from the
+        // page, and the hold with it.
+        self->holdTheList(listAt);
         emit self->removalFinished();
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote() << "❌ Removing an API key failed:" << error.what();

@@ -109,6 +109,9 @@ private:
     void closeForm();
     void resetNewKeyEntity();
     void showNotice(const QString &text);
+    // Keeps the keys' list at `listAt` in the view while what stands above
+    // it changes (the notices and the status card of a removal).
+    void holdTheList(int listAt);
     void showError(const QString &text);
     // The active key is about to change from here: the page built anew with
     // the connection stands where this one does.

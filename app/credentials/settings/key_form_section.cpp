@@ -14,8 +14,10 @@
 #include "unsaved_changes_guard.h"
 #include "validate_credentials_button.h"
 
+#include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QtEndian>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -199,7 +201,7 @@ ValidationSectionWithCancel::ValidationSectionWithCancel(APIKeyProfileFormEntity
 void ValidationSectionWithCancel::showSaveEnding(const QString &text)
 {
     m_endingText->setText(text);
-    m_endingFor = values();
+    m_endingFor = valuesDigest();
     refresh();
 }
 
@@ -208,12 +210,21 @@ QString ValidationSectionWithCancel::saveEndingText() const
     return m_endingNotice->isVisibleTo(this) ? m_endingText->text() : QString();
 }
 
-QStringList ValidationSectionWithCancel::values() const
+QByteArray ValidationSectionWithCancel::valuesDigest() const
 {
     if (!m_entity)
         return {};
-    return {m_entity->name.wrappedValue(), m_entity->keyID.wrappedValue(), m_entity->issuerID.wrappedValue(),
-            m_entity->privateKey.wrappedValue()};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &value : {m_entity->name.wrappedValue(), m_entity->keyID.wrappedValue(),
+                                 m_entity->issuerID.wrappedValue(), m_entity->privateKey.wrappedValue()}) {
+        // Each value with its length first, so no two sets of values run
+        // together into the same bytes.
+        const QByteArray bytes = value.toUtf8();
+        const quint64 length = qToBigEndian(quint64(bytes.size()));
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
+        hash.addData(bytes);
+    }
+    return hash.result();
 }
 
 QString ValidationSectionWithCancel::errorText() const
@@ -239,7 +250,7 @@ void ValidationSectionWithCancel::refresh()
         m_reminderText->setText(*reminder);
     m_reminderNotice->setVisible(reminder.has_value());
     // Told for values since edited, it is no longer the word on them.
-    if (!m_endingFor.isEmpty() && m_endingFor != values())
+    if (!m_endingFor.isEmpty() && m_endingFor != valuesDigest())
         m_endingFor.clear();
     m_endingNotice->setVisible(!m_endingFor.isEmpty());
     m_passedNotice->setVisible(m_endingFor.isEmpty() && !reminder && entity.credentialsValidated() &&

@@ -49,7 +49,7 @@ public:
 
 private:
     void refresh();
-    QStringList values() const;
+    QByteArray valuesDigest() const;
 
     QPointer<APIKeyProfileFormEntity> m_entity;
     ValidateCredentialsButton *m_validate;
@@ -61,8 +61,9 @@ private:
     QWidget *m_passedNotice;
     QLabel *m_endingText;
     QWidget *m_endingNotice;
-    // The form's values the ending was told for.
-    QStringList m_endingFor;
+    // A digest of the form's values the ending was told for: enough to tell
+    // an edit, without a second copy of the private key living on here.
+    QByteArray m_endingFor;
     QLabel *m_missingText;
     QWidget *m_missingNotice;
     QAbstractButton *m_untouchedSave;

@@ -2,6 +2,7 @@
 
 #include "key_settings_text.h"
 #include "kit_style.h"
+#include "moved_hover.h"
 #include "panel_widget.h"
 #include "pill_button.h"
 #include "pop_motion.h"
@@ -89,6 +90,8 @@ public:
         setObjectName(QStringLiteral("addNewKeyButton"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+    ~AddNewKeyButton() override { delete m_hover; }
+    bool isHovered() const { return m_hover->isHovered(); }
     QSize sizeHint() const override
     {
         return {200, 24 + QFontMetrics(kit::font(TextStyle::Callout, QFont::Medium)).height()};
@@ -100,7 +103,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor blue = theme::color(ColorRole::Blue);
-        kit::paintPanel(painter, rect(), 10, theme::withOpacity(blue, underMouse() ? 0.16 : 0.1), Qt::transparent, 0);
+        kit::paintPanel(painter, rect(), 10, theme::withOpacity(blue, isHovered() ? 0.16 : 0.1), Qt::transparent, 0);
         const QPixmap icon =
             Symbols::pixmap(QStringLiteral("plus.circle.fill"), QSize(16, 16) * devicePixelRatioF(), blue);
         painter.drawPixmap(QRectF(16, (height() - 16) / 2.0, 16, 16), icon, icon.rect());
@@ -108,6 +111,12 @@ protected:
         painter.setPen(blue);
         painter.drawText(rect().adjusted(16 + 16 + 8, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
+
+private:
+    // The list above it changes under a pointer at rest (a key removed, a
+    // check's badge): the button sliding under the pointer is no hover, and
+    // one that slid away from under it keeps none.
+    kit::MovedHover *m_hover = new kit::MovedHover(this, [this](bool) { update(); });
 };
 
 } // namespace

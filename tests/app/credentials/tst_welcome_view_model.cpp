@@ -193,11 +193,10 @@ private slots:
         LogCapture log;
         testing::waitFor(f.model.validateCredentials());
         QCOMPARE(f.checker.calls.size(), 1);
-        // The log names the key by shortened IDs only.
+        // The log names the key by shortened IDs only, as the key page and
+        // the status card show them, so a line can be matched to the key.
         QVERIFY2(log.contains(QStringLiteral("Validating credentials with Key ID: \u2022\u2022\u2022\u2022\u2022\u20224567 "
-                                             "and Issuer ID: 69a6de7e\u2022\u2022\u2022\u2022\u2022\u2022\u2022"
-                                             "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"
-                                             "\u2022\u2022\u2022\u2022\u2022\u2022\u2022a4d1")),
+                                             "and Issuer ID: 69a6de7e\u2022\u2022\u2022\u2022a4d1")),
                  qPrintable(log.messages().join(QLatin1Char('\n'))));
         for (const QString &line : log.messages())
             QVERIFY2(!line.contains(QStringLiteral("ABC1234567")) &&

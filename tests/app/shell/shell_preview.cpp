@@ -8,6 +8,7 @@
 //   --unreadable-keychain  the stored keys cannot be read at start
 //   --fail-refresh         Refresh is pressed and its requests fail
 //   --accept-key-checks    every key check passes (a second key can be added; its files are printed)
+//   --stored-second-key    the second key is stored too, not active (with --accept-key-checks it can take over)
 //   --rename-during-check  the key page renames the active key while its check runs
 //   --key-checks-unavailable  every key check is turned away by a busy service (HTTP 503);
 //                          without it or --accept-key-checks the service refuses every key (HTTP 401)
@@ -261,8 +262,12 @@ int main(int argc, char *argv[])
         QStringLiteral("language-without-app-info"),
         QStringLiteral("Alpine Weather has German store texts but no German app information (name, subtitle, "
                        "privacy URLs)."));
+    const QCommandLineOption storedSecondKey(
+        QStringLiteral("stored-second-key"),
+        QStringLiteral("The second key is stored beside the active one, not active: removing the active key hands "
+                       "over to it (its check passes with --accept-key-checks)."));
     parser.addOptions({clientTimeout, lateWrites, unreadableKeychain, failRefresh, acceptKeyChecks, renameDuringCheck,
-                       keyChecksUnavailable, noContentRights, slowReadBack, languageWithoutAppInfo});
+                       keyChecksUnavailable, noContentRights, slowReadBack, languageWithoutAppInfo, storedSecondKey});
     parser.addHelpOption();
     parser.process(application);
     const std::chrono::milliseconds transferTimeout(std::max(1, parser.value(clientTimeout).toInt()) * 1000);
@@ -287,7 +292,7 @@ int main(int argc, char *argv[])
     // knows it, so what a check accepts loads the apps too.
     const fakes::TestKeyPair second = fakes::generateEcKey();
     const QString secondKeyID = QStringLiteral("SECOND1234");
-    if (parser.isSet(acceptKeyChecks))
+    if (parser.isSet(acceptKeyChecks) || parser.isSet(storedSecondKey))
         server.acceptKey({issuer, secondKeyID, second.publicKeyPem});
     if (!server.start())
         return 1;
@@ -408,10 +413,14 @@ int main(int argc, char *argv[])
                                                             : static_cast<SecretStore &>(memorySecrets);
     UserSettings settings(secrets);
     testing::waitFor(settings.load());
-    if (!parser.isSet(noKey) && !parser.isSet(unreadableKeychain))
-        testing::waitFor(
-            settings.saveAPIKeyProfiles({APIKeyProfile::create(QStringLiteral("Preview"), QStringLiteral("KEY1234567"),
-                                                               issuer, QString::fromLatin1(key.privateKeyPem), true)}));
+    if (!parser.isSet(noKey) && !parser.isSet(unreadableKeychain)) {
+        APIKeyProfileList stored{APIKeyProfile::create(QStringLiteral("Preview"), QStringLiteral("KEY1234567"), issuer,
+                                                       QString::fromLatin1(key.privateKeyPem), true)};
+        if (parser.isSet(storedSecondKey))
+            stored.append(APIKeyProfile::create(QStringLiteral("Second"), secondKeyID, issuer,
+                                                QString::fromLatin1(second.privateKeyPem), false));
+        testing::waitFor(settings.saveAPIKeyProfiles(stored));
+    }
 
     // The AI features talk to a chat service on loopback: looking at the
     // screens sends no text the user typed to a public service, and reads or

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -41,7 +42,7 @@ using namespace tessaro;
 
 namespace {
 
-enum class Way { sidebar, appPicker, versionMenu, refresh, windowClose };
+enum class Way { sidebar, appPicker, versionMenu, refresh, windowClose, quitKey };
 
 const QString kNamePath = QStringLiteral("/v1/appInfoLocalizations/a1-info-en");
 
@@ -166,7 +167,18 @@ class TstLeavingEditors : public QObject {
         }
         case Way::refresh: QTest::mouseClick(view->refreshButton(), Qt::LeftButton); break;
         case Way::windowClose: m_shell.window->close(); break;
+        case Way::quitKey: pressQuit(); break;
         }
+    }
+
+    // Ctrl+Q where the user's keys go: the window, active as a click or a
+    // closing sheet leaves it on a desktop. Offscreen nothing hands the
+    // activation back once a sheet or an earlier case's question has closed.
+    void pressQuit()
+    {
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        QTest::keyClick(m_shell.window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
     }
 
     bool taken(Way way, int loadsBefore) const
@@ -178,7 +190,8 @@ class TstLeavingEditors : public QObject {
             return m_shell.app->appState()->selectedApp()->selectedVersion() &&
                    m_shell.app->appState()->selectedApp()->selectedVersion()->id() == QLatin1String("a1-v2");
         case Way::refresh: return m_loads > loadsBefore;
-        case Way::windowClose: return !m_shell.window->isVisible();
+        case Way::windowClose:
+        case Way::quitKey: return !m_shell.window->isVisible();
         }
         return false;
     }
@@ -297,7 +310,8 @@ private slots:
                                                       {"app picker", Way::appPicker},
                                                       {"version menu", Way::versionMenu},
                                                       {"refresh", Way::refresh},
-                                                      {"window close", Way::windowClose}};
+                                                      {"window close", Way::windowClose},
+                                                      {"quit key", Way::quitKey}};
         for (const auto &[name, way] : ways)
             for (const char *answer : {"unsavedChangesStay", "unsavedChangesDiscard", "unsavedChangesSave"})
                 QTest::addRow("%s, %s", name, answer + 14) << way << QString::fromLatin1(answer);
@@ -338,6 +352,37 @@ private slots:
         } else {
             QCOMPARE(writesTo(kNamePath), 0);
         }
+    }
+
+    // Ctrl+Q after the language sheet was opened from App Information and
+    // closed again, by Escape or by its close button: the keys are the
+    // window's again, and it quits the way it always does, asking first.
+    void theQuitKeyQuitsOnceTheLanguageSheetHasClosed_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("closed with Escape") << true;
+        QTest::newRow("closed with its close button") << false;
+    }
+    void theQuitKeyQuitsOnceTheLanguageSheetHasClosed()
+    {
+        QFETCH(bool, byEscape);
+        auto *button = infoScreen()->findChild<LanguageSwitcherButton *>();
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<LanguageSwitcherSheet> sheet;
+        QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        if (byEscape)
+            QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+
+        pressQuit();
+        QTRY_VERIFY(openBox(QStringLiteral("unsavedChangesQuestion")));
+        QVERIFY(m_shell.window->isVisible());
+        answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesDiscard"));
+        QTRY_VERIFY(!m_shell.window->isVisible());
     }
 
     // Choosing what is already shown (the open section's row, the version or

@@ -23,6 +23,7 @@
 #include "sidebar_item.h"
 #include "sidebar_rows.h"
 #include "sidebar_view.h"
+#include "symbol_view.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
 #include "tessaro_view.h"
@@ -32,6 +33,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QDir>
@@ -512,6 +514,63 @@ private slots:
         // Scrolled to its buttons, the page rests again.
         const auto rested = testing::waitUntilIdle(shell.window.get());
         QVERIFY2(rested.idle, qPrintable(rested.report));
+    }
+
+    // The key's row clicked where a user clicks it, on its ">", with the
+    // page scrolled so the row stands near the view's foot: its details open
+    // below it, and nothing moves under the pointer meanwhile, not for a
+    // moment. The row stays where it was, under the pointer.
+    void openingAKeysDetailsMovesNothingUnderThePointer_data() { addSmallScreens(); }
+    void openingAKeysDetailsMovesNothingUnderThePointer()
+    {
+        QFETCH(QSize, size);
+        QApplication::setCursorFlashTime(0);
+        fixtures::SignedInWindow shell;
+        const auto stop = qScopeGuard([&] { shell.stop(); });
+        QVERIFY(shell.start());
+        shell.window->setMinimumSize(shell.window->minimumSize().boundedTo(size));
+        shell.window->resize(size);
+        QTRY_COMPARE(shell.window->size(), size);
+        QVERIFY(shell.open(SidebarItem::appStoreConnect));
+        auto *keys = shell.view()->detail()->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
+        QVERIFY(keys);
+        auto *page = keys->findChild<QScrollArea *>();
+        QVERIFY(page);
+        QScrollBar *bar = page->verticalScrollBar();
+        QTRY_VERIFY(!keys->keysSection()->rows().isEmpty());
+        APIKeyRow *row = keys->keysSection()->rows().first();
+        const auto settled = testing::waitUntilIdle(shell.window.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        // As the user scrolls to the row: it stands near the view's foot, the
+        // room below it, where the details open, out of sight.
+        bar->setValue(row->mapTo(page->widget(), QPoint(0, 0)).y() + row->height() + 24 -
+                      page->viewport()->height());
+        QTRY_VERIFY(testing::reachable(row));
+        QVERIFY(bar->value() > 0);
+        QVERIFY(!keys->detailsSection());
+
+        const kit::SymbolView *chevron = nullptr;
+        for (const kit::SymbolView *symbol : row->findChildren<kit::SymbolView *>())
+            if (symbol->symbolName() == QStringLiteral("chevron.right"))
+                chevron = symbol;
+        QVERIFY(chevron);
+        const QPoint at = chevron->mapTo(row, chevron->rect().center());
+        QCursor::setPos(row->mapToGlobal(at));
+        QTest::mouseMove(row, at);
+        const int rowAt = row->mapTo(page->viewport(), QPoint(0, 0)).y();
+        testing::PlaceLog seen(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(keys->detailsSection() && keys->detailsSection()->isVisible());
+        const auto opened = testing::waitUntilIdle(shell.window.get());
+        QVERIFY2(opened.idle, qPrintable(opened.report));
+        const QString moved = seen.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(row->mapTo(page->viewport(), QPoint(0, 0)).y(), rowAt);
+        QWidget *under = QApplication::widgetAt(QCursor::pos());
+        QVERIFY(under && (under == row || row->isAncestorOf(under)));
+        // The details are there for the user to scroll to.
+        testing::scrollIntoView(keys->detailsSection()->editButton());
+        QTRY_VERIFY(testing::reachable(keys->detailsSection()->editButton()));
     }
 
     // At 900×600 with the save prompt shown, and with the list of what keeps

@@ -26,6 +26,7 @@
 #include "test_keys.h"
 #include "user_settings.h"
 #include "wait_for.h"
+#include "your_api_keys_section.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -393,9 +394,18 @@ private slots:
 
     // The active key removed with the page scrolled down to its details: the
     // application reconnects with the next key and builds its screens anew,
-    // and the key page it shows again stands where the user left it.
+    // and the key page it shows again stands where the user left it, the
+    // keys' list where it was, also with a notice above it on the new page
+    // (the next key could not be checked).
+    void removingTheActiveKeyKeepsThePageWhereItWas_data()
+    {
+        QTest::addColumn<int>("checkAnswer");
+        QTest::newRow("the next key passes its check") << 200;
+        QTest::newRow("the next key could not be checked") << 503;
+    }
     void removingTheActiveKeyKeepsThePageWhereItWas()
     {
+        QFETCH(int, checkAnswer);
         const fakes::TestKeyPair key = fakes::generateEcKey();
         fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
         QVERIFY(server.start());
@@ -439,14 +449,23 @@ private slots:
         }());
         const int scrolled = barOf(screen)->value();
         QVERIFY(scrolled > 0);
+        // The keys' list where the user sees it; a notice may come above it.
+        const auto listAt = [](AppStoreConnectSettingsView_MultiKey_Redesigned *shown) {
+            auto *page = shown->findChild<QScrollArea *>();
+            return shown->keysSection()->mapTo(page->viewport(), QPoint(0, 0)).y();
+        };
+        const int listBefore = listAt(screen);
+        if (checkAnswer != 200)
+            server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), checkAnswer, 1);
         removeSelectedKey(window, *screen, main.id);
         QTRY_COMPARE_WITH_TIMEOUT(settings.activeProfileId(), backup.id, 10000);
         QTRY_VERIFY(shownScreen(window) && shownScreen(window) != screen);
+        QCOMPARE(!shownScreen(window)->noticeText().isEmpty(), checkAnswer != 200);
         QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::loaded, 10000);
         QScrollBar *bar = barOf(shownScreen(window));
         QVERIFY(bar);
         QTRY_VERIFY(bar->maximum() > 0);
-        QTRY_COMPARE(bar->value(), std::min(scrolled, bar->maximum()));
+        QTRY_COMPARE(listAt(shownScreen(window)), listBefore);
         QVERIFY(bar->value() > 0);
     }
 

@@ -1258,9 +1258,19 @@ private slots:
 
     // The active key removed from its details, with the page scrolled down
     // to them: the page stays where the user is while the remaining key is
-    // checked and made active, and once it is.
+    // checked and made active, and once it is. The notice of the check,
+    // coming above the view, moves nothing in sight: the keys' list stands
+    // where it stood, in every frame until the removal has ended, and where
+    // it stood once the removed row has left.
+    void removingTheActiveKeyKeepsThePageWhereItWas_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("700x480") << QSize(700, 480);
+        QTest::newRow("460x480") << QSize(460, 480);
+    }
     void removingTheActiveKeyKeepsThePageWhereItWas()
     {
+        QFETCH(QSize, size);
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
@@ -1277,7 +1287,7 @@ private slots:
         AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
         screen.setRemovalPresenter(
             [](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { decide(true); });
-        screen.resize(700, 480);
+        screen.resize(size);
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
         auto *page = screen.findChild<kit::ModernDetailView *>();
@@ -1297,16 +1307,25 @@ private slots:
         QVERIFY(scrolled > 0);
 
         QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
-        int leastSeen = scrolled;
-        connect(bar, &QScrollBar::valueChanged, &screen, [&](int value) { leastSeen = std::min(leastSeen, value); });
+        // The list's top: its rows below close up as the removed one leaves.
+        QWidget *list = screen.keysSection();
+        testing::PlaceLog seen(list, testing::PlaceLog::At::frames, [list = QPointer<QWidget>(list)] {
+            return testing::PlaceLog::Places{
+                {QStringLiteral("keys list"),
+                 list ? testing::Place(QRect(list->mapToGlobal(QPoint(0, 0)), QSize(1, 1))) : std::nullopt}};
+        });
+        QString movedByTheRemoval;
+        connect(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished, &screen,
+                [&] { movedByTheRemoval = seen.moves(); });
+        const QPoint listAt = list->mapToGlobal(QPoint(0, 0));
         QVERIFY(testing::enter(remove));
         QTest::mouseClick(remove, Qt::LeftButton);
         QTRY_COMPARE(removed.size(), 1);
+        QVERIFY2(movedByTheRemoval.isEmpty(), qPrintable(movedByTheRemoval));
         QTRY_COMPARE(settings.activeProfileId(), staging.id);
         const auto settled = testing::waitUntilIdle(&screen);
         QVERIFY2(settled.idle, qPrintable(settled.report));
-        QCOMPARE(leastSeen, scrolled);
-        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(list->mapToGlobal(QPoint(0, 0)), listAt);
     }
 
     // A removed key's row does not vanish: it stays in its place while it
@@ -1889,7 +1908,8 @@ private slots:
     }
 
     // A key's details open below the list: on a short window out of sight,
-    // unless the page brings them into it, only as far as that takes.
+    // unless the page brings them into it, only as far as that takes. Opened
+    // from the keyboard, with the pointer off the window: nothing is under it.
     void openingAKeysDetailsBringsThemIntoSight()
     {
         MemorySecretStore store;
@@ -1917,7 +1937,9 @@ private slots:
         QTRY_VERIFY(testing::reachable(row));
         QVERIFY(!screen.detailsSection());
 
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 2));
+        QCursor::setPos(screen.frameGeometry().bottomRight() + QPoint(40, 40));
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->isVisible());
         QWidget *card = screen.detailsSection()->parentWidget();
         while (card && card->parentWidget() && !qobject_cast<kit::BaseCard *>(card))
@@ -1934,11 +1956,10 @@ private slots:
         QVERIFY(testing::reachable(screen.detailsSection()->editButton()));
     }
 
-    // The same with the pointer resting on a row near the view's foot: the
-    // details come up as far as they can without coming under it, so the
-    // pointer stays over the list and the next click there lands in it, not
-    // on the details' buttons.
-    void openedDetailsStopShortOfTheRestingPointer()
+    // The same with the pointer resting on the row clicked near the view's
+    // foot: nothing moves under it. The row stays where it was, under the
+    // pointer, and the next click there lands on it, not on what slid up.
+    void openedDetailsMoveNothingUnderTheRestingPointer()
     {
         MemorySecretStore store;
         UserSettings settings(store);
@@ -1975,12 +1996,9 @@ private slots:
         QVERIFY(card);
         const auto settled = testing::waitUntilIdle(&screen);
         QVERIFY2(settled.idle, qPrintable(settled.report));
-        QVERIFY2(page->verticalScrollBar()->value() > scrolled, "the page should have brought the details up");
-        const int cardTop = card->mapTo(page->viewport(), QPoint(0, 0)).y();
-        QVERIFY2(cardTop > pointer.y() && cardTop <= pointer.y() + 2,
-                 qPrintable(QStringLiteral("the details start at %1, the pointer is at %2").arg(cardTop).arg(pointer.y())));
+        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
         QWidget *under = page->viewport()->childAt(pointer);
-        QVERIFY(under && !card->isAncestorOf(under));
+        QVERIFY(under && (under == row || row->isAncestorOf(under)));
     }
 
     // Validate pressed with the page scrolled to its end, just after typing

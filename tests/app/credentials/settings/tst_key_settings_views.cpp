@@ -8,13 +8,16 @@
 #include "key_display_rows.h"
 #include "key_settings_text.h"
 #include "panel_widget.h"
+#include "pointer_events.h"
 #include "section_header.h"
 #include "symbol_view.h"
 #include "theme.h"
 #include "validate_credentials_button.h"
 #include "your_api_keys_section.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -1076,6 +1079,41 @@ private slots:
             if (label->text() == card.headline())
                 QCOMPARE(button.top() < onCard(label).bottom(), besideTheWords);
         }
+    }
+
+    // The list changes under a pointer at rest (a key removed, the page
+    // built anew for a new connection, a question closing over it): "Add
+    // New API Key" coming under it that way shows no hover, which would
+    // light it though the user did nothing; a move onto it does.
+    void addNewKeyLightsOnlyForAPointerMovedOntoIt()
+    {
+        QWidget window;
+        auto *section = new YourAPIKeysSection(&window);
+        section->setKeys({standingOf(key(QStringLiteral("Production"), QStringLiteral("PROD234567")))}, {}, 1);
+        window.resize(600, section->sizeHint().height());
+        section->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAbstractButton *add = section->addNewButton();
+        QVERIFY(testing::runQueuedWork());
+        // A point on the button's wash, clear of its symbol and title.
+        const QPoint wash(6, add->height() / 2);
+        const auto washOf = [&] { return add->grab().toImage().pixelColor(wash * add->devicePixelRatioF()); };
+        QCursor::setPos(window.mapToGlobal(QPoint(-40, -40)));
+        QVERIFY(testing::runQueuedWork());
+        const QColor plain = washOf();
+
+        // Shown again under the resting pointer, the button is told the
+        // pointer is on it, as after a rebuild or a closing question.
+        section->hide();
+        QCursor::setPos(add->mapToGlobal(add->rect().center()));
+        section->show();
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(washOf(), plain);
+
+        // Moved onto, it lights.
+        QVERIFY(testing::enter(add));
+        QTRY_VERIFY(washOf() != plain);
     }
 
     void searchRowShowsFromFourKeysOrWithAQuery()
