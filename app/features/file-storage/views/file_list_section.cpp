@@ -478,22 +478,30 @@ void FileListSection::refresh()
         giveBackFocus();
 }
 
-void FileListSection::chainFocus(int from)
+void FileListSection::chainFocus(const QList<FileRowView *> &added, QWidget *previous)
 {
     // Rows are made after the controls below the list, and the rows' host
     // has a focus chain of its own: in the window's they come right after the
     // list, each row and then its buttons, in the order shown.
-    const QList<FileRowView *> built = rows();
-    QWidget *previous = m_scroll;
-    if (from > 0 && from <= built.size())
-        previous = built.at(from - 1)->deleteButton();
-    for (qsizetype i = std::max(0, from); i < built.size(); ++i) {
-        FileRowView *row = built.at(i);
+    for (FileRowView *row : added) {
+        QWidget *firstButton = row->openButton() ? static_cast<QWidget *>(row->openButton()) : row->renameButton();
+        // Moved as a whole, its labels with it: left behind at the end of the
+        // window's chain, the labels of every row built would pile up there,
+        // and each row added would be moved past all of them. A row with a
+        // child as its focus proxy moves as one; the focused row keeps its
+        // focus and moves stop by stop.
+        const bool whole = firstButton && !row->hasFocus();
+        if (whole) {
+            row->setFocusProxy(firstButton);
+            QWidget::setTabOrder(previous, row);
+            row->setFocusProxy(nullptr);
+        }
         for (QWidget *next : {static_cast<QWidget *>(row), static_cast<QWidget *>(row->openButton()),
                               static_cast<QWidget *>(row->renameButton()), static_cast<QWidget *>(row->deleteButton())}) {
             if (!next)
                 continue;
-            QWidget::setTabOrder(previous, next);
+            if (!whole)
+                QWidget::setTabOrder(previous, next);
             next->installEventFilter(this);
             previous = next;
         }
@@ -706,7 +714,14 @@ void FileListSection::appendRows(int count)
 {
     const QString endpoint = m_manager.sharedManager().currentConfiguration().endpoint;
     const int end = std::min<int>(m_built + count, m_displayed.size());
-    const int first = m_built;
+    // The stop the batch follows in the focus chain: the last row's last, or the list.
+    QWidget *previous = m_scroll;
+    if (m_rowsLayout->count() > 1) {
+        if (auto *last = qobject_cast<FileRowView *>(m_rowsLayout->itemAt(m_rowsLayout->count() - 2)->widget()))
+            previous = last->deleteButton();
+    }
+    QList<FileRowView *> added;
+    added.reserve(end - m_built);
     // Each row shown lays the whole list out again at once: held back
     // while the batch is added, the list is laid out once for all of them.
     m_rowsLayout->setEnabled(false);
@@ -724,13 +739,14 @@ void FileListSection::appendRows(int count)
             connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);
         }
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+        added.append(row);
         // Now, not a turn later: a key pressed meanwhile goes on to it, not
         // past the list to what comes below it.
         row->show();
     }
     m_rowsLayout->setEnabled(true);
     m_rowsLayout->activate();
-    chainFocus(first);
+    chainFocus(added, previous);
     fitListHeight();
 }
 

@@ -101,8 +101,8 @@ private:
     // the last is built, which then takes the focus.
     void buildTowardLastRow();
     void fitListHeight();
-    // Puts the rows from the `from`th on in the window's focus chain.
-    void chainFocus(int from);
+    // Puts the rows `added` in the window's focus chain, after `previous`.
+    void chainFocus(const QList<FileRowView *> &added, QWidget *previous);
     void retire(FileRowView *row);
     void refreshSortButton();
 
