@@ -1902,6 +1902,28 @@ void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(QApplication::focusWidget(), forward ? after : static_cast<QWidget *>(list));
+
+    // Each row stands in the window's focus chain in one stretch, its labels
+    // with it: labels left behind pile up at the chain's end, and every row
+    // built later is moved past all of them, so reaching the last of
+    // thousands takes ever longer with each batch.
+    QCOMPARE(view.fileList()->rows().size(), 130);
+    const auto rowOf = [](QWidget *w) -> FileRowView * {
+        for (; w; w = w->parentWidget()) {
+            if (auto *row = qobject_cast<FileRowView *>(w))
+                return row;
+        }
+        return nullptr;
+    };
+    QList<FileRowView *> stretches;
+    QWidget *w = &view;
+    do {
+        w = w->nextInFocusChain();
+        FileRowView *row = rowOf(w);
+        if (row && (stretches.isEmpty() || stretches.constLast() != row))
+            stretches << row;
+    } while (w != &view);
+    QCOMPARE(stretches, view.fileList()->rows());
 }
 
 // A folder of many pictures: each tile asks the store for its picture once
