@@ -10,7 +10,7 @@ class QNetworkAccessManager;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
+class QLayout;
 
 namespace tessaro {
 
@@ -113,7 +113,7 @@ private:
     QWidget *m_loading;
     QScrollArea *m_scroll;
     QWidget *m_rowsHost;
-    QVBoxLayout *m_rowsLayout;
+    QLayout *m_rowsLayout;
     QWidget *m_empty;
     QWidget *m_notConfigured;
     QPushButton *m_openSettings;
