@@ -69,6 +69,135 @@ public:
     }
 };
 
+// The rows one under another, each as wide as the list and as tall as it
+// asks. Rows added at the end are measured and placed alone: the rows above
+// keep their places, so a batch added to a long list costs what the batch
+// costs, not what the list does. A row whose height changed, or a new width,
+// places the rows again from there on.
+class RowColumn final : public QLayout {
+public:
+    explicit RowColumn(QWidget *parent)
+        : QLayout(parent)
+    {
+    }
+    ~RowColumn() override { qDeleteAll(m_items); }
+
+    void addItem(QLayoutItem *item) override
+    {
+        m_items.append(item);
+        invalidate();
+    }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        if (index < 0 || index >= m_items.size())
+            return nullptr;
+        forgetFrom(index);
+        QLayoutItem *item = m_items.takeAt(index);
+        invalidate();
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    QSize sizeHint() const override
+    {
+        measure();
+        const QMargins margins = contentsMargins();
+        return {m_hintWidth + margins.left() + margins.right(), m_bottom + margins.top() + margins.bottom()};
+    }
+    QSize minimumSize() const override
+    {
+        measure();
+        const QMargins margins = contentsMargins();
+        return {m_minimumWidth + margins.left() + margins.right(), m_bottom + margins.top() + margins.bottom()};
+    }
+    void invalidate() override
+    {
+        // Which row changed is not told: the heights are read again, from
+        // each row's kept size, before anything is placed.
+        m_recheck = true;
+        QLayout::invalidate();
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        if (area.width() != m_width || area.topLeft() != m_origin) {
+            m_width = area.width();
+            m_origin = area.topLeft();
+            forgetFrom(0);
+        }
+        measure();
+        for (; m_placed < m_items.size(); ++m_placed) {
+            const qsizetype i = m_placed;
+            m_items.at(i)->setGeometry(QRect(m_origin.x(), m_origin.y() + m_tops.at(i), m_width, m_heights.at(i)));
+        }
+    }
+
+private:
+    int heightOf(const QLayoutItem *item) const
+    {
+        if (item->isEmpty())
+            return 0;
+        const int height = m_width >= 0 && item->hasHeightForWidth() ? item->heightForWidth(m_width)
+                                                                      : item->sizeHint().height();
+        return std::clamp(height, item->minimumSize().height(), item->maximumSize().height());
+    }
+    // Heights and tops known up to `index`, rows placed before it only.
+    void forgetFrom(qsizetype index) const
+    {
+        if (index < m_heights.size()) {
+            m_heights.resize(index);
+            m_tops.resize(index);
+            m_bottom = index == 0 ? 0 : m_tops.at(index - 1) + m_heights.at(index - 1);
+            m_hintWidth = 0;
+            m_minimumWidth = 0;
+            for (qsizetype i = 0; i < index; ++i)
+                widen(m_items.at(i));
+        }
+        m_placed = std::min(m_placed, index);
+    }
+    void widen(const QLayoutItem *item) const
+    {
+        if (item->isEmpty())
+            return;
+        m_hintWidth = std::max(m_hintWidth, item->sizeHint().width());
+        m_minimumWidth = std::max(m_minimumWidth, item->minimumSize().width());
+    }
+    void measure() const
+    {
+        if (std::exchange(m_recheck, false)) {
+            for (qsizetype i = 0; i < m_heights.size(); ++i) {
+                if (heightOf(m_items.at(i)) != m_heights.at(i)) {
+                    forgetFrom(i);
+                    break;
+                }
+            }
+        }
+        for (qsizetype i = m_heights.size(); i < m_items.size(); ++i) {
+            const QLayoutItem *item = m_items.at(i);
+            const int height = heightOf(item);
+            const int top = i == 0 ? 0 : m_bottom + (height > 0 ? spacing() : 0);
+            m_tops.append(top);
+            m_heights.append(height);
+            m_bottom = top + height;
+            widen(item);
+        }
+    }
+
+    QList<QLayoutItem *> m_items;
+    // For the width and place last given; -1 before there is one.
+    int m_width = -1;
+    QPoint m_origin;
+    mutable QList<int> m_heights;
+    mutable QList<int> m_tops;
+    mutable int m_bottom = 0;
+    mutable int m_hintWidth = 0;
+    mutable int m_minimumWidth = 0;
+    mutable qsizetype m_placed = 0;
+    mutable bool m_recheck = false;
+};
+
 } // namespace
 
 void FileListSection::retire(FileRowView *row)
@@ -156,10 +285,9 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     auto *listPanel = new kit::PanelWidget;
     listPanel->setPanel(8, kit::quaternaryFill(0.3));
     m_rowsHost = listPanel;
-    m_rowsLayout = new QVBoxLayout(m_rowsHost);
+    m_rowsLayout = new RowColumn(m_rowsHost);
     m_rowsLayout->setContentsMargins(4, 4, 4, 4);
     m_rowsLayout->setSpacing(8);
-    m_rowsLayout->addStretch(1);
     m_scroll->setWidget(m_rowsHost);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_rowsHost->setAutoFillBackground(false);
@@ -509,22 +637,30 @@ void FileListSection::refresh()
         giveBackFocus();
 }
 
-void FileListSection::chainFocus(int from)
+void FileListSection::chainFocus(const QList<FileRowView *> &added, QWidget *previous)
 {
     // Rows are made after the controls below the list, and the rows' host
     // has a focus chain of its own: in the window's they come right after the
     // list, each row and then its buttons, in the order shown.
-    const QList<FileRowView *> built = rows();
-    QWidget *previous = m_scroll;
-    if (from > 0 && from <= built.size())
-        previous = built.at(from - 1)->deleteButton();
-    for (qsizetype i = std::max(0, from); i < built.size(); ++i) {
-        FileRowView *row = built.at(i);
+    for (FileRowView *row : added) {
+        QWidget *firstButton = row->openButton() ? static_cast<QWidget *>(row->openButton()) : row->renameButton();
+        // Moved as a whole, its labels with it: left behind at the end of the
+        // window's chain, the labels of every row built would pile up there,
+        // and each row added would be moved past all of them. A row with a
+        // child as its focus proxy moves as one; the focused row keeps its
+        // focus and moves stop by stop.
+        const bool whole = firstButton && !row->hasFocus();
+        if (whole) {
+            row->setFocusProxy(firstButton);
+            QWidget::setTabOrder(previous, row);
+            row->setFocusProxy(nullptr);
+        }
         for (QWidget *next : {static_cast<QWidget *>(row), static_cast<QWidget *>(row->openButton()),
                               static_cast<QWidget *>(row->renameButton()), static_cast<QWidget *>(row->deleteButton())}) {
             if (!next)
                 continue;
-            QWidget::setTabOrder(previous, next);
+            if (!whole)
+                QWidget::setTabOrder(previous, next);
             next->installEventFilter(this);
             previous = next;
         }
@@ -746,7 +882,14 @@ void FileListSection::appendRows(int count)
 {
     const QString endpoint = m_manager.sharedManager().currentConfiguration().endpoint;
     const int end = std::min<int>(m_built + count, m_displayed.size());
-    const int first = m_built;
+    // The stop the batch follows in the focus chain: the last row's last, or the list.
+    QWidget *previous = m_scroll;
+    if (m_rowsLayout->count() > 0) {
+        if (auto *last = qobject_cast<FileRowView *>(m_rowsLayout->itemAt(m_rowsLayout->count() - 1)->widget()))
+            previous = last->deleteButton();
+    }
+    QList<FileRowView *> added;
+    added.reserve(end - m_built);
     // Each row shown lays the whole list out again at once: held back
     // while the batch is added, the list is laid out once for all of them.
     m_rowsLayout->setEnabled(false);
@@ -764,14 +907,17 @@ void FileListSection::appendRows(int count)
             connect(row, &FileRowView::renameRequested, this, &FileListSection::renameRequested);
             connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);
         }
-        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+        m_rowsLayout->addWidget(row);
+        added.append(row);
         // Now, not a turn later: a key pressed meanwhile goes on to it, not
         // past the list to what comes below it.
         row->show();
     }
     m_rowsLayout->setEnabled(true);
-    m_rowsLayout->activate();
-    chainFocus(first);
+    // The list's range grows with the rows now: a key that moves on to one
+    // of them scrolls to where it stands.
+    kit::layOutNow(m_rowsHost);
+    chainFocus(added, previous);
     fitListHeight();
 }
 

@@ -10,7 +10,7 @@ class QNetworkAccessManager;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
+class QLayout;
 
 namespace tessaro {
 
@@ -102,8 +102,8 @@ private:
     // the last is built, which then takes the focus.
     void buildTowardLastRow();
     void fitListHeight();
-    // Puts the rows from the `from`th on in the window's focus chain.
-    void chainFocus(int from);
+    // Puts the rows `added` in the window's focus chain, after `previous`.
+    void chainFocus(const QList<FileRowView *> &added, QWidget *previous);
     void retire(FileRowView *row);
     // The name of what a pointer aims at on `key`'s row, the same for every
     // row built for that entry.
@@ -117,7 +117,7 @@ private:
     QWidget *m_loading;
     QScrollArea *m_scroll;
     QWidget *m_rowsHost;
-    QVBoxLayout *m_rowsLayout;
+    QLayout *m_rowsLayout;
     QWidget *m_empty;
     QWidget *m_notConfigured;
     QPushButton *m_openSettings;

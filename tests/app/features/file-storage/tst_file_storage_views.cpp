@@ -444,6 +444,7 @@ private slots:
     void tabGoesThroughEveryRow();
     void tabAndBacktabReachEveryRowOfALongList_data();
     void tabAndBacktabReachEveryRowOfALongList();
+    void rowsOfALongListStandInOrderAtEveryWidth();
     void picturesLoadAsTheirRowsComeIntoView();
     void aClickOnARowFocusesItAndTabGoesOn_data();
     void aClickOnARowFocusesItAndTabGoesOn();
@@ -1925,6 +1926,93 @@ void TestFileStorageViews::tabAndBacktabReachEveryRowOfALongList()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(QApplication::focusWidget(), forward ? after : static_cast<QWidget *>(list));
+
+    // Each row stands in the window's focus chain in one stretch, its labels
+    // with it: labels left behind pile up at the chain's end, and every row
+    // built later is moved past all of them, so reaching the last of
+    // thousands takes ever longer with each batch.
+    QCOMPARE(view.fileList()->rows().size(), 130);
+    const auto rowOf = [](QWidget *w) -> FileRowView * {
+        for (; w; w = w->parentWidget()) {
+            if (auto *row = qobject_cast<FileRowView *>(w))
+                return row;
+        }
+        return nullptr;
+    };
+    QList<FileRowView *> stretches;
+    QWidget *w = &view;
+    do {
+        w = w->nextInFocusChain();
+        FileRowView *row = rowOf(w);
+        if (row && (stretches.isEmpty() || stretches.constLast() != row))
+            stretches << row;
+    } while (w != &view);
+    QCOMPARE(stretches, view.fileList()->rows());
+}
+
+// Rows built batch after batch, toward the last by Backtab, stand one under
+// another in the order shown, each as tall as it asks (folders have no size
+// line), as wide as the list, none over another and the last within the
+// list's range; the window narrowed, every row takes the new width.
+void TestFileStorageViews::rowsOfALongListStandInOrderAtEveryWidth()
+{
+    const auto manager = makeManager(QStringLiteral("handed"));
+    seedFiles(*manager, 130);
+    // Folders among the later batches, in sort order between the files.
+    put(*manager, QStringLiteral("f50/a.txt"));
+    put(*manager, QStringLiteral("f99/a.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!view.fileList()->rows().isEmpty());
+    QVERIFY(tabTo(view.uploadOptions()->uploadFilesButton(), Qt::Key_Backtab));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTRY_COMPARE(view.fileList()->rows().size(), 132);
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget *>(view.fileList()->rows().constLast()->deleteButton()));
+    QWidget *host = view.fileList()->list()->widget();
+    const auto standInOrder = [&](QString *why) {
+        const QList<FileRowView *> rows = view.fileList()->rows();
+        const QRect first = rows.constFirst()->geometry();
+        int gap = -1;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QRect place = rows.at(i)->geometry();
+            const QString key = rows.at(i)->item().key;
+            const int asks = rows.at(i)->hasHeightForWidth() ? rows.at(i)->heightForWidth(place.width())
+                                                             : rows.at(i)->sizeHint().height();
+            if (place.left() != first.left() || place.width() != first.width() || place.height() != asks) {
+                *why = key + QStringLiteral(" stands at %1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+                return false;
+            }
+            if (i > 0) {
+                const int after = place.top() - rows.at(i - 1)->geometry().bottom();
+                if (after <= 0 || (gap >= 0 && after != gap)) {
+                    *why = key + QStringLiteral(" is %1 below the row before it").arg(after);
+                    return false;
+                }
+                gap = after;
+            }
+        }
+        if (first.width() < host->width() - 2 * first.left() || rows.constLast()->geometry().bottom() >= host->height()) {
+            *why = QStringLiteral("the rows do not fill the list's width or run past its end");
+            return false;
+        }
+        return true;
+    };
+    QString why;
+    QVERIFY2(standInOrder(&why), qPrintable(why));
+    // The folders came with the batches built on the way, not the first.
+    QStringList later;
+    for (FileRowView *shown : view.fileList()->rows().mid(60))
+        later << shown->item().key;
+    QVERIFY2(later.contains(QStringLiteral("f50/")) && later.contains(QStringLiteral("f99/")), qPrintable(later.join(u',')));
+    const int wide = view.fileList()->rows().constFirst()->width();
+    view.resize(700, 780);
+    QTRY_VERIFY(view.fileList()->rows().constLast()->width() < wide);
+    QTRY_VERIFY2(standInOrder(&why), qPrintable(why));
 }
 
 // A folder of many pictures: each tile asks the store for its picture once
