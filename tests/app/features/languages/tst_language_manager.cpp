@@ -731,6 +731,67 @@ private slots:
         QVERIFY(footer->rect().contains(QRect(note->mapTo(footer, QPoint()), note->size())));
     }
 
+    // Set as Primary marks the new primary where its row stands: under the
+    // pointer that clicked, from any row, the same row stays, and the row
+    // that was primary loses its mark where it is. Opened again, the sheet
+    // lists the primary first.
+    void settingThePrimaryMovesNoRowUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("the last row") << QStringLiteral("fr-FR");
+        QTest::newRow("a row between others") << QStringLiteral("en-AU");
+    }
+    void settingThePrimaryMovesNoRowUnderThePointer()
+    {
+        QFETCH(QString, locale);
+        const auto languages = languagesOf(
+            {QStringLiteral("en-US"), QStringLiteral("en-AU"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(testing::runQueuedWork());
+        const QStringList order = localesOf(sheet.rows());
+        QCOMPARE(order.first(), QStringLiteral("en-US"));
+        QVERIFY(order.indexOf(locale) > 0);
+        const auto rowAt = [&sheet](QPoint global) -> QString {
+            for (LanguageRow *row : sheet.rows())
+                if (row->isVisible() && row->rect().contains(row->mapFromGlobal(global)))
+                    return row->locale();
+            return {};
+        };
+        LanguageRow *row = rowOf(sheet, locale);
+        testing::scrollIntoView(row);
+        QVERIFY(testing::enter(row));
+        QTRY_VERIFY(row->setPrimaryButton()->isVisible());
+        QToolButton *star = row->setPrimaryButton();
+        QTRY_VERIFY(testing::reachable(star));
+        // The pointer rests on the star it clicks, and stays there as the
+        // confirmation is answered from the keyboard's side of the box.
+        const QPoint at = star->mapToGlobal(star->rect().center());
+        QCursor::setPos(at);
+        QVERIFY(testing::clickWhenReachable(star));
+        answerConfirmation(QStringLiteral("Set as Primary"));
+        QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, locale);
+        QTRY_VERIFY(rowOf(sheet, locale) && rowOf(sheet, locale)->tags().contains(QStringLiteral("Primary")));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), at);
+        QCOMPARE(localesOf(sheet.rows()), order);
+        QCOMPARE(rowAt(at), locale);
+        QCOMPARE(rowOf(sheet, QStringLiteral("en-US"))->tags(), QStringList());
+
+        // A language added meanwhile comes in among the rows, which keep
+        // their order.
+        QVERIFY(languages->addLanguage(QStringLiteral("ca")));
+        QTRY_VERIFY(rowOf(sheet, QStringLiteral("ca")));
+        QStringList others = localesOf(sheet.rows());
+        others.removeAll(QStringLiteral("ca"));
+        QCOMPARE(others, order);
+
+        LanguageManagerSheet reopened(languages);
+        reopened.show();
+        QCOMPARE(localesOf(reopened.rows()).first(), locale);
+    }
+
     void sheetEditsReachEntity()
     {
         const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
@@ -779,7 +840,7 @@ private slots:
         QVERIFY(testing::clickWhenReachable(french->setPrimaryButton()));
         answerConfirmation(QStringLiteral("Set as Primary"));
         QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("fr-FR"));
-        QTRY_COMPARE(sheet.rows().first()->locale(), QStringLiteral("fr-FR"));
+        QTRY_VERIFY(rowOf(sheet, QStringLiteral("fr-FR"))->tags().contains(QStringLiteral("Primary")));
 
         // Closing keeps the pending changes for the next opening.
         QVERIFY(testing::clickWhenReachable(sheet.findChild<QToolButton *>(QStringLiteral("closeButton"))));
@@ -787,6 +848,7 @@ private slots:
         QVERIFY(languages->hasUnsavedChanges());
         LanguageManagerSheet reopened(languages);
         reopened.show();
+        QCOMPARE(reopened.rows().first()->locale(), QStringLiteral("fr-FR"));
         QCOMPARE(rowOf(reopened, QStringLiteral("es-MX"))->tags(), QStringList{QStringLiteral("New")});
         kit::PendingChangesIndicator *reopenedBar = reopened.formContainer()->pendingChanges();
         QTRY_VERIFY(reopenedBar->isVisible());
