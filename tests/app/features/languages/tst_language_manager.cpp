@@ -561,22 +561,27 @@ private slots:
         QVERIFY(scroll->value() >= before);
     }
 
-    // A language added while the pointer rests away from the sheet, or
-    // over another window lying above it, whose row lands below the part of
-    // the list in sight, is scrolled into view: whole, and no further than
-    // that takes.
+    // A language added while the pointer rests away from the sheet, over
+    // another window lying above it, or while it moves over the list, whose
+    // row lands below the part of the list in sight, is scrolled into view:
+    // whole, and no further than that takes. A pointer resting over the list
+    // as the language comes in keeps the list still.
     void anAddedRowBelowTheViewComesIntoSight_data()
     {
         QTest::addColumn<int>("scrolledBy");
-        QTest::addColumn<bool>("overAWindowAbove");
-        QTest::newRow("the view at the top") << 0 << false;
-        QTest::newRow("the view scrolled a little") << 30 << false;
-        QTest::newRow("the pointer over a window above the list") << 0 << true;
+        QTest::addColumn<QString>("pointer");
+        QTest::addColumn<bool>("revealed");
+        QTest::newRow("the view at the top") << 0 << QStringLiteral("away") << true;
+        QTest::newRow("the view scrolled a little") << 30 << QStringLiteral("away") << true;
+        QTest::newRow("the pointer over a window above the list") << 0 << QStringLiteral("under a window") << true;
+        QTest::newRow("the pointer moving over the list") << 0 << QStringLiteral("moving") << true;
+        QTest::newRow("the pointer resting over the list") << 0 << QStringLiteral("resting") << false;
     }
     void anAddedRowBelowTheViewComesIntoSight()
     {
         QFETCH(int, scrolledBy);
-        QFETCH(bool, overAWindowAbove);
+        QFETCH(QString, pointer);
+        QFETCH(bool, revealed);
         const QString added = QStringLiteral("zh-Hans");
         LanguageManagerSheet sheet(languagesOf(kEightLanguages));
         sheet.show();
@@ -590,34 +595,50 @@ private slots:
         AddLanguageSelector *selector = selectorShowing(sheet, added);
         QVERIFY(selector);
         const QPointer<AddLanguageSelector> closing(selector);
-        // Picked from the keyboard, the pointer resting beside the sheet, or
-        // within its bounds over a window that covers the list there.
+        // Picked from the keyboard, the pointer resting beside the sheet,
+        // within its bounds over a window that covers the list there, or
+        // over the list, the selector closing from above it.
+        QWidget *viewport = area->viewport();
+        const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
         QWidget cover;
-        if (overAWindowAbove) {
+        if (pointer == u"under a window") {
             cover.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
             cover.setAttribute(Qt::WA_ShowWithoutActivating);
-            const QPoint middle = area->viewport()->mapToGlobal(area->viewport()->rect().center());
             cover.setGeometry(QRect(middle - QPoint(40, 40), QSize(80, 80)));
             cover.show();
             QVERIFY(QTest::qWaitForWindowExposed(&cover));
             QCursor::setPos(middle);
             QVERIFY(testing::enter(&cover));
-            QTRY_VERIFY(cover.underMouse() && !area->viewport()->underMouse());
+            QTRY_VERIFY(cover.underMouse() && !viewport->underMouse());
             QVERIFY(sheet.rect().contains(sheet.mapFromGlobal(QCursor::pos())));
-        } else {
+        } else if (pointer == u"away") {
             QCursor::setPos(sheet.frameGeometry().topLeft() - QPoint(20, 20));
+        } else {
+            QCursor::setPos(middle);
         }
+        const int before = scroll->value();
         QTest::keyClick(selector->searchBar()->field(), Qt::Key_Return);
+        if (pointer == u"moving") {
+            // On its way down the list as the language comes in.
+            const QPoint on = middle + QPoint(0, 24);
+            QCursor::setPos(on);
+            QTest::mouseMove(&sheet, sheet.mapFromGlobal(on));
+        }
         QTRY_VERIFY(!closing);
         QTRY_VERIFY(rowOf(sheet, added));
         QVERIFY(testing::runQueuedWork());
         LanguageRow *row = rowOf(sheet, added);
-        const int top = row->mapTo(area->viewport(), QPoint()).y();
+        const int top = row->mapTo(viewport, QPoint()).y();
         const int bottom = top + row->height();
-        QVERIFY2(top >= 0 && bottom <= area->viewport()->height(),
-                 qPrintable(QStringLiteral("row at %1..%2 of %3").arg(top).arg(bottom).arg(area->viewport()->height())));
+        if (!revealed) {
+            QCOMPARE(scroll->value(), before);
+            QVERIFY2(top >= viewport->height(), qPrintable(QString::number(top)));
+            return;
+        }
+        QVERIFY2(top >= 0 && bottom <= viewport->height(),
+                 qPrintable(QStringLiteral("row at %1..%2 of %3").arg(top).arg(bottom).arg(viewport->height())));
         // From below, it stops at the view's lower edge.
-        QVERIFY2(bottom > area->viewport()->height() - row->height(), qPrintable(QString::number(bottom)));
+        QVERIFY2(bottom > viewport->height() - row->height(), qPrintable(QString::number(bottom)));
     }
 
     // Picked by a click, the language comes in under a pointer resting where
