@@ -250,14 +250,18 @@ bool AppLanguages::hasUnsavedChanges() const
 QString AppLanguages::changeDescription() const
 {
     QStringList parts;
-    if (languagesChanged())
-        parts.append(QStringLiteral("available languages"));
     if (primaryLanguage.hasChanged())
         parts.append(QStringLiteral("primary language"));
+    // The languages to add and to remove are what changed in the list: the
+    // list is named itself only where they do not tell its change.
+    QStringList listChanges;
     if (pendingAdditions.hasChanged() && !pendingAdditions.wrappedValue().isEmpty())
-        parts.append(tr("%n language(s) to add", nullptr, int(pendingAdditions.wrappedValue().size())));
+        listChanges.append(tr("%n language(s) to add", nullptr, int(pendingAdditions.wrappedValue().size())));
     if (pendingRemovals.hasChanged() && !pendingRemovals.wrappedValue().isEmpty())
-        parts.append(tr("%n language(s) to remove", nullptr, int(pendingRemovals.wrappedValue().size())));
+        listChanges.append(tr("%n language(s) to remove", nullptr, int(pendingRemovals.wrappedValue().size())));
+    if (listChanges.isEmpty() && languagesChanged())
+        listChanges.append(QStringLiteral("available languages"));
+    parts.append(listChanges);
     return parts.isEmpty() ? QStringLiteral("language settings") : parts.join(QStringLiteral(", "));
 }
 
