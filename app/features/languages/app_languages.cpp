@@ -466,15 +466,16 @@ void AppLanguages::keepAppInfoLocalization(const QString &locale, const ApiResou
         app->syncAppInfoLocalization(locale, localization);
 }
 
-void AppLanguages::forgetLocalization(Localization which, const QString &locale)
+bool AppLanguages::forgetLocalization(Localization which, const QString &locale)
 {
     const AppStore::AppPtr app = m_app.lock();
     if (!app)
-        return;
+        return true;
     if (which == Localization::version)
-        app->syncRemovedVersionLocalization(m_appStoreVersionId, locale);
-    else if (app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
-        app->syncRemovedAppInfoLocalization(locale);
+        return app->syncRemovedVersionLocalization(m_appStoreVersionId, locale);
+    if (app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
+        return app->syncRemovedAppInfoLocalization(locale);
+    return true;
 }
 
 std::optional<QString> AppLanguages::appInfoLocalizationId(const QString &locale) const
@@ -524,14 +525,32 @@ void AppLanguages::setEditorsTracker(const std::shared_ptr<vantro::UnifiedChange
 
 QString AppLanguages::unkeptCopiesWarning() const
 {
-    return m_unkeptCopies.isEmpty() ? QString() : unkeptCopiesWarningFor(m_unkeptCopies);
+    return unkeptCopiesWarningFor(m_unkeptCopies, m_keptCopiesOfRemoved);
 }
 
-QString AppLanguages::unkeptCopiesWarningFor(const QStringList &languages)
+QString AppLanguages::unkeptCopiesWarningFor(const QStringList &added, const QStringList &removed)
 {
-    return tr("Saved. The settings file could not be written: from the next start on, the texts of %1 are no "
-              "longer marked as a copy.")
-        .arg(QLocale().createSeparatedList(languages));
+    if (added.isEmpty() && removed.isEmpty())
+        return {};
+    QStringList what;
+    if (!added.isEmpty())
+        what.append(tr("the texts of %1 are no longer marked as a copy").arg(QLocale().createSeparatedList(added)));
+    if (!removed.isEmpty())
+        what.append(tr("%1, if added again with texts of its own, may be marked as a copy")
+                        .arg(QLocale().createSeparatedList(removed)));
+    return tr("Saved. The settings file could not be written: from the next start on, %1.")
+        .arg(QLocale().createSeparatedList(what));
+}
+
+void AppLanguages::keptCopyOfRemoved(const QString &locale)
+{
+    // The language is gone from App Store Connect: the save went through,
+    // and says what the settings still hold of it.
+    qCWarning(lcAppLanguages).noquote()
+        << QStringLiteral("⚠️ Removed language %1, but the settings still mark its texts as a copy").arg(locale);
+    const QString name = localeDisplayName(locale);
+    if (!m_keptCopiesOfRemoved.contains(name))
+        m_keptCopiesOfRemoved.append(name);
 }
 
 void AppLanguages::setSwitchAfterSave(const std::optional<QString> &locale)
@@ -605,6 +624,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
         throw anotherSaveRuns();
     m_saving = true;
     m_unkeptCopies.clear();
+    m_keptCopiesOfRemoved.clear();
     emit saveStateChanged();
     // Ends the sending however the save ends, also by a throw.
     const auto ended = qScopeGuard([self] {
@@ -772,8 +792,9 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
         if (!self)
             co_return;
         if (!held) {
-            // Gone since, if it was known: the next save creates it anew.
-            forgetLocalization(Localization::version, locale);
+            // Gone since, if it was known: the next save creates it anew,
+            // and marks it a copy again then.
+            (void)forgetLocalization(Localization::version, locale);
             if (!timedOutNow) {
                 const QString reason = reasonOf(failure);
                 qCCritical(lcAppLanguages).noquote()
@@ -978,7 +999,8 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
         co_await std::move(deleting);
         if (!self)
             co_return;
-        forgetLocalization(Localization::version, locale);
+        if (!forgetLocalization(Localization::version, locale))
+            keptCopyOfRemoved(locale);
     }
     if (infoLocalizationId) {
         const QString id = *infoLocalizationId;
@@ -986,7 +1008,8 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
         co_await std::move(deleting);
         if (!self)
             co_return;
-        forgetLocalization(Localization::appInfo, locale);
+        if (!forgetLocalization(Localization::appInfo, locale))
+            keptCopyOfRemoved(locale);
     }
     QList<AppLanguage> languages = availableLanguages.wrappedValue();
     removeLocale(languages, locale);

@@ -220,7 +220,7 @@ void LanguageListSheet::keepFooterRoom()
                 probe.setText(copiedTextsNoteFor(which, widest));
                 room = std::max(room, probe.heightForWidth(noteWidth));
             }
-            probe.setText(AppLanguages::unkeptCopiesWarningFor(names));
+            probe.setText(AppLanguages::unkeptCopiesWarningFor(names, names));
             room = std::max(room, probe.heightForWidth(noteWidth));
         }
     }
