@@ -600,6 +600,15 @@ QCoro::Task<std::optional<kit::SaveOutcome>> AppLanguages::saveStep(std::shared_
     co_return std::nullopt;
 }
 
+kit::TrackerSaver::Leading AppLanguages::leadingSave(std::shared_ptr<AppLanguages> languages)
+{
+    const std::weak_ptr<AppLanguages> weak = languages;
+    return {[languages] { return saveStep(languages); }, languages->entityName(), [weak] {
+                const std::shared_ptr<AppLanguages> alive = weak.lock();
+                return alive ? alive->unkeptCopiesWarning() : QString();
+            }};
+}
+
 QCoro::Task<kit::SaveOutcome> AppLanguages::saveAlone(std::shared_ptr<AppLanguages> languages)
 {
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages->editorsTracker();
@@ -607,11 +616,13 @@ QCoro::Task<kit::SaveOutcome> AppLanguages::saveAlone(std::shared_ptr<AppLanguag
         QCoro::Task<std::optional<kit::SaveOutcome>> step = saveStep(languages);
         co_return (co_await std::move(step)).value_or(kit::SaveOutcome::saved());
     }
+    const kit::TrackerSaver::Leading leading = leadingSave(languages);
     kit::TrackedSaveParts parts;
     parts.entityIds = QStringList();
-    parts.first = [languages] { return saveStep(languages); };
+    parts.first = leading.step;
     // The editors' prompt shows this save too, and says how it ended.
-    parts.name = languages->entityName();
+    parts.name = leading.names;
+    parts.savedNote = leading.savedNote;
     QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, std::move(parts));
     co_return co_await std::move(save);
 }

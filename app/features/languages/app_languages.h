@@ -100,6 +100,9 @@ public:
     // runs it first, within its hold on the editors' tracker): sends them and
     // tells how that ended as every save does; none when it went through.
     static QCoro::Task<std::optional<kit::SaveOutcome>> saveStep(std::shared_ptr<AppLanguages> languages);
+    // That part as the editors' saver runs it first: the step, its name, and
+    // what a save that went through tells with it (unkeptCopiesWarning()).
+    static kit::TrackerSaver::Leading leadingSave(std::shared_ptr<AppLanguages> languages);
     // The languages alone, as the sheet's Save saves them: through the
     // editors' one save road, under this entity's name, refused while another
     // save of the editors or the languages runs. Without a tracker (the
@@ -118,7 +121,8 @@ public:
     // keep which language their texts were copied from: says so, for the
     // next start no longer marks those texts as a copy; likewise for the
     // languages removed whose mark the settings could not drop. Empty
-    // otherwise, and again once the next save starts.
+    // otherwise, and again once the next save starts. Wherever a save of
+    // the languages is told as saved, this is told with it.
     QString unkeptCopiesWarning() const;
     static QString unkeptCopiesWarningFor(const QStringList &added, const QStringList &removed = {});
     bool isMarkedForRemoval(const QString &locale) const;
