@@ -536,7 +536,7 @@ QString AppLanguages::unkeptCopiesWarningFor(const QStringList &added, const QSt
     if (!added.isEmpty())
         what.append(tr("the texts of %1 are no longer marked as a copy").arg(QLocale().createSeparatedList(added)));
     if (!removed.isEmpty())
-        what.append(tr("%1, if added again with texts of its own, may be marked as a copy")
+        what.append(tr("%1 may be marked as a copy if added again")
                         .arg(QLocale().createSeparatedList(removed)));
     return tr("Saved. The settings file could not be written: from the next start on, %1.")
         .arg(QLocale().createSeparatedList(what));

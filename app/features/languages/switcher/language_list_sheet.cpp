@@ -220,8 +220,12 @@ void LanguageListSheet::keepFooterRoom()
                 probe.setText(copiedTextsNoteFor(which, widest));
                 room = std::max(room, probe.heightForWidth(noteWidth));
             }
-            probe.setText(AppLanguages::unkeptCopiesWarningFor(names, names));
-            room = std::max(room, probe.heightForWidth(noteWidth));
+            // Two additions, or an addition and a removal.
+            for (const auto &[added, removed] :
+                 {std::pair{names, QStringList()}, std::pair{QStringList{widest}, QStringList{widest}}}) {
+                probe.setText(AppLanguages::unkeptCopiesWarningFor(added, removed));
+                room = std::max(room, probe.heightForWidth(noteWidth));
+            }
         }
     }
     m_footer->setFixedHeight(margins.top() + margins.bottom() + room);

@@ -1342,7 +1342,7 @@ private slots:
             QTRY_COMPARE(note(), QString());
         } else {
             QTRY_VERIFY2(note().contains(QStringLiteral("could not be written")) &&
-                             note().contains(QStringLiteral("%1, if added again")
+                             note().contains(QStringLiteral("%1 may be marked as a copy if added again")
                                                  .arg(localeDisplayName(QStringLiteral("fr-FR")))),
                          qPrintable(note()));
         }
