@@ -302,10 +302,16 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
         QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::move(parts.entityIds));
         ended = co_await std::move(save);
     }
+    if (const QString note = ended->succeeded() && parts.savedNote ? parts.savedNote() : QString();
+        !note.isEmpty())
+        ended->message = ended->message.isEmpty() ? note : ended->message + u' ' + note;
     if (parts.ending)
         parts.ending(*ended);
-    if (submission)
+    if (submission) {
         submission->setSucceeded(ended->succeeded());
+        if (ended->succeeded())
+            submission->setNote(ended->message);
+    }
     co_return *std::move(ended);
 }
 
@@ -365,6 +371,7 @@ TrackedSaveParts TrackerSaver::partsOf(const vantro::UnifiedChangeTracker &track
     const std::optional<Leading> lead = leading ? leading() : std::nullopt;
     if (lead && lead->step) {
         parts.first = lead->step;
+        parts.savedNote = lead->savedNote;
         // Named while the leading work is sent, before any entity is.
         parts.name = namesOf(tracker, lead);
     }

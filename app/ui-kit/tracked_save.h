@@ -141,6 +141,9 @@ struct TrackedSaveParts {
     // Told the outcome while the tracker is still held: whoever shows the
     // save stops showing it before anyone can see the tracker free.
     std::function<void(const SaveOutcome &)> ending;
+    // Asked once the save went through: what `first` could keep only in
+    // part, told with the outcome wherever the save is told as saved.
+    std::function<QString()> savedNote;
 };
 
 // The one road by which an editor's changes reach the service, whichever
@@ -195,6 +198,8 @@ public:
     struct Leading {
         FirstStep step;
         QString names;
+        // What the step could keep only in part (TrackedSaveParts::savedNote).
+        std::function<QString()> savedNote;
     };
     // Asked at every save: none while there is no such work.
     using LeadingWork = std::function<std::optional<Leading>()>;

@@ -311,8 +311,10 @@ void UnifiedChangeTracker::setSubmitting(bool submitting)
     if (m_submitting == submitting)
         return;
     m_submitting = submitting;
-    if (submitting)
+    if (submitting) {
         m_lastSucceeded.reset();
+        m_lastNote.clear();
+    }
     else
         m_savingIds.clear();
     emit submittingChanged(submitting);
@@ -352,6 +354,7 @@ UnifiedChangeTracker::Submission::~Submission()
     // Told before the tracker lets go: its listeners read it then.
     m_tracker->m_submissionName.clear();
     m_tracker->m_lastSucceeded = m_succeeded;
+    m_tracker->m_lastNote = m_succeeded == true ? m_note : QString();
     m_tracker->setSubmitting(false);
 }
 

@@ -127,12 +127,16 @@ public:
         Submission &operator=(const Submission &) = delete;
         // How the work held ended, for whoever looks once the tracker lets go.
         void setSucceeded(bool succeeded);
+        // What a submission that succeeded could keep only in part, in the
+        // user's words, for whoever tells how it ended.
+        void setNote(const QString &note) { m_note = note; }
 
     private:
         friend class UnifiedChangeTracker;
         explicit Submission(UnifiedChangeTracker *tracker);
         QPointer<UnifiedChangeTracker> m_tracker;
         std::optional<bool> m_succeeded;
+        QString m_note;
     };
 
     // How one entity's save ended: `error` is empty when it succeeded.
@@ -151,6 +155,8 @@ public:
     // How the last submission ended: none while one runs, nor when whoever
     // held it did not say.
     std::optional<bool> lastSubmissionSucceeded() const { return m_lastSucceeded; }
+    // The note of the last submission that succeeded; empty while one runs.
+    const QString &lastSubmissionNote() const { return m_lastNote; }
     // Within `submission`: saves every changed entity, or only those of
     // `entityIds`, concurrently, and tells how each save ended, in
     // registration order, once all have. Throws nothingToSubmit, or
@@ -242,6 +248,7 @@ private:
     bool m_submitting = false;
     QString m_submissionName;
     std::optional<bool> m_lastSucceeded;
+    QString m_lastNote;
     QSet<QString> m_savingIds;
 };
 

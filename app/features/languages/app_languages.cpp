@@ -250,14 +250,18 @@ bool AppLanguages::hasUnsavedChanges() const
 QString AppLanguages::changeDescription() const
 {
     QStringList parts;
-    if (languagesChanged())
-        parts.append(QStringLiteral("available languages"));
     if (primaryLanguage.hasChanged())
         parts.append(QStringLiteral("primary language"));
+    // The languages to add and to remove are what changed in the list: the
+    // list is named itself only where they do not tell its change.
+    QStringList listChanges;
     if (pendingAdditions.hasChanged() && !pendingAdditions.wrappedValue().isEmpty())
-        parts.append(tr("%n language(s) to add", nullptr, int(pendingAdditions.wrappedValue().size())));
+        listChanges.append(tr("%n language(s) to add", nullptr, int(pendingAdditions.wrappedValue().size())));
     if (pendingRemovals.hasChanged() && !pendingRemovals.wrappedValue().isEmpty())
-        parts.append(tr("%n language(s) to remove", nullptr, int(pendingRemovals.wrappedValue().size())));
+        listChanges.append(tr("%n language(s) to remove", nullptr, int(pendingRemovals.wrappedValue().size())));
+    if (listChanges.isEmpty() && languagesChanged())
+        listChanges.append(QStringLiteral("available languages"));
+    parts.append(listChanges);
     return parts.isEmpty() ? QStringLiteral("language settings") : parts.join(QStringLiteral(", "));
 }
 
@@ -462,15 +466,16 @@ void AppLanguages::keepAppInfoLocalization(const QString &locale, const ApiResou
         app->syncAppInfoLocalization(locale, localization);
 }
 
-void AppLanguages::forgetLocalization(Localization which, const QString &locale)
+bool AppLanguages::forgetLocalization(Localization which, const QString &locale)
 {
     const AppStore::AppPtr app = m_app.lock();
     if (!app)
-        return;
+        return true;
     if (which == Localization::version)
-        app->syncRemovedVersionLocalization(m_appStoreVersionId, locale);
-    else if (app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
-        app->syncRemovedAppInfoLocalization(locale);
+        return app->syncRemovedVersionLocalization(m_appStoreVersionId, locale);
+    if (app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
+        return app->syncRemovedAppInfoLocalization(locale);
+    return true;
 }
 
 std::optional<QString> AppLanguages::appInfoLocalizationId(const QString &locale) const
@@ -520,14 +525,32 @@ void AppLanguages::setEditorsTracker(const std::shared_ptr<vantro::UnifiedChange
 
 QString AppLanguages::unkeptCopiesWarning() const
 {
-    return m_unkeptCopies.isEmpty() ? QString() : unkeptCopiesWarningFor(m_unkeptCopies);
+    return unkeptCopiesWarningFor(m_unkeptCopies, m_keptCopiesOfRemoved);
 }
 
-QString AppLanguages::unkeptCopiesWarningFor(const QStringList &languages)
+QString AppLanguages::unkeptCopiesWarningFor(const QStringList &added, const QStringList &removed)
 {
-    return tr("Saved. The settings file could not be written: from the next start on, the texts of %1 are no "
-              "longer marked as a copy.")
-        .arg(QLocale().createSeparatedList(languages));
+    if (added.isEmpty() && removed.isEmpty())
+        return {};
+    QStringList what;
+    if (!added.isEmpty())
+        what.append(tr("the texts of %1 are no longer marked as a copy").arg(QLocale().createSeparatedList(added)));
+    if (!removed.isEmpty())
+        what.append(tr("%1 may be marked as a copy if added again")
+                        .arg(QLocale().createSeparatedList(removed)));
+    return tr("Saved. The settings file could not be written: from the next start on, %1.")
+        .arg(QLocale().createSeparatedList(what));
+}
+
+void AppLanguages::keptCopyOfRemoved(const QString &locale)
+{
+    // The language is gone from App Store Connect: the save went through,
+    // and says what the settings still hold of it.
+    qCWarning(lcAppLanguages).noquote()
+        << QStringLiteral("⚠️ Removed language %1, but the settings still mark its texts as a copy").arg(locale);
+    const QString name = localeDisplayName(locale);
+    if (!m_keptCopiesOfRemoved.contains(name))
+        m_keptCopiesOfRemoved.append(name);
 }
 
 void AppLanguages::setSwitchAfterSave(const std::optional<QString> &locale)
@@ -577,6 +600,15 @@ QCoro::Task<std::optional<kit::SaveOutcome>> AppLanguages::saveStep(std::shared_
     co_return std::nullopt;
 }
 
+kit::TrackerSaver::Leading AppLanguages::leadingSave(std::shared_ptr<AppLanguages> languages)
+{
+    const std::weak_ptr<AppLanguages> weak = languages;
+    return {[languages] { return saveStep(languages); }, languages->entityName(), [weak] {
+                const std::shared_ptr<AppLanguages> alive = weak.lock();
+                return alive ? alive->unkeptCopiesWarning() : QString();
+            }};
+}
+
 QCoro::Task<kit::SaveOutcome> AppLanguages::saveAlone(std::shared_ptr<AppLanguages> languages)
 {
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages->editorsTracker();
@@ -584,11 +616,13 @@ QCoro::Task<kit::SaveOutcome> AppLanguages::saveAlone(std::shared_ptr<AppLanguag
         QCoro::Task<std::optional<kit::SaveOutcome>> step = saveStep(languages);
         co_return (co_await std::move(step)).value_or(kit::SaveOutcome::saved());
     }
+    const kit::TrackerSaver::Leading leading = leadingSave(languages);
     kit::TrackedSaveParts parts;
     parts.entityIds = QStringList();
-    parts.first = [languages] { return saveStep(languages); };
+    parts.first = leading.step;
     // The editors' prompt shows this save too, and says how it ended.
-    parts.name = languages->entityName();
+    parts.name = leading.names;
+    parts.savedNote = leading.savedNote;
     QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, std::move(parts));
     co_return co_await std::move(save);
 }
@@ -601,6 +635,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
         throw anotherSaveRuns();
     m_saving = true;
     m_unkeptCopies.clear();
+    m_keptCopiesOfRemoved.clear();
     emit saveStateChanged();
     // Ends the sending however the save ends, also by a throw.
     const auto ended = qScopeGuard([self] {
@@ -768,8 +803,9 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
         if (!self)
             co_return;
         if (!held) {
-            // Gone since, if it was known: the next save creates it anew.
-            forgetLocalization(Localization::version, locale);
+            // Gone since, if it was known: the next save creates it anew,
+            // and marks it a copy again then.
+            (void)forgetLocalization(Localization::version, locale);
             if (!timedOutNow) {
                 const QString reason = reasonOf(failure);
                 qCCritical(lcAppLanguages).noquote()
@@ -974,7 +1010,8 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
         co_await std::move(deleting);
         if (!self)
             co_return;
-        forgetLocalization(Localization::version, locale);
+        if (!forgetLocalization(Localization::version, locale))
+            keptCopyOfRemoved(locale);
     }
     if (infoLocalizationId) {
         const QString id = *infoLocalizationId;
@@ -982,7 +1019,8 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
         co_await std::move(deleting);
         if (!self)
             co_return;
-        forgetLocalization(Localization::appInfo, locale);
+        if (!forgetLocalization(Localization::appInfo, locale))
+            keptCopyOfRemoved(locale);
     }
     QList<AppLanguage> languages = availableLanguages.wrappedValue();
     removeLocale(languages, locale);

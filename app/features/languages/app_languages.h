@@ -100,6 +100,9 @@ public:
     // runs it first, within its hold on the editors' tracker): sends them and
     // tells how that ended as every save does; none when it went through.
     static QCoro::Task<std::optional<kit::SaveOutcome>> saveStep(std::shared_ptr<AppLanguages> languages);
+    // That part as the editors' saver runs it first: the step, its name, and
+    // what a save that went through tells with it (unkeptCopiesWarning()).
+    static kit::TrackerSaver::Leading leadingSave(std::shared_ptr<AppLanguages> languages);
     // The languages alone, as the sheet's Save saves them: through the
     // editors' one save road, under this entity's name, refused while another
     // save of the editors or the languages runs. Without a tracker (the
@@ -116,10 +119,12 @@ public:
     void setSwitchAfterSave(const std::optional<QString> &locale);
     // After a save that added languages, where the local settings could not
     // keep which language their texts were copied from: says so, for the
-    // next start no longer marks those texts as a copy. Empty otherwise, and
-    // again once the next save starts.
+    // next start no longer marks those texts as a copy; likewise for the
+    // languages removed whose mark the settings could not drop. Empty
+    // otherwise, and again once the next save starts. Wherever a save of
+    // the languages is told as saved, this is told with it.
     QString unkeptCopiesWarning() const;
-    static QString unkeptCopiesWarningFor(const QStringList &languages);
+    static QString unkeptCopiesWarningFor(const QStringList &added, const QStringList &removed = {});
     bool isMarkedForRemoval(const QString &locale) const;
     bool isPendingAddition(const QString &locale) const;
     // An addition whose store texts are on App Store Connect while its app
@@ -186,7 +191,9 @@ private:
     // this entity's version and app info only.
     void keepVersionLocalization(const QString &locale, const ApiResource &localization);
     void keepAppInfoLocalization(const QString &locale, const ApiResource &localization);
-    void forgetLocalization(Localization which, const QString &locale);
+    // False where the settings could not drop the mark of a copy.
+    [[nodiscard]] bool forgetLocalization(Localization which, const QString &locale);
+    void keptCopyOfRemoved(const QString &locale);
 
     // A model of its own when the seed came without an app.
     AppStore::AppPtr m_ownApp;
@@ -200,6 +207,8 @@ private:
     QSet<QString> m_unconfirmed;
     // Additions saved whose copy's source the settings did not keep.
     QStringList m_unkeptCopies;
+    // Removals saved whose mark of a copy the settings could not drop.
+    QStringList m_keptCopiesOfRemoved;
 };
 
 // Locales App Store Connect accepts for store texts, in the order the

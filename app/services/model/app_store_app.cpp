@@ -451,35 +451,16 @@ bool App::storeLanguageCopies(const QJsonObject &copies)
     return true;
 }
 
-bool App::rememberLanguageCopy(const QString &locale, const LocalizationContent &copy)
-{
-    const QString &source = copy.sourceLocale;
-    if (source.isEmpty() || source == locale) {
-        const bool version = forgetLanguageCopy(kVersionCopies, copy.appStoreVersionId, locale);
-        const bool appInfo = forgetLanguageCopy(kAppInfoCopies, copy.appInfoId, locale);
-        return version && appInfo;
-    }
-    QJsonObject copies = languageCopies();
-    for (const auto &[part, holderId] :
-         {std::pair{kVersionCopies, copy.appStoreVersionId}, std::pair{kAppInfoCopies, copy.appInfoId}}) {
-        if (holderId.isEmpty())
-            continue;
-        QJsonObject holders = copies.value(part).toObject();
-        QJsonObject locales = holders.value(holderId).toObject();
-        locales.insert(locale, source);
-        holders.insert(holderId, locales);
-        copies.insert(part, holders);
-    }
-    return storeLanguageCopies(copies);
-}
+namespace {
 
-bool App::forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale)
+// Takes out of `copies` that `locale` of `holderId` was a copy; false when
+// it was not marked as one.
+bool dropLanguageCopy(QJsonObject &copies, const QString &part, const QString &holderId, const QString &locale)
 {
-    QJsonObject copies = languageCopies();
     QJsonObject holders = copies.value(part).toObject();
     QJsonObject locales = holders.value(holderId).toObject();
     if (!locales.contains(locale))
-        return true;
+        return false;
     locales.remove(locale);
     if (locales.isEmpty())
         holders.remove(holderId);
@@ -489,7 +470,41 @@ bool App::forgetLanguageCopy(const QString &part, const QString &holderId, const
         copies.remove(part);
     else
         copies.insert(part, holders);
-    return storeLanguageCopies(copies);
+    return true;
+}
+
+} // namespace
+
+bool App::rememberLanguageCopy(const QString &locale, const LocalizationContent &copy)
+{
+    const QString &source = copy.sourceLocale;
+    const bool ownTexts = source.isEmpty() || source == locale;
+    // The version's part and the app information's go to the settings in
+    // one write: both are kept, or the caller hears that they were not.
+    QJsonObject copies = languageCopies();
+    bool changed = false;
+    for (const auto &[part, holderId] :
+         {std::pair{kVersionCopies, copy.appStoreVersionId}, std::pair{kAppInfoCopies, copy.appInfoId}}) {
+        if (holderId.isEmpty())
+            continue;
+        if (ownTexts) {
+            changed = dropLanguageCopy(copies, part, holderId, locale) || changed;
+            continue;
+        }
+        QJsonObject holders = copies.value(part).toObject();
+        QJsonObject locales = holders.value(holderId).toObject();
+        locales.insert(locale, source);
+        holders.insert(holderId, locales);
+        copies.insert(part, holders);
+        changed = true;
+    }
+    return !changed || storeLanguageCopies(copies);
+}
+
+bool App::forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale)
+{
+    QJsonObject copies = languageCopies();
+    return !dropLanguageCopy(copies, part, holderId, locale) || storeLanguageCopies(copies);
 }
 
 QString App::languageCopySource(const QString &part, const QString &holderId, const QString &locale) const
@@ -569,24 +584,26 @@ void App::syncVersionLocalization(const QString &versionId, const QString &local
     target->setAppStoreVersionLocalizations(localizations);
 }
 
-void App::syncRemovedAppInfoLocalization(const QString &locale)
+bool App::syncRemovedAppInfoLocalization(const QString &locale)
 {
     // Added again later, the language is a copy again or has texts of its own.
-    forgetLanguageCopy(kAppInfoCopies, m_appInfo->appInfoId(), locale);
+    const bool forgotten = forgetLanguageCopy(kAppInfoCopies, m_appInfo->appInfoId(), locale);
     QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
     infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
     m_appInfo->setAppInfoLocalizations(infoLocalizations);
+    return forgotten;
 }
 
-void App::syncRemovedVersionLocalization(const QString &versionId, const QString &locale)
+bool App::syncRemovedVersionLocalization(const QString &versionId, const QString &locale)
 {
-    forgetLanguageCopy(kVersionCopies, versionId, locale);
+    const bool forgotten = forgetLanguageCopy(kVersionCopies, versionId, locale);
     const AppStoreVersionPtr target = version(versionId);
     if (!target)
-        return;
+        return forgotten;
     QList<AppStoreVersionLocalization> localizations = target->appStoreVersionLocalizations();
     localizations.removeIf([&](const AppStoreVersionLocalization &l) { return l.locale == locale; });
     target->setAppStoreVersionLocalizations(localizations);
+    return forgotten;
 }
 
 void App::syncAddedLanguage(const QString &locale, const ApiResource &appInfoLocalization,
@@ -598,14 +615,15 @@ void App::syncAddedLanguage(const QString &locale, const ApiResource &appInfoLoc
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ App synced: Added language %1").arg(locale);
 }
 
-void App::syncRemovedLanguage(const QString &locale)
+bool App::syncRemovedLanguage(const QString &locale)
 {
-    syncRemovedAppInfoLocalization(locale);
+    bool forgotten = syncRemovedAppInfoLocalization(locale);
     if (const AppStoreVersionPtr version = currentVersion())
-        syncRemovedVersionLocalization(version->id(), locale);
+        forgotten = syncRemovedVersionLocalization(version->id(), locale) && forgotten;
     if (m_appInfo->currentLocale() == locale)
         m_appInfo->setCurrentLocale(m_primaryLanguage);
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ App synced: Removed language %1").arg(locale);
+    return forgotten;
 }
 
 void App::syncPrimaryLanguage(const QString &locale)

@@ -142,14 +142,16 @@ public:
     // already replaces it.
     void syncAddedLanguage(const QString &locale, const ApiResource &appInfoLocalization,
                            const ApiResource &versionLocalization);
-    void syncRemovedLanguage(const QString &locale);
+    // These three: false where the settings could not be written, so they
+    // still mark the language's texts as a copy.
+    bool syncRemovedLanguage(const QString &locale);
     void syncPrimaryLanguage(const QString &locale);
     // One localization of the version `versionId`, or of the app info, made
     // or found on App Store Connect, or gone from it.
     void syncVersionLocalization(const QString &versionId, const QString &locale, const ApiResource &localization);
     void syncAppInfoLocalization(const QString &locale, const ApiResource &localization);
-    void syncRemovedVersionLocalization(const QString &versionId, const QString &locale);
-    void syncRemovedAppInfoLocalization(const QString &locale);
+    [[nodiscard]] bool syncRemovedVersionLocalization(const QString &versionId, const QString &locale);
+    [[nodiscard]] bool syncRemovedAppInfoLocalization(const QString &locale);
 
     // The seed refers back to the app only when a shared pointer holds it.
     AppLanguagesSeed makeAppLanguages(std::shared_ptr<AvailableLanguageService> languageService) const;

@@ -410,9 +410,22 @@ private slots:
         model->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
         QCOMPARE(model->rememberLanguageCopy(u"fr-FR"_qs, copy), writable);
         // Saved again with texts of its own, the copy is forgotten: that too
-        // is a write.
+        // is a write, one for the version's mark and the app information's,
+        // which are kept or lost together.
         copy.sourceLocale = u"fr-FR"_qs;
-        QCOMPARE(model->rememberLanguageCopy(u"fr-FR"_qs, copy), writable);
+        {
+            LogCapture log;
+            QCOMPARE(model->rememberLanguageCopy(u"fr-FR"_qs, copy), writable);
+            QCOMPARE(log.messages().filter(u"Keeping the sources of copied languages of app"_qs).size(), 1);
+        }
+        // Removed, a copy's marks are dropped, and whether the settings took
+        // that is told.
+        copy.sourceLocale = u"en-US"_qs;
+        QCOMPARE(model->rememberLanguageCopy(u"ja"_qs, copy), writable);
+        QCOMPARE(model->syncRemovedVersionLocalization(u"v1"_qs, u"ja"_qs), writable);
+        QCOMPARE(model->syncRemovedAppInfoLocalization(u"ja"_qs), writable);
+        // With nothing left to drop there is nothing to write.
+        QVERIFY(model->syncRemovedAppInfoLocalization(u"ja"_qs));
     }
 
     void primaryLanguageChangeMovesOnlyAnAbsentOrMatchingCurrentLocale_data()

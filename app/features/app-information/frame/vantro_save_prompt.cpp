@@ -62,6 +62,7 @@ constexpr int kShadowBottom = int(kShadowBlur / 2 + kShadowDrop);
 constexpr std::chrono::milliseconds kSlideDuration{300};
 // How long the line that a save ended well stays at rest, long enough to read.
 constexpr std::chrono::milliseconds kSavedLineRest{1500};
+constexpr std::chrono::milliseconds kSavedNoteRest{6000};
 constexpr int kOuterPadding = 20;
 constexpr int kMinimumWidth = 400;
 constexpr int kCompactMinimumWidth = 300;
@@ -587,18 +588,29 @@ void VantroSavePrompt::refresh()
     } else {
         m_statusPulse->setActive(false);
         m_status->setScale(1.0);
+        // What the save that just ended could keep only in part, whichever
+        // control started it (the language sheet's Save included).
+        const QString note = m_lineSaving && m_tracker->lastSubmissionSucceeded() == true
+                                 ? m_tracker->lastSubmissionNote()
+                                 : QString();
         if (unsaved) {
+            if (!note.isEmpty())
+                m_savedNote = note;
             m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
             // A late answer that confirmed everything sent says so, and what is new.
             m_message->setCappedText(m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker)));
         } else if (m_lineSaving && m_tracker->lastSubmissionSucceeded() == true) {
-            // A save ended with nothing left unsaved: the prompt leaves saying so.
-            m_status->setSymbol(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green));
-            m_message->setCappedText(tr("Your changes are saved."));
-            // Said where the user looks, at rest, before the prompt leaves.
+            // A save ended with nothing left unsaved: the prompt leaves saying
+            // so, and what it could keep only in part.
+            m_status->setSymbol(note.isEmpty() ? QStringLiteral("checkmark.circle.fill")
+                                               : QStringLiteral("exclamationmark.circle.fill"),
+                                theme::color(note.isEmpty() ? ColorRole::Green : ColorRole::Orange));
+            m_message->setCappedText(note.isEmpty() ? tr("Your changes are saved.") : note);
+            // Said where the user looks, at rest, before the prompt leaves;
+            // a note for as long as it takes to read.
             if (isVisible()) {
                 m_savedResting = true;
-                m_savedRest->start();
+                m_savedRest->start(note.isEmpty() ? kSavedLineRest : kSavedNoteRest);
             }
         } else if (m_lineSaving) {
             // Only a save told as succeeded leaves saying it saved.

@@ -72,8 +72,7 @@ AppStoreInformationView::AppStoreInformationView(EnvironmentValues environment, 
         const std::shared_ptr<AppLanguages> languages = self ? self->m_appLanguages : nullptr;
         if (!languages || !languages->hasUnsavedChanges())
             return std::nullopt;
-        return kit::TrackerSaver::Leading{[languages] { return AppLanguages::saveStep(languages); },
-                                          languages->entityName()};
+        return AppLanguages::leadingSave(languages);
     });
     installLeaveGuard();
     m_stack = new QStackedLayout(this);

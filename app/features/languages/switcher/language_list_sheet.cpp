@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,13 @@ namespace {
 // What the view follows through a rebuild: an entry of the lists, named for
 // the language it shows, never a control inside one, which is named alike
 // in every entry and would take the view to the first of them.
+// What names an entry of the lists across a rebuild, which makes every
+// widget anew.
+QString entryKey(const QWidget *entry)
+{
+    return entry->objectName() + QLatin1Char('/') + entry->accessibleName();
+}
+
 bool isListEntry(const QWidget *widget, const QWidget *lists)
 {
     if (widget->accessibleName().isEmpty())
@@ -212,8 +220,12 @@ void LanguageListSheet::keepFooterRoom()
                 probe.setText(copiedTextsNoteFor(which, widest));
                 room = std::max(room, probe.heightForWidth(noteWidth));
             }
-            probe.setText(AppLanguages::unkeptCopiesWarningFor(names));
-            room = std::max(room, probe.heightForWidth(noteWidth));
+            // Two additions, or an addition and a removal.
+            for (const auto &[added, removed] :
+                 {std::pair{names, QStringList()}, std::pair{QStringList{widest}, QStringList{widest}}}) {
+                probe.setText(AppLanguages::unkeptCopiesWarningFor(added, removed));
+                room = std::max(room, probe.heightForWidth(noteWidth));
+            }
         }
     }
     m_footer->setFixedHeight(margins.top() + margins.bottom() + room);
@@ -240,6 +252,9 @@ void LanguageListSheet::scheduleRebuild()
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
+    // Where the pointer was as the change was asked for: one resting there
+    // still as the lists come in is at rest.
+    m_pointerAtChange = QCursor::pos();
     QTimer::singleShot(0, this, [this] {
         m_rebuildPending = false;
         rebuild();
@@ -403,7 +418,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
                 continue;
             const int y = row->mapTo(viewport, QPoint()).y();
             if (y >= 0 && y < viewport->height()) {
-                keptName = row->objectName() + QLatin1Char('/') + row->accessibleName();
+                keptName = entryKey(row);
                 keptY = y;
                 break;
             }
@@ -423,7 +438,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     // follow the row down to where the new lists put it.
     kit::layOutNow(page);
     for (QWidget *row : lists->findChildren<QWidget *>()) {
-        if (!isListEntry(row, lists) || row->objectName() + QLatin1Char('/') + row->accessibleName() != keptName)
+        if (!isListEntry(row, lists) || entryKey(row) != keptName)
             continue;
         QScrollBar *bar = m_listArea->verticalScrollBar();
         bar->setValue(bar->value() + row->mapTo(viewport, QPoint()).y() - keptY);
@@ -441,8 +456,10 @@ void LanguageListSheet::revealAdded(QWidget *row)
     // the sheet stays still, also once the pointer moves on, as it moves to
     // what is in sight. The count, the pending changes and the note under
     // the lists tell of the addition there. A pointer over another window
-    // lying above the sheet is on that window, not on the sheet.
-    if (kit::StillPointerGuard::isOver(this))
+    // lying above the sheet is on that window, not on the sheet; one that
+    // has moved since the addition was asked for is not at rest, and the
+    // row is shown to it as to a pointer elsewhere.
+    if (kit::StillPointerGuard::isOver(this) && !kit::StillPointerGuard::moved(m_pointerAtChange, QCursor::pos()))
         return;
     QWidget *viewport = area->viewport();
     m_lists->show();

@@ -4,6 +4,7 @@
 #include "tracked_form_container.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QPointer>
 
 #include <memory>
@@ -134,6 +135,8 @@ private:
     // Keeps the lists still under a resting pointer as they are built again.
     QPointer<kit::PointerAnchor> m_anchor;
     bool m_rebuildPending = false;
+    // Where the pointer was as the change the pending rebuild shows was asked for.
+    QPoint m_pointerAtChange;
     bool m_forwardingWheel = false;
     bool m_closeOnceSaved = false;
     // Escape or Close was pressed during the running save.

@@ -34,6 +34,7 @@
 #include "release_type_option_row.h"
 #include "save_discard_flow.h"
 #include "section_header.h"
+#include "settings_store.h"
 #include "store_text_sections.h"
 #include "sidebar_beside_screen.h"
 #include "submission_confirmation.h"
@@ -2395,6 +2396,54 @@ private slots:
             else if (fails || edited)
                 QVERIFY2(painted.text != QStringLiteral("Your changes are saved."), qPrintable(painted.text));
         }
+    }
+
+    // A language saved from its sheet while the settings file cannot keep
+    // where its texts were copied from: the prompt, which tells that save as
+    // it ends, says so too, with edits waiting or none, not only the sheet.
+    void thePromptTellsACopyTheSettingsCannotKeep_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("nothing else edited") << false;
+        QTest::newRow("editors edited") << true;
+    }
+    void thePromptTellsACopyTheSettingsCannotKeep()
+    {
+        QFETCH(bool, edited);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const auto unwritable =
+            std::make_shared<SettingsStore>(QStringLiteral("/proc/tessaro-cannot-write/defaults.ini"));
+        auto screen = std::make_unique<View>(m_asc.environment(), unwritable);
+        screen->resize(1200, 900);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        if (edited) {
+            append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+            QTRY_VERIFY(prompt->isVisible());
+        }
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        AvailableLanguageCard *french = nullptr;
+        for (AvailableLanguageCard *card : sheet->availableCards())
+            french = card->locale() == QLatin1String("fr-FR") ? card : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        QTRY_VERIFY(screen->appLanguages()->isPendingAddition(QStringLiteral("fr-FR")));
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = screen->submissionManager()->changeTracker();
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(tracker->isSubmitting());
+        QTRY_VERIFY_WITH_TIMEOUT(!tracker->isSubmitting(), 10000);
+        QVERIFY(!screen->appLanguages()->hasUnsavedChanges());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(prompt->isVisible());
+        QVERIFY2(prompt->messageText().contains(QStringLiteral("could not be written")) &&
+                     prompt->messageText().contains(localeDisplayName(QStringLiteral("fr-FR"))),
+                 qPrintable(prompt->messageText()));
     }
 
     void thePromptSaysSavingExactlyWhileASaveRuns_data()

@@ -169,7 +169,7 @@ private slots:
         QVERIFY(languages.addLanguage(QStringLiteral("ja")));
         QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()).last(), QStringLiteral("ja"));
         QCOMPARE(languages.pendingAdditions.wrappedValue(), QSet<QString>{QStringLiteral("ja")});
-        QCOMPARE(languages.changeDescription(), QStringLiteral("available languages, 1 language to add"));
+        QCOMPARE(languages.changeDescription(), QStringLiteral("1 language to add"));
 
         // Duplicates are refused, even one marked for removal.
         languages.removeLanguage(QStringLiteral("fr-FR"));
@@ -224,10 +224,25 @@ private slots:
                                           << QStringLiteral("language settings");
         QTest::newRow("primary and an addition")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja")}
-            << QStringLiteral("available languages, primary language, 1 language to add");
+            << QStringLiteral("primary language, 1 language to add");
         QTest::newRow("primary and a removal")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("remove de-DE")}
             << QStringLiteral("primary language, 1 language to remove");
+        // The additions and removals are the list's change: the list is not
+        // named besides them.
+        QTest::newRow("an addition") << QStringList{QStringLiteral("add ja")} << QStringLiteral("1 language to add");
+        QTest::newRow("two additions") << QStringList{QStringLiteral("add ja"), QStringLiteral("add ko")}
+                                       << QStringLiteral("2 languages to add");
+        QTest::newRow("a removal") << QStringList{QStringLiteral("remove de-DE")}
+                                   << QStringLiteral("1 language to remove");
+        QTest::newRow("an addition and a removal")
+            << QStringList{QStringLiteral("add ja"), QStringLiteral("remove de-DE")}
+            << QStringLiteral("1 language to add, 1 language to remove");
+        QTest::newRow("all three")
+            << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja"), QStringLiteral("remove de-DE")}
+            << QStringLiteral("primary language, 1 language to add, 1 language to remove");
+        QTest::newRow("an addition taken back") << QStringList{QStringLiteral("add ja"), QStringLiteral("remove ja")}
+                                                << QStringLiteral("language settings");
     }
 
     void theSummaryNamesOnlyWhatChanged()
@@ -338,7 +353,7 @@ private slots:
         QVERIFY(languages.isMarkedForRemoval(QStringLiteral("fr-FR")));
         QCOMPARE(languages.appStoreVersionLocalizationId(QStringLiteral("it")), QStringLiteral("new-vl-1"));
         QCOMPARE(languages.changeDescription(),
-                 QStringLiteral("available languages, 1 language to add, 1 language to remove"));
+                 QStringLiteral("1 language to add, 1 language to remove"));
 
         // The retry does not create "it" again.
         service->calls.clear();

@@ -561,22 +561,27 @@ private slots:
         QVERIFY(scroll->value() >= before);
     }
 
-    // A language added while the pointer rests away from the sheet, or
-    // over another window lying above it, whose row lands below the part of
-    // the list in sight, is scrolled into view: whole, and no further than
-    // that takes.
+    // A language added while the pointer rests away from the sheet, over
+    // another window lying above it, or while it moves over the list, whose
+    // row lands below the part of the list in sight, is scrolled into view:
+    // whole, and no further than that takes. A pointer resting over the list
+    // as the language comes in keeps the list still.
     void anAddedRowBelowTheViewComesIntoSight_data()
     {
         QTest::addColumn<int>("scrolledBy");
-        QTest::addColumn<bool>("overAWindowAbove");
-        QTest::newRow("the view at the top") << 0 << false;
-        QTest::newRow("the view scrolled a little") << 30 << false;
-        QTest::newRow("the pointer over a window above the list") << 0 << true;
+        QTest::addColumn<QString>("pointer");
+        QTest::addColumn<bool>("revealed");
+        QTest::newRow("the view at the top") << 0 << QStringLiteral("away") << true;
+        QTest::newRow("the view scrolled a little") << 30 << QStringLiteral("away") << true;
+        QTest::newRow("the pointer over a window above the list") << 0 << QStringLiteral("under a window") << true;
+        QTest::newRow("the pointer moving over the list") << 0 << QStringLiteral("moving") << true;
+        QTest::newRow("the pointer resting over the list") << 0 << QStringLiteral("resting") << false;
     }
     void anAddedRowBelowTheViewComesIntoSight()
     {
         QFETCH(int, scrolledBy);
-        QFETCH(bool, overAWindowAbove);
+        QFETCH(QString, pointer);
+        QFETCH(bool, revealed);
         const QString added = QStringLiteral("zh-Hans");
         LanguageManagerSheet sheet(languagesOf(kEightLanguages));
         sheet.show();
@@ -590,34 +595,50 @@ private slots:
         AddLanguageSelector *selector = selectorShowing(sheet, added);
         QVERIFY(selector);
         const QPointer<AddLanguageSelector> closing(selector);
-        // Picked from the keyboard, the pointer resting beside the sheet, or
-        // within its bounds over a window that covers the list there.
+        // Picked from the keyboard, the pointer resting beside the sheet,
+        // within its bounds over a window that covers the list there, or
+        // over the list, the selector closing from above it.
+        QWidget *viewport = area->viewport();
+        const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
         QWidget cover;
-        if (overAWindowAbove) {
+        if (pointer == u"under a window") {
             cover.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
             cover.setAttribute(Qt::WA_ShowWithoutActivating);
-            const QPoint middle = area->viewport()->mapToGlobal(area->viewport()->rect().center());
             cover.setGeometry(QRect(middle - QPoint(40, 40), QSize(80, 80)));
             cover.show();
             QVERIFY(QTest::qWaitForWindowExposed(&cover));
             QCursor::setPos(middle);
             QVERIFY(testing::enter(&cover));
-            QTRY_VERIFY(cover.underMouse() && !area->viewport()->underMouse());
+            QTRY_VERIFY(cover.underMouse() && !viewport->underMouse());
             QVERIFY(sheet.rect().contains(sheet.mapFromGlobal(QCursor::pos())));
-        } else {
+        } else if (pointer == u"away") {
             QCursor::setPos(sheet.frameGeometry().topLeft() - QPoint(20, 20));
+        } else {
+            QCursor::setPos(middle);
         }
+        const int before = scroll->value();
         QTest::keyClick(selector->searchBar()->field(), Qt::Key_Return);
+        if (pointer == u"moving") {
+            // On its way down the list as the language comes in.
+            const QPoint on = middle + QPoint(0, 24);
+            QCursor::setPos(on);
+            QTest::mouseMove(&sheet, sheet.mapFromGlobal(on));
+        }
         QTRY_VERIFY(!closing);
         QTRY_VERIFY(rowOf(sheet, added));
         QVERIFY(testing::runQueuedWork());
         LanguageRow *row = rowOf(sheet, added);
-        const int top = row->mapTo(area->viewport(), QPoint()).y();
+        const int top = row->mapTo(viewport, QPoint()).y();
         const int bottom = top + row->height();
-        QVERIFY2(top >= 0 && bottom <= area->viewport()->height(),
-                 qPrintable(QStringLiteral("row at %1..%2 of %3").arg(top).arg(bottom).arg(area->viewport()->height())));
+        if (!revealed) {
+            QCOMPARE(scroll->value(), before);
+            QVERIFY2(top >= viewport->height(), qPrintable(QString::number(top)));
+            return;
+        }
+        QVERIFY2(top >= 0 && bottom <= viewport->height(),
+                 qPrintable(QStringLiteral("row at %1..%2 of %3").arg(top).arg(bottom).arg(viewport->height())));
         // From below, it stops at the view's lower edge.
-        QVERIFY2(bottom > area->viewport()->height() - row->height(), qPrintable(QString::number(bottom)));
+        QVERIFY2(bottom > viewport->height() - row->height(), qPrintable(QString::number(bottom)));
     }
 
     // Picked by a click, the language comes in under a pointer resting where
@@ -731,6 +752,67 @@ private slots:
         QVERIFY(footer->rect().contains(QRect(note->mapTo(footer, QPoint()), note->size())));
     }
 
+    // Set as Primary marks the new primary where its row stands: under the
+    // pointer that clicked, from any row, the same row stays, and the row
+    // that was primary loses its mark where it is. Opened again, the sheet
+    // lists the primary first.
+    void settingThePrimaryMovesNoRowUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("the last row") << QStringLiteral("fr-FR");
+        QTest::newRow("a row between others") << QStringLiteral("en-AU");
+    }
+    void settingThePrimaryMovesNoRowUnderThePointer()
+    {
+        QFETCH(QString, locale);
+        const auto languages = languagesOf(
+            {QStringLiteral("en-US"), QStringLiteral("en-AU"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(testing::runQueuedWork());
+        const QStringList order = localesOf(sheet.rows());
+        QCOMPARE(order.first(), QStringLiteral("en-US"));
+        QVERIFY(order.indexOf(locale) > 0);
+        const auto rowAt = [&sheet](QPoint global) -> QString {
+            for (LanguageRow *row : sheet.rows())
+                if (row->isVisible() && row->rect().contains(row->mapFromGlobal(global)))
+                    return row->locale();
+            return {};
+        };
+        LanguageRow *row = rowOf(sheet, locale);
+        testing::scrollIntoView(row);
+        QVERIFY(testing::enter(row));
+        QTRY_VERIFY(row->setPrimaryButton()->isVisible());
+        QToolButton *star = row->setPrimaryButton();
+        QTRY_VERIFY(testing::reachable(star));
+        // The pointer rests on the star it clicks, and stays there as the
+        // confirmation is answered from the keyboard's side of the box.
+        const QPoint at = star->mapToGlobal(star->rect().center());
+        QCursor::setPos(at);
+        QVERIFY(testing::clickWhenReachable(star));
+        answerConfirmation(QStringLiteral("Set as Primary"));
+        QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, locale);
+        QTRY_VERIFY(rowOf(sheet, locale) && rowOf(sheet, locale)->tags().contains(QStringLiteral("Primary")));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), at);
+        QCOMPARE(localesOf(sheet.rows()), order);
+        QCOMPARE(rowAt(at), locale);
+        QCOMPARE(rowOf(sheet, QStringLiteral("en-US"))->tags(), QStringList());
+
+        // A language added meanwhile comes in among the rows, which keep
+        // their order.
+        QVERIFY(languages->addLanguage(QStringLiteral("ca")));
+        QTRY_VERIFY(rowOf(sheet, QStringLiteral("ca")));
+        QStringList others = localesOf(sheet.rows());
+        others.removeAll(QStringLiteral("ca"));
+        QCOMPARE(others, order);
+
+        LanguageManagerSheet reopened(languages);
+        reopened.show();
+        QCOMPARE(localesOf(reopened.rows()).first(), locale);
+    }
+
     void sheetEditsReachEntity()
     {
         const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
@@ -779,7 +861,7 @@ private slots:
         QVERIFY(testing::clickWhenReachable(french->setPrimaryButton()));
         answerConfirmation(QStringLiteral("Set as Primary"));
         QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("fr-FR"));
-        QTRY_COMPARE(sheet.rows().first()->locale(), QStringLiteral("fr-FR"));
+        QTRY_VERIFY(rowOf(sheet, QStringLiteral("fr-FR"))->tags().contains(QStringLiteral("Primary")));
 
         // Closing keeps the pending changes for the next opening.
         QVERIFY(testing::clickWhenReachable(sheet.findChild<QToolButton *>(QStringLiteral("closeButton"))));
@@ -787,6 +869,7 @@ private slots:
         QVERIFY(languages->hasUnsavedChanges());
         LanguageManagerSheet reopened(languages);
         reopened.show();
+        QCOMPARE(reopened.rows().first()->locale(), QStringLiteral("fr-FR"));
         QCOMPARE(rowOf(reopened, QStringLiteral("es-MX"))->tags(), QStringList{QStringLiteral("New")});
         kit::PendingChangesIndicator *reopenedBar = reopened.formContainer()->pendingChanges();
         QTRY_VERIFY(reopenedBar->isVisible());

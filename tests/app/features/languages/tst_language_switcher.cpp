@@ -1328,6 +1328,24 @@ private slots:
                              note().contains(localeDisplayName(QStringLiteral("fr-FR"))),
                          qPrintable(note()));
         }
+
+        // Removed again, the language's mark of a copy is dropped from the
+        // settings, or the sheet says it could not be.
+        QVERIFY(languages->removeLanguage(QStringLiteral("fr-FR")));
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QVERIFY(!sheet.formContainer()->flow()->saveError());
+        if (writable) {
+            QTRY_COMPARE(note(), QString());
+        } else {
+            QTRY_VERIFY2(note().contains(QStringLiteral("could not be written")) &&
+                             note().contains(QStringLiteral("%1 may be marked as a copy if added again")
+                                                 .arg(localeDisplayName(QStringLiteral("fr-FR")))),
+                         qPrintable(note()));
+        }
         fixture.stop();
     }
 
