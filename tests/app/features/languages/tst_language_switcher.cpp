@@ -971,6 +971,81 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
+    // In a sheet as narrow as a small screen, or one magnified, makes it,
+    // the lists fit its width: no sideways scroll, and every text of the
+    // cards and of the sections' headers shows whole, the widest of them
+    // included (a long current language in the badge, a card with the tags
+    // and the hover actions beside its name).
+    void theListsFitANarrowSheet_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("500 wide") << 500;
+        QTest::newRow("400 wide") << 400;
+    }
+    void theListsFitANarrowSheet()
+    {
+        QFETCH(int, width);
+        const auto languages = languagesOf({QStringLiteral("en-GB"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")},
+                                           QStringLiteral("en-GB"));
+        languages->addLanguage(QStringLiteral("pt-BR"));
+        languages->removeLanguage(QStringLiteral("fr-FR"));
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        if (sheet->width() > width)
+            sheet->setFixedWidth(width);
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        QTRY_VERIFY(area->width() <= width);
+        // The search field holds the focus; its caret is no layout.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        auto outcome = testing::waitUntilIdle(sheet);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QWidget *viewport = area->viewport();
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QVERIFY2(area->widget()->width() <= viewport->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(area->widget()->width()).arg(viewport->width())));
+        QVERIFY(activeCard(sheet, QStringLiteral("pt-PT")) == nullptr && activeCard(sheet, QStringLiteral("pt-BR")));
+        QVERIFY(!sheet->availableCards().isEmpty());
+        int checked = 0;
+        for (QLabel *label : area->widget()->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(area->widget()))
+                continue;
+            ++checked;
+            const QRect at(label->mapTo(area->widget(), QPoint()), label->size());
+            const int neededWidth = label->wordWrap() ? label->minimumSizeHint().width() : label->sizeHint().width();
+            const int neededHeight =
+                label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            // Inside the lists, and inside the card it is on.
+            QWidget *card = label->parentWidget();
+            while (card && !qobject_cast<QAbstractButton *>(card) && card != area->widget())
+                card = card->parentWidget();
+            const QRect within = card == area->widget() ? QRect(QPoint(), QSize(viewport->width(), area->widget()->height()))
+                                                        : QRect(card->mapTo(area->widget(), QPoint()), card->size());
+            QVERIFY2(within.contains(at) && label->width() >= neededWidth && label->height() >= neededHeight,
+                     qPrintable(QStringLiteral("'%1' at %2,%3 %4x%5 needs %6x%7, in %8,%9 %10x%11 of %12")
+                                    .arg(label->text())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(at.width())
+                                    .arg(at.height())
+                                    .arg(neededWidth)
+                                    .arg(neededHeight)
+                                    .arg(within.x())
+                                    .arg(within.y())
+                                    .arg(within.width())
+                                    .arg(within.height())
+                                    .arg(viewport->width())));
+        }
+        QVERIFY(checked > 20);
+        // With TESSARO_SCREENSHOT_DIR set, keeps what the sheet shows, to look at.
+        if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())
+            sheet->grab().save(folder + QStringLiteral("/language-cards-%1-wide.png").arg(width));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
     // A pick that adds a row of active cards above the pointer leaves the
     // sheet where it was scrolled, moved on by the row: the card under the
     // still pointer is the one picked, now showing "Added".
