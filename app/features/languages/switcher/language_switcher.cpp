@@ -1149,7 +1149,10 @@ void LanguageSwitcherSheet::rebuild()
                 card->showAdded();
             connect(card, &AvailableLanguageCard::added, this, [this, card](const QString &added) {
                 // Picked again after it was taken back, it is the latest pick.
-                if (card->rect().contains(card->mapFromGlobal(QCursor::pos()))) {
+                // Under the pointer only where the pointer is on the card as
+                // it shows: not on a window lying above it, nor beyond the
+                // view's edge, whatever picked it.
+                if (kit::StillPointerGuard::isOver(card)) {
                     m_addedUnderPointer.removeAll(added);
                     m_addedUnderPointer.append(added);
                 }
@@ -1211,8 +1214,7 @@ void LanguageSwitcherSheet::placeLetGo()
     // settles once the pointer has left it, or the user scrolls.
     const auto overSection = [this] {
         auto *card = lists() ? lists()->findChild<AvailableLanguageCard *>() : nullptr;
-        QWidget *section = card ? card->parentWidget() : nullptr;
-        return isVisible() && section && section->visibleRegion().contains(section->mapFromGlobal(QCursor::pos()));
+        return card && kit::StillPointerGuard::isOver(card->parentWidget());
     };
     if (!overSection()) {
         dropKeptCards();

@@ -43,6 +43,8 @@
 #include <QWindow>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -152,6 +154,33 @@ void answerConfirmation(const QString &buttonText)
     }
     QFAIL("no such button");
 }
+
+// Hands every event the application delivers to `seen`, while it lives.
+class EventSpy final : public QObject {
+public:
+    EventSpy(QObject *watched, std::function<void(QObject *, QEvent *)> seen)
+        : m_watched(watched)
+        , m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    ~EventSpy() override
+    {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_watched;
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
 
 } // namespace
 
@@ -757,6 +786,101 @@ private slots:
         QVERIFY(searchField);
         QTest::mouseMove(searchField, searchField->rect().center());
         QTRY_VERIFY(!localesOf(sheet->findChildren<AvailableLanguageCard *>()).contains(locale));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // A language is picked under the pointer only where the pointer rests on
+    // its card as it shows: then its card keeps its place, saying "Added".
+    // Picked from the keyboard while the pointer rests on a window lying
+    // above the card, it was not picked under the pointer: the lists settle
+    // at once, never showing a kept card.
+    void aPickIsUnderThePointerOnlyWhereThePointerRestsOnTheCard_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<bool>("overAWindowAbove");
+        QTest::addColumn<bool>("pastTheViewsEdge");
+        QTest::newRow("a click at rest on the card") << true << false << false;
+        QTest::newRow("Space, the pointer resting on the card") << false << false << false;
+        QTest::newRow("Space, the pointer on a window above the card") << false << true << false;
+        QTest::newRow("Space, the pointer on the card's part past the view's edge") << false << false << true;
+    }
+    void aPickIsUnderThePointerOnlyWhereThePointerRestsOnTheCard()
+    {
+        QFETCH(bool, byClick);
+        QFETCH(bool, overAWindowAbove);
+        QFETCH(bool, pastTheViewsEdge);
+        const bool kept = !overAWindowAbove && !pastTheViewsEdge;
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        AvailableLanguageCard *card = sheet->availableCards().constFirst();
+        QPoint spot = card->mapToGlobal(card->rect().center());
+        if (pastTheViewsEdge) {
+            // A card below the view, scrolled up until its top shows: the
+            // pointer rests on its lower part, below the view, on what lies
+            // under the lists there.
+            auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+            QVERIFY(area);
+            QWidget *viewport = area->viewport();
+            const QList<AvailableLanguageCard *> cards = sheet->availableCards();
+            const auto below = std::find_if(cards.begin(), cards.end(), [viewport](AvailableLanguageCard *each) {
+                return each->mapTo(viewport, QPoint()).y() >= viewport->height();
+            });
+            QVERIFY(below != cards.end());
+            card = *below;
+            const int top = card->mapTo(viewport, QPoint()).y();
+            QVERIFY(top >= viewport->height());
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + top - viewport->height() + 20);
+            QTRY_COMPARE(card->mapTo(viewport, QPoint()).y(), viewport->height() - 20);
+            spot = card->mapToGlobal(QPoint(card->width() / 2, 40));
+            QVERIFY(!viewport->rect().contains(viewport->mapFromGlobal(spot)) &&
+                    card->rect().contains(card->mapFromGlobal(spot)) && sheet->geometry().contains(spot));
+        } else {
+            QTRY_VERIFY(testing::reachable(card));
+        }
+        const QString picked = card->locale();
+        QWidget cover;
+        if (overAWindowAbove) {
+            cover.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            cover.setAttribute(Qt::WA_ShowWithoutActivating);
+            cover.setGeometry(QRect(spot - QPoint(30, 20), QSize(60, 40)));
+            cover.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&cover));
+            QCursor::setPos(spot);
+            QVERIFY(testing::enter(&cover));
+            QTest::mouseMove(&cover, cover.mapFromGlobal(spot));
+            QTRY_VERIFY(cover.underMouse());
+        } else {
+            QTest::mouseMove(sheet, sheet->mapFromGlobal(spot));
+        }
+        QTRY_COMPARE(QCursor::pos(), spot);
+        QVERIFY(testing::runQueuedWork());
+        // Every card shown on the way, kept or not.
+        bool keptShown = false;
+        EventSpy shows(qApp, [&keptShown](QObject *watched, QEvent *event) {
+            if (event->type() == QEvent::Show)
+                if (auto *shown = qobject_cast<AvailableLanguageCard *>(watched); shown && shown->showsAdded())
+                    keptShown = true;
+        });
+        if (byClick) {
+            QWindow *sheetWindow = sheet->windowHandle();
+            QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
+        } else {
+            sheet->activateWindow();
+            QTRY_VERIFY(sheet->isActiveWindow());
+            card->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(card->hasFocus());
+            QTest::keyClick(card, Qt::Key_Space);
+        }
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(!availableCard(sheet, picked) || availableCard(sheet, picked)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        QCOMPARE(bool(availableCard(sheet, picked)), kept);
+        QCOMPARE(keptShown, kept);
+        QCOMPARE(sheet->addBadgeText().endsWith(QStringLiteral("1 added")), kept);
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
