@@ -912,6 +912,15 @@ private slots:
         QVERIFY(sheet);
         const QList<AvailableLanguageCard *> cards = sheet->availableCards();
         QVERIFY(cards.size() > 4);
+        // Brought into sight first, as the user does where the sheet is too
+        // small to show them as it opens (magnified, or on a small screen).
+        testing::scrollIntoView(cards[1]);
+        testing::scrollIntoView(cards[0]);
+        QTRY_VERIFY(testing::reachable(cards[0]) && testing::reachable(cards[1]));
+        QVERIFY(testing::runQueuedWork());
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        const int scrolledTo = area->verticalScrollBar()->value();
         const QString first = cards[0]->locale();
         const QPoint spot = cards[0]->mapToGlobal(cards[0]->rect().center());
         // (1, 0) stands for the card beside it.
@@ -960,18 +969,14 @@ private slots:
             QTest::mouseMove(&window, window.rect().center());
             QTRY_COMPARE(QCursor::pos(), outside);
         } else if (leaveBy == QLatin1String("page down")) {
-            auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
-            QVERIFY(area);
             QTest::keyClick(area, Qt::Key_PageDown);
-            QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+            QTRY_VERIFY(area->verticalScrollBar()->value() > scrolledTo);
         } else {
-            auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
-            QVERIFY(area);
             QWidget *viewport = area->viewport();
             QWheelEvent wheel(viewport->mapFromGlobal(QPointF(to)), QPointF(to), QPoint(), QPoint(0, -120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
-            QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+            QTRY_VERIFY(area->verticalScrollBar()->value() > scrolledTo);
         }
         QTRY_VERIFY(!availableCard(sheet, first));
         QVERIFY(!picksAgain || !availableCard(sheet, aimed));
