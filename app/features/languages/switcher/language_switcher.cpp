@@ -640,9 +640,11 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     dot->setFixedSize(6, 6);
     // A language added here is not on App Store Connect until the save.
     // One marked for removal is still on App Store Connect, but no longer for long.
-    const ColorRole dotRole = m_pendingRemoval ? ColorRole::Red
-                              : pendingAddition ? ColorRole::Orange
-                                                : ColorRole::Green;
+    // One made primary here is primary there only once saved.
+    const bool pendingPrimary = m_language.isPrimary && m_appLanguages->primaryLanguage.hasChanged();
+    const ColorRole dotRole = m_pendingRemoval                    ? ColorRole::Red
+                              : pendingAddition || pendingPrimary ? ColorRole::Orange
+                                                                  : ColorRole::Green;
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(rgba(theme::color(dotRole))));
     status->addWidget(dot);
     const bool withoutInformation = m_appLanguages->lacksAppInformation(m_language.locale);
@@ -650,6 +652,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     const QString statusWords = m_pendingRemoval      ? tr("Removed when saved")
                                 : halfAdded           ? tr("Not seen yet · may still arrive")
                                 : pendingAddition     ? tr("Not saved yet")
+                                : pendingPrimary      ? tr("Primary when saved")
                                 : withoutInformation ? noAppInformationStatus()
                                                      : tr("Active");
     QLabel *statusText = textLabel(statusWords, TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
@@ -1063,6 +1066,8 @@ QString LanguageSwitcherSheet::listsKey() const
     QStringList parts;
     for (const AppLanguage &language : filteredActiveLanguages(languages, searchText()))
         parts.append(language.locale + (language.isPrimary ? QStringLiteral("+p") : QString()) +
+                     (language.isPrimary && languages.primaryLanguage.hasChanged() ? QStringLiteral("+s")
+                                                                                   : QString()) +
                      (languages.isPendingAddition(language.locale) ? QStringLiteral("+a") : QString()) +
                      (languages.pendingRemovals.wrappedValue().contains(language.locale) ? QStringLiteral("+r")
                                                                                           : QString()) +

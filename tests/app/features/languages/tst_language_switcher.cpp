@@ -789,6 +789,52 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
+    // A language made primary says so on its card until the save: what the
+    // sheet shows as settled is what App Store Connect holds. The section's
+    // badge names the language shown in the editors, primary or not, before
+    // the save and after it.
+    void aPrimaryWaitingForTheSaveSaysSo()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const QString shown = languages->currentLanguage().locale;
+        const QString before = languages->primaryLanguage.wrappedValue().locale;
+        QCOMPARE(shown, before);
+        const auto status = [sheet](const QString &locale) {
+            ActiveLanguageCard *card = activeCard(sheet, locale);
+            auto *label = card ? card->findChild<QLabel *>(QStringLiteral("languageStatus")) : nullptr;
+            return label ? label->text() : QString();
+        };
+        const QString badge = sheet->activeBadgeText();
+        QVERIFY2(badge.startsWith(localeDisplayName(shown)), qPrintable(badge));
+        ActiveLanguageCard *german = nullptr;
+        QTRY_VERIFY((german = activeCard(sheet, QStringLiteral("de-DE"))) && german->setPrimaryButton());
+        QCOMPARE(status(QStringLiteral("de-DE")), QStringLiteral("Active"));
+        QVERIFY(testing::enter(german));
+        QTRY_VERIFY(german->setPrimaryButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(german->setPrimaryButton()));
+        answerConfirmation(QStringLiteral("Set as Primary"));
+        QTRY_COMPARE(status(QStringLiteral("de-DE")), QStringLiteral("Primary when saved"));
+        QVERIFY(activeCard(sheet, QStringLiteral("de-DE"))->badges().contains(QStringLiteral("Primary")));
+        QCOMPARE(status(before), QStringLiteral("Active"));
+        QCOMPARE(sheet->activeBadgeText(), badge);
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 10000);
+        QTRY_COMPARE(status(QStringLiteral("de-DE")), QStringLiteral("Active"));
+        QVERIFY(activeCard(sheet, QStringLiteral("de-DE"))->badges().contains(QStringLiteral("Primary")));
+        QCOMPARE(sheet->activeBadgeText(), badge);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
     // A language is picked under the pointer only where the pointer rests on
     // its card as it shows: then its card keeps its place, saying "Added".
     // Picked from the keyboard while the pointer rests on a window lying
