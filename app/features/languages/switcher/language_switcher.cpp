@@ -272,11 +272,10 @@ public:
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize minimumSize() const override
-    {
-        const int width = widestMinimum();
-        return {width, heightForWidth(width)};
-    }
+    // The height follows the width given (heightForWidth): the minimum's
+    // and the hint's are those at the hint's width, else a wide sheet would
+    // keep the room its cards take one to a row below them.
+    QSize minimumSize() const override { return {widestMinimum(), sizeHint().height()}; }
     QSize sizeHint() const override
     {
         int widest = 0;

@@ -1146,14 +1146,16 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
-    // In a sheet as narrow as a small screen, or one magnified, makes it,
-    // the lists fit its width: no sideways scroll, and every text of the
+    // In a sheet as wide as it opens, and as narrow as a small screen, or
+    // one magnified, makes it, the lists fit its width: no sideways scroll,
+    // no room below the cards they do not take, and every text of the
     // cards and of the sections' headers shows whole, the widest of them
     // included (a long current language in the badge, a card with the tags
     // and the hover actions beside its name).
     void theListsFitANarrowSheet_data()
     {
         QTest::addColumn<int>("width");
+        QTest::newRow("as wide as it opens") << 900;
         QTest::newRow("500 wide") << 500;
         QTest::newRow("400 wide") << 400;
     }
@@ -1182,6 +1184,9 @@ private slots:
         QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
         QVERIFY2(area->widget()->width() <= viewport->width(),
                  qPrintable(QStringLiteral("%1 in %2").arg(area->widget()->width()).arg(viewport->width())));
+        // No room kept below the cards beyond what they take at this width.
+        QCOMPARE(area->widget()->height(),
+                 std::max(viewport->height(), area->widget()->heightForWidth(area->widget()->width())));
         QVERIFY(activeCard(sheet, QStringLiteral("pt-PT")) == nullptr && activeCard(sheet, QStringLiteral("pt-BR")));
         QVERIFY(!sheet->availableCards().isEmpty());
         int checked = 0;
