@@ -27,8 +27,13 @@ StillPointerGuard::~StillPointerGuard()
 bool StillPointerGuard::isOver(const QWidget *widget)
 {
     const QPoint at = QCursor::pos();
-    if (!widget || !widget->isVisible() || !widget->rect().contains(widget->mapFromGlobal(at)))
+    if (!widget || !widget->isVisible())
         return false;
+    // Where it shows: a part scrolled past a view's edge, or beyond what
+    // holds it, is not under the pointer.
+    for (const QWidget *up = widget; up; up = up->isWindow() ? nullptr : up->parentWidget())
+        if (!up->rect().contains(up->mapFromGlobal(at)))
+            return false;
     return QApplication::topLevelAt(at) == widget->window();
 }
 

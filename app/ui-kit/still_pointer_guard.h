@@ -31,8 +31,9 @@ public:
     // move to the same point (some systems send one as a window appears under
     // the pointer) is no move.
     static bool moved(QPoint restAt, QPoint at) { return at != restAt; }
-    // Whether the pointer is over `widget` where it shows: within its bounds
-    // and on its window, not on another window lying above it there.
+    // Whether the pointer is over `widget` where it shows: within its bounds,
+    // inside those of every widget around it, and on its window, not on
+    // another window lying above it there.
     static bool isOver(const QWidget *widget);
     // Whether a press or release at `event`'s point, with the pointer resting
     // at `restAt` since something else came under it, was aimed at what was

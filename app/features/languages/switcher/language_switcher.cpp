@@ -9,6 +9,7 @@
 #include "console.h"
 #include "language_switch_guard.h"
 #include "moved_hover.h"
+#include "stacking_row_layout.h"
 #include "symbols.h"
 #include "theme.h"
 #include "tracked_form_container.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -224,6 +226,112 @@ protected:
 
 private:
     std::function<void(QEvent *)> m_seen;
+};
+
+// The cards of the sheet's sections, two to a row where every card has the
+// room it needs in half the width, else one to a row: a narrow sheet stacks
+// its cards rather than cut their texts or scroll sideways. The sections
+// share the choice, so the cards of both stand alike.
+class CardColumns final : public QLayout {
+public:
+    explicit CardColumns(int spacing)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(spacing);
+    }
+    ~CardColumns() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+
+    // The layouts whose cards decide the columns with this one's.
+    void shareColumnsWith(const QList<CardColumns *> &layouts)
+    {
+        m_sharing.clear();
+        for (CardColumns *layout : layouts)
+            if (layout != this)
+                m_sharing.append(layout);
+        invalidate();
+    }
+
+    void addItem(QLayoutItem *item) override
+    {
+        m_items.append(item);
+        invalidate();
+    }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        if (index < 0 || index >= m_items.size())
+            return nullptr;
+        invalidate();
+        return m_items.takeAt(index);
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    // The height follows the width given (heightForWidth): the minimum's
+    // and the hint's are those at the hint's width, else a wide sheet would
+    // keep the room its cards take one to a row below them.
+    QSize minimumSize() const override { return {widestMinimum(), sizeHint().height()}; }
+    QSize sizeHint() const override
+    {
+        int widest = 0;
+        for (const QLayoutItem *item : m_items)
+            widest = std::max(widest, item->sizeHint().width());
+        const int width = 2 * widest + spacing();
+        return {width, heightForWidth(width)};
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    int ownWidestMinimum() const
+    {
+        int widest = 0;
+        for (const QLayoutItem *item : m_items)
+            if (!item->isEmpty())
+                widest = std::max(widest, item->minimumSize().width());
+        return widest;
+    }
+    int widestMinimum() const
+    {
+        int widest = ownWidestMinimum();
+        for (const QPointer<CardColumns> &other : m_sharing)
+            if (other)
+                widest = std::max(widest, other->ownWidestMinimum());
+        return widest;
+    }
+    // The height the cards take in `rect`'s width; `place` puts them there.
+    int arrange(const QRect &rect, bool place) const
+    {
+        const int columns = (rect.width() - spacing()) / 2 >= widestMinimum() ? 2 : 1;
+        const int columnWidth = columns == 2 ? (rect.width() - spacing()) / 2 : rect.width();
+        int y = rect.y();
+        for (qsizetype first = 0; first < m_items.size(); first += columns) {
+            const qsizetype end = std::min(first + columns, m_items.size());
+            int rowHeight = 0;
+            for (qsizetype i = first; i < end; ++i) {
+                const QLayoutItem *item = m_items[i];
+                rowHeight = std::max(rowHeight, item->hasHeightForWidth() ? item->heightForWidth(columnWidth)
+                                                                          : item->sizeHint().height());
+            }
+            if (place)
+                for (qsizetype i = first; i < end; ++i)
+                    m_items[i]->setGeometry(QRect(rect.x() + int(i - first) * (columnWidth + spacing()), y,
+                                                  columnWidth, rowHeight));
+            y += rowHeight + spacing();
+        }
+        return m_items.isEmpty() ? 0 : y - spacing() - rect.y();
+    }
+
+    QList<QLayoutItem *> m_items;
+    QList<QPointer<CardColumns>> m_sharing;
 };
 
 } // namespace
@@ -510,7 +618,10 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     QString codeLine = m_language.locale;
     if (const QString userName = localeNameForUser(m_language.locale); !userName.isEmpty())
         codeLine += QStringLiteral(" · ") + userName;
-    QLabel *code = textLabel(codeLine, TextStyle::Caption, theme::color(ColorRole::SecondaryText));
+    // Wrapped like the name where the card is too narrow for it on one line.
+    QLabel *code = textLabel(codeLine, TextStyle::Caption, theme::color(ColorRole::SecondaryText), false,
+                             new NameLabel);
+    code->setWordWrap(true);
     QFont codeFont = code->font();
     codeFont.setStrikeOut(m_pendingRemoval);
     code->setFont(codeFont);
@@ -528,9 +639,11 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     dot->setFixedSize(6, 6);
     // A language added here is not on App Store Connect until the save.
     // One marked for removal is still on App Store Connect, but no longer for long.
-    const ColorRole dotRole = m_pendingRemoval ? ColorRole::Red
-                              : pendingAddition ? ColorRole::Orange
-                                                : ColorRole::Green;
+    // One made primary here is primary there only once saved.
+    const bool pendingPrimary = m_language.isPrimary && m_appLanguages->primaryLanguage.hasChanged();
+    const ColorRole dotRole = m_pendingRemoval                    ? ColorRole::Red
+                              : pendingAddition || pendingPrimary ? ColorRole::Orange
+                                                                  : ColorRole::Green;
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(rgba(theme::color(dotRole))));
     status->addWidget(dot);
     const bool withoutInformation = m_appLanguages->lacksAppInformation(m_language.locale);
@@ -538,6 +651,7 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     const QString statusWords = m_pendingRemoval      ? tr("Removed when saved")
                                 : halfAdded           ? tr("Not seen yet · may still arrive")
                                 : pendingAddition     ? tr("Not saved yet")
+                                : pendingPrimary      ? tr("Primary when saved")
                                 : withoutInformation ? noAppInformationStatus()
                                                      : tr("Active");
     QLabel *statusText = textLabel(statusWords, TextStyle::Caption2, theme::color(ColorRole::SecondaryText));
@@ -763,6 +877,9 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     , m_appLanguages(std::move(appLanguages))
 {
     setObjectName(QStringLiteral("availableLanguageCard"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(localeDisplayName(m_locale));
     m_hover = new motion::Tween(this, 0, std::chrono::milliseconds(150));
@@ -773,12 +890,18 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
                               theme::withOpacity(theme::color(ColorRole::Green), 0.2)));
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(
-        textLabel(localeDisplayName(m_locale), TextStyle::Body, theme::color(ColorRole::PrimaryText), true));
+    // The name and the code line keep one line where the card has room, and
+    // wrap in a card too narrow for them.
+    QLabel *name =
+        textLabel(localeDisplayName(m_locale), TextStyle::Body, theme::color(ColorRole::PrimaryText), true, new NameLabel);
+    name->setWordWrap(true);
+    column->addWidget(name);
     QString codeLine = m_locale;
     if (const QString userName = localeNameForUser(m_locale); !userName.isEmpty())
         codeLine += QStringLiteral(" · ") + userName;
-    column->addWidget(textLabel(codeLine, TextStyle::Caption, theme::color(ColorRole::SecondaryText)));
+    QLabel *code = textLabel(codeLine, TextStyle::Caption, theme::color(ColorRole::SecondaryText), false, new NameLabel);
+    code->setWordWrap(true);
+    column->addWidget(code);
     auto *status = new QHBoxLayout;
     status->setSpacing(4);
     QLabel *dot = new QLabel;
@@ -821,6 +944,16 @@ void AvailableLanguageCard::hold(bool held)
 QSize AvailableLanguageCard::sizeHint() const
 {
     return layout()->sizeHint();
+}
+
+QSize AvailableLanguageCard::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+int AvailableLanguageCard::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
 }
 
 void AvailableLanguageCard::setHovered(bool hovered)
@@ -907,27 +1040,21 @@ QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge 
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto *header = new QHBoxLayout;
-    header->addWidget(textLabel(title, TextStyle::Headline, theme::color(ColorRole::PrimaryText), true));
+    // The badge goes under the title where the two do not fit side by side.
+    auto *header = new kit::StackingRowLayout;
+    header->setSpacing(8);
+    header->addWidget(textLabel(title, TextStyle::Headline, theme::color(ColorRole::PrimaryText), true), 0,
+                      Qt::AlignLeft | Qt::AlignVCenter);
     header->addStretch(1);
-    header->addWidget(badge);
+    header->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignVCenter);
     column->addLayout(header);
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(12);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnMinimumWidth(0, 10);
-    grid->setColumnMinimumWidth(1, 10);
-    for (int i = 0; i < cards.size(); ++i) {
-        // The column sets the width; the height follows it, so a name that
-        // wraps in a narrow card gets its lines. A fixed height would hold
-        // the card at one line and cut the name top and bottom.
-        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        policy.setHeightForWidth(cards[i]->hasHeightForWidth());
-        cards[i]->setSizePolicy(policy);
-        grid->addWidget(cards[i], i / 2, i % 2);
-    }
+    auto *grid = new CardColumns(12);
+    grid->setObjectName(QStringLiteral("cardColumns"));
+    // The column sets the width; the height follows it, so a name that
+    // wraps in a narrow card gets its lines. A fixed height would hold the
+    // card at one line and cut the name top and bottom.
+    for (QWidget *card : cards)
+        grid->addWidget(card);
     column->addLayout(grid);
     return section;
 }
@@ -938,6 +1065,8 @@ QString LanguageSwitcherSheet::listsKey() const
     QStringList parts;
     for (const AppLanguage &language : filteredActiveLanguages(languages, searchText()))
         parts.append(language.locale + (language.isPrimary ? QStringLiteral("+p") : QString()) +
+                     (language.isPrimary && languages.primaryLanguage.hasChanged() ? QStringLiteral("+s")
+                                                                                   : QString()) +
                      (languages.isPendingAddition(language.locale) ? QStringLiteral("+a") : QString()) +
                      (languages.pendingRemovals.wrappedValue().contains(language.locale) ? QStringLiteral("+r")
                                                                                           : QString()) +
@@ -1024,7 +1153,10 @@ void LanguageSwitcherSheet::rebuild()
                 card->showAdded();
             connect(card, &AvailableLanguageCard::added, this, [this, card](const QString &added) {
                 // Picked again after it was taken back, it is the latest pick.
-                if (card->rect().contains(card->mapFromGlobal(QCursor::pos()))) {
+                // Under the pointer only where the pointer is on the card as
+                // it shows: not on a window lying above it, nor beyond the
+                // view's edge, whatever picked it.
+                if (kit::StillPointerGuard::isOver(card)) {
                     m_addedUnderPointer.removeAll(added);
                     m_addedUnderPointer.append(added);
                 }
@@ -1051,6 +1183,11 @@ void LanguageSwitcherSheet::rebuild()
         none->setContentsMargins(0, 40, 0, 40);
         column->addWidget(none);
     }
+    QList<CardColumns *> grids;
+    for (QLayout *grid : content->findChildren<QLayout *>(QStringLiteral("cardColumns")))
+        grids.append(static_cast<CardColumns *>(grid));
+    for (CardColumns *grid : std::as_const(grids))
+        grid->shareColumnsWith(grids);
     showLists(m_sections, content);
     if (!keepsAdded)
         return;
@@ -1081,8 +1218,7 @@ void LanguageSwitcherSheet::placeLetGo()
     // settles once the pointer has left it, or the user scrolls.
     const auto overSection = [this] {
         auto *card = lists() ? lists()->findChild<AvailableLanguageCard *>() : nullptr;
-        QWidget *section = card ? card->parentWidget() : nullptr;
-        return isVisible() && section && section->visibleRegion().contains(section->mapFromGlobal(QCursor::pos()));
+        return card && kit::StillPointerGuard::isOver(card->parentWidget());
     };
     if (!overSection()) {
         dropKeptCards();

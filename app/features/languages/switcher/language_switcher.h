@@ -188,6 +188,11 @@ public:
     bool showsAdded() const { return m_added; }
     bool isHovered() const;
     QSize sizeHint() const override;
+    // As narrow as its longest word: a push button would keep its whole width.
+    QSize minimumSizeHint() const override;
+    // A name that wraps makes the card taller.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 signals:
     // The language was added by this card.

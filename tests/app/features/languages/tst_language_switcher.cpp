@@ -43,6 +43,8 @@
 #include <QWindow>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -152,6 +154,33 @@ void answerConfirmation(const QString &buttonText)
     }
     QFAIL("no such button");
 }
+
+// Hands every event the application delivers to `seen`, while it lives.
+class EventSpy final : public QObject {
+public:
+    EventSpy(QObject *watched, std::function<void(QObject *, QEvent *)> seen)
+        : m_watched(watched)
+        , m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    ~EventSpy() override
+    {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_watched;
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
 
 } // namespace
 
@@ -760,6 +789,147 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
+    // A language made primary says so on its card until the save: what the
+    // sheet shows as settled is what App Store Connect holds. The section's
+    // badge names the language shown in the editors, primary or not, before
+    // the save and after it.
+    void aPrimaryWaitingForTheSaveSaysSo()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const QString shown = languages->currentLanguage().locale;
+        const QString before = languages->primaryLanguage.wrappedValue().locale;
+        QCOMPARE(shown, before);
+        const auto status = [sheet](const QString &locale) {
+            ActiveLanguageCard *card = activeCard(sheet, locale);
+            auto *label = card ? card->findChild<QLabel *>(QStringLiteral("languageStatus")) : nullptr;
+            return label ? label->text() : QString();
+        };
+        const QString badge = sheet->activeBadgeText();
+        QVERIFY2(badge.startsWith(localeDisplayName(shown)), qPrintable(badge));
+        ActiveLanguageCard *german = nullptr;
+        QTRY_VERIFY((german = activeCard(sheet, QStringLiteral("de-DE"))) && german->setPrimaryButton());
+        QCOMPARE(status(QStringLiteral("de-DE")), QStringLiteral("Active"));
+        QVERIFY(testing::enter(german));
+        QTRY_VERIFY(german->setPrimaryButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(german->setPrimaryButton()));
+        answerConfirmation(QStringLiteral("Set as Primary"));
+        QTRY_COMPARE(status(QStringLiteral("de-DE")), QStringLiteral("Primary when saved"));
+        QVERIFY(activeCard(sheet, QStringLiteral("de-DE"))->badges().contains(QStringLiteral("Primary")));
+        QCOMPARE(status(before), QStringLiteral("Active"));
+        QCOMPARE(sheet->activeBadgeText(), badge);
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 10000);
+        QTRY_COMPARE(status(QStringLiteral("de-DE")), QStringLiteral("Active"));
+        QVERIFY(activeCard(sheet, QStringLiteral("de-DE"))->badges().contains(QStringLiteral("Primary")));
+        QCOMPARE(sheet->activeBadgeText(), badge);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // A language is picked under the pointer only where the pointer rests on
+    // its card as it shows: then its card keeps its place, saying "Added".
+    // Picked from the keyboard while the pointer rests on a window lying
+    // above the card, it was not picked under the pointer: the lists settle
+    // at once, never showing a kept card.
+    void aPickIsUnderThePointerOnlyWhereThePointerRestsOnTheCard_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<bool>("overAWindowAbove");
+        QTest::addColumn<bool>("pastTheViewsEdge");
+        QTest::newRow("a click at rest on the card") << true << false << false;
+        QTest::newRow("Space, the pointer resting on the card") << false << false << false;
+        QTest::newRow("Space, the pointer on a window above the card") << false << true << false;
+        QTest::newRow("Space, the pointer on the card's part past the view's edge") << false << false << true;
+    }
+    void aPickIsUnderThePointerOnlyWhereThePointerRestsOnTheCard()
+    {
+        QFETCH(bool, byClick);
+        QFETCH(bool, overAWindowAbove);
+        QFETCH(bool, pastTheViewsEdge);
+        const bool kept = !overAWindowAbove && !pastTheViewsEdge;
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        AvailableLanguageCard *card = sheet->availableCards().constFirst();
+        QPoint spot = card->mapToGlobal(card->rect().center());
+        if (pastTheViewsEdge) {
+            // A card below the view, scrolled up until its top shows: the
+            // pointer rests on its lower part, below the view, on what lies
+            // under the lists there.
+            auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+            QVERIFY(area);
+            QWidget *viewport = area->viewport();
+            const QList<AvailableLanguageCard *> cards = sheet->availableCards();
+            const auto below = std::find_if(cards.begin(), cards.end(), [viewport](AvailableLanguageCard *each) {
+                return each->mapTo(viewport, QPoint()).y() >= viewport->height();
+            });
+            QVERIFY(below != cards.end());
+            card = *below;
+            const int top = card->mapTo(viewport, QPoint()).y();
+            QVERIFY(top >= viewport->height());
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + top - viewport->height() + 20);
+            QTRY_COMPARE(card->mapTo(viewport, QPoint()).y(), viewport->height() - 20);
+            spot = card->mapToGlobal(QPoint(card->width() / 2, 40));
+            QVERIFY(!viewport->rect().contains(viewport->mapFromGlobal(spot)) &&
+                    card->rect().contains(card->mapFromGlobal(spot)) && sheet->geometry().contains(spot));
+        } else {
+            QTRY_VERIFY(testing::reachable(card));
+        }
+        const QString picked = card->locale();
+        QWidget cover;
+        if (overAWindowAbove) {
+            cover.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            cover.setAttribute(Qt::WA_ShowWithoutActivating);
+            cover.setGeometry(QRect(spot - QPoint(30, 20), QSize(60, 40)));
+            cover.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&cover));
+            QCursor::setPos(spot);
+            QVERIFY(testing::enter(&cover));
+            QTest::mouseMove(&cover, cover.mapFromGlobal(spot));
+            QTRY_VERIFY(cover.underMouse());
+        } else {
+            QTest::mouseMove(sheet, sheet->mapFromGlobal(spot));
+        }
+        QTRY_COMPARE(QCursor::pos(), spot);
+        QVERIFY(testing::runQueuedWork());
+        // Every card shown on the way, kept or not.
+        bool keptShown = false;
+        EventSpy shows(qApp, [&keptShown](QObject *watched, QEvent *event) {
+            if (event->type() == QEvent::Show)
+                if (auto *shown = qobject_cast<AvailableLanguageCard *>(watched); shown && shown->showsAdded())
+                    keptShown = true;
+        });
+        if (byClick) {
+            QWindow *sheetWindow = sheet->windowHandle();
+            QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
+        } else {
+            sheet->activateWindow();
+            QTRY_VERIFY(sheet->isActiveWindow());
+            card->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(card->hasFocus());
+            QTest::keyClick(card, Qt::Key_Space);
+        }
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(!availableCard(sheet, picked) || availableCard(sheet, picked)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        QCOMPARE(bool(availableCard(sheet, picked)), kept);
+        QCOMPARE(keptShown, kept);
+        QCOMPARE(sheet->addBadgeText().endsWith(QStringLiteral("1 added")), kept);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
     // On its way to the next card after a pick the pointer moves over the
     // Add Language section: nothing reflows under it, so the card it lands
     // on is the one it was aimed at, also a second pick's. Leaving the
@@ -788,6 +958,15 @@ private slots:
         QVERIFY(sheet);
         const QList<AvailableLanguageCard *> cards = sheet->availableCards();
         QVERIFY(cards.size() > 4);
+        // Brought into sight first, as the user does where the sheet is too
+        // small to show them as it opens (magnified, or on a small screen).
+        testing::scrollIntoView(cards[1]);
+        testing::scrollIntoView(cards[0]);
+        QTRY_VERIFY(testing::reachable(cards[0]) && testing::reachable(cards[1]));
+        QVERIFY(testing::runQueuedWork());
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        const int scrolledTo = area->verticalScrollBar()->value();
         const QString first = cards[0]->locale();
         const QPoint spot = cards[0]->mapToGlobal(cards[0]->rect().center());
         // (1, 0) stands for the card beside it.
@@ -836,18 +1015,14 @@ private slots:
             QTest::mouseMove(&window, window.rect().center());
             QTRY_COMPARE(QCursor::pos(), outside);
         } else if (leaveBy == QLatin1String("page down")) {
-            auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
-            QVERIFY(area);
             QTest::keyClick(area, Qt::Key_PageDown);
-            QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+            QTRY_VERIFY(area->verticalScrollBar()->value() > scrolledTo);
         } else {
-            auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
-            QVERIFY(area);
             QWidget *viewport = area->viewport();
             QWheelEvent wheel(viewport->mapFromGlobal(QPointF(to)), QPointF(to), QPoint(), QPoint(0, -120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
-            QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+            QTRY_VERIFY(area->verticalScrollBar()->value() > scrolledTo);
         }
         QTRY_VERIFY(!availableCard(sheet, first));
         QVERIFY(!picksAgain || !availableCard(sheet, aimed));
@@ -968,6 +1143,86 @@ private slots:
         // Its section needs no more than the lists have.
         QVERIFY2(badge->parentWidget()->minimumSizeHint().width() <= area->viewport()->width(),
                  qPrintable(QString::number(badge->parentWidget()->minimumSizeHint().width())));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // In a sheet as wide as it opens, and as narrow as a small screen, or
+    // one magnified, makes it, the lists fit its width: no sideways scroll,
+    // no room below the cards they do not take, and every text of the
+    // cards and of the sections' headers shows whole, the widest of them
+    // included (a long current language in the badge, a card with the tags
+    // and the hover actions beside its name).
+    void theListsFitANarrowSheet_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("as wide as it opens") << 900;
+        QTest::newRow("500 wide") << 500;
+        QTest::newRow("400 wide") << 400;
+    }
+    void theListsFitANarrowSheet()
+    {
+        QFETCH(int, width);
+        const auto languages = languagesOf({QStringLiteral("en-GB"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")},
+                                           QStringLiteral("en-GB"));
+        languages->addLanguage(QStringLiteral("pt-BR"));
+        languages->removeLanguage(QStringLiteral("fr-FR"));
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        if (sheet->width() > width)
+            sheet->setFixedWidth(width);
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        QTRY_VERIFY(area->width() <= width);
+        // The search field holds the focus; its caret is no layout.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        auto outcome = testing::waitUntilIdle(sheet);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QWidget *viewport = area->viewport();
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QVERIFY2(area->widget()->width() <= viewport->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(area->widget()->width()).arg(viewport->width())));
+        // No room kept below the cards beyond what they take at this width.
+        QCOMPARE(area->widget()->height(),
+                 std::max(viewport->height(), area->widget()->heightForWidth(area->widget()->width())));
+        QVERIFY(activeCard(sheet, QStringLiteral("pt-PT")) == nullptr && activeCard(sheet, QStringLiteral("pt-BR")));
+        QVERIFY(!sheet->availableCards().isEmpty());
+        int checked = 0;
+        for (QLabel *label : area->widget()->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(area->widget()))
+                continue;
+            ++checked;
+            const QRect at(label->mapTo(area->widget(), QPoint()), label->size());
+            const int neededWidth = label->wordWrap() ? label->minimumSizeHint().width() : label->sizeHint().width();
+            const int neededHeight =
+                label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            // Inside the lists, and inside the card it is on.
+            QWidget *card = label->parentWidget();
+            while (card && !qobject_cast<QAbstractButton *>(card) && card != area->widget())
+                card = card->parentWidget();
+            const QRect within = card == area->widget() ? QRect(QPoint(), QSize(viewport->width(), area->widget()->height()))
+                                                        : QRect(card->mapTo(area->widget(), QPoint()), card->size());
+            QVERIFY2(within.contains(at) && label->width() >= neededWidth && label->height() >= neededHeight,
+                     qPrintable(QStringLiteral("'%1' at %2,%3 %4x%5 needs %6x%7, in %8,%9 %10x%11 of %12")
+                                    .arg(label->text())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(at.width())
+                                    .arg(at.height())
+                                    .arg(neededWidth)
+                                    .arg(neededHeight)
+                                    .arg(within.x())
+                                    .arg(within.y())
+                                    .arg(within.width())
+                                    .arg(within.height())
+                                    .arg(viewport->width())));
+        }
+        QVERIFY(checked > 20);
+        // With TESSARO_SCREENSHOT_DIR set, keeps what the sheet shows, to look at.
+        if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())
+            sheet->grab().save(folder + QStringLiteral("/language-cards-%1-wide.png").arg(width));
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
