@@ -103,17 +103,31 @@ ModernDetailView::~ModernDetailView()
     delete m_anchor;
 }
 
+ModernDetailView *ModernDetailView::around(const QWidget *widget)
+{
+    for (QWidget *up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto *page = qobject_cast<ModernDetailView *>(up))
+            return page;
+    }
+    return nullptr;
+}
+
 bool ModernDetailView::isOnPage(const QWidget *widget) const
 {
     return widget && this->widget() && this->widget()->isAncestorOf(widget);
 }
 
-QWidget *ModernDetailView::fieldInSight() const
+QWidget *ModernDetailView::fieldWorkedIn() const
 {
     QWidget *focus = QApplication::focusWidget();
-    // Save clicked on what floats over the page: the field the focus left for it.
-    QWidget *field = isOnPage(focus) ? focus : (focus && !isOnPage(focus) ? m_left.data() : nullptr);
-    if (!field || !isOnPage(field) || !field->isVisible())
+    QWidget *field = isOnPage(focus) ? focus : (focus ? m_left.data() : nullptr);
+    return isOnPage(field) && field->isVisible() ? field : nullptr;
+}
+
+QWidget *ModernDetailView::fieldInSight() const
+{
+    QWidget *field = fieldWorkedIn();
+    if (!field)
         return nullptr;
     const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
     return place.intersects(viewport()->rect()) ? field : nullptr;
@@ -131,24 +145,18 @@ void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &
     if (!isVisible() || !before.isValid() || before.width() == after.width() || before.height() <= 0 ||
         after.height() <= 0 || !widget() || m_anchor->holdsPlace())
         return;
-    QWidget *held = nullptr;
-    int atY = 0;
-    QWidget *focus = QApplication::focusWidget();
-    QWidget *field = isOnPage(focus) ? focus : (focus && !isOnPage(focus) ? m_left.data() : nullptr);
-    if (field && isOnPage(field) && field->isVisible()) {
-        const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
-        if (place.intersects(QRect(QPoint(0, 0), before))) {
-            held = field;
-            atY = qRound(double(place.top()) * after.height() / before.height());
-            atY = std::clamp(atY, 0, std::max(0, after.height() - place.height()));
-        }
-    }
-    if (!held)
+    QWidget *field = fieldWorkedIn();
+    if (!field)
         return;
-    m_anchor->holdPlaceOfField(held, atY);
+    const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+    if (!place.intersects(QRect(QPoint(0, 0), before)))
+        return;
+    int atY = qRound(double(place.top()) * after.height() / before.height());
+    atY = std::clamp(atY, 0, std::max(0, after.height() - place.height()));
+    m_anchor->holdPlaceOfField(field, atY);
 }
 
-void ModernDetailView::holdWorkInPlace(const QWidget *changing)
+void ModernDetailView::holdWorkInPlace()
 {
     if (!isVisible())
         return;
@@ -160,7 +168,6 @@ void ModernDetailView::holdWorkInPlace(const QWidget *changing)
         return;
     // Room closing below the field moves nothing of it, but the page's end
     // comes up: held, the field keeps the page from sliding down with it.
-    Q_UNUSED(changing);
     m_anchor->holdPlaceOfField(field);
 }
 
