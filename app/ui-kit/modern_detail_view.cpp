@@ -149,11 +149,28 @@ void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &
     if (!field)
         return;
     const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
-    if (!place.intersects(QRect(QPoint(0, 0), before)))
+    // A resize that comes before the last one's hold was taken goes on from
+    // where that hold is to put the field, not from where it stands unheld.
+    const bool followsOne = m_resizeHold && m_resizeHold->field == field;
+    if (!followsOne && !place.intersects(QRect(QPoint(0, 0), before)))
         return;
-    int atY = qRound(double(place.top()) * after.height() / before.height());
+    const int top = followsOne ? m_resizeHold->atY : place.top();
+    int atY = qRound(double(top) * after.height() / before.height());
     atY = std::clamp(atY, 0, std::max(0, after.height() - place.height()));
-    m_anchor->holdPlaceOfField(field, atY);
+    const bool posted = m_resizeHold.has_value();
+    m_resizeHold = ResizeHold{field, atY};
+    if (posted)
+        return;
+    // Taken once the area's own layout step is over: within it the page
+    // still has its old width and the scroll range its old end, and the
+    // hold would scroll the area while the area lays itself out. From then
+    // on the hold follows the page as it lays itself out anew.
+    QTimer::singleShot(0, this, [this] {
+        const std::optional<ResizeHold> hold = std::exchange(m_resizeHold, std::nullopt);
+        // A hold taken meanwhile (a bar closing) is newer than the resize.
+        if (hold && hold->field && hold->field == fieldWorkedIn() && !m_anchor->holdsPlace())
+            m_anchor->holdPlaceOfField(hold->field, hold->atY);
+    });
 }
 
 void ModernDetailView::holdWorkInPlace()

@@ -4,6 +4,8 @@
 #include <QRegion>
 #include <QScrollArea>
 
+#include <optional>
+
 class QVBoxLayout;
 
 namespace tessaro::kit {
@@ -102,6 +104,13 @@ private:
     bool m_resizing = false;
     // The field the focus last left the page from.
     QPointer<QWidget> m_left;
+    // Where a window's resize is to hold the field typed in, until the hold
+    // is taken after the area's layout step.
+    struct ResizeHold {
+        QPointer<QWidget> field;
+        int atY = 0;
+    };
+    std::optional<ResizeHold> m_resizeHold;
 };
 
 } // namespace tessaro::kit
