@@ -132,11 +132,8 @@ QWidget *firstFocusable(QWidget *widget)
 
 bool revealClearOfCover(QWidget *widget)
 {
-    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto *page = qobject_cast<ModernDetailView *>(w))
-            return page->revealClearOfCover(widget);
-    }
-    return false;
+    ModernDetailView *page = ModernDetailView::around(widget);
+    return page && page->revealClearOfCover(widget);
 }
 
 void revealFieldPlace(const FieldPlace &place)

@@ -103,17 +103,31 @@ ModernDetailView::~ModernDetailView()
     delete m_anchor;
 }
 
+ModernDetailView *ModernDetailView::around(const QWidget *widget)
+{
+    for (QWidget *up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto *page = qobject_cast<ModernDetailView *>(up))
+            return page;
+    }
+    return nullptr;
+}
+
 bool ModernDetailView::isOnPage(const QWidget *widget) const
 {
     return widget && this->widget() && this->widget()->isAncestorOf(widget);
 }
 
-QWidget *ModernDetailView::fieldInSight() const
+QWidget *ModernDetailView::fieldWorkedIn() const
 {
     QWidget *focus = QApplication::focusWidget();
-    // Save clicked on what floats over the page: the field the focus left for it.
-    QWidget *field = isOnPage(focus) ? focus : (focus && !isOnPage(focus) ? m_left.data() : nullptr);
-    if (!field || !isOnPage(field) || !field->isVisible())
+    QWidget *field = isOnPage(focus) ? focus : (focus ? m_left.data() : nullptr);
+    return isOnPage(field) && field->isVisible() ? field : nullptr;
+}
+
+QWidget *ModernDetailView::fieldInSight() const
+{
+    QWidget *field = fieldWorkedIn();
+    if (!field)
         return nullptr;
     const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
     return place.intersects(viewport()->rect()) ? field : nullptr;
@@ -131,24 +145,35 @@ void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &
     if (!isVisible() || !before.isValid() || before.width() == after.width() || before.height() <= 0 ||
         after.height() <= 0 || !widget() || m_anchor->holdsPlace())
         return;
-    QWidget *held = nullptr;
-    int atY = 0;
-    QWidget *focus = QApplication::focusWidget();
-    QWidget *field = isOnPage(focus) ? focus : (focus && !isOnPage(focus) ? m_left.data() : nullptr);
-    if (field && isOnPage(field) && field->isVisible()) {
-        const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
-        if (place.intersects(QRect(QPoint(0, 0), before))) {
-            held = field;
-            atY = qRound(double(place.top()) * after.height() / before.height());
-            atY = std::clamp(atY, 0, std::max(0, after.height() - place.height()));
-        }
-    }
-    if (!held)
+    QWidget *field = fieldWorkedIn();
+    if (!field)
         return;
-    m_anchor->holdPlaceOfField(held, atY);
+    const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+    // A resize that comes before the last one's hold was taken goes on from
+    // where that hold is to put the field, not from where it stands unheld.
+    const bool followsOne = m_resizeHold && m_resizeHold->field == field;
+    if (!followsOne && !place.intersects(QRect(QPoint(0, 0), before)))
+        return;
+    const int top = followsOne ? m_resizeHold->atY : place.top();
+    int atY = qRound(double(top) * after.height() / before.height());
+    atY = std::clamp(atY, 0, std::max(0, after.height() - place.height()));
+    const bool posted = m_resizeHold.has_value();
+    m_resizeHold = ResizeHold{field, atY};
+    if (posted)
+        return;
+    // Taken once the area's own layout step is over: within it the page
+    // still has its old width and the scroll range its old end, and the
+    // hold would scroll the area while the area lays itself out. From then
+    // on the hold follows the page as it lays itself out anew.
+    QTimer::singleShot(0, this, [this] {
+        const std::optional<ResizeHold> hold = std::exchange(m_resizeHold, std::nullopt);
+        // A hold taken meanwhile (a bar closing) is newer than the resize.
+        if (hold && hold->field && hold->field == fieldWorkedIn() && !m_anchor->holdsPlace())
+            m_anchor->holdPlaceOfField(hold->field, hold->atY);
+    });
 }
 
-void ModernDetailView::holdWorkInPlace(const QWidget *changing)
+void ModernDetailView::holdWorkInPlace()
 {
     if (!isVisible())
         return;
@@ -160,7 +185,6 @@ void ModernDetailView::holdWorkInPlace(const QWidget *changing)
         return;
     // Room closing below the field moves nothing of it, but the page's end
     // comes up: held, the field keeps the page from sliding down with it.
-    Q_UNUSED(changing);
     m_anchor->holdPlaceOfField(field);
 }
 

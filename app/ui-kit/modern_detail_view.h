@@ -4,6 +4,8 @@
 #include <QRegion>
 #include <QScrollArea>
 
+#include <optional>
+
 class QVBoxLayout;
 
 namespace tessaro::kit {
@@ -21,6 +23,8 @@ public:
     ~ModernDetailView() override;
 
     QWidget *content() const { return m_content; }
+    // The innermost page `widget` stands in, if any.
+    static ModernDetailView *around(const QWidget *widget);
     // What keeps the page still under the pointer; the page's owner tells it
     // when the page is about to change under a pointer at rest.
     PointerAnchor *pointerAnchor() const { return m_anchor; }
@@ -42,11 +46,11 @@ public:
     void setFootRoom(int height);
     int footRoom() const { return m_footRoom; }
 
-    // The page is about to shrink inside, at `changing` (a section's bar
-    // closing): what the user works in stays where it is in the view, the
-    // field with the focus while it is in sight (also while the focus is on
-    // what floats over the page).
-    void holdWorkInPlace(const QWidget *changing);
+    // The page is about to shrink inside (a section's bar closing): what
+    // the user works in stays where it is in the view, the field with the
+    // focus while it is in sight (also while the focus is on what floats
+    // over the page).
+    void holdWorkInPlace();
 
     // Scrolls the least that shows `field` whole, clear of the floating cover
     // (when the viewport can hold it), with its section's open bar beneath it
@@ -65,7 +69,10 @@ protected:
 
 private:
     bool isOnPage(const QWidget *widget) const;
-    // The field the user works in, while any of it is in sight.
+    // The field the user works in: the one with the focus, or the one the
+    // focus left for what floats over the page (Save clicked there).
+    QWidget *fieldWorkedIn() const;
+    // That field, while any of it is in sight.
     QWidget *fieldInSight() const;
     void keepPlaceThroughResize(const QSize &before, const QSize &after);
     // Where the control's field stands on the page, in the viewport.
@@ -97,6 +104,13 @@ private:
     bool m_resizing = false;
     // The field the focus last left the page from.
     QPointer<QWidget> m_left;
+    // Where a window's resize is to hold the field typed in, until the hold
+    // is taken after the area's layout step.
+    struct ResizeHold {
+        QPointer<QWidget> field;
+        int atY = 0;
+    };
+    std::optional<ResizeHold> m_resizeHold;
 };
 
 } // namespace tessaro::kit

@@ -145,7 +145,7 @@ void TrackedEntityFrame::refresh()
                 motion::setRevealedInPlace(m_barHolder, pending, kRevealDuration);
             } else {
                 if (!pending)
-                    holdPageStill(m_barHolder);
+                    holdPageStill();
                 motion::setRevealed(m_barHolder, pending, kRevealDuration);
             }
         }
@@ -155,7 +155,7 @@ void TrackedEntityFrame::refresh()
         if (invalid)
             m_block->setResult(m_entity->validationResult());
         if (!invalid && motion::isRevealed(m_block))
-            holdPageStill(m_block);
+            holdPageStill();
         motion::setRevealed(m_block, invalid, kRevealDuration);
     }
     if (m_marker && m_marker->isShownTarget() != pending) {
@@ -167,18 +167,14 @@ void TrackedEntityFrame::refresh()
     }
 }
 
-void TrackedEntityFrame::holdPageStill(const QWidget *changing)
+void TrackedEntityFrame::holdPageStill()
 {
     // The room the bar or the block gives back as it closes would lift what
     // stands below it on the page; the page keeps what the user works in
     // where it is. What opens comes with the user's own change, beneath
     // what they changed.
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto *page = qobject_cast<ModernDetailView *>(up)) {
-            page->holdWorkInPlace(changing);
-            return;
-        }
-    }
+    if (ModernDetailView *page = ModernDetailView::around(this))
+        page->holdWorkInPlace();
 }
 
 void TrackedEntityFrame::placeMarker()
@@ -287,12 +283,8 @@ bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
         motion::isRevealed(m_barHolder) && m_barHolder->height() > 0) {
         // After the page around has taken the new height and scroll range.
         QTimer::singleShot(0, this, [self = QPointer<TrackedEntityFrame>(this)] {
-            for (QWidget *up = self ? self->parentWidget() : nullptr; up; up = up->parentWidget()) {
-                if (auto *page = qobject_cast<ModernDetailView *>(up)) {
-                    page->revealEditingWithin(self);
-                    break;
-                }
-            }
+            if (ModernDetailView *page = self ? ModernDetailView::around(self) : nullptr)
+                page->revealEditingWithin(self);
         });
     }
     return QWidget::eventFilter(watched, event);

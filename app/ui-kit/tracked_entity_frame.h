@@ -60,7 +60,7 @@ private:
     void installLeaveGuard();
     void refresh();
     void placeMarker();
-    void holdPageStill(const QWidget *changing);
+    void holdPageStill();
     void showSaveError(const QString &message);
     void askToDiscard();
     // Lays out every level from this frame up to the page holding it at once.

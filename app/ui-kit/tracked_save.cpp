@@ -208,7 +208,10 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     QStringList newerNames;
     std::exception_ptr unanswered;
     // A section the user stopped was told where they chose; the others' failures still are.
-    bool stoppedByChoice = false;
+    QStringList stoppedNames;
+    // What went through as sent, told beside a stop so that the outcome
+    // never reads as though nothing was stored.
+    QStringList savedNames;
     // Every read-back starts before any is awaited: they run together, and
     // a slow service costs one time-out, not one per section.
     std::vector<QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>>> confirms;
@@ -217,12 +220,14 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             confirms.push_back(confirmAfterTimeout(result.entity));
     std::size_t next = 0;
     for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results)) {
-        if (!result.error)
+        if (!result.error) {
+            savedNames.append(result.entity->entityName());
             continue;
+        }
         if (!timedOut(result.error)) {
             SaveOutcome failed = SaveOutcome::failed(result.error);
             if (failed.endedByChoice())
-                stoppedByChoice = true;
+                stoppedNames.append(result.entity->entityName());
             else
                 failures.append({result.entity->entityName(), failed});
             continue;
@@ -258,8 +263,15 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     }
     if (unanswered)
         failures.append({listText(unconfirmedNames), unconfirmed(unanswered, confirmed)});
-    if (failures.isEmpty() && stoppedByChoice)
-        co_return SaveOutcome::stoppedByChoice();
+    if (failures.isEmpty() && !stoppedNames.isEmpty()) {
+        SaveOutcome outcome = SaveOutcome::stoppedByChoice();
+        // The stop was told where the user chose; what else the save stored is told here.
+        savedNames.append(confirmedNames);
+        if (!savedNames.isEmpty())
+            outcome.message = QObject::tr("Your changes to %1 are saved; those to %2 are not, as you chose.")
+                                  .arg(listText(savedNames), listText(stoppedNames));
+        co_return outcome;
+    }
     if (!failures.isEmpty() || confirmedNames.isEmpty())
         co_return combined(failures);
     // Every change sent arrived, only late: no failure. What was typed
@@ -457,6 +469,8 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
     const SaveOutcome outcome = *std::move(ended);
     if (outcome.succeeded())
         qCInfo(lcTrackedSave).noquote() << QStringLiteral("✅ Successfully saved all changes via VantroSavePrompt");
+    else if (outcome.endedByChoice() && !outcome.message.isEmpty())
+        qCInfo(lcTrackedSave).noquote() << QStringLiteral("Save ended by the user's choice: %1").arg(outcome.message);
     else if (outcome.endedByChoice())
         qCInfo(lcTrackedSave).noquote() << QStringLiteral("Save ended by the user's choice; nothing was stored");
     else

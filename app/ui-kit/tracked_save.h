@@ -18,8 +18,10 @@ namespace tessaro::kit {
 // How a save ended, in words for the user. A save never ends in silence: it
 // either went through, was refused before anything was sent (what blocks it
 // is named), failed on the way (why, and that the changes are kept), or was
-// stopped by the user's own choice where it asked them (told there, so it
-// carries no words: the changes stay, and no notice follows).
+// stopped by the user's own choice where it asked them (told there: the
+// changes stay, and no notice follows). A stop says nothing of itself; when
+// other sections of the same save were stored, its message names them and
+// the ones stopped, as no failure.
 struct SaveOutcome {
     enum class Kind { saved, refused, failed, endedByChoice };
 

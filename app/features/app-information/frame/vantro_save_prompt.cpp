@@ -846,10 +846,13 @@ void VantroSavePrompt::save()
 
 void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
 {
-    m_saveAttempted = !outcome.succeeded();
-    m_saveError = outcome.succeeded() ? std::nullopt : std::optional(outcome.message);
-    m_saveFailure = outcome.succeeded() ? nullptr : outcome.error;
-    m_savedNote = outcome.succeeded() && !outcome.message.isEmpty() ? std::optional(outcome.message) : std::nullopt;
+    // A save the user stopped where it asked them is no failure: what it
+    // stored besides is said where the line says what is unsaved.
+    const bool failed = !outcome.succeeded() && !outcome.endedByChoice();
+    m_saveAttempted = failed;
+    m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
+    m_saveFailure = failed ? outcome.error : nullptr;
+    m_savedNote = !failed && !outcome.message.isEmpty() ? std::optional(outcome.message) : std::nullopt;
     refresh();
     emit saveFinished(outcome.succeeded());
 }

@@ -4658,9 +4658,17 @@ private slots:
     // The window made smaller while the user types in Keywords: the page
     // keeps the field in sight, at about the same share of the view's height
     // as before, clear of the bars, rather than leave the view on what
-    // stood above it.
+    // stood above it. Made smaller in two steps before the event loop
+    // turns, the second step goes on from where the first is to put it.
+    void aSmallerWindowKeepsTheFieldTypedInInSight_data()
+    {
+        QTest::addColumn<QList<QSize>>("steps");
+        QTest::newRow("at once") << QList<QSize>{QSize(640, 480)};
+        QTest::newRow("in two steps") << QList<QSize>{QSize(770, 540), QSize(640, 480)};
+    }
     void aSmallerWindowKeepsTheFieldTypedInInSight()
     {
+        QFETCH(QList<QSize>, steps);
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(900, 600);
@@ -4682,7 +4690,8 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), field);
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
         const double share = double(at().top()) / page->viewport()->height();
-        screen->resize(640, 480);
+        for (const QSize step : std::as_const(steps))
+            screen->resize(step);
         QTRY_COMPARE(screen->size(), QSize(640, 480));
         const auto settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));

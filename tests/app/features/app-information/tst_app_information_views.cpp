@@ -9,6 +9,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "info_display_row.h"
+#include "log_capture.h"
 #include "pointer_events.h"
 #include "readiness_slot.h"
 #include "service_errors.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,6 +58,20 @@ AppStore::AppPtr makeApp(int versionCount, std::optional<QString> currentLocale,
                                            QStringLiteral("SKU"), QStringLiteral("en-US"), std::nullopt, info,
                                            versions.value(0), versions);
 }
+
+// A section under a name of its own, so that one save can hold several.
+class NamedFakeEntity : public FakeEntity {
+public:
+    explicit NamedFakeEntity(QString name)
+        : m_name(std::move(name))
+    {
+    }
+    QString entityId() const override { return m_name; }
+    QString entityName() const override { return m_name; }
+
+private:
+    QString m_name;
+};
 
 } // namespace
 
@@ -633,6 +649,73 @@ private slots:
         QVERIFY(prompt->isVisible());
         QTRY_VERIFY(prompt->isHidden());
         QVERIFY(!prompt->graphicsEffect());
+    }
+
+    // The prompt's Save sends two sections and the user stops one of them in
+    // a question of its own: what the other stored is told as saved, the
+    // stop as no failure, and what was stopped stays to be saved.
+    void aSaveStoppedInOneSectionSaysWhatWasSaved_data()
+    {
+        QTest::addColumn<bool>("namesStopped");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("one of two stopped")
+            << false << QStringLiteral("Your changes to Names are saved; those to Texts are not, as you chose.")
+            << QStringLiteral("Save ended by the user's choice: Your changes to Names are saved; those to Texts are "
+                              "not, as you chose.");
+        QTest::newRow("both stopped") << true << QStringLiteral("You have unsaved changes to Names and Texts.")
+                                      << QStringLiteral("Save ended by the user's choice; nothing was stored");
+    }
+    void aSaveStoppedInOneSectionSaysWhatWasSaved()
+    {
+        QFETCH(bool, namesStopped);
+        QFETCH(QString, line);
+        QFETCH(QString, logged);
+        LogCapture log(QStringLiteral("Vantro.SavePrompt"));
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto names = std::make_shared<NamedFakeEntity>(QStringLiteral("Names"));
+        const auto texts = std::make_shared<NamedFakeEntity>(QStringLiteral("Texts"));
+        names->endedByChoice = namesStopped;
+        texts->endedByChoice = true;
+        QList<kit::TrackedEditableFieldRow *> rows;
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        for (const auto &entity : {names, texts}) {
+            QVERIFY(values.changeTracker->registerEntity(entity));
+            kit::TrackedEditableFieldRow::Options options;
+            options.label = entity->entityName();
+            rows.append(new kit::TrackedEditableFieldRow(entity->name, options));
+            column->addWidget(rows.last());
+        }
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        }
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(names->hasUnsavedChanges(), namesStopped);
+        QVERIFY(texts->hasUnsavedChanges());
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        QCOMPARE(prompt->messageText(), line);
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QVERIFY2(log.contains(logged), qPrintable(log.messages().join(u'\n')));
+        QVERIFY(!log.messages().join(u'\n').contains(QStringLiteral("Failed to save")));
     }
 
     void theModuleFrameOffersWhatTheVersionAllows()
