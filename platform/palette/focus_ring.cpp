@@ -126,9 +126,11 @@ bool FocusRings::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
+        // Escape too: a question closed with it hands the focus back by
+        // code, and the user at the keys must see where it went.
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Up ||
             key->key() == Qt::Key_Down || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-            key->key() == Qt::Key_Space || isEnter(*key)) {
+            key->key() == Qt::Key_Space || key->key() == Qt::Key_Escape || isEnter(*key)) {
             if (!m_keyboard) {
                 m_keyboard = true;
                 refresh();

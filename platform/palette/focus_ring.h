@@ -8,7 +8,7 @@ class QWidget;
 namespace tessaro {
 
 // The one place keyboard focus is made visible, for every control of the
-// application at once: once the keyboard is in use (Tab, arrows), the focused
+// application at once: once the keyboard is in use (Tab, arrows, Escape), the focused
 // control gets a ring in the accent colour with a light inner line, so it
 // shows on plain panels and on filled accent buttons alike; a mouse press
 // hides it again. Text fields are left to their own focused border. It also

@@ -4,6 +4,7 @@
 #include "pop_motion.h"
 #include "tween.h"
 
+#include <QEvent>
 #include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -76,10 +77,13 @@ void fade(QWidget *widget, qreal from, qreal to, std::chrono::milliseconds durat
 // is where and as it is.
 class PopEffect final : public QGraphicsEffect {
 public:
-    PopEffect(qreal restScale, QPointF restOffset, QObject *parent)
+    // `withinPlace`: the widget is seen only inside its own rectangle, as
+    // if that were a slot it moves in and out of.
+    PopEffect(qreal restScale, QPointF restOffset, bool withinPlace, QObject *parent)
         : QGraphicsEffect(parent)
         , m_restScale(restScale)
         , m_restOffset(restOffset)
+        , m_withinPlace(withinPlace)
     {
     }
 
@@ -91,8 +95,16 @@ public:
         update();
     }
 
+    PopPlacement placement() const
+    {
+        const qreal t = std::clamp<qreal>(m_progress, 0, 1);
+        return {m_restOffset * (1 - m_progress), mix(m_restScale, 1.0, m_progress), t, m_withinPlace};
+    }
+
     QRectF boundingRectFor(const QRectF &rect) const override
     {
+        if (m_withinPlace)
+            return rect;
         return rect.united(rect.translated(m_restOffset * (1 - std::clamp<qreal>(m_progress, 0, 1))));
     }
 
@@ -102,6 +114,8 @@ protected:
         QPoint offset;
         const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
         painter->save();
+        if (m_withinPlace)
+            painter->setClipRect(QRectF(offset, pixmap.deviceIndependentSize()), Qt::IntersectClip);
         painter->setOpacity(painter->opacity() * std::clamp<qreal>(m_progress, 0, 1));
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->translate(m_restOffset * (1 - m_progress));
@@ -114,8 +128,13 @@ protected:
 private:
     qreal m_restScale;
     QPointF m_restOffset;
+    bool m_withinPlace;
     qreal m_progress = 0;
 };
+
+// Set on the widget at each step of its pop, so what draws something of it
+// elsewhere (its shadow) hears of the step through the widget's events.
+constexpr const char *kPopStep = "tessaro_popStep";
 
 } // namespace
 
@@ -123,7 +142,8 @@ namespace {
 
 // Runs a pop from wherever a pop running on `widget` has got to: in towards
 // full size and opacity, or out towards `restScale` and transparent.
-void pop(QWidget *widget, qreal restScale, QPointF restOffset, std::chrono::milliseconds duration, bool in)
+void pop(QWidget *widget, qreal restScale, QPointF restOffset, std::chrono::milliseconds duration, bool in,
+         bool withinPlace = false)
 {
     stopRunning(widget, kFadeName);
     auto *existing = dynamic_cast<PopEffect *>(widget->graphicsEffect());
@@ -137,7 +157,7 @@ void pop(QWidget *widget, qreal restScale, QPointF restOffset, std::chrono::mill
         widget->setVisible(in);
         return;
     }
-    auto *effect = existing ? existing : new PopEffect(restScale, restOffset, widget);
+    auto *effect = existing ? existing : new PopEffect(restScale, restOffset, withinPlace, widget);
     if (!existing) {
         effect->setProgress(in ? 0 : 1);
         widget->setGraphicsEffect(effect);
@@ -149,15 +169,18 @@ void pop(QWidget *widget, qreal restScale, QPointF restOffset, std::chrono::mill
     animation->setDuration(int(duration.count()));
     animation->setEasingCurve(easeInOut());
     const QPointer<PopEffect> guarded(effect);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, widget, [guarded](const QVariant &value) {
-        if (guarded)
-            guarded->setProgress(value.toReal());
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget, [guarded, widget](const QVariant &value) {
+        if (!guarded)
+            return;
+        guarded->setProgress(value.toReal());
+        widget->setProperty(kPopStep, value);
     });
     const QPointer<QWidget> target(widget);
     QObject::connect(animation, &QVariantAnimation::finished, widget, [target, in] {
         if (!target)
             return;
         target->setGraphicsEffect(nullptr);
+        target->setProperty(kPopStep, QVariant());
         if (!in)
             target->hide();
     });
@@ -180,14 +203,27 @@ void popOut(QWidget *widget, qreal toScale, std::chrono::milliseconds duration)
 
 void slideIn(QWidget *widget, QPointF from, std::chrono::milliseconds duration)
 {
-    pop(widget, 1.0, from, duration, true);
+    pop(widget, 1.0, from, duration, true, true);
 }
 
 void slideOut(QWidget *widget, QPointF to, std::chrono::milliseconds duration)
 {
     if (widget->isHidden())
         return;
-    pop(widget, 1.0, to, duration, false);
+    pop(widget, 1.0, to, duration, false, true);
+}
+
+PopPlacement popPlacement(const QWidget *widget)
+{
+    if (const auto *effect = dynamic_cast<const PopEffect *>(widget->graphicsEffect()))
+        return effect->placement();
+    return {};
+}
+
+bool isPopStep(const QEvent *event)
+{
+    return event->type() == QEvent::DynamicPropertyChange &&
+           static_cast<const QDynamicPropertyChangeEvent *>(event)->propertyName() == kPopStep;
 }
 
 void fadeIn(QWidget *widget, std::chrono::milliseconds duration)

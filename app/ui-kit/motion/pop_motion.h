@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+class QEvent;
 class QWidget;
 
 namespace tessaro::motion {
@@ -17,10 +18,26 @@ using namespace std::chrono_literals;
 void popOut(QWidget *widget, qreal toScale = 0.8, std::chrono::milliseconds duration = 200ms);
 
 // Shows `widget` coming in from `from` (an offset from where it stands) while
-// it fades in, and takes it back out the same way, hiding it at the end. Its
-// parent clips it, so a bar at the foot of a view rises out of that edge.
+// it fades in, and takes it back out the same way, hiding it at the end. It
+// is seen only within its own place, so a bar rises out of its own foot and
+// never passes over or behind what stands beside it.
 void slideIn(QWidget *widget, QPointF from, std::chrono::milliseconds duration = 300ms);
 void slideOut(QWidget *widget, QPointF to, std::chrono::milliseconds duration = 300ms);
+
+// Where a pop or slide running on a widget shows it now: moved by `offset`,
+// scaled about its centre by `scale`, at `opacity`, and whether it is seen
+// only within its own place. With none running: where and as it is.
+struct PopPlacement {
+    QPointF offset;
+    qreal scale = 1;
+    qreal opacity = 1;
+    bool withinPlace = false;
+    bool operator==(const PopPlacement &) const = default;
+};
+PopPlacement popPlacement(const QWidget *widget);
+// Whether `event`, sent to a widget, tells of a step of its pop or slide
+// (for what draws something of it elsewhere, such as its shadow).
+bool isPopStep(const QEvent *event);
 
 // For content that is told its wanted state again and again (a bar
 // following an entity): it comes in at its full size, fading in, and goes by

@@ -4,6 +4,8 @@
 #include "field_place.h"
 #include "form_layout.h"
 #include "kit_style.h"
+#include "motion.h"
+#include "pop_motion.h"
 #include "readiness_slot.h"
 #include "save_key.h"
 #include "submission_readiness_floating_button.h"
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QMargins>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -47,6 +50,127 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
 };
 
+// The shadows of the cards on the bar, painted under it. The bar's mask holds
+// only the drawn cards, so that a click on a shadow reaches the page the
+// shadow falls on; a shadow a card painted itself would be cut off by that
+// mask along the card's edges. Each card is shown as it stands now: grown
+// under the pointer, or on its way in or out.
+class CardShadowLayer final : public QWidget {
+public:
+    explicit CardShadowLayer(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("moduleCardShadows"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    // The cards standing on `bar`, whose shadows this layer paints from now on.
+    void setCards(QWidget *bar, const QList<QWidget *> &cards)
+    {
+        m_bar = bar;
+        QList<QPointer<QWidget>> kept;
+        for (QWidget *card : cards) {
+            auto *caster = dynamic_cast<motion::ShadowCaster *>(card);
+            if (!caster)
+                continue;
+            kept.append(card);
+            if (m_cards.contains(card))
+                continue;
+            caster->setShadowHosted(true);
+            card->installEventFilter(this);
+        }
+        for (const QPointer<QWidget> &gone : std::as_const(m_cards))
+            if (gone && !kept.contains(gone)) {
+                gone->removeEventFilter(this);
+                if (auto *caster = dynamic_cast<motion::ShadowCaster *>(gone.data()))
+                    caster->setShadowHosted(false);
+            }
+        m_cards = kept;
+        refresh();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const Cast &cast : casts()) {
+            painter.save();
+            // Within the card's own place, as the card itself is drawn. A card
+            // sliding in or out of its place is seen only within its drawn
+            // shape's place (the mask): it goes down behind that foot line,
+            // and its shadow with it.
+            painter.setClipRect(cast.place.adjusted(0, 0, 0, cast.pop.withinPlace ? -cast.footRoom : 0));
+            painter.translate(QPointF(cast.place.topLeft()) + cast.pop.offset);
+            painter.setOpacity(cast.pop.opacity);
+            motion::scaleAbout(painter, QRectF(QPointF(), QSizeF(cast.place.size())).center(), cast.pop.scale);
+            motion::paintCardShadow(painter, cast.shadow);
+            painter.restore();
+        }
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A card paints itself again whenever it looks different (it grew
+        // under the pointer); it moves, comes, goes, or slides a step.
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::DynamicPropertyChange:
+            if (event->type() != QEvent::DynamicPropertyChange || motion::isPopStep(event))
+                refresh();
+            break;
+        default: break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    struct Cast {
+        QRect place;
+        // The room kept below the drawn card for its shadow.
+        int footRoom = 0;
+        motion::PopPlacement pop;
+        motion::CardShadow shadow;
+        bool operator==(const Cast &) const = default;
+    };
+
+    QList<Cast> casts() const
+    {
+        QList<Cast> found;
+        if (!m_bar)
+            return found;
+        for (const QPointer<QWidget> &card : m_cards) {
+            if (!card || !card->isVisibleTo(m_bar))
+                continue;
+            const auto *caster = dynamic_cast<const motion::ShadowCaster *>(card.data());
+            found.append({QRect(card->mapTo(m_bar, QPoint(0, 0)), card->size()),
+                          card->property(kit::kShadowMarginsProperty).value<QMargins>().bottom(),
+                          motion::popPlacement(card), caster->cardShadow()});
+        }
+        return found;
+    }
+
+    // Painted again only when a shadow changed: the cards paint themselves
+    // again as this layer does beneath them.
+    void refresh()
+    {
+        QList<Cast> now = casts();
+        if (now == m_shown)
+            return;
+        m_shown = std::move(now);
+        update();
+    }
+
+    QPointer<QWidget> m_bar;
+    QList<QPointer<QWidget>> m_cards;
+    QList<Cast> m_shown;
+};
+
 GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     : QWidget(parent)
 {
@@ -56,6 +180,7 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     m_page = new kit::FormLayout(values.businessTitle, values.businessDescription, values.businessIcon, values.content);
     layout->addWidget(m_page);
 
+    m_shadows = new CardShadowLayer(this);
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("moduleFloatingBar"));
     m_bar->setAttribute(Qt::WA_TranslucentBackground);
@@ -416,6 +541,9 @@ void GenericModuleView::placeBar()
         m_bar->setGeometry(place);
     if (children().constLast() != m_bar)
         m_bar->raise();
+    if (m_shadows->geometry() != place)
+        m_shadows->setGeometry(place);
+    m_shadows->stackUnder(m_bar);
     // The cards where they stand now, not after the next turn of the event loop.
     if (m_bar->layout())
         m_bar->layout()->activate();
@@ -423,11 +551,13 @@ void GenericModuleView::placeBar()
     // Only the cards take the pointer: between and beside them the page
     // beneath is seen, so it is clicked there too.
     QRegion cards;
-    const auto addCard = [&cards, this](const QWidget *card) {
+    QList<QWidget *> cardWidgets;
+    const auto addCard = [&cards, &cardWidgets, this](QWidget *card) {
         // A card's shadow lies around what it draws, and clicks there belong
         // to the page the shadow falls on.
         const auto shadow = card->property(kit::kShadowMarginsProperty).value<QMargins>();
         cards += QRect(card->mapTo(m_bar, QPoint(0, 0)), card->size()).marginsRemoved(shadow);
+        cardWidgets.append(card);
     };
     for (QWidget *child : m_bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child->isHidden() || child->isWindow() || child == m_shield)
@@ -441,6 +571,7 @@ void GenericModuleView::placeBar()
                 addCard(part);
     }
     cards &= m_bar->rect();
+    m_shadows->setCards(m_bar, cardWidgets);
     const QPoint barOnScreen = m_bar->mapToGlobal(QPoint(0, 0));
     noteArrivals(cards.translated(barOnScreen));
     if (m_bar->mask() != cards)

@@ -24,6 +24,7 @@ namespace tessaro {
 namespace kit {
 class FormLayout;
 }
+class CardShadowLayer;
 class ClickShield;
 class VantroSavePrompt;
 
@@ -97,6 +98,8 @@ private:
     kit::FormLayout *m_page = nullptr;
     kit::SaveKey *m_saveKey = nullptr;
     QWidget *m_bar = nullptr;
+    // The cards' shadows, under the bar.
+    CardShadowLayer *m_shadows = nullptr;
     VantroSavePrompt *m_prompt = nullptr;
     QWidget *m_readiness = nullptr;
     // The cards where they stood when last placed, and the parts of them

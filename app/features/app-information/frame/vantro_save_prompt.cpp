@@ -960,12 +960,19 @@ void VantroSavePrompt::setShownAnimated(bool shown)
     }
 }
 
+motion::CardShadow VantroSavePrompt::cardShadow() const
+{
+    const QRectF panel = QRectF(rect()).adjusted(kShadowSide, kShadowSide, -kShadowSide, -kShadowBottom);
+    return {panel, 16, QColor::fromRgbF(0, 0, 0, 0.1f), kShadowBlur, QPointF(0, kShadowDrop)};
+}
+
 void VantroSavePrompt::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(kShadowSide, kShadowSide, -kShadowSide, -kShadowBottom);
-    motion::paintSoftShadow(painter, panel, 16, QColor::fromRgbF(0, 0, 0, 0.1f), kShadowBlur, QPointF(0, kShadowDrop));
+    if (!isShadowHosted())
+        motion::paintCardShadow(painter, cardShadow());
     kit::paintPanel(painter, panel, 16, theme::color(ColorRole::CardBackground),
                     theme::withOpacity(theme::color(ColorRole::Orange), 0.3));
 }

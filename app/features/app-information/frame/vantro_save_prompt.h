@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_shadow.h"
 #include "tracked_save.h"
 #include "unified_change_tracker.h"
 
@@ -46,7 +47,7 @@ class CappedLabel;
 // invalid, and after a save that failed, why it failed; the words "Save
 // failed" appear only once a save was attempted. The failure stays until the
 // next save, a discard, or until nothing is unsaved any more.
-class VantroSavePrompt final : public QWidget {
+class VantroSavePrompt final : public QWidget, public motion::ShadowCaster {
     Q_OBJECT
 public:
     VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker,
@@ -100,11 +101,14 @@ public:
     void setAvailableWidth(int width);
     bool isMessageBesideButtons() const;
 
+    motion::CardShadow cardShadow() const override;
+
 signals:
     void saveFinished(bool succeeded);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void shadowHostingChanged() override { update(); }
     void hideEvent(QHideEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,7 +16,10 @@
 #include "content_rights_option_row.h"
 #include "default_app_release_service.h"
 #include "event_turns.h"
+#include "focus_ring.h"
 #include "form_layout.h"
+#include "card_shadow.h"
+#include "kit_style.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
 #include "issue_section.h"
@@ -59,6 +62,7 @@
 
 #include <QApplication>
 #include <QGraphicsEffect>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -1403,7 +1407,8 @@ private slots:
     }
 
     // A Discard question kept the edits: the focus is back on the Discard
-    // that asked, whichever way the question was closed, never on the page.
+    // that asked, whichever way the question was closed, never on the page;
+    // closed from the keyboard, the Discard shows its focus ring.
     void aDiscardQuestionCancelledGivesTheFocusBackToItsButton_data()
     {
         QTest::addColumn<bool>("fromPrompt");
@@ -1417,6 +1422,7 @@ private slots:
     {
         QFETCH(bool, fromPrompt);
         QFETCH(bool, byEscape);
+        FocusRings::install(); // as the application does
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
@@ -1457,6 +1463,10 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), discard);
         QVERIFY(discard->hasFocus());
         QVERIFY(screen->submissionManager()->hasUnsavedChanges());
+        if (byEscape)
+            QTRY_COMPARE(FocusRings::ringedWidget(), discard);
+        else
+            QCOMPARE(FocusRings::ringedWidget(), nullptr);
     }
 
     // A name typed right after switching to a language stays typed once
@@ -4877,6 +4887,152 @@ private slots:
         const testing::IdleOutcome idle = testing::waitUntilIdle(screen.get());
         QVERIFY2(idle.idle, qPrintable(idle.report));
         QCOMPARE(leftOver(QStringLiteral("gone")), 0);
+    }
+
+    // The cards on the bar at the page's foot cast their shadows whole, round
+    // at the ends: below each drawn card the window shows the page with the
+    // card's shadow on it, as a fresh drawing of the two does, though only
+    // the drawn card takes clicks and the shadow's room is the page's.
+    void theBarsCardsCastWholeShadows_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("save prompt") << QStringLiteral("savePrompt") << QSize(1200, 900);
+        QTest::newRow("save prompt, stacked") << QStringLiteral("savePrompt") << QSize(760, 560);
+        QTest::newRow("readiness card") << QStringLiteral("readinessFloatingButton") << QSize(1200, 900);
+    }
+    void theBarsCardsCastWholeShadows()
+    {
+        QFETCH(QString, card);
+        QFETCH(QSize, size);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->resize(size);
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        // Away from the cards, which grow under the pointer.
+        QCursor::setPos(screen->mapToGlobal(QPoint(2, 2)));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QApplication::setCursorFlashTime(0);
+        const auto idle = testing::waitUntilIdle(screen.get());
+        QVERIFY2(idle.idle, qPrintable(idle.report));
+        GenericModuleView *frame = screen->moduleFrame();
+        auto *drawn = frame->findChild<QWidget *>(card);
+        QVERIFY(drawn && drawn->isVisible());
+        auto *caster = dynamic_cast<motion::ShadowCaster *>(drawn);
+        QVERIFY(caster);
+        const QMargins room = drawn->property(kit::kShadowMarginsProperty).value<QMargins>();
+        QVERIFY(room.bottom() > 2);
+        // The room under the drawn card, the whole width of its place.
+        const QRect under(0, drawn->height() - room.bottom(), drawn->width(), room.bottom());
+        const QRect inWindow = under.translated(drawn->mapTo(screen.get(), QPoint(0, 0)));
+        const qreal ratio = screen->devicePixelRatioF();
+        const QPixmap window = screen->windowHandle()->screen()->grabWindow(screen->winId());
+        if (window.width() != qRound(screen->width() * ratio))
+            QSKIP("the platform grabs this window at another scale");
+        const QImage shown = window.toImage()
+                                 .convertToFormat(QImage::Format_RGB32)
+                                 .copy(QRect(QPointF(inWindow.topLeft() * ratio).toPoint(), inWindow.size() * ratio));
+        // The page there with the card's shadow painted on it.
+        QImage fresh = frame->page()
+                           ->grab(QRect(frame->page()->mapFrom(screen.get(), inWindow.topLeft()), inWindow.size()))
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&fresh);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-under.topLeft());
+            motion::paintCardShadow(painter, caster->cardShadow());
+        }
+        fresh = fresh.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), fresh.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = fresh.pixel(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                                     std::abs(qBlue(a) - qBlue(b)) > 2
+                                 ? 1
+                                 : 0;
+            }
+        if (differing) {
+            shown.save(QDir::temp().filePath(QStringLiteral("shadow-%1-shown.png").arg(card)));
+            fresh.save(QDir::temp().filePath(QStringLiteral("shadow-%1-fresh.png").arg(card)));
+        }
+        QCOMPARE(differing, 0);
+        // The shadow is the page's to click.
+        QWidget *bar = frame->floatingBar();
+        QWidget *hit = screen->childAt(inWindow.center());
+        QVERIFY2(hit && hit != bar && !bar->isAncestorOf(hit),
+                 hit ? hit->metaObject()->className() : "nothing");
+    }
+
+    // Stacked over the readiness element in a narrow window, the prompt that
+    // slides away after a save is seen only in its own place: at each step of
+    // its way out the readiness element, round corners and all, shows what
+    // it shows once the prompt has gone.
+    void aLeavingPromptIsSeenOnlyInItsOwnPlace()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->resize(760, 560);
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QCursor::setPos(screen->mapToGlobal(QPoint(2, 2)));
+        GenericModuleView *frame = screen->moduleFrame();
+        VantroSavePrompt *prompt = frame->savePrompt();
+        append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QApplication::setCursorFlashTime(0);
+        QWidget *readiness = frame->readinessElement();
+        QVERIFY(readiness && readiness->isVisible());
+        const QRect promptAt(prompt->mapTo(screen.get(), QPoint(0, 0)), prompt->size());
+        const QRect readinessAt(readiness->mapTo(screen.get(), QPoint(0, 0)), readiness->size());
+        // Stacked: the prompt stands above the readiness element.
+        QVERIFY2(promptAt.bottom() < readinessAt.top(), "the bars are not stacked");
+        const qreal ratio = screen->devicePixelRatioF();
+        if (screen->windowHandle()->screen()->grabWindow(screen->winId()).width() != qRound(screen->width() * ratio))
+            QSKIP("the platform grabs this window at another scale");
+        const auto shownAt = [&] {
+            return screen->windowHandle()
+                ->screen()
+                ->grabWindow(screen->winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32)
+                .copy(QRect(QPointF(readinessAt.topLeft() * ratio).toPoint(), readinessAt.size() * ratio));
+        };
+        QPointer<QVariantAnimation> slide;
+        auto *rest = prompt->findChild<QTimer *>(QStringLiteral("savedLineRest"));
+        QVERIFY(rest);
+        connect(rest, &QTimer::timeout, this, [&] {
+            slide = prompt->findChild<QVariantAnimation *>();
+            if (slide)
+                slide->pause();
+        });
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(slide && prompt->graphicsEffect(), 10000);
+        QList<QImage> leaving;
+        for (int step = 1; step <= 5; ++step) {
+            slide->setCurrentTime(slide->duration() * step / 6);
+            QVERIFY(testing::runQueuedWork());
+            const auto settled = testing::waitUntilIdle(screen.get());
+            QVERIFY2(settled.idle, qPrintable(settled.report));
+            leaving.append(shownAt());
+        }
+        slide->resume();
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
+        const auto idle = testing::waitUntilIdle(screen.get());
+        QVERIFY2(idle.idle, qPrintable(idle.report));
+        QCOMPARE(QRect(readiness->mapTo(screen.get(), QPoint(0, 0)), readiness->size()), readinessAt);
+        const QImage gone = shownAt();
+        for (int step = 0; step < leaving.size(); ++step) {
+            if (leaving.at(step) != gone) {
+                leaving.at(step).save(QDir::temp().filePath(QStringLiteral("leaving-%1.png").arg(step + 1)));
+                gone.save(QDir::temp().filePath(QStringLiteral("leaving-gone.png")));
+            }
+            QVERIFY2(leaving.at(step) == gone, qPrintable(QStringLiteral("step %1 of 6").arg(step + 1)));
+        }
     }
 
     void theSavingAnimationRedrawsOnlyItself()

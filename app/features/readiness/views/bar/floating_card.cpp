@@ -90,14 +90,21 @@ bool FloatingCard::hitButton(const QPoint &pos) const
     return rect().marginsRemoved(QMargins(kRoom, kRoom, kRoom, kRoom)).contains(pos);
 }
 
+motion::CardShadow FloatingCard::cardShadow() const
+{
+    // A soft shadow keeps the card readable over the editor below it.
+    return {QRectF(rect()).adjusted(kRoom, kRoom, -kRoom, -kRoom), kRadius, QColor(0, 0, 0, 40), 10, QPointF(0, 3),
+            m_motion->scale()};
+}
+
 void FloatingCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(kRoom, kRoom, -kRoom, -kRoom);
+    if (!isShadowHosted())
+        motion::paintCardShadow(p, cardShadow());
     motion::scaleAbout(p, r.center(), m_motion->scale());
-    // A soft shadow keeps the card readable over the editor below it.
-    motion::paintSoftShadow(p, r, kRadius, QColor(0, 0, 0, 40), 10, QPointF(0, 3));
     const qreal change = std::clamp<qreal>(m_change->value(), 0, 1);
     if (change < 1) {
         paintBackground(p, r, m_previousGradient);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "card_shadow.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QPair>
@@ -23,7 +25,7 @@ class Tween;
 // grows a little under the pointer and more while busy; it keeps `kRoom`
 // free around its shape for that and for its shadow, so its layout adds
 // `kRoom` to its margins.
-class FloatingCard : public QAbstractButton {
+class FloatingCard : public QAbstractButton, public motion::ShadowCaster {
     Q_OBJECT
 public:
     static constexpr int kRoom = 10;
@@ -49,6 +51,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    motion::CardShadow cardShadow() const override;
 
 signals:
     void hoveredChanged(bool hovered);
@@ -57,6 +60,7 @@ protected:
     // Only the drawn card is the button, not the room for its shadow.
     bool hitButton(const QPoint &pos) const override;
     void paintEvent(QPaintEvent *event) override;
+    void shadowHostingChanged() override { update(); }
 
 private:
     void paintBackground(QPainter &p, const QRectF &r, const std::optional<QPair<QColor, QColor>> &gradient) const;
