@@ -12,10 +12,13 @@
 #include "theme.h"
 #include "user_settings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -75,14 +78,15 @@ RootWindow::RootWindow(TessaroApp &app, WelcomeFactory welcomeFactory, QWidget *
 {
     setObjectName(QStringLiteral("mainWindow"));
 #ifndef Q_OS_MACOS
-    // Ctrl+Q quits, as in every desktop application here: by closing the
-    // window, so it asks about unsaved edits and running uploads as the
-    // close button does. Spelt out, not the platform's Quit binding, which
-    // some platform themes leave empty. On macOS the application menu's
-    // Quit has the key and closes the window the same way.
-    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    quit->setObjectName(QStringLiteral("quitKey"));
-    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    // Ctrl+Q quits, as in every desktop application here, from whichever of
+    // the application's windows has the keys (a sheet open over this one
+    // included): by closing this window, so it asks about unsaved edits and
+    // running uploads as the close button does. Spelt out, not the
+    // platform's Quit binding, which some platform themes leave empty. Not a
+    // shortcut: a sheet open over the window would block one bound here. On
+    // macOS the application menu's Quit has the key and closes the window
+    // the same way.
+    qApp->installEventFilter(this);
 #endif
     fitToScreen();
     openInsideScreen();
@@ -229,6 +233,35 @@ void RootWindow::dropMainView()
     m_sidebarScrolled = m_mainView->sidebarScrolled();
     m_mainView->deleteLater();
     m_mainView = nullptr;
+}
+
+bool RootWindow::holds(const QWidget *widget) const
+{
+    const QWidget *top = widget->window();
+    while (top->parentWidget())
+        top = top->parentWidget()->window();
+    return top == this || !qobject_cast<const RootWindow *>(top);
+}
+
+bool RootWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Seen once, by the widget it is delivered to, not by its system window too.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Q || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier ||
+        !holds(static_cast<QWidget *>(watched)))
+        return QMainWindow::eventFilter(watched, event);
+    // A question being asked (the quit's own among them) is answered first:
+    // the key is its to ignore.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (qobject_cast<const QMessageBox *>(modal) || qobject_cast<const QFileDialog *>(modal))
+        return QMainWindow::eventFilter(watched, event);
+    // Closed once the key has been delivered, not from within the widget
+    // that is taking it.
+    if (!key->isAutoRepeat())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    return true;
 }
 
 void RootWindow::closeEvent(QCloseEvent *event)

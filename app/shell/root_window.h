@@ -56,6 +56,7 @@ protected:
     // out of an editor does; a save still running is waited for.
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showContent();
@@ -71,6 +72,9 @@ private:
     // allowance for it: right after the window is shown it still says nothing.
     QSize frameSize() const;
     void watchScreen(QScreen *screen);
+    // Whether `widget` lies in a window of this one's: itself, a sheet or
+    // other window it opened, or a window of the application opened apart.
+    bool holds(const QWidget *widget) const;
 
     TessaroApp &m_app;
     WelcomeFactory m_welcomeFactory;

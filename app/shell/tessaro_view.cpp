@@ -289,7 +289,10 @@ void TessaroView::keepSidebarScrolled(int scrolled)
 void TessaroView::settleSidebarScroll()
 {
     QScrollBar *bar = m_sidebarScroll->verticalScrollBar();
-    int target = std::min(*m_pendingSidebarScroll, bar->maximum());
+    // Held by value: scrolling moves the rows, whose moves come back here
+    // and may let the kept place go before this returns.
+    const int kept = *m_pendingSidebarScroll;
+    int target = std::min(kept, bar->maximum());
     // The chosen row stays in sight whatever else came to take more or less
     // room above it.
     const SidebarItem chosen = m_environment.applicationState->selectedSidebarItem().value_or(SidebarItem::screenshots);
@@ -309,7 +312,7 @@ void TessaroView::settleSidebarScroll()
     // code takes it.
     const bool filledIn = m_listStatus && (m_listStatus->phase() == AppListStatus::Phase::loaded ||
                                            m_listStatus->phase() == AppListStatus::Phase::failed);
-    if (filledIn && bar->maximum() >= *m_pendingSidebarScroll && bar->value() == target)
+    if (filledIn && bar->maximum() >= kept && bar->value() == target)
         m_pendingSidebarScroll.reset();
 }
 

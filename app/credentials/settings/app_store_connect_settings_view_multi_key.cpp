@@ -304,7 +304,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::startEditing(const QUuid &
     refresh();
 }
 
-void AppStoreConnectSettingsView_MultiKey_Redesigned::select(const QUuid &id)
+void AppStoreConnectSettingsView_MultiKey_Redesigned::select(const QUuid &id, bool byPointer)
 {
     // Details already open take the other key's in place: the page stays
     // where it is under the pointer.
@@ -317,19 +317,19 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::select(const QUuid &id)
     // out now and scrolled into sight before the page is drawn again, no
     // further than it takes, unless that would move the page under the
     // pointer.
-    revealDetails();
+    revealDetails(byPointer);
 }
 
-void AppStoreConnectSettingsView_MultiKey_Redesigned::revealDetails()
+void AppStoreConnectSettingsView_MultiKey_Redesigned::revealDetails(bool byPointer)
 {
     if (!m_detailsCard->isVisible())
         return;
-    // Nothing moves under a pointer resting on the page: the row just
-    // clicked stays where it was, under it, and the details wait below for
-    // the user to scroll to them; the page lays itself out as it always
-    // does. Opened from the keyboard, or with the pointer elsewhere, they
-    // come into sight.
-    if (kit::StillPointerGuard::isOver(m_page->viewport()))
+    // Nothing moves under the pointer that clicked the row: the row stays
+    // where it was, under it, and the details wait below for the user to
+    // scroll to them; the page lays itself out as it always does. Opened
+    // from the keyboard they come into sight wherever the pointer rests: the
+    // user is looking at the focus, not at the pointer.
+    if (byPointer && kit::StillPointerGuard::isOver(m_page->viewport()))
         return;
     // What the details hold lays itself out first, then each level from the
     // card out to the page takes the size the one inside it asks for, as

@@ -81,7 +81,7 @@ public:
     // The actions of the screen, as its buttons trigger them.
     void startAdding(bool fromStatusSection = false);
     void startEditing(const QUuid &id);
-    void select(const QUuid &id);
+    void select(const QUuid &id, bool byPointer = false);
     void requestRemoval(const APIKeyProfile &profile);
     void activate(const QUuid &id);
     void verify(const APIKeyProfile &profile);
@@ -102,7 +102,7 @@ private:
     void refreshList();
     void refreshForm();
     // Brings the details of the key just selected into sight.
-    void revealDetails();
+    void revealDetails(bool byPointer);
     void showActiveKeysIdentifiers();
     // The page's keyboard stops in the order the page shows them.
     QList<QWidget *> tabStops() const;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -214,7 +215,16 @@ APIKeyRow::APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *pare
 
     connect(m_edit, &QToolButton::clicked, this, &APIKeyRow::editRequested);
     connect(m_delete, &QToolButton::clicked, this, &APIKeyRow::deleteRequested);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit opened(m_releasing); });
     setStanding(standing, isSelected);
+}
+
+void APIKeyRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The button clicks from within its release; every other click (Space,
+    // or click() itself) is a key's.
+    const QScopedValueRollback releasing(m_releasing, true);
+    QAbstractButton::mouseReleaseEvent(event);
 }
 
 void APIKeyRow::setStanding(const KeyStanding &standing, bool isSelected)
@@ -370,7 +380,7 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
         APIKeyRow *row = kept.value(id);
         if (!row) {
             row = new APIKeyRow(standing, isSelected, this);
-            connect(row, &QAbstractButton::clicked, this, [this, id] { emit selected(id); });
+            connect(row, &APIKeyRow::opened, this, [this, id](bool byPointer) { emit selected(id, byPointer); });
             connect(row, &APIKeyRow::editRequested, this, [this, id] { emit editRequested(id); });
             // The key as it is stored when the remove button is pressed.
             connect(row, &APIKeyRow::deleteRequested, this, [this, row] { emit deleteRequested(row->key()); });

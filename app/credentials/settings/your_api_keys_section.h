@@ -48,13 +48,18 @@ public:
 signals:
     void editRequested();
     void deleteRequested();
+    // Clicked, and whether the pointer clicked it rather than a key.
+    void opened(bool byPointer);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     KeyStanding m_standing;
     bool m_selected;
+    // While a pointer's release is clicking the row.
+    bool m_releasing = false;
     QLabel *m_name = nullptr;
     QLabel *m_maskedKeyID = nullptr;
     QWidget *m_activeBadge = nullptr;
@@ -94,7 +99,8 @@ public:
 
 signals:
     void searchTextChanged(const QString &text);
-    void selected(const QUuid &id);
+    // `byPointer`: a pointer chose the row, which is then under it; else a key did.
+    void selected(const QUuid &id, bool byPointer);
     void editRequested(const QUuid &id);
     void deleteRequested(const APIKeyProfile &key);
     void addNewRequested();

@@ -385,6 +385,54 @@ private slots:
         QTRY_VERIFY(!m_shell.window->isVisible());
     }
 
+    // Ctrl+Q while the language sheet is open, the keys going to the sheet:
+    // the application quits from any of its windows, the same way, asking
+    // about the unsaved edits first. Staying leaves the user in the sheet
+    // with the edit kept; discarding closes the sheet with the window.
+    void theQuitKeyQuitsFromTheLanguageSheet_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("stay") << QStringLiteral("unsavedChangesStay");
+        QTest::newRow("discard") << QStringLiteral("unsavedChangesDiscard");
+    }
+    void theQuitKeyQuitsFromTheLanguageSheet()
+    {
+        QFETCH(QString, answer);
+        auto *button = infoScreen()->findChild<LanguageSwitcherButton *>();
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<LanguageSwitcherSheet> sheet;
+        QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+
+        QTest::keyClick(sheet->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(openBox(QStringLiteral("unsavedChangesQuestion")));
+        QVERIFY(m_shell.window->isVisible());
+        QVERIFY(sheet && sheet->isVisible());
+        // A second press while the question is open asks nothing more.
+        QTest::keyClick(openBox(QStringLiteral("unsavedChangesQuestion"))->windowHandle(), Qt::Key_Q,
+                        Qt::ControlModifier);
+        QVERIFY(testing::runQueuedWork());
+        int questions = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            questions += qobject_cast<QMessageBox *>(widget) && widget->isVisible();
+        QCOMPARE(questions, 1);
+
+        this->answer(QStringLiteral("unsavedChangesQuestion"), answer);
+        if (answer == QLatin1String("unsavedChangesStay")) {
+            QTRY_VERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+            QVERIFY(testing::runQueuedWork());
+            QVERIFY(m_shell.window->isVisible());
+            QVERIFY(sheet && sheet->isVisible());
+            QCOMPARE(nameField()->text(), m_typed);
+            sheet->reject();
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            return;
+        }
+        QTRY_VERIFY(!m_shell.window->isVisible());
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+    }
+
     // Choosing what is already shown (the open section's row, the version or
     // the app already chosen) is no way out: nothing is asked, and the typed
     // edit stays as it was.

@@ -71,9 +71,12 @@ public:
 
 // The rows one under another, each as wide as the list and as tall as it
 // asks. Rows added at the end are measured and placed alone: the rows above
-// keep their places, so a batch added to a long list costs what the batch
-// costs, not what the list does. A row whose height changed, or a new width,
-// places the rows again from there on.
+// keep their places, so placing a batch added to a long list costs what the
+// batch costs. What a batch does not escape is the check that the rows above
+// still ask for the heights they were placed at: each layout request reads
+// every row's height again, cheaply, from what each row keeps, but that
+// check grows with the list. A row whose height changed, or
+// a new width, places the rows again from there on.
 class RowColumn final : public QLayout {
 public:
     explicit RowColumn(QWidget *parent)
@@ -113,8 +116,9 @@ public:
     }
     void invalidate() override
     {
-        // Which row changed is not told: the heights are read again, from
-        // each row's kept size, before anything is placed.
+        // Which row changed is not told: every row's height is read again,
+        // from its kept size, before anything is placed; only rows from the
+        // first changed one on are placed again.
         m_recheck = true;
         QLayout::invalidate();
     }

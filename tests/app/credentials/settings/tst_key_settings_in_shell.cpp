@@ -595,8 +595,10 @@ private slots:
         QVERIFY2(unseen, qPrintable(where()));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        // A window whose focus went with the page it showed takes the first
+        // Tab itself, as the keyboard user's first press reaches it.
         if (!QApplication::focusWidget())
-            keysRow()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(&window, Qt::Key_Tab);
         QVERIFY(testing::tabTo(unseen, Qt::Key_Backtab));
         QTRY_VERIFY(inSight(unseen));
         // From there on the sidebar moves only as far as its new range makes it.

@@ -8,6 +8,7 @@
 #include "event_turns.h"
 #include "fake_asc_server.h"
 #include "focus_ring.h"
+#include "focus_walk.h"
 #include "growing_text_edit.h"
 #include "idle_work.h"
 #include "key_details_section.h"
@@ -27,6 +28,7 @@
 #include "pointer_events.h"
 #include "scripted_key_checker.h"
 #include "secure_text_editor.h"
+#include "still_pointer_guard.h"
 #include "test_key_files.h"
 #include "test_keys.h"
 #include "symbol_view.h"
@@ -1909,9 +1911,17 @@ private slots:
 
     // A key's details open below the list: on a short window out of sight,
     // unless the page brings them into it, only as far as that takes. Opened
-    // from the keyboard, with the pointer off the window: nothing is under it.
+    // from the keyboard they come into sight wherever the pointer rests, on
+    // the page as much as off the window: the user looks where the focus is.
+    void openingAKeysDetailsBringsThemIntoSight_data()
+    {
+        QTest::addColumn<bool>("pointerOnPage");
+        QTest::newRow("pointer off the window") << false;
+        QTest::newRow("pointer resting on the page") << true;
+    }
     void openingAKeysDetailsBringsThemIntoSight()
     {
+        QFETCH(bool, pointerOnPage);
         MemorySecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
@@ -1937,8 +1947,11 @@ private slots:
         QTRY_VERIFY(testing::reachable(row));
         QVERIFY(!screen.detailsSection());
 
-        QCursor::setPos(screen.frameGeometry().bottomRight() + QPoint(40, 40));
-        row->setFocus(Qt::TabFocusReason);
+        QCursor::setPos(pointerOnPage ? page->viewport()->mapToGlobal(QPoint(40, 40))
+                                      : screen.frameGeometry().bottomRight() + QPoint(40, 40));
+        QVERIFY(kit::StillPointerGuard::isOver(page->viewport()) == pointerOnPage);
+        QVERIFY(testing::tabTo(row));
+        QTRY_VERIFY(testing::reachable(row));
         QTest::keyClick(row, Qt::Key_Space);
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->isVisible());
         QWidget *card = screen.detailsSection()->parentWidget();
