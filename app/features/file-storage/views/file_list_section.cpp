@@ -229,6 +229,10 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     , m_manager(manager)
     , m_network(network)
 {
+    // The section only keeps the focus of a row while the row is rebuilt or
+    // its action runs: no control of its own, and a ring round all of it
+    // would frame the sort bar as if it had the keys.
+    setProperty("focusRing", false);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -621,6 +625,7 @@ void FileListSection::refresh()
         const bool its = listShown && !subject.isEmpty() && row->item().key == subject;
         row->setProblem(its ? m_manager.errorMessage() : std::nullopt);
         toldAtRow = toldAtRow || its;
+        showUnderway(row);
     }
     m_banner->setMessage(here && !toldAtRow ? m_manager.errorMessage() : std::nullopt);
     // A failure told at a row without a size or date line gives it one.
@@ -635,6 +640,15 @@ void FileListSection::refresh()
     if (!m_refocusForAction && !loading && (place == m_lastListedFolder || unconfigured) &&
         (rowsGo || m_manager.errorMessage() || unconfigured))
         giveBackFocus();
+}
+
+void FileListSection::showUnderway(FileRowView *row) const
+{
+    using Action = FileUploadSectionManager::EntryAction;
+    const std::optional<Action> action = m_manager.actionOn(row->item().key);
+    row->setUnderway(!action                      ? std::nullopt
+                     : *action == Action::renaming ? std::optional<QString>(tr("Renaming…"))
+                                                   : std::optional<QString>(tr("Deleting…")));
 }
 
 void FileListSection::chainFocus(const QList<FileRowView *> &added, QWidget *previous)
@@ -907,6 +921,7 @@ void FileListSection::appendRows(int count)
             connect(row, &FileRowView::renameRequested, this, &FileListSection::renameRequested);
             connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);
         }
+        showUnderway(row);
         m_rowsLayout->addWidget(row);
         added.append(row);
         // Now, not a turn later: a key pressed meanwhile goes on to it, not

@@ -109,6 +109,8 @@ private:
     // row built for that entry.
     QString aimFor(const QString &key);
     void refreshSortButton();
+    // The row says what the store is still doing to its entry.
+    void showUnderway(FileRowView *row) const;
 
     FileUploadSectionManager &m_manager;
     QNetworkAccessManager *m_network;
