@@ -143,6 +143,9 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
     m_underway->setWordWrap(false);
     m_underway->hide();
     details->addWidget(m_underway);
+    // As tall as the labels it stands in for, a line of text: the row keeps its height.
+    m_problem->setFixedHeight(
+        m_underway->fontMetrics().boundingRect(QRect(), Qt::AlignLeft, QStringLiteral("Xy")).height());
     // Stretch 0: while the problem shows, with its stretch, it takes all the
     // room the line has; otherwise the size and date keep to the left.
     details->addStretch(0);

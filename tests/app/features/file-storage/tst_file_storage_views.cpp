@@ -2354,8 +2354,7 @@ void TestFileStorageViews::aFailureToldAtAFolderRowLeavesItWhole()
     QCOMPARE(testing::waitFor(view.fileManager().renameFile(QStringLiteral("z/"), QStringLiteral("y"))),
              QStringLiteral("z/"));
     QCOMPARE(view.fileManager().errorSubject(), QStringLiteral("z/"));
-    auto *problem = folder->findChild<QLabel *>(QStringLiteral("problem"));
-    QVERIFY(problem);
+    QWidget *problem = folder->problemLabel();
     QTRY_VERIFY(problem->isVisible());
     const auto settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
