@@ -2809,6 +2809,11 @@ void TestFileStorageViews::anEntryActedOnSaysSoUntilTheStoreAnswers()
     FileRowView *acted = row(view, QStringLiteral("f01.txt"));
     QToolButton *button = remove ? acted->deleteButton() : acted->renameButton();
     QVERIFY(tabTo(button));
+    // Reached by real keys, as the keyboard's user does: the focus shows.
+    QTest::keyClick(button, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+    QCOMPARE(FocusRings::ringedWidget(), static_cast<QWidget *>(button));
     QTest::keyClick(button, Qt::Key_Space);
     if (remove) {
         QPointer<QMessageBox> asked;
@@ -2829,6 +2834,10 @@ void TestFileStorageViews::anEntryActedOnSaysSoUntilTheStoreAnswers()
     QCOMPARE(acted->underwayLabel()->text(), told);
     for (QToolButton *action : {acted->renameButton(), acted->deleteButton()})
         QVERIFY(!action->isEnabled());
+    // The keys were in use: a ring may show, but not round the whole list and its sort bar.
+    QWidget *ringed = FocusRings::ringedWidget();
+    QVERIFY2(!ringed || !ringed->isAncestorOf(view.fileList()->sortBar()),
+             ringed ? ringed->metaObject()->className() : "");
     // A second press asks nothing and sends nothing.
     const qsizetype sent = store.requests().size();
     QTest::mouseClick(remove ? acted->deleteButton() : acted->renameButton(), Qt::LeftButton);
@@ -2842,10 +2851,6 @@ void TestFileStorageViews::anEntryActedOnSaysSoUntilTheStoreAnswers()
         if (other != acted)
             QVERIFY(other->underwayLabel()->isHidden() && other->deleteButton()->isEnabled());
     }
-    // The keys were in use: a ring shows, but not round the whole list and its sort bar.
-    QWidget *ringed = FocusRings::ringedWidget();
-    QVERIFY2(!ringed || !ringed->isAncestorOf(view.fileList()->sortBar()),
-             ringed ? ringed->metaObject()->className() : "");
 
     store.answerHeld();
     const QStringList after = remove ? QStringList{"f00.txt", "f02.txt"} : QStringList{"f00.txt", "f02.txt", "z.txt"};
