@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -68,6 +69,11 @@ public:
         , m_name(name)
     {
         setText(withUnbrokenName(question, name, fontMetrics(), QWIDGETSIZE_MAX));
+        // The box's own grid puts its buttons right under the text.
+        if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && layout()) {
+            const int spacing = std::max(0, layout()->spacing());
+            buttons->setContentsMargins(0, std::max(0, kRoomAboveAnswers - spacing), 0, 0);
+        }
     }
 
     QLabel *textLabel() const

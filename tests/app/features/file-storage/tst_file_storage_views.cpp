@@ -44,6 +44,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
@@ -512,6 +513,8 @@ private slots:
     void theNextQuestionTakesNoKeyMeantForTheLast();
     void aNameInAQuestionIsNeverSplit_data();
     void aNameInAQuestionIsNeverSplit();
+    void aQuestionsTextStandsClearOfItsButtons_data();
+    void aQuestionsTextStandsClearOfItsButtons();
     void theDeleteQuestionCutsOnlyANameThatDoesNotFit_data();
     void theDeleteQuestionCutsOnlyANameThatDoesNotFit();
     void aBatchGoesToTheFolderItWasChosenFor();
@@ -4150,6 +4153,60 @@ void TestFileStorageViews::aNameInAQuestionIsNeverSplit()
     QTRY_VERIFY(!view.fileManager().isBusy());
     QTRY_VERIFY(!asked || !asked->isVisible());
     QCOMPARE(rowNames(view), QStringList{name});
+}
+
+void TestFileStorageViews::aQuestionsTextStandsClearOfItsButtons_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("taken name") << "taken";
+}
+
+// Every question of the screen leaves the same room between its last line
+// of text and its buttons, whatever dialog it is built on.
+void TestFileStorageViews::aQuestionsTextStandsClearOfItsButtons()
+{
+    QFETCH(QString, question);
+    const auto manager = makeManager(QStringLiteral("split"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    const QString name = QStringLiteral("zeta");
+    put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{name});
+
+    QPointer<QDialog> asked;
+    QTemporaryDir local;
+    if (question == QStringLiteral("taken")) {
+        writeFile(local.filePath(name), "newer");
+        view.handleFilesChosen({local.filePath(name)});
+        QTRY_VERIFY((asked = openTakenNameQuestion(view)));
+    } else {
+        QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY((asked = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) &&
+                    asked->isVisible());
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(asked));
+    QVERIFY(testing::runQueuedWork());
+    auto *buttons = asked->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    int textBottom = 0;
+    for (QLabel *label : asked->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            textBottom = std::max(textBottom, label->mapTo(asked, QPoint(0, label->height())).y());
+    }
+    int buttonsTop = asked->height();
+    for (QAbstractButton *button : buttons->buttons())
+        buttonsTop = std::min(buttonsTop, button->mapTo(asked, QPoint()).y());
+    const int room = buttonsTop - textBottom;
+    QVERIFY2(room >= 16, qPrintable(QStringLiteral("%1 px between the text and the buttons").arg(room)));
+    QTest::mouseClick(buttonLabelled(asked, QStringLiteral("Cancel")), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!asked || !asked->isVisible());
 }
 
 void TestFileStorageViews::theDeleteQuestionCutsOnlyANameThatDoesNotFit_data()
