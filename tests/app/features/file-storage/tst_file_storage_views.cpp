@@ -479,6 +479,8 @@ private slots:
     void aRefusedRenameKeepsWhatWasTyped_data();
     void aRefusedRenameKeepsWhatWasTyped();
     void refreshKeepsTheFocusThroughItsListing();
+    void aRenamedRowThatMovesTakesTheFocusIntoSight_data();
+    void aRenamedRowThatMovesTakesTheFocusIntoSight();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
     void aRenameToTheSameNameSendsNothing();
     void anEarlierDeleteLeavesTheFocusOfALaterOne();
@@ -2981,6 +2983,97 @@ void TestFileStorageViews::refreshKeepsTheFocusThroughItsListing()
     QVERIFY(testing::runQueuedWork());
     QVERIFY(!view.findChild<NamePromptDialog *>() || !view.findChild<NamePromptDialog *>()->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view.refreshButton()));
+}
+
+void TestFileStorageViews::aRenamedRowThatMovesTakesTheFocusIntoSight_data()
+{
+    QTest::addColumn<bool>("pointerOnList");
+    QTest::newRow("pointer away") << false;
+    QTest::newRow("pointer resting on the list") << true;
+}
+
+// Renamed to a name that sorts it to the top of a list scrolled to its end:
+// the focus goes with the row, and the list shows it there, but not under a
+// pointer at rest, which it waits for to move. Tab then goes on in the
+// order shown.
+void TestFileStorageViews::aRenamedRowThatMovesTakesTheFocusIntoSight()
+{
+    QFETCH(bool, pointerOnList);
+    QStringList names;
+    for (int i = 0; i < 12; ++i)
+        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    ScriptedStore store([&names](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"200 OK", "<CopyObjectResult><ETag>\"e\"</ETag></CopyObjectResult>"};
+        if (method == "DELETE") {
+            names.removeAll(path.section(u'/', -1));
+            names.append(QStringLiteral("a.txt"));
+            return {"204 No Content", {}};
+        }
+        return listingOf(names);
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 12);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QScrollArea *list = view.fileList()->list();
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    QToolButton *rename = row(view, QStringLiteral("f11.txt"))->renameButton();
+    QVERIFY(tabTo(rename));
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 200);
+    QTest::keyClick(rename, Qt::Key_Space);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    view.renameDialog()->field()->selectAll();
+    QTest::keyClicks(view.renameDialog()->field(), QStringLiteral("a.txt"));
+    QPoint rest;
+    if (pointerOnList) {
+        rest = list->viewport()->mapTo(&view, list->viewport()->rect().center());
+        restPointer(&view, rest);
+    }
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    QTRY_VERIFY(!view.renameDialog());
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).constFirst(), QStringLiteral("a.txt"));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    FileRowView *renamed = row(view, QStringLiteral("a.txt"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(renamed->renameButton()));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    const auto inSight = [list, renamed] {
+        const QRect shown = QRect(renamed->mapTo(list->viewport(), QPoint()), renamed->size());
+        return list->viewport()->rect().contains(shown);
+    };
+    if (pointerOnList) {
+        // Nothing moved under the pointer: the list is where it was.
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        QVERIFY(!inSight());
+        restPointer(&view, rest + QPoint(5, 0));
+    }
+    QTRY_VERIFY(inSight());
+
+    // The focus chain follows the order shown, from the renamed row on.
+    QStringList order;
+    for (FileRowView *shown : view.fileList()->rows())
+        order << shown->item().name;
+    QStringList reached{QStringLiteral("a.txt")};
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        while (focused && !qobject_cast<FileRowView *>(focused))
+            focused = focused->parentWidget();
+        QVERIFY(focused);
+        const QString name = static_cast<FileRowView *>(focused)->item().name;
+        if (reached.constLast() != name)
+            reached << name;
+    }
+    QCOMPARE(reached, order.mid(0, reached.size()));
 }
 
 // The name left as it was: nothing is renamed, and the focus is where it
