@@ -71,6 +71,36 @@ private:
     FileUploadSectionManager &m_manager;
 };
 
+// Marks an entry as acted on for as long as it lives; the screen shows it.
+class FileUploadSectionManager::ActingOn {
+public:
+    ActingOn(FileUploadSectionManager &manager, QString key, EntryAction action)
+        : m_manager(manager)
+        , m_key(std::move(key))
+    {
+        m_manager.m_actions.insert(m_key, action);
+        emit m_manager.changed();
+    }
+    ~ActingOn()
+    {
+        m_manager.m_actions.remove(m_key);
+        emit m_manager.changed();
+    }
+    ActingOn(const ActingOn &) = delete;
+    ActingOn &operator=(const ActingOn &) = delete;
+
+private:
+    FileUploadSectionManager &m_manager;
+    QString m_key;
+};
+
+std::optional<FileUploadSectionManager::EntryAction> FileUploadSectionManager::actionOn(const QString &key) const
+{
+    if (const auto action = m_actions.constFind(key); action != m_actions.cend())
+        return *action;
+    return std::nullopt;
+}
+
 void FileUploadSectionManager::releaseWhenIdle()
 {
     setParent(nullptr);
@@ -574,6 +604,7 @@ QCoro::Task<QString> FileUploadSectionManager::renameFile(QString key, QString n
         co_return key;
     }
     const QString newKey = renamedKey(key, newName);
+    const ActingOn acting(*this, key, EntryAction::renaming);
     try {
         co_await m_sharedManager.r2Service().renameFile(key, newKey);
     } catch (const R2ServiceError &error) {
@@ -615,6 +646,7 @@ QCoro::Task<void> FileUploadSectionManager::deleteFile(QString key)
 {
     const Running running(*this);
     const QString folder = m_currentPath;
+    const ActingOn acting(*this, key, EntryAction::deleting);
     try {
         co_await m_sharedManager.r2Service().deleteFile(key);
     } catch (const std::exception &error) {
@@ -646,6 +678,7 @@ QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
     const Running running(*this);
     const QString folder = m_currentPath;
     std::optional<QString> failure;
+    const ActingOn acting(*this, folderKey, EntryAction::deleting);
     try {
         co_await m_sharedManager.r2Service().deleteFolder(folderKey);
     } catch (const std::exception &error) {

@@ -5,6 +5,7 @@
 #include "default_r2_storage_service.h"
 #include "upload_progress.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <QCoroTask>
@@ -140,6 +141,12 @@ public:
     // its own is gone once its last entry is.
     bool deletingEmptiesFolder(const R2FileItem &item) const;
 
+    // What the store is still doing to the entry at `key` (a rename or a
+    // delete), from the moment it is sent until it and the listing after it
+    // have ended; nullopt while nothing is.
+    enum class EntryAction { renaming, deleting };
+    std::optional<EntryAction> actionOn(const QString &key) const;
+
     // True while an action runs.
     bool isBusy() const { return m_running > 0; }
     // For the screen that owns the manager and goes away: actions already
@@ -156,6 +163,7 @@ signals:
 private:
     std::optional<QString> report(bool cancelled) const;
     class Running;
+    class ActingOn;
     QString childKey(const QString &name) const;
     // The key `key` has once renamed to `newName`, in the same folder.
     QString renamedKey(const QString &key, const QString &newName) const;
@@ -187,6 +195,7 @@ private:
     quint64 m_generation = 0;
     int m_running = 0;
     bool m_released = false;
+    QHash<QString, EntryAction> m_actions;
 };
 
 } // namespace tessaro

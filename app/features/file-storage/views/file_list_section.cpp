@@ -9,10 +9,12 @@
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "small_progress_view.h"
+#include "still_pointer_guard.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -233,6 +235,10 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     , m_manager(manager)
     , m_network(network)
 {
+    // The section only keeps the focus of a row while the row is rebuilt or
+    // its action runs: no control of its own, and a ring round all of it
+    // would frame the sort bar as if it had the keys.
+    setProperty("focusRing", false);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -568,6 +574,38 @@ void FileListSection::giveBackFocus()
     // Moved there by the list, not by the user: shown, so that a key pressed
     // next is not pressed on a control the user did not see coming.
     FocusRings::showFocus();
+    bringFocusIntoSight();
+}
+
+void FileListSection::bringFocusIntoSight()
+{
+    if (!m_scroll->isVisible() || !m_rowsHost->isAncestorOf(QApplication::focusWidget()))
+        return;
+    if (!kit::StillPointerGuard::isOver(m_scroll->viewport())) {
+        scrollToFocus();
+        return;
+    }
+    // Watched only until then: the pointer's moves and the keys go to the window's widgets.
+    if (!std::exchange(m_focusOutOfSight, true))
+        qApp->installEventFilter(this);
+    m_pointerAtRest = QCursor::pos();
+}
+
+void FileListSection::scrollToFocus()
+{
+    if (std::exchange(m_focusOutOfSight, false))
+        qApp->removeEventFilter(this);
+    QWidget *focused = QApplication::focusWidget();
+    if (!m_scroll->isVisible() || !m_rowsHost->isAncestorOf(focused))
+        return;
+    // The row whole, not its button alone: its name says what the button acts on.
+    QWidget *row = focused;
+    while (row->parentWidget() != m_rowsHost)
+        row = row->parentWidget();
+    // Where the list is is decided now: a place kept from before the rebuild is not taken back over it.
+    m_placeToTakeBack = -1;
+    kit::layOutNow(m_rowsHost);
+    m_scroll->ensureWidgetVisible(row, 0, 0);
 }
 
 void FileListSection::refresh()
@@ -625,6 +663,7 @@ void FileListSection::refresh()
         const bool its = listShown && !subject.isEmpty() && row->item().key == subject;
         row->setProblem(its ? m_manager.errorMessage() : std::nullopt);
         toldAtRow = toldAtRow || its;
+        showUnderway(row);
     }
     m_banner->setMessage(here && !toldAtRow ? m_manager.errorMessage() : std::nullopt);
     // A failure told at a row without a size or date line gives it one.
@@ -639,6 +678,15 @@ void FileListSection::refresh()
     if (!m_refocusForAction && !loading && (place == m_lastListedFolder || unconfigured) &&
         (rowsGo || m_manager.errorMessage() || unconfigured))
         giveBackFocus();
+}
+
+void FileListSection::showUnderway(FileRowView *row) const
+{
+    using Action = FileUploadSectionManager::EntryAction;
+    const std::optional<Action> action = m_manager.actionOn(row->item().key);
+    row->setUnderway(!action                      ? std::nullopt
+                     : *action == Action::renaming ? std::optional<QString>(tr("Renaming…"))
+                                                   : std::optional<QString>(tr("Deleting…")));
 }
 
 void FileListSection::chainFocus(const QList<FileRowView *> &added, QWidget *previous)
@@ -673,6 +721,15 @@ void FileListSection::chainFocus(const QList<FileRowView *> &added, QWidget *pre
 
 bool FileListSection::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_focusOutOfSight && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == window()) {
+        const bool moved = event->type() == QEvent::MouseMove &&
+                           kit::StillPointerGuard::moved(m_pointerAtRest, QCursor::pos());
+        const bool left = event->type() == QEvent::Leave && watched == m_scroll;
+        // Before the key acts: it acts on what the user then sees.
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (moved || left || key)
+            scrollToFocus();
+    }
     // Reached by the keyboard, a row is scrolled whole into the list's view,
     // also from below the list (Backtab), which the list does not see coming.
     if (event->type() == QEvent::FocusIn) {
@@ -911,6 +968,7 @@ void FileListSection::appendRows(int count)
             connect(row, &FileRowView::renameRequested, this, &FileListSection::renameRequested);
             connect(row, &FileRowView::deleteRequested, this, &FileListSection::deleteRequested);
         }
+        showUnderway(row);
         m_rowsLayout->addWidget(row);
         added.append(row);
         // Now, not a turn later: a key pressed meanwhile goes on to it, not

@@ -86,6 +86,11 @@ private:
     int rowsBuiltAgain() const;
     bool keepsRow(const FileRowView *row) const;
     void giveBackFocus();
+    // Scrolls the list to the focus a rebuild moved, unless the pointer
+    // rests on the list: nothing moves under a still pointer, so it waits
+    // for the pointer to move or leave, or for the next key.
+    void bringFocusIntoSight();
+    void scrollToFocus();
     // The store, bucket and folder the list shows.
     QString folderPlace() const;
     // The same for `path` in the store and bucket shown.
@@ -109,6 +114,8 @@ private:
     // row built for that entry.
     QString aimFor(const QString &key);
     void refreshSortButton();
+    // The row says what the store is still doing to its entry.
+    void showUnderway(FileRowView *row) const;
 
     FileUploadSectionManager &m_manager;
     QNetworkAccessManager *m_network;
@@ -176,6 +183,9 @@ private:
     // The number of the action the focus waits for; 0 when none.
     int m_focusAction = 0;
     int m_lastFocusAction = 0;
+    // The focus waits to be scrolled into sight, and where the pointer rested then.
+    bool m_focusOutOfSight = false;
+    QPoint m_pointerAtRest;
 };
 
 } // namespace tessaro

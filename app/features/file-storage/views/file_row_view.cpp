@@ -1,5 +1,6 @@
 #include "file_row_view.h"
 
+#include "elided_label.h"
 #include "file_size_text.h"
 #include "file_thumbnail_view.h"
 #include "kit_style.h"
@@ -129,14 +130,25 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
     }
     // A failure told at the entry it concerns, where the user who asked for
     // it looks: in the place of the size and date, on their line, so the row
-    // keeps its height and moves nothing; cut to the row, whole in its tooltip.
-    m_problem = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Red), this);
+    // keeps its height and moves nothing. It takes the whole line, cut only
+    // where the line ends, and is whole in its tooltip.
+    m_problem = new kit::ElidedLabel(this);
     m_problem->setObjectName(QStringLiteral("problem"));
-    m_problem->setWordWrap(false);
-    m_problem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_problem->setFont(kit::font(TextStyle::Caption));
+    m_problem->setColor(theme::color(ColorRole::Red));
     m_problem->hide();
     details->addWidget(m_problem, 1);
-    details->addStretch(1);
+    m_underway = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
+    m_underway->setObjectName(QStringLiteral("underway"));
+    m_underway->setWordWrap(false);
+    m_underway->hide();
+    details->addWidget(m_underway);
+    // As tall as the labels it stands in for, a line of text: the row keeps its height.
+    m_problem->setFixedHeight(
+        m_underway->fontMetrics().boundingRect(QRect(), Qt::AlignLeft, QStringLiteral("Xy")).height());
+    // Stretch 0: while the problem shows, with its stretch, it takes all the
+    // room the line has; otherwise the size and date keep to the left.
+    details->addStretch(0);
     column->addLayout(details);
 
     const Badge badge = badgeFor(item.kind());
@@ -215,13 +227,37 @@ void FileRowView::setAim(const QString &entry)
 
 void FileRowView::setProblem(const std::optional<QString> &problem)
 {
-    if (problem.value_or(QString()) == m_problem->text() && m_problem->isVisible() == problem.has_value())
+    if (problem == m_problemText)
         return;
+    m_problemText = problem;
     m_problem->setText(problem.value_or(QString()));
     m_problem->setToolTip(problem.value_or(QString()));
+    showDetails();
+}
+
+void FileRowView::setUnderway(const std::optional<QString> &underway)
+{
+    if (underway == m_underwayText)
+        return;
+    m_underwayText = underway;
+    m_underway->setText(underway.value_or(QString()));
+    // Nothing to press twice, nor on the entry as it was before the store answers.
+    for (QToolButton *button : {m_open, m_rename, m_delete}) {
+        if (button)
+            button->setEnabled(!underway);
+    }
+    showDetails();
+}
+
+void FileRowView::showDetails()
+{
+    // One line, one thing on it: what is underway, else what failed, else size and date.
+    const bool underway = m_underwayText.has_value();
+    const bool problem = !underway && m_problemText.has_value();
     for (QWidget *detail : std::as_const(m_details))
-        detail->setVisible(!problem);
-    m_problem->setVisible(problem.has_value());
+        detail->setVisible(!underway && !problem);
+    m_problem->setVisible(problem);
+    m_underway->setVisible(underway);
 }
 
 } // namespace tessaro

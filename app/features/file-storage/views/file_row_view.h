@@ -2,6 +2,7 @@
 
 #include "r2_file_item.h"
 
+#include "elided_label.h"
 #include "panel_widget.h"
 
 #include <optional>
@@ -30,8 +31,12 @@ public:
     QToolButton *deleteButton() const { return m_delete; }
     MiddleElidedLabel *nameLabel() const { return m_name; }
     // Why the last action on this entry failed, in its details line.
-    QLabel *problemLabel() const { return m_problem; }
+    kit::ElidedLabel *problemLabel() const { return m_problem; }
     void setProblem(const std::optional<QString> &problem);
+    // What the store is still doing to the entry ("Renaming…"), in the same
+    // line; its actions are off meanwhile. nullopt when nothing is underway.
+    QLabel *underwayLabel() const { return m_underway; }
+    void setUnderway(const std::optional<QString> &underway);
     // What a pointer at rest on the row was aimed at, for the rows built
     // anew in its place: `entry` names the entry, whatever row shows it,
     // and each button is that entry's action.
@@ -60,8 +65,12 @@ private:
     QToolButton *m_open = nullptr;
     QToolButton *m_rename = nullptr;
     QToolButton *m_delete = nullptr;
-    QLabel *m_problem = nullptr;
+    kit::ElidedLabel *m_problem = nullptr;
+    QLabel *m_underway = nullptr;
+    std::optional<QString> m_problemText;
+    std::optional<QString> m_underwayText;
     QList<QWidget *> m_details;
+    void showDetails();
 };
 
 } // namespace tessaro

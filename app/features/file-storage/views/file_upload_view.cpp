@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -68,6 +69,11 @@ public:
         , m_name(name)
     {
         setText(withUnbrokenName(question, name, fontMetrics(), QWIDGETSIZE_MAX));
+        // The box's own grid puts its buttons right under the text.
+        if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && layout()) {
+            const int spacing = std::max(0, layout()->spacing());
+            buttons->setContentsMargins(0, std::max(0, kRoomAboveAnswers - spacing), 0, 0);
+        }
     }
 
     QLabel *textLabel() const
@@ -288,10 +294,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(page->pointerAnchor(), &kit::PointerAnchor::letGo, m_fileList, &FileListSection::releaseHeldHeight);
     // The page's refresh action, beside the Refresh button.
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [this] {
-        if (!m_fileManager->isLoading())
-            start(m_fileManager->loadFiles());
-    });
+    connect(reload, &QShortcut::activated, m_refresh, &QPushButton::click);
     connect(m_up, &QPushButton::clicked, this, [this] { start(m_fileManager->navigateUp()); });
     connect(m_refresh, &QPushButton::clicked, this, [this] { start(m_fileManager->loadFiles()); });
     connect(m_newFolder, &QPushButton::clicked, this, &FileUploadView::showNewFolderDialog);
@@ -409,7 +412,13 @@ void FileUploadView::refresh()
     m_uploadOptions->setEnabled(usable);
     m_actionsCard->setVisible(!unconfigured);
     m_up->setEnabled(!m_fileManager->currentPath().isEmpty());
-    m_refresh->setEnabled(!m_fileManager->isLoading());
+    // Refresh stays on while the folder is listed: turned off, it would hand
+    // its focus on to New Folder, where the next Space opens a prompt. A
+    // listing started later wins over one under way.
+    // What the folder holds now is listed anew: names refused for its entries
+    // before are no longer the last word.
+    if (m_fileManager->isLoading())
+        m_refusedRenames.clear();
     using Place = FileUploadSectionManager::ErrorPlace;
     const auto errorIn = [this, unconfigured](Place place) {
         return m_fileManager->errorPlace() == place && !unconfigured ? m_fileManager->errorMessage() : std::nullopt;
@@ -668,7 +677,8 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
     if (m_renameDialog)
         return;
     m_selectedFileForRename = item;
-    m_renameText = item.name;
+    // A name the store refused is what the user wanted: offered again, not dropped.
+    m_renameText = m_refusedRenames.value(item.key, item.name);
     m_renameDialog = new NamePromptDialog(tr("Rename File"), tr("New name"), tr("Rename"), m_renameText, this);
     NamePromptDialog *dialog = m_renameDialog;
     dialog->setCheck(nameCheck(false, item.name));
@@ -676,7 +686,8 @@ void FileUploadView::showRenameDialog(const R2FileItem &item)
     // replaces that and keeps the extension (".tar.gz" whole). A folder's
     // name, a name without a dot and a hidden one (".env", ".eslintrc.json")
     // are selected whole.
-    if (const qsizetype dot = extensionStart(item.name); !item.isFolder && dot > 0 && !item.name.startsWith(u'.'))
+    const QString &offered = m_renameText;
+    if (const qsizetype dot = extensionStart(offered); !item.isFolder && dot > 0 && !offered.startsWith(u'.'))
         dialog->field()->setSelection(0, int(dot));
     connect(dialog->field(), &QLineEdit::textEdited, this, [this](const QString &text) { m_renameText = text; });
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
@@ -698,12 +709,16 @@ QCoro::Task<void> FileUploadView::renameKeepingFocus(R2FileItem item, QString ne
     // its new name sorts it: the key the manager answers with is the one the
     // entry has now, the old one where the rename failed.
     const QPointer<FileListSection> list = m_fileList;
+    const QPointer<FileUploadView> self(this);
     FileUploadSectionManager *manager = m_fileManager;
     // Nothing to rename, nothing to send: the focus stays where the dialog gave it back.
     if (manager->renameChangesNothing(item.key, newName))
         co_return;
+    m_refusedRenames.remove(item.key);
     const int action = list->keepFocusAt(item, true);
-    const QString key = co_await manager->renameFile(item.key, std::move(newName));
+    const QString key = co_await manager->renameFile(item.key, newName);
+    if (self && key == item.key)
+        self->m_refusedRenames.insert(item.key, newName);
     if (list)
         list->actionEnded(action, key);
 }

@@ -141,6 +141,9 @@ private:
     QPointer<QFileDialog> m_folderImporter;
     QString m_newFolderName;
     QString m_renameText;
+    // The names typed for renames the store refused, by the entry's key:
+    // offered again by that row's next Rename, until the folder is listed again.
+    QHash<QString, QString> m_refusedRenames;
     std::optional<R2FileItem> m_selectedFileForRename;
     QString m_shownPath;
     QHash<QUuid, UploadProgressRow *> m_rowsByRecord;

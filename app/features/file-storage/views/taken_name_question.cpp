@@ -89,7 +89,7 @@ TakenNameQuestion::TakenNameQuestion(const QString &name, const QString &alterna
     // What a question has less than the one before (the last has no "do the
     // same") leaves room above the buttons, not the buttons somewhere else.
     column->addStretch(1);
-    column->addSpacing(6);
+    column->addSpacing(kRoomAboveAnswers - column->spacing());
     auto *buttons = new QDialogButtonBox(this);
     m_replace = buttons->addButton(tr("Replace"), QDialogButtonBox::DestructiveRole);
     m_keepBoth = buttons->addButton(tr("Keep Both"), QDialogButtonBox::AcceptRole);

@@ -9,6 +9,10 @@ class QPushButton;
 
 namespace tessaro {
 
+// The room between a question's last line of text and its buttons, for
+// every question the file screens ask, whatever dialog it is built on.
+inline constexpr int kRoomAboveAnswers = 16;
+
 // "Replace File?": what to do with a file whose name is already taken in the
 // folder it goes to — Replace, Keep Both (under `alternative`) or Cancel, and,
 // when more of the batch's names are taken, the same for those.

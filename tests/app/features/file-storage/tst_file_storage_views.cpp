@@ -44,6 +44,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
@@ -265,6 +266,20 @@ ScriptedStore::Answer listingWithTwoFolders()
                       "<CommonPrefixes><Prefix>B/</Prefix></CommonPrefixes></ListBucketResult>"};
 }
 
+// A listing of the bucket "uploads" holding `names`, each a file of one byte.
+ScriptedStore::Answer listingOf(const QStringList &names)
+{
+    QByteArray contents;
+    for (const QString &name : names)
+        contents += "<Contents><Key>" + name.toUtf8() +
+                    "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                    "<ETag>\"e\"</ETag><Size>1</Size></Contents>";
+    return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                      "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                      "<Name>uploads</Name><IsTruncated>false</IsTruncated>" +
+                          contents + "</ListBucketResult>"};
+}
+
 QStringList detailTexts(FileUploadView &view)
 {
     QStringList texts;
@@ -459,6 +474,13 @@ private slots:
     void aRenamedRowLeavesNoOtherButtonUnderThePointer();
     void aRowsRenameOpensAgainAfterARenameByEnter();
     void aHeldFocusWaitsForItsOwnAction();
+    void anEntryActedOnSaysSoUntilTheStoreAnswers_data();
+    void anEntryActedOnSaysSoUntilTheStoreAnswers();
+    void aRefusedRenameKeepsWhatWasTyped_data();
+    void aRefusedRenameKeepsWhatWasTyped();
+    void refreshKeepsTheFocusThroughItsListing();
+    void aRenamedRowThatMovesTakesTheFocusIntoSight_data();
+    void aRenamedRowThatMovesTakesTheFocusIntoSight();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
     void aRenameToTheSameNameSendsNothing();
     void anEarlierDeleteLeavesTheFocusOfALaterOne();
@@ -493,6 +515,8 @@ private slots:
     void theNextQuestionTakesNoKeyMeantForTheLast();
     void aNameInAQuestionIsNeverSplit_data();
     void aNameInAQuestionIsNeverSplit();
+    void aQuestionsTextStandsClearOfItsButtons_data();
+    void aQuestionsTextStandsClearOfItsButtons();
     void theDeleteQuestionCutsOnlyANameThatDoesNotFit_data();
     void theDeleteQuestionCutsOnlyANameThatDoesNotFit();
     void aBatchGoesToTheFolderItWasChosenFor();
@@ -2335,8 +2359,7 @@ void TestFileStorageViews::aFailureToldAtAFolderRowLeavesItWhole()
     QCOMPARE(testing::waitFor(view.fileManager().renameFile(QStringLiteral("z/"), QStringLiteral("y"))),
              QStringLiteral("z/"));
     QCOMPARE(view.fileManager().errorSubject(), QStringLiteral("z/"));
-    auto *problem = folder->findChild<QLabel *>(QStringLiteral("problem"));
-    QVERIFY(problem);
+    QWidget *problem = folder->problemLabel();
     QTRY_VERIFY(problem->isVisible());
     const auto settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
@@ -2748,6 +2771,309 @@ void TestFileStorageViews::aHeldFocusWaitsForItsOwnAction()
                                   (focused->parentWidget() ? focused->parentWidget()->property("key").toString()
                                                            : QString()))
                      : "no focus");
+}
+
+void TestFileStorageViews::anEntryActedOnSaysSoUntilTheStoreAnswers_data()
+{
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("rename") << false << QStringLiteral("Renaming…");
+    QTest::newRow("delete") << true << QStringLiteral("Deleting…");
+}
+
+// The store is slow: from the moment the action is sent until it has ended
+// the row says what is underway and offers nothing to press on the entry as
+// it was, and no ring frames the list while the row waits.
+void TestFileStorageViews::anEntryActedOnSaysSoUntilTheStoreAnswers()
+{
+    QFETCH(bool, remove);
+    QFETCH(QString, told);
+    QStringList names{"f00.txt", "f01.txt", "f02.txt"};
+    ScriptedStore store([&names, remove](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"200 OK", "<CopyObjectResult><ETag>\"e\"</ETag></CopyObjectResult>", 0, true};
+        if (method == "DELETE") {
+            names.removeAll(QStringLiteral("f01.txt"));
+            if (!remove)
+                names.append(QStringLiteral("z.txt"));
+            return {"204 No Content", {}, 0, remove};
+        }
+        Q_UNUSED(path);
+        return listingOf(names);
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), QStringList({"f00.txt", "f01.txt", "f02.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    FileRowView *acted = row(view, QStringLiteral("f01.txt"));
+    QToolButton *button = remove ? acted->deleteButton() : acted->renameButton();
+    QVERIFY(tabTo(button));
+    // Reached by real keys, as the keyboard's user does: the focus shows.
+    QTest::keyClick(button, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+    QCOMPARE(FocusRings::ringedWidget(), static_cast<QWidget *>(button));
+    QTest::keyClick(button, Qt::Key_Space);
+    if (remove) {
+        QPointer<QMessageBox> asked;
+        QTRY_VERIFY((asked = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) &&
+                    asked->isVisible());
+        QTest::mouseClick(buttonLabelled(asked, QStringLiteral("Delete")), Qt::LeftButton);
+    } else {
+        QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+        view.renameDialog()->field()->selectAll();
+        QTest::keyClicks(view.renameDialog()->field(), QStringLiteral("z.txt"));
+        QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    }
+    QTRY_COMPARE(store.held(), 1);
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+
+    QTRY_VERIFY(acted->underwayLabel()->isVisible());
+    QCOMPARE(acted->underwayLabel()->text(), told);
+    for (QToolButton *action : {acted->renameButton(), acted->deleteButton()})
+        QVERIFY(!action->isEnabled());
+    // The keys were in use: a ring may show, but not round the whole list and its sort bar.
+    QWidget *ringed = FocusRings::ringedWidget();
+    QVERIFY2(!ringed || !ringed->isAncestorOf(view.fileList()->sortBar()),
+             ringed ? ringed->metaObject()->className() : "");
+    // A second press asks nothing and sends nothing.
+    const qsizetype sent = store.requests().size();
+    QTest::mouseClick(remove ? acted->deleteButton() : acted->renameButton(), Qt::LeftButton);
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(!view.renameDialog());
+    QVERIFY(!view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation")) ||
+            !view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))->isVisible());
+    QCOMPARE(store.requests().size(), sent);
+    // The others are as they were.
+    for (FileRowView *other : view.fileList()->rows()) {
+        if (other != acted)
+            QVERIFY(other->underwayLabel()->isHidden() && other->deleteButton()->isEnabled());
+    }
+
+    store.answerHeld();
+    const QStringList after = remove ? QStringList{"f00.txt", "f02.txt"} : QStringList{"f00.txt", "f02.txt", "z.txt"};
+    QTRY_COMPARE(rowNames(view), after);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    for (FileRowView *shown : view.fileList()->rows())
+        QVERIFY(shown->underwayLabel()->isHidden() && shown->deleteButton()->isEnabled());
+}
+
+void TestFileStorageViews::aRefusedRenameKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("no extension") << "zeta" << "x" << "x";
+    QTest::newRow("extension kept") << "report.pdf" << "summary.pdf" << "summary";
+}
+
+// The store refuses: the row tells why in the room it has, and its next
+// Rename offers what the user typed, selected as a first prompt selects,
+// until the folder is listed again.
+void TestFileStorageViews::aRefusedRenameKeepsWhatWasTyped()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    ScriptedStore store([name](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"403 Forbidden", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                     "<Error><Code>AccessDenied</Code><Message>Access Denied</Message></Error>"};
+        Q_UNUSED(path);
+        return listingOf({QStringLiteral("another.txt"), name});
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 2);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    const auto openRename = [&view](FileRowView *renamed) {
+        QTest::mouseClick(renamed->renameButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&view] { return view.renameDialog() && view.renameDialog()->isVisible(); });
+    };
+    FileRowView *renamed = row(view, name);
+    QVERIFY(openRename(renamed));
+    view.renameDialog()->field()->selectAll();
+    QTest::keyClicks(view.renameDialog()->field(), typed);
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    QTRY_VERIFY(!view.renameDialog());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(renamed->problemLabel()->isVisible());
+
+    // The message has the row's line to itself: cut only where that ends.
+    const QString told = renamed->problemLabel()->text();
+    QVERIFY2(told.startsWith(QStringLiteral("Failed to rename file")), qPrintable(told));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    const int needed = renamed->problemLabel()->fontMetrics().horizontalAdvance(told);
+    QVERIFY2(renamed->problemLabel()->width() >= needed,
+             qPrintable(QStringLiteral("%1 wide for %2").arg(renamed->problemLabel()->width()).arg(needed)));
+    QVERIFY(renamed->problemLabel()->geometry().right() < renamed->renameButton()->geometry().left());
+
+    QVERIFY(openRename(renamed));
+    QCOMPARE(view.renameDialog()->field()->text(), typed);
+    QCOMPARE(view.renameDialog()->field()->selectedText(), selected);
+    // Cancelled, the prompt leaves the name kept for the next one.
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Escape);
+    QTRY_VERIFY(!view.renameDialog());
+    QVERIFY(openRename(renamed));
+    QCOMPARE(view.renameDialog()->field()->text(), typed);
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Escape);
+    QTRY_VERIFY(!view.renameDialog());
+    // Another row offers its own name.
+    QVERIFY(openRename(row(view, QStringLiteral("another.txt"))));
+    QCOMPARE(view.renameDialog()->field()->text(), QStringLiteral("another.txt"));
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Escape);
+    QTRY_VERIFY(!view.renameDialog());
+
+    // Listed again, the folder shows what is true now, and the prompt its name.
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(openRename(row(view, name)));
+    QCOMPARE(view.renameDialog()->field()->text(), name);
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Escape);
+    QTRY_VERIFY(!view.renameDialog());
+}
+
+// Refresh pressed, by a click or a key, keeps the focus through its listing:
+// the next Space lists again, it opens no New Folder prompt.
+void TestFileStorageViews::refreshKeepsTheFocusThroughItsListing()
+{
+    bool hold = false;
+    ScriptedStore store([&hold](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+        ScriptedStore::Answer listing = listingOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+        listing.held = hold;
+        return listing;
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 2);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto listings = [&store] { return store.requests().filter(QStringLiteral("GET ")).size(); };
+
+    hold = true;
+    const qsizetype before = listings();
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    QTRY_COMPARE(store.held(), 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view.refreshButton()));
+    hold = false;
+    store.answerHeld();
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view.refreshButton()));
+
+    QTest::keyClick(view.refreshButton(), Qt::Key_Space);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(listings(), before + 2);
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(!view.findChild<NamePromptDialog *>() || !view.findChild<NamePromptDialog *>()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view.refreshButton()));
+}
+
+void TestFileStorageViews::aRenamedRowThatMovesTakesTheFocusIntoSight_data()
+{
+    QTest::addColumn<bool>("pointerOnList");
+    QTest::newRow("pointer away") << false;
+    QTest::newRow("pointer resting on the list") << true;
+}
+
+// Renamed to a name that sorts it to the top of a list scrolled to its end:
+// the focus goes with the row, and the list shows it there, but not under a
+// pointer at rest, which it waits for to move. Tab then goes on in the
+// order shown.
+void TestFileStorageViews::aRenamedRowThatMovesTakesTheFocusIntoSight()
+{
+    QFETCH(bool, pointerOnList);
+    QStringList names;
+    for (int i = 0; i < 12; ++i)
+        names << QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+    ScriptedStore store([&names](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"200 OK", "<CopyObjectResult><ETag>\"e\"</ETag></CopyObjectResult>"};
+        if (method == "DELETE") {
+            names.removeAll(path.section(u'/', -1));
+            names.append(QStringLiteral("a.txt"));
+            return {"204 No Content", {}};
+        }
+        return listingOf(names);
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 12);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QScrollArea *list = view.fileList()->list();
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    QToolButton *rename = row(view, QStringLiteral("f11.txt"))->renameButton();
+    QVERIFY(tabTo(rename));
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 200);
+    QTest::keyClick(rename, Qt::Key_Space);
+    QTRY_VERIFY(view.renameDialog() && view.renameDialog()->isVisible());
+    view.renameDialog()->field()->selectAll();
+    QTest::keyClicks(view.renameDialog()->field(), QStringLiteral("a.txt"));
+    QPoint rest;
+    if (pointerOnList) {
+        rest = list->viewport()->mapTo(&view, list->viewport()->rect().center());
+        restPointer(&view, rest);
+    }
+    QTest::keyClick(view.renameDialog()->field(), Qt::Key_Return);
+    QTRY_VERIFY(!view.renameDialog());
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).constFirst(), QStringLiteral("a.txt"));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    FileRowView *renamed = row(view, QStringLiteral("a.txt"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(renamed->renameButton()));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    const auto inSight = [list, renamed] {
+        const QRect shown = QRect(renamed->mapTo(list->viewport(), QPoint()), renamed->size());
+        return list->viewport()->rect().contains(shown);
+    };
+    if (pointerOnList) {
+        // Nothing moved under the pointer: the list is where it was.
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        QVERIFY(!inSight());
+        restPointer(&view, rest + QPoint(5, 0));
+    }
+    QTRY_VERIFY(inSight());
+
+    // The focus chain follows the order shown, from the renamed row on.
+    QStringList order;
+    for (FileRowView *shown : view.fileList()->rows())
+        order << shown->item().name;
+    QStringList reached{QStringLiteral("a.txt")};
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        while (focused && !qobject_cast<FileRowView *>(focused))
+            focused = focused->parentWidget();
+        QVERIFY(focused);
+        const QString name = static_cast<FileRowView *>(focused)->item().name;
+        if (reached.constLast() != name)
+            reached << name;
+    }
+    QCOMPARE(reached, order.mid(0, reached.size()));
 }
 
 // The name left as it was: nothing is renamed, and the focus is where it
@@ -3920,6 +4246,60 @@ void TestFileStorageViews::aNameInAQuestionIsNeverSplit()
     QTRY_VERIFY(!view.fileManager().isBusy());
     QTRY_VERIFY(!asked || !asked->isVisible());
     QCOMPARE(rowNames(view), QStringList{name});
+}
+
+void TestFileStorageViews::aQuestionsTextStandsClearOfItsButtons_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("taken name") << "taken";
+}
+
+// Every question of the screen leaves the same room between its last line
+// of text and its buttons, whatever dialog it is built on.
+void TestFileStorageViews::aQuestionsTextStandsClearOfItsButtons()
+{
+    QFETCH(QString, question);
+    const auto manager = makeManager(QStringLiteral("split"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    const QString name = QStringLiteral("zeta");
+    put(*manager, name);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{name});
+
+    QPointer<QDialog> asked;
+    QTemporaryDir local;
+    if (question == QStringLiteral("taken")) {
+        writeFile(local.filePath(name), "newer");
+        view.handleFilesChosen({local.filePath(name)});
+        QTRY_VERIFY((asked = openTakenNameQuestion(view)));
+    } else {
+        QTest::mouseClick(row(view, name)->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY((asked = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) &&
+                    asked->isVisible());
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(asked));
+    QVERIFY(testing::runQueuedWork());
+    auto *buttons = asked->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    int textBottom = 0;
+    for (QLabel *label : asked->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            textBottom = std::max(textBottom, label->mapTo(asked, QPoint(0, label->height())).y());
+    }
+    int buttonsTop = asked->height();
+    for (QAbstractButton *button : buttons->buttons())
+        buttonsTop = std::min(buttonsTop, button->mapTo(asked, QPoint()).y());
+    const int room = buttonsTop - textBottom;
+    QVERIFY2(room >= 16, qPrintable(QStringLiteral("%1 px between the text and the buttons").arg(room)));
+    QTest::mouseClick(buttonLabelled(asked, QStringLiteral("Cancel")), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!asked || !asked->isVisible());
 }
 
 void TestFileStorageViews::theDeleteQuestionCutsOnlyANameThatDoesNotFit_data()
