@@ -341,13 +341,14 @@ SaveFailure::SaveFailure(SaveOutcome outcome)
 {
 }
 
-QCoro::Task<void> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
-                                            TrackedSaveParts parts)
+QCoro::Task<SaveOutcome> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                                   TrackedSaveParts parts)
 {
     QCoro::Task<SaveOutcome> save = saveTrackedChanges(std::move(tracker), std::move(parts));
-    const SaveOutcome outcome = co_await std::move(save);
+    SaveOutcome outcome = co_await std::move(save);
     if (!outcome.succeeded())
         throw SaveFailure(outcome);
+    co_return outcome;
 }
 
 TrackerSaver::TrackerSaver(std::shared_ptr<vantro::UnifiedChangeTracker> tracker, QObject *parent)

@@ -174,8 +174,10 @@ private:
     QByteArray m_what;
 };
 
-// Saves as saveTrackedChanges() does and throws SaveFailure unless the save succeeded.
-QCoro::Task<void> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+// Saves as saveTrackedChanges() does and throws SaveFailure unless the save
+// succeeded; the outcome it returns is the success, with what the save could
+// keep only in part (TrackedSaveParts::savedNote) in its message.
+QCoro::Task<SaveOutcome> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                             TrackedSaveParts parts = {});
 
 // Runs the saves of one editor and tells whoever listens how each ended: the

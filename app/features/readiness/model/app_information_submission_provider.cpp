@@ -122,7 +122,7 @@ QCoro::Task<void> AppInformationSubmissionProvider::autoFix(SubmissionIssue issu
         // Fixing unsaved changes means saving everything pending, the
         // languages first, as leaving the screen does; it never submits.
         const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_manager->changeTracker();
-        QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker, saveParts());
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChangesOrThrow(tracker, saveParts());
         co_await std::move(save);
         co_return;
     }
@@ -148,10 +148,11 @@ AppInformationSubmissionProvider::submitForReview()
     // leaving the screen saves it: App Review never gets a version without
     // what the user staged for it, unseen.
     kit::TrackedSaveParts parts = saveParts();
+    m_submissionNote.clear();
     if (parts.first || tracker->hasUnsavedChanges()) {
         console::print(QStringLiteral("💾 Saving changes before submitting for review"));
-        QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker, std::move(parts));
-        co_await std::move(save);
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChangesOrThrow(tracker, std::move(parts));
+        m_submissionNote = (co_await std::move(save)).message;
     }
     co_return co_await manager->submitToAppStore();
 }

@@ -35,6 +35,7 @@ public:
     bool isAssessing() const override { return m_isAssessing; }
     std::optional<QString> assessmentError() const override { return std::nullopt; }
     std::optional<QString> submissionHeldBack() const override;
+    QString submissionNote() const override { return m_submissionNote; }
 
     QCoro::Task<void> refreshAssessment() override;
     QCoro::Task<void> assessSubmissionReadiness() override;
@@ -58,6 +59,7 @@ private:
 
     std::shared_ptr<SubmissionManager> m_manager;
     std::function<kit::TrackedSaveParts()> m_saveParts;
+    QString m_submissionNote;
     SubmissionReadinessConfiguration m_configuration;
     bool m_isAssessing = false;
     std::optional<QDateTime> m_lastAssessmentTime;

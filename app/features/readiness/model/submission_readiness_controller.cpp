@@ -137,6 +137,14 @@ void SubmissionReadinessController::dismissErrorAlert(bool viewIssues)
     emit changed();
 }
 
+void SubmissionReadinessController::dismissSubmissionNotice()
+{
+    if (!m_notice)
+        return;
+    m_notice.reset();
+    emit changed();
+}
+
 void SubmissionReadinessController::setShowSubmissionButtons(bool shown)
 {
     if (shown == m_options.showSubmissionButtons)
@@ -190,6 +198,7 @@ QCoro::Task<void> SubmissionReadinessController::performSubmission()
     const QString versionId = m_options.versionId();
     const std::weak_ptr<AppStore::AppStoreVersion> submittedFor = m_options.version;
     self->setSubmitting(true);
+    self->m_notice.reset();
     try {
         const auto reply = co_await provider->submitForReview();
         if (reply) {
@@ -204,6 +213,9 @@ QCoro::Task<void> SubmissionReadinessController::performSubmission()
     } catch (...) {
         self->fail(std::current_exception(), readiness::submissionErrorTitle());
     }
+    // The save on the way went through whether or not the submission did.
+    if (const QString note = provider->submissionNote(); !note.isEmpty())
+        self->m_notice = note;
     self->setSubmitting(false);
 }
 

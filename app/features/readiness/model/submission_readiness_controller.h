@@ -75,6 +75,10 @@ public:
     const QString &errorTitle() const { return m_errorTitle; }
     bool showingIssuesSheet() const { return m_showingIssuesSheet; }
     bool showingErrorAlert() const { return m_showingErrorAlert; }
+    // What the last submission has to tell beside going through (what its
+    // save could keep only in part), until the user has read it.
+    const std::optional<QString> &submissionNotice() const { return m_notice; }
+    void dismissSubmissionNotice();
     Confirmation pendingConfirmation() const { return m_confirmation; }
 
     // Submits when the report allows it (after asking while should-fix
@@ -118,6 +122,7 @@ private:
     QString m_errorTitle;
     bool m_showingIssuesSheet = false;
     bool m_showingErrorAlert = false;
+    std::optional<QString> m_notice;
     Confirmation m_confirmation = Confirmation::none;
 };
 

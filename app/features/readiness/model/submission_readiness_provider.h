@@ -36,6 +36,10 @@ public:
     // Why submitting cannot start right now though nothing blocks it (a save
     // is running), or nothing.
     virtual std::optional<QString> submissionHeldBack() const { return std::nullopt; }
+    // What the save made on the way to the last submission said besides
+    // "saved" (what it could keep only in part), or nothing: told with the
+    // submission, since the editor that would tell it goes read-only.
+    virtual QString submissionNote() const { return {}; }
 
 signals:
     void changed();

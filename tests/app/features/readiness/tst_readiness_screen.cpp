@@ -1,20 +1,26 @@
 #include "../app-information/app_information_fixture.h"
+#include "app_language_aware.h"
 #include "app_languages.h"
 #include "app_store_information_view.h"
 #include "cancel_review_floating_button.h"
 #include "default_app_release_service.h"
 #include "pointer_events.h"
 #include "readiness_fixture.h"
+#include "settings_store.h"
 #include "submission_confirmation.h"
 #include "submission_readiness_floating_button.h"
 #include "submission_readiness_view.h"
 #include "tracked_editable_field_row.h"
+#include "vantro_save_prompt.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QJsonObject>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaro;
@@ -208,6 +214,55 @@ private slots:
             french = french || resource.value("attributes").toObject().value("locale") == QLatin1String("fr-FR");
         QVERIFY(french);
         QVERIFY(!bar(*screen)->controller()->showingErrorAlert());
+    }
+
+    // The languages saved on the way to a submission, once the settings
+    // file can no longer be written (the checklist was confirmed while it
+    // could): the submission goes ahead, and what the save could not keep,
+    // where a copied language's texts came from, is told where the user
+    // looks after it, as after any other save of the languages.
+    void aSubmissionTellsWhatItsSaveCouldNotKeep()
+    {
+        m_asc.attachBuildToNext();
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("settings"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto settings = std::make_shared<SettingsStore>(folder + QStringLiteral("/defaults.ini"));
+        LocalSubmissionConfirmationRepository confirmations(settings);
+        testing::waitFor(confirmations.saveState(app->id(), true, true, true));
+        EnvironmentValues environment = m_asc.environment();
+        environment.appReleaseService = std::make_shared<DefaultAppReleaseService>(m_asc.provider);
+        auto screen = std::make_unique<View>(environment, settings);
+        screen->resize(1200, 900);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
+        // A file where the settings' folder was: nothing can be written there any more.
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        QVERIFY(languages->addLanguage(QStringLiteral("fr-FR")));
+        QTRY_VERIFY(bar(*screen)->controller()->provider()->readinessReport()->isReadyForSubmission);
+
+        QVERIFY(testing::clickWhenReachable(bar(*screen)->floatingButton()));
+        if (QMessageBox *question = bar(*screen)->confirmation())
+            QVERIFY(testing::clickWhenReachable(question->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
+        QTRY_VERIFY_WITH_TIMEOUT(app->selectedVersion()->reviewSubmission(), 10000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QVERIFY(!bar(*screen)->controller()->showingErrorAlert());
+        // The page went read-only with the submission: the note comes with it.
+        QTRY_VERIFY(bar(*screen)->submissionNotice() && bar(*screen)->submissionNotice()->isVisible());
+        const QString told = bar(*screen)->submissionNotice()->text();
+        QVERIFY2(told.contains(QStringLiteral("could not be written")) &&
+                     told.contains(localeDisplayName(QStringLiteral("fr-FR"))),
+                 qPrintable(told));
+        QVERIFY(testing::clickWhenReachable(bar(*screen)->submissionNotice()->findChild<QPushButton *>(
+            QStringLiteral("noticeOk"))));
+        QTRY_VERIFY(!bar(*screen)->submissionNotice());
+        QVERIFY(!bar(*screen)->controller()->submissionNotice());
     }
 };
 

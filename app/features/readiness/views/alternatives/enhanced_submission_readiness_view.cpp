@@ -162,7 +162,7 @@ EnhancedSubmissionReadinessView::EnhancedSubmissionReadinessView(kit::TrackerSav
             const auto tracker = weak.lock();
             if (!tracker)
                 co_return;
-            QCoro::Task<void> save = kit::saveTrackedChangesOrThrow(tracker, parts());
+            QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChangesOrThrow(tracker, parts());
             co_await std::move(save);
         };
     }

@@ -229,6 +229,24 @@ void SubmissionReadinessView::refresh()
         // It opens when a request ends, while the user may be typing elsewhere.
         kit::KeyHandOver::openOver(m_alert, this);
     }
+
+    // After the alert, never over it.
+    if (c.submissionNotice() && !c.showingErrorAlert() && !m_alert && !m_notice) {
+        m_notice = new QMessageBox(QMessageBox::Information, tr("Submit for Review"), *c.submissionNotice(),
+                                   QMessageBox::NoButton, window());
+        m_notice->setObjectName(QStringLiteral("readinessSubmissionNotice"));
+        m_notice->setAttribute(Qt::WA_DeleteOnClose);
+        m_notice->setWindowModality(Qt::WindowModal);
+        m_notice->addButton(tr("OK"), QMessageBox::AcceptRole)->setObjectName(QStringLiteral("noticeOk"));
+        const std::weak_ptr<SubmissionReadinessController> weak = m_controller;
+        connect(m_notice, &QMessageBox::finished, this, [weak] {
+            if (const auto alive = weak.lock())
+                alive->dismissSubmissionNotice();
+        });
+        kit::KeyHandOver::openOver(m_notice, this);
+    } else if (!c.submissionNotice() && m_notice) {
+        m_notice->close();
+    }
 }
 
 void SubmissionReadinessView::askConfirmation()

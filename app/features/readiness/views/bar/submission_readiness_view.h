@@ -36,6 +36,7 @@ public:
     QWidget *accessory() const { return m_accessory; }
     AlternativeSubmissionIssueDetailViewV2 *issueSheet() const { return m_sheet; }
     QMessageBox *errorAlert() const { return m_alert; }
+    QMessageBox *submissionNotice() const { return m_notice; }
     // The question asked before a submit with should-fix issues or a cancel;
     // its buttons are named "confirmProceed" and "confirmCancel".
     QMessageBox *confirmation() const { return m_confirmation; }
@@ -66,6 +67,7 @@ private:
     QPointer<AlternativeSubmissionIssueDetailViewV2> m_sheet;
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_confirmation;
+    QPointer<QMessageBox> m_notice;
 };
 
 } // namespace tessaro
