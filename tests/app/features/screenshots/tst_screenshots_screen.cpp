@@ -160,6 +160,25 @@ class TestScreenshotsScreen : public QObject {
             Qt::LeftButton);
     }
 
+    // Clicks `widget` as the user does a control that has just slid open below what is in
+    // sight: scrolled to, and only once a click on it lands on it. The pending changes bar
+    // opens from nothing: until it has room, a click on its Save presses nothing.
+    static bool clickInSight(QWidget *widget)
+    {
+        const QPointer<QWidget> target(widget);
+        const bool inSight = QTest::qWaitFor(
+            [&] {
+                if (!target)
+                    return false;
+                testing::scrollIntoView(target);
+                return testing::reachable(target);
+            },
+            10000);
+        if (inSight)
+            QTest::mouseClick(target, Qt::LeftButton);
+        return inSight;
+    }
+
     // Counts the times a widget was hidden: what lay below it moved up each time.
     struct Hidings : QObject {
         int count = 0;
@@ -265,7 +284,7 @@ private slots:
                 save = button;
         QVERIFY(save);
         QTRY_VERIFY(save->isEnabled());
-        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(clickInSight(save));
         QTRY_VERIFY(!entity->hasUnsavedChanges());
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), order);
         QCOMPARE(order.at(1), uploadedFirst);
@@ -1894,7 +1913,7 @@ private slots:
             return;
 
         QTRY_VERIFY(saveButton() && saveButton()->isEnabled());
-        QTest::mouseClick(saveButton(), Qt::LeftButton);
+        QVERIFY(clickInSight(saveButton()));
         QTRY_VERIFY(!entity->hasUnsavedChanges());
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), order);
     }
