@@ -190,6 +190,17 @@ class TestScreenshotsScreen : public QObject {
         }
     };
 
+    // Counts the times a widget was shown.
+    struct Showings : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                ++count;
+            return false;
+        }
+    };
+
 private slots:
     void init()
     {
@@ -246,6 +257,12 @@ private slots:
                             [&progress, entry] { progress[entry->fileName()].append(entry->uploadProgress()); });
                 }
         });
+        // Nothing is left to save at any moment of an upload, its last step included: the
+        // Save bar never opens for one.
+        auto *pendingBar = screen->editor()->form()->findChild<QWidget *>(QStringLiteral("pendingChangesHolder"));
+        QVERIFY(pendingBar && !pendingBar->isVisible());
+        Showings barShown;
+        pendingBar->installEventFilter(&barShown);
         drop(grid()->addCard(), {first, second});
         QTRY_COMPARE(entity->screenshots.wrappedValue().size(), 4);
         QTRY_COMPARE(grid()->cards().size(), 4);
@@ -263,6 +280,8 @@ private slots:
         QCOMPARE(f->server->verifiedCommits(), 2);
         QCOMPARE(grid()->cards().at(3)->overlay(), ScreenshotCard::Overlay::none);
         QVERIFY(!entity->hasUnsavedChanges()); // uploads reach the server as they happen
+        QCOMPARE(barShown.count, 0);
+        pendingBar->removeEventFilter(&barShown);
         QVERIFY(entity->validationResult().isValid());
         QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 4);
         const QString uploadedFirst = *entity->screenshots.wrappedValue().at(2)->serverId();
