@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -310,7 +311,8 @@ void AppScreenshots::watch(const AppScreenshotPtr &screenshot)
 
 void AppScreenshots::revalidateScreenshots()
 {
-    screenshots.revalidate();
+    if (!m_recordingUpload)
+        screenshots.revalidate();
 }
 
 QCoro::Task<void> AppScreenshots::loadScreenshots()
@@ -810,10 +812,17 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
             failUpload(entry, errorMessage(failure));
         std::rethrow_exception(failure);
     }
-    entry->markCompleted(uploaded->serverId().value_or(uploaded->id()), uploaded->assetToken(), uploaded->imageAsset());
-    forgetFailure(entry);
-    entry->setSourceFileChecksum(uploaded->sourceFileChecksum());
-    recordUploaded(entry);
+    {
+        // Completed but not yet in the saved list, the entry would count as an unsaved
+        // change of the order, and the Save bar would open for nothing; the list is
+        // revalidated once both are done (recordUploaded ends with it).
+        const QScopedValueRollback recording(m_recordingUpload, true);
+        entry->markCompleted(uploaded->serverId().value_or(uploaded->id()), uploaded->assetToken(),
+                             uploaded->imageAsset());
+        forgetFailure(entry);
+        entry->setSourceFileChecksum(uploaded->sourceFileChecksum());
+        recordUploaded(entry);
+    }
     co_await keepUploadOrder(entry->displayType(), entry, localizationId);
 }
 

@@ -257,6 +257,8 @@ private:
     ScreenshotsByType m_savedOrders;
     int m_loadsRunning = 0;
     bool m_orderWriteRunning = false;
+    // An upload turning completed and joining the saved list: one step to whoever watches.
+    bool m_recordingUpload = false;
     // Uploads that finished while a load ran: its answer may not list them yet.
     AppScreenshotList m_completedDuringLoad;
     QMap<ScreenshotDisplayType, UploadReport> m_reports;

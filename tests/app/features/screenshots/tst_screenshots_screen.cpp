@@ -160,12 +160,42 @@ class TestScreenshotsScreen : public QObject {
             Qt::LeftButton);
     }
 
+    // Clicks `widget` as the user does a control that has just slid open below what is in
+    // sight: scrolled to, and only once a click on it lands on it. The pending changes bar
+    // opens from nothing: until it has room, a click on its Save presses nothing.
+    static bool clickInSight(QWidget *widget)
+    {
+        const QPointer<QWidget> target(widget);
+        const bool inSight = QTest::qWaitFor(
+            [&] {
+                if (!target)
+                    return false;
+                testing::scrollIntoView(target);
+                return testing::reachable(target);
+            },
+            10000);
+        if (inSight)
+            QTest::mouseClick(target, Qt::LeftButton);
+        return inSight;
+    }
+
     // Counts the times a widget was hidden: what lay below it moved up each time.
     struct Hidings : QObject {
         int count = 0;
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::Hide)
+                ++count;
+            return false;
+        }
+    };
+
+    // Counts the times a widget was shown.
+    struct Showings : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
                 ++count;
             return false;
         }
@@ -227,6 +257,12 @@ private slots:
                             [&progress, entry] { progress[entry->fileName()].append(entry->uploadProgress()); });
                 }
         });
+        // Nothing is left to save at any moment of an upload, its last step included: the
+        // Save bar never opens for one.
+        auto *pendingBar = screen->editor()->form()->findChild<QWidget *>(QStringLiteral("pendingChangesHolder"));
+        QVERIFY(pendingBar && !pendingBar->isVisible());
+        Showings barShown;
+        pendingBar->installEventFilter(&barShown);
         drop(grid()->addCard(), {first, second});
         QTRY_COMPARE(entity->screenshots.wrappedValue().size(), 4);
         QTRY_COMPARE(grid()->cards().size(), 4);
@@ -244,6 +280,8 @@ private slots:
         QCOMPARE(f->server->verifiedCommits(), 2);
         QCOMPARE(grid()->cards().at(3)->overlay(), ScreenshotCard::Overlay::none);
         QVERIFY(!entity->hasUnsavedChanges()); // uploads reach the server as they happen
+        QCOMPARE(barShown.count, 0);
+        pendingBar->removeEventFilter(&barShown);
         QVERIFY(entity->validationResult().isValid());
         QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 4);
         const QString uploadedFirst = *entity->screenshots.wrappedValue().at(2)->serverId();
@@ -265,7 +303,7 @@ private slots:
                 save = button;
         QVERIFY(save);
         QTRY_VERIFY(save->isEnabled());
-        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(clickInSight(save));
         QTRY_VERIFY(!entity->hasUnsavedChanges());
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), order);
         QCOMPARE(order.at(1), uploadedFirst);
@@ -1894,7 +1932,7 @@ private slots:
             return;
 
         QTRY_VERIFY(saveButton() && saveButton()->isEnabled());
-        QTest::mouseClick(saveButton(), Qt::LeftButton);
+        QVERIFY(clickInSight(saveButton()));
         QTRY_VERIFY(!entity->hasUnsavedChanges());
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), order);
     }
