@@ -190,9 +190,11 @@ void PointerAnchor::holdPlace()
         // user has seen.
         release();
     }
-    const QPoint local = viewport->mapFromGlobal(at);
-    if (!viewport->isVisible() || !viewport->underMouse() || !viewport->rect().contains(local))
+    // Where the pointer is, not what the last crossing said: a page built
+    // anew under a pointer at rest may have had no crossing to tell it.
+    if (!StillPointerGuard::isOver(viewport))
         return;
+    const QPoint local = viewport->mapFromGlobal(at);
     m_placeHeld = true;
     m_restAt = at;
     QWidget *deepest = viewport->childAt(local);
