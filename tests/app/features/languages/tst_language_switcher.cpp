@@ -1186,6 +1186,35 @@ private slots:
     // cards and of the sections' headers shows whole, the widest of them
     // included (a long current language in the badge, a card with the tags
     // and the hover actions beside its name).
+    // On the smallest screen the window fits on whole (900 by 600, also
+    // magnified: twice the scale on 1800 by 1200), what the sheet keeps
+    // above and below its lists leaves them two rows of cards in sight.
+    void theListsShowTwoRowsOfCardsOnTheSmallestScreen()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const QSize screen = sheet->screen()->availableGeometry().size();
+        if (screen.width() < 900 || screen.height() < 600)
+            QSKIP("a screen smaller than the window fits on");
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        QVERIFY(testing::runQueuedWork());
+        const QList<AvailableLanguageCard *> cards = sheet->availableCards();
+        QVERIFY(!cards.isEmpty());
+        const int firstRow = cards.first()->y();
+        const auto below = std::find_if(cards.cbegin(), cards.cend(),
+                                        [firstRow](const AvailableLanguageCard *card) { return card->y() > firstRow; });
+        QVERIFY(below != cards.cend());
+        const int twoRows = (*below)->geometry().bottom() - cards.first()->y() + 1;
+        QVERIFY2(area->viewport()->height() >= twoRows,
+                 qPrintable(QStringLiteral("%1 px of lists for two rows of %2 px")
+                                .arg(area->viewport()->height())
+                                .arg(twoRows)));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
     void theListsFitANarrowSheet_data()
     {
         QTest::addColumn<int>("width");
