@@ -218,8 +218,11 @@ void PointerAnchor::holdPlace()
         // user has seen.
         release();
     }
+    // Where the pointer is, also where the last crossing did not say so: a
+    // page built anew under a pointer at rest may have had none to tell it.
     const QPoint local = viewport->mapFromGlobal(at);
-    if (!viewport->isVisible() || !viewport->underMouse() || !viewport->rect().contains(local))
+    if (!viewport->isVisible() || !viewport->rect().contains(local) ||
+        !(viewport->underMouse() || StillPointerGuard::isOver(viewport)))
         return;
     m_placeHeld = true;
     m_restAt = at;

@@ -1009,11 +1009,30 @@ private slots:
             QVERIFY(search);
             QTest::mouseMove(search, search->rect().center());
         } else if (leaveBy == QLatin1String("out of the window")) {
-            // Onto the window the sheet belongs to, off the sheet's.
+            // Onto the window the sheet belongs to, beside the sheet where
+            // the screen has room for it: the offscreen platform lays every
+            // window at the screen's corner, the sheet over its window.
+            const QRect sheetFrame = sheet->frameGeometry();
+            if (window.screen()->geometry().contains(
+                    QRect(sheetFrame.topRight() + QPoint(40, 0), window.frameGeometry().size()))) {
+                window.move(sheetFrame.topRight() + QPoint(40, 0));
+                QTRY_VERIFY(!sheetFrame.intersects(window.frameGeometry()));
+            }
             const QPoint outside = window.mapToGlobal(window.rect().center());
-            QVERIFY(!sheet->frameGeometry().contains(outside) || window.windowHandle() != sheet->windowHandle());
+            const bool offTheSheet = QApplication::topLevelAt(outside) == &window;
+            bool left = false;
+            EventSpy crossings(sheet->windowHandle(), [&left](QObject *, QEvent *event) {
+                left = left || event->type() == QEvent::Leave;
+            });
             QTest::mouseMove(&window, window.rect().center());
             QTRY_COMPARE(QCursor::pos(), outside);
+            // Magnified, the offscreen platform looks for the window under
+            // the pointer's device pixels among the windows' logical places,
+            // and tells the sheet nothing of its leaving; a system does.
+            if (offTheSheet && !left) {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(sheet->windowHandle(), &leave);
+            }
         } else if (leaveBy == QLatin1String("page down")) {
             QTest::keyClick(area, Qt::Key_PageDown);
             QTRY_VERIFY(area->verticalScrollBar()->value() > scrolledTo);
@@ -1140,9 +1159,24 @@ private slots:
                                     .arg(label->width())
                                     .arg(label->sizeHint().width())));
         QVERIFY(badge->visibleRegion().boundingRect().width() >= badge->sizeHint().width());
-        // Its section needs no more than the lists have.
-        QVERIFY2(badge->parentWidget()->minimumSizeHint().width() <= area->viewport()->width(),
-                 qPrintable(QString::number(badge->parentWidget()->minimumSizeHint().width())));
+        // Its section needs no more than the room it has in the view, inside
+        // the margins of the page and of everything between.
+        QWidget *section = badge->parentWidget();
+        QVERIFY(area->widget()->isAncestorOf(section));
+        int room = area->viewport()->width();
+        for (QWidget *around = section->parentWidget(); around; around = around->parentWidget()) {
+            const QMargins margins = around->contentsMargins() + (around->layout() ? around->layout()->contentsMargins()
+                                                                                    : QMargins());
+            room -= margins.left() + margins.right();
+            if (around == area->widget())
+                break;
+        }
+        QVERIFY2(section->minimumSizeHint().width() <= room,
+                 qPrintable(QStringLiteral("%1 needed, %2 had").arg(section->minimumSizeHint().width()).arg(room)));
+        // Nor do the lists, whose cards share the section's columns.
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QVERIFY2(area->widget()->width() <= area->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(area->widget()->width()).arg(area->viewport()->width())));
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
@@ -1152,6 +1186,35 @@ private slots:
     // cards and of the sections' headers shows whole, the widest of them
     // included (a long current language in the badge, a card with the tags
     // and the hover actions beside its name).
+    // On the smallest screen the window fits on whole (900 by 600, also
+    // magnified: twice the scale on 1800 by 1200), what the sheet keeps
+    // above and below its lists leaves them two rows of cards in sight.
+    void theListsShowTwoRowsOfCardsOnTheSmallestScreen()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const QSize screen = sheet->screen()->availableGeometry().size();
+        if (screen.width() < 900 || screen.height() < 600)
+            QSKIP("a screen smaller than the window fits on");
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        QVERIFY(testing::runQueuedWork());
+        const QList<AvailableLanguageCard *> cards = sheet->availableCards();
+        QVERIFY(!cards.isEmpty());
+        const int firstRow = cards.first()->y();
+        const auto below = std::find_if(cards.cbegin(), cards.cend(),
+                                        [firstRow](const AvailableLanguageCard *card) { return card->y() > firstRow; });
+        QVERIFY(below != cards.cend());
+        const int twoRows = (*below)->geometry().bottom() - cards.first()->y() + 1;
+        QVERIFY2(area->viewport()->height() >= twoRows,
+                 qPrintable(QStringLiteral("%1 px of lists for two rows of %2 px")
+                                .arg(area->viewport()->height())
+                                .arg(twoRows)));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
     void theListsFitANarrowSheet_data()
     {
         QTest::addColumn<int>("width");
