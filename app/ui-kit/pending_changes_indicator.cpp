@@ -1,6 +1,7 @@
 #include "pending_changes_indicator.h"
 
 #include "kit_style.h"
+#include "still_pointer_guard.h"
 #include "symbol_view.h"
 #include "tinted_button.h"
 
@@ -90,6 +91,9 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
 {
     m_pulse->setObjectName(QStringLiteral("savingPulse"));
     setObjectName(QStringLiteral("pendingChanges"));
+    // It opens by itself as the entity changes, where a pointer may rest: a
+    // press there before the pointer moves was aimed at what stood there.
+    new StillPointerGuard(this);
     const QColor orange = theme::color(ColorRole::Orange);
     setPanel(12, barFill(), faded(orange, 0.3), 1);
     m_savingDetail = tr("Saving to App Store...");

@@ -47,9 +47,9 @@ void StillPointerGuard::guard()
     m_restAt = QCursor::pos();
     if (std::exchange(m_guarding, true))
         return;
-    // The system window sees the pointer's events before any widget does;
-    // the widgets see those sent to them directly.
-    if (QWindow *handle = m_window->windowHandle())
+    // The system window sees the pointer's events before any widget does,
+    // every move among them; the widgets see those sent to them directly.
+    if (QWindow *handle = m_window->window()->windowHandle())
         m_watched.append(handle);
     for (QWidget *child : m_window->findChildren<QWidget *>())
         m_watched.append(child);
@@ -85,9 +85,6 @@ bool StillPointerGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
-        // Not in a popup of its own that the user opened.
-        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() != m_window)
-            break;
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (!aimedBefore(*mouse, m_restAt)) {
             // Moved without a move seen here (over another window or off
@@ -95,6 +92,12 @@ bool StillPointerGuard::eventFilter(QObject *watched, QEvent *event)
             stop();
             break;
         }
+        // Not in a popup of its own that the user opened. Around a bar, the
+        // rest of its window is not this guard's: the bar's own widgets see
+        // what lands on it.
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget ? widget != m_window && !m_window->isAncestorOf(widget) : !m_window->isWindow())
+            break;
         // Its release too: a press begun before the window opened presses
         // nothing in it either.
         return true;

@@ -11,20 +11,21 @@ class QWidget;
 namespace tessaro::kit {
 
 // For a window that opens by itself under a pointer at rest (the next
-// question of a batch, in the place of the one just answered): a press there
-// before the pointer moves was aimed at what was under it before the window
-// opened. Until the pointer moves off the point where it rested as the window
-// showed, a press at that point, the double-click after it and their release
-// reach nothing in the window.
+// question of a batch, in the place of the one just answered), or a bar that
+// comes up by itself within one (a save prompt brought up by a key typed): a
+// press there before the pointer moves was aimed at what was under it before
+// the window or bar showed. Until the pointer moves off the point where it
+// rested as it showed, a press at that point, the double-click after it and
+// their release reach nothing in it.
 //
-// It watches only the window, its children and its system window, and only
-// from the window's showing to the pointer's first move or its hiding. A move
-// made over another window is not seen; the press that follows finds the
-// pointer gone from its rest and lets the window go.
+// It watches only the guarded widget, its children and the system window it
+// stands in, and only from the widget's showing to the pointer's first move or
+// its hiding. A move made over another window is not seen; the press that
+// follows finds the pointer gone from its rest and lets the widget go.
 class StillPointerGuard final : public QObject {
     Q_OBJECT
 public:
-    explicit StillPointerGuard(QWidget *window);
+    explicit StillPointerGuard(QWidget *window); // a window, or a bar within one
     ~StillPointerGuard() override;
 
     // Whether the pointer, resting at `restAt`, moved by coming to `at`. A

@@ -290,6 +290,51 @@ private slots:
         QCOMPARE(button->clicks, clicks + 1);
     }
 
+    // A bar that comes up by itself within a window (a save prompt): a press
+    // on it at the point where the pointer rested as it came is refused
+    // until the pointer moves; a press there on the rest of the window,
+    // beside the bar, is the user's.
+    void aBarComingUpUnderAStillPointerTakesNoPressUntilItMoves_data()
+    {
+        QTest::addColumn<bool>("onTheBar"); // where the pointer rests
+        QTest::newRow("resting on the bar") << true;
+        QTest::newRow("resting beside the bar") << false;
+    }
+    void aBarComingUpUnderAStillPointerTakesNoPressUntilItMoves()
+    {
+        QFETCH(bool, onTheBar);
+        QWidget window;
+        window.setGeometry(200, 200, 300, 200);
+        auto *beside = new Block(40);
+        beside->setParent(&window);
+        beside->setGeometry(10, 10, 280, 40);
+        auto *bar = new QWidget(&window);
+        bar->setGeometry(10, 120, 280, 60);
+        auto *button = new Block(40);
+        (new QVBoxLayout(bar))->addWidget(button);
+        bar->hide();
+        auto *guard = new StillPointerGuard(bar);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!guard->isGuarding());
+        Block *target = onTheBar ? button : beside;
+        const QPoint rest = onTheBar ? QPoint(150, 150) : QPoint(150, 30);
+        restPointer(&window, rest);
+        bar->show();
+        QTRY_COMPARE(window.childAt(rest), target);
+        QVERIFY(guard->isGuarding());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, rest);
+        QCOMPARE(target->clicks, onTheBar ? 0 : 1);
+        if (!onTheBar)
+            return;
+
+        // Once the pointer moves, the bar is the user's: and idle again.
+        restPointer(&window, rest + QPoint(2, 1));
+        QVERIFY(!guard->isGuarding());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, rest + QPoint(2, 1));
+        QCOMPARE(button->clicks, 1);
+    }
+
     // Rows that arrive above a pointer at rest push down what it rests on:
     // the page follows, so that row stays under it, whether or not the page
     // could scroll before they came.

@@ -8,6 +8,7 @@
 #include "modern_loading_view.h"
 #include "motion.h"
 #include "pop_motion.h"
+#include "still_pointer_guard.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
@@ -290,6 +291,9 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     , m_saver(saver ? saver : new kit::TrackerSaver(m_tracker, this))
 {
     setObjectName(QStringLiteral("savePrompt"));
+    // It comes up with a key typed, in room kept free for it where a pointer
+    // may rest: a press there was aimed at that empty room, not at Save.
+    new kit::StillPointerGuard(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumWidth(kMinimumWidth);
     setMaximumWidth(520);

@@ -4359,6 +4359,113 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
     }
 
+    // The pointer rests where a bar comes up by itself with the next key (the
+    // room kept free for the prompt, or under the section being edited):
+    // however long it stays there, a press without a move was aimed at what
+    // stood there before and saves or discards nothing; once it has moved,
+    // the press is the user's. The keyboard is no matter of the pointer.
+    void aBarComingUpUnderAStillPointerTakesNoPressUntilItMoves_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("sectionBar");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("prompt's Save Changes") << QSize(1700, 1100) << false << true;
+        QTest::newRow("prompt's Discard") << QSize(1700, 1100) << false << false;
+        QTest::newRow("section's Save") << QSize(1700, 1100) << true << true;
+        QTest::newRow("section's Discard") << QSize(1700, 1100) << true << false;
+    }
+    void aBarComingUpUnderAStillPointerTakesNoPressUntilItMoves()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, sectionBar);
+        QFETCH(bool, save);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        VantroSavePrompt *prompt = frame->savePrompt();
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        kit::PendingChangesIndicator *own = nullptr;
+        for (QWidget *up = line->parentWidget(); up && !own; up = up->parentWidget())
+            if (auto *section = qobject_cast<kit::TrackedEntityFrame *>(up))
+                own = section->pendingChanges();
+        QVERIFY(own);
+        QPushButton *button = sectionBar ? (save ? static_cast<QPushButton *>(own->saveButton()) : own->discardButton())
+                                         : (save ? prompt->saveButton() : prompt->discardButton());
+        QWidget *window = screen->window();
+        const auto inWindow = [window](const QWidget *widget) {
+            return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        };
+        const auto asking = [&screen] {
+            auto *box = screen->findChild<QMessageBox *>(QStringLiteral("discardAllConfirmation"));
+            return box && box->isVisible();
+        };
+        const QString stored = line->text();
+        QApplication::setCursorFlashTime(0);
+
+        // Where the button comes up, learnt from its first showing.
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("x"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && own->isVisible());
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const QPoint aim = inWindow(button).center();
+        QCOMPARE(window->childAt(aim), button);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTRY_VERIFY(!prompt->isVisible() && !own->isVisible());
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+
+        // The pointer comes to rest there, over nothing but the page.
+        QCursor::setPos(window->mapToGlobal(aim));
+        QTest::mouseMove(window->windowHandle(), aim);
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        m_asc.server->clearRequests();
+
+        QTest::keyClicks(line, QStringLiteral("s"));
+        // Up and at rest, the moment a card that just came is given gone by.
+        const auto under = [window, aim] {
+            const QWidget *at = window->childAt(aim);
+            return QStringLiteral("under the pointer: %1 \"%2\"")
+                .arg(QString::fromLatin1(at ? at->metaObject()->className() : "nothing"),
+                     at ? at->objectName() : QString());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(button->isVisible() && !prompt->graphicsEffect() && window->childAt(aim) == button,
+                                  qPrintable(under()), 10000);
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, aim);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!prompt->isSubmitting());
+        QVERIFY(!asking());
+        QVERIFY(writes().isEmpty());
+        QVERIFY(screen->submissionManager()->hasUnsavedChanges());
+        QCOMPARE(line->text(), stored + QStringLiteral("s"));
+
+        // A small move, and the press is the user's.
+        const QPoint moved = aim + QPoint(2, 0);
+        QCursor::setPos(window->mapToGlobal(moved));
+        QTest::mouseMove(window->windowHandle(), moved);
+        QCOMPARE(window->childAt(moved), button);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, moved);
+        if (save) {
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+            QVERIFY(!writes().isEmpty());
+            QCOMPARE(writes().first().method, QStringLiteral("PATCH"));
+            return;
+        }
+        QTRY_VERIFY(asking());
+        QPushButton *confirm = screen->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"));
+        QVERIFY(confirm);
+        QVERIFY(testing::clickWhenReachable(confirm));
+        QTRY_VERIFY(!screen->submissionManager()->hasUnsavedChanges());
+        QCOMPARE(line->text(), stored);
+        QVERIFY(writes().isEmpty());
+    }
+
     // A click on a field in sight moves nothing, also when the click is the
     // edit that brings up the prompt (a release type chosen), or when a
     // prompt is up already: the page scrolls only when the bars would come

@@ -1,6 +1,7 @@
 #include "app_language_aware.h"
 #include "app_languages.h"
 #include "event_turns.h"
+#include "idle_work.h"
 #include "language_manager.h"
 #include "language_switcher.h"
 #include "mock_application_service.h"
@@ -811,6 +812,72 @@ private slots:
         LanguageManagerSheet reopened(languages);
         reopened.show();
         QCOMPARE(localesOf(reopened.rows()).first(), locale);
+    }
+
+    // The pending bar comes up by itself under the lists as a language is
+    // picked from the keyboard, in room the sheet keeps for it, where a
+    // pointer may rest: resting there, the pointer presses neither its Save
+    // nor its Discard until it moves.
+    void thePendingBarTakesNoPressFromAStillPointer_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Save") << true;
+        QTest::newRow("Discard") << false;
+    }
+    void thePendingBarTakesNoPressFromAStillPointer()
+    {
+        QFETCH(bool, save);
+        QApplication::setCursorFlashTime(0);
+        const QString added = QStringLiteral("zh-Hans");
+        const auto buttonOf = [save](LanguageManagerSheet &sheet) -> QPushButton * {
+            kit::PendingChangesIndicator *bar = sheet.formContainer()->pendingChanges();
+            return save ? static_cast<QPushButton *>(bar->saveButton()) : bar->discardButton();
+        };
+        // Where the button comes up, learnt from a sheet like it.
+        QPoint aim;
+        {
+            LanguageManagerSheet first(languagesOf(kEightLanguages));
+            first.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            AddLanguageSelector *selector = selectorShowing(first, added);
+            QVERIFY(selector);
+            QCursor::setPos(first.frameGeometry().topLeft() - QPoint(20, 20));
+            QTest::keyClick(selector->searchBar()->field(), Qt::Key_Return);
+            QPushButton *button = buttonOf(first);
+            const auto middle = [&first, button] { return button->mapTo(&first, button->rect().center()); };
+            QTRY_VERIFY(button->isVisible() && first.childAt(middle()) == button);
+            QVERIFY(testing::waitUntilIdle(&first).idle);
+            aim = middle();
+        }
+        const auto languages = languagesOf(kEightLanguages);
+        LanguageManagerSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        AddLanguageSelector *selector = selectorShowing(sheet, added);
+        QVERIFY(selector);
+        QVERIFY(testing::waitUntilIdle(&sheet).idle);
+        // The pointer rests where the button will come, the pick made from the keyboard.
+        QCursor::setPos(sheet.mapToGlobal(aim));
+        QTest::keyClick(selector->searchBar()->field(), Qt::Key_Return);
+        QPushButton *button = buttonOf(sheet);
+        QTRY_VERIFY(button->isVisible() && sheet.childAt(aim) == button);
+        QVERIFY(testing::waitUntilIdle(&sheet).idle);
+        QTest::mouseClick(sheet.windowHandle(), Qt::LeftButton, {}, aim);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        QVERIFY(languages->isPendingAddition(added));
+        QVERIFY(languages->hasUnsavedChanges());
+
+        // A small move, and the press is the user's.
+        const QPoint moved = aim + QPoint(2, 0);
+        QCursor::setPos(sheet.mapToGlobal(moved));
+        QTest::mouseMove(sheet.windowHandle(), moved);
+        QCOMPARE(sheet.childAt(moved), button);
+        QTest::mouseClick(sheet.windowHandle(), Qt::LeftButton, {}, moved);
+        if (!save)
+            answerConfirmation(QStringLiteral("Discard Changes"));
+        QTRY_VERIFY(!languages->hasUnsavedChanges());
+        QCOMPARE(languages->isPendingAddition(added), false);
     }
 
     void sheetEditsReachEntity()
