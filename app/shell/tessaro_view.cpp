@@ -96,6 +96,10 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     sidebarScroll->setWidgetResizable(true);
     sidebarScroll->setWidget(m_sidebar);
     sidebarScroll->viewport()->setAutoFillBackground(false);
+    // Its rows are the stops: the area scrolls to the row Tab reaches, and
+    // the wheel scrolls it without the focus, so as a stop of its own it
+    // would only ring the whole sidebar with nothing to act on.
+    sidebarScroll->setFocusPolicy(Qt::NoFocus);
     // One width whatever the texts in it say: a longer app name or status
     // wraps inside it rather than widening the sidebar under its scroll bar,
     // and a shorter one does not narrow it. Only the window's width class

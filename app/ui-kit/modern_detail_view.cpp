@@ -8,6 +8,7 @@
 #include "tracked_entity_frame.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -207,6 +208,25 @@ bool ModernDetailView::event(QEvent *event)
     const bool handled = QScrollArea::event(event);
     m_resizing = resizing;
     return handled;
+}
+
+void ModernDetailView::focusInEvent(QFocusEvent *event)
+{
+    // The page is a Tab stop of its own only while nothing on it is: a page
+    // of plain text still scrolls by keys, while on a page with controls a
+    // ring around the whole page would be a stop that does nothing, and the
+    // view scrolls to each control as Tab reaches it.
+    const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tabbed && widget()) {
+        int steps = 0;
+        for (QWidget *w = nextInFocusChain(); w && w != this && steps < 512; w = w->nextInFocusChain(), ++steps) {
+            if (widget()->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+    QScrollArea::focusInEvent(event);
 }
 
 bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)

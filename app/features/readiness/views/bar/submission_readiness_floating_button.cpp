@@ -19,6 +19,10 @@ SubmissionReadinessFloatingButton::SubmissionReadinessFloatingButton(QWidget *pa
     : FloatingCard(parent)
 {
     setObjectName(QStringLiteral("readinessFloatingButton"));
+    // Around the card as drawn: the room for its shadow takes no clicks and
+    // is not shown in the bar, so a ring there would not be seen.
+    setProperty("focusRingInset", kRoom);
+    setProperty("focusRingRadius", 15);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20 + kRoom, 16 + kRoom, 20 + kRoom, 16 + kRoom);
     row->setSpacing(12);
