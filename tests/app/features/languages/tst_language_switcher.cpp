@@ -14,6 +14,7 @@
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "log_capture.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
@@ -1585,14 +1586,20 @@ private slots:
         }
 
         // Removed again, the language's mark of a copy is dropped from the
-        // settings, or the sheet says it could not be.
+        // settings, or the sheet says it could not be: the version's and the
+        // app information's in one write.
+        QVERIFY(languages->appInfoLocalizationId(QStringLiteral("fr-FR")) &&
+                languages->appStoreVersionLocalizationId(QStringLiteral("fr-FR")));
         QVERIFY(languages->removeLanguage(QStringLiteral("fr-FR")));
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        LogCapture log;
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(languages->isSendingLanguages());
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QVERIFY(!languages->hasUnsavedChanges());
         QVERIFY(!sheet.formContainer()->flow()->saveError());
+        QCOMPARE(log.messages().filter(QStringLiteral("Keeping the sources of copied languages of app")).size(), 1);
+        QCOMPARE(app->versionCopySource(languages->appStoreVersionId(), QStringLiteral("fr-FR")), QString());
         if (writable) {
             QTRY_COMPARE(note(), QString());
         } else {
