@@ -536,12 +536,16 @@ QString AppLanguages::unkeptCopiesWarningFor(const QStringList &added, const QSt
 {
     if (added.isEmpty() && removed.isEmpty())
         return {};
+    // Counted beyond two, so the warning keeps within the room the sheets
+    // keep for it.
+    const auto named = [](const QStringList &names) {
+        return names.size() > 2 ? tr("%n languages", nullptr, int(names.size())) : QLocale().createSeparatedList(names);
+    };
     QStringList what;
     if (!added.isEmpty())
-        what.append(tr("the texts of %1 are no longer marked as a copy").arg(QLocale().createSeparatedList(added)));
+        what.append(tr("the texts of %1 are no longer marked as a copy").arg(named(added)));
     if (!removed.isEmpty())
-        what.append(tr("%1 may be marked as a copy if added again")
-                        .arg(QLocale().createSeparatedList(removed)));
+        what.append(tr("%1 may be marked as a copy if added again").arg(named(removed)));
     return tr("Saved. The settings file could not be written: from the next start on, %1.")
         .arg(QLocale().createSeparatedList(what));
 }

@@ -220,12 +220,12 @@ void LanguageListSheet::keepFooterRoom()
                 probe.setText(copiedTextsNoteFor(which, widest));
                 room = std::max(room, probe.heightForWidth(noteWidth));
             }
-            // Two additions, or an addition and a removal.
-            for (const auto &[added, removed] :
-                 {std::pair{names, QStringList()}, std::pair{QStringList{widest}, QStringList{widest}}}) {
-                probe.setText(AppLanguages::unkeptCopiesWarningFor(added, removed));
-                room = std::max(room, probe.heightForWidth(noteWidth));
-            }
+            // The warning once saved names two additions and two removals at
+            // most, and counts more. Where its lines break hangs on the words
+            // of the names, not only on their width (a name in another script
+            // breaks elsewhere), so the widest names get a line to spare.
+            probe.setText(AppLanguages::unkeptCopiesWarningFor(names, names));
+            room = std::max(room, probe.heightForWidth(noteWidth) + metrics.lineSpacing());
         }
     }
     m_footer->setFixedHeight(margins.top() + margins.bottom() + room);

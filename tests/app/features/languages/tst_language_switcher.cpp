@@ -2650,6 +2650,87 @@ private slots:
         QTRY_VERIFY(!sheet);
     }
 
+    // The most the warning of unkept copy marks says, after one save that
+    // added two languages and removed two copies, with the widest names,
+    // shows whole in the room the footer keeps, in a narrow sheet.
+    void theLongestUnkeptCopiesWarningFitsTheFooter_data()
+    {
+        QTest::addColumn<bool>("inManager");
+        QTest::newRow("switcher") << false;
+        QTest::newRow("manager") << true;
+    }
+    void theLongestUnkeptCopiesWarningFitsTheFooter()
+    {
+        QFETCH(bool, inManager);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        app->keepLanguageCopiesIn(
+            std::make_shared<SettingsStore>(QStringLiteral("/proc/tessaro-cannot-write/defaults.ini")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QStringList widest = addableLocales(*languages, QString());
+        const QFontMetrics metrics(QApplication::font());
+        std::sort(widest.begin(), widest.end(), [&metrics](const QString &a, const QString &b) {
+            return metrics.horizontalAdvance(localeDisplayName(a)) > metrics.horizontalAdvance(localeDisplayName(b));
+        });
+        QVERIFY(widest.size() >= 4);
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<LanguageListSheet> sheet;
+        if (inManager)
+            sheet = new LanguageManagerSheet(languages, &window);
+        else
+            sheet = new LanguageSwitcherSheet(languages, &window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        const int widestSheet = sheet->width();
+        const auto save = [&] {
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+            QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+            QTRY_VERIFY(languages->isSendingLanguages());
+            QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+            QVERIFY(!languages->hasUnsavedChanges());
+        };
+        QVERIFY(languages->addLanguage(widest[2]));
+        QVERIFY(languages->addLanguage(widest[3]));
+        save();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(languages->addLanguage(widest[0]));
+        QVERIFY(languages->addLanguage(widest[1]));
+        QVERIFY(languages->removeLanguage(widest[2]));
+        QVERIFY(languages->removeLanguage(widest[3]));
+        save();
+        if (QTest::currentTestFailed())
+            return;
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = sheet->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && note->isVisible());
+        for (const QString &locale : widest.mid(0, 4))
+            QVERIFY2(note->text().contains(localeDisplayName(locale)), qPrintable(note->text()));
+        // At every width down to a small screen's: where the text wraps to
+        // one line more than the others the footer tells.
+        for (int width = widestSheet; width >= 320; width -= 8) {
+            sheet->setFixedWidth(width);
+            QTRY_COMPARE(sheet->footer()->width(), width);
+            QVERIFY(testing::runQueuedWork());
+            const int needed = note->heightForWidth(note->width());
+            QVERIFY2(note->visibleRegion().boundingRect().height() >= needed,
+                     qPrintable(QStringLiteral("%1 of %2 shown at %3 wide")
+                                    .arg(note->visibleRegion().boundingRect().height())
+                                    .arg(needed)
+                                    .arg(note->width())));
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+        fixture.stop();
+    }
+
     // Escape or Close refused while a save runs says why on the sheet's
     // status line, with no box over the sheet; once the save has ended
     // either closes it.
