@@ -35,9 +35,6 @@ namespace tessaro {
 
 namespace {
 
-// What the view follows through a rebuild: an entry of the lists, named for
-// the language it shows, never a control inside one, which is named alike
-// in every entry and would take the view to the first of them.
 // What names an entry of the lists across a rebuild, which makes every
 // widget anew.
 QString entryKey(const QWidget *entry)
@@ -45,6 +42,9 @@ QString entryKey(const QWidget *entry)
     return entry->objectName() + QLatin1Char('/') + entry->accessibleName();
 }
 
+// What the view follows through a rebuild: an entry of the lists, named for
+// the language it shows, never a control inside one, which is named alike
+// in every entry and would take the view to the first of them.
 bool isListEntry(const QWidget *widget, const QWidget *lists)
 {
     if (widget->accessibleName().isEmpty())
