@@ -221,11 +221,9 @@ void LanguageListSheet::keepFooterRoom()
                 room = std::max(room, probe.heightForWidth(noteWidth));
             }
             // The warning once saved names two additions and two removals at
-            // most, and counts more. Where its lines break hangs on the words
-            // of the names, not only on their width (a name in another script
-            // breaks elsewhere), so the widest names get a line to spare.
+            // most, and counts more.
             probe.setText(AppLanguages::unkeptCopiesWarningFor(names, names));
-            room = std::max(room, probe.heightForWidth(noteWidth) + metrics.lineSpacing());
+            room = std::max(room, probe.heightForWidth(noteWidth));
         }
     }
     m_footer->setFixedHeight(margins.top() + margins.bottom() + room);
