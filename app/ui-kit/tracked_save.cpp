@@ -297,12 +297,15 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
     // overtake an edit whose fate is not known yet.
     std::unique_ptr<vantro::UnifiedChangeTracker::Submission> submission = tracker->beginSubmission(parts.name);
     std::optional<SaveOutcome> ended;
+    // What `first` stored stays stored whatever becomes of the entities.
+    bool firstWent = false;
     if (!submission) {
         ended = refusedWhileSaving();
     } else if (parts.first) {
         try {
             QCoro::Task<std::optional<SaveOutcome>> step = parts.first();
             ended = co_await std::move(step);
+            firstWent = !ended || ended->succeeded();
         } catch (...) {
             ended = SaveOutcome::failed(std::current_exception());
         }
@@ -314,15 +317,17 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
         QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::move(parts.entityIds));
         ended = co_await std::move(save);
     }
-    if (const QString note = ended->succeeded() && parts.savedNote ? parts.savedNote() : QString();
-        !note.isEmpty())
+    // Also beside a later failure: the part of the save that went through
+    // is told with what it could keep only in part.
+    const bool noteDue = parts.first ? firstWent : ended->succeeded();
+    const QString note = noteDue && parts.savedNote ? parts.savedNote() : QString();
+    if (!note.isEmpty())
         ended->message = ended->message.isEmpty() ? note : ended->message + u' ' + note;
     if (parts.ending)
         parts.ending(*ended);
     if (submission) {
         submission->setSucceeded(ended->succeeded());
-        if (ended->succeeded())
-            submission->setNote(ended->message);
+        submission->setNote(note);
     }
     co_return *std::move(ended);
 }

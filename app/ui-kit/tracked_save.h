@@ -143,8 +143,9 @@ struct TrackedSaveParts {
     // Told the outcome while the tracker is still held: whoever shows the
     // save stops showing it before anyone can see the tracker free.
     std::function<void(const SaveOutcome &)> ending;
-    // Asked once the save went through: what `first` could keep only in
-    // part, told with the outcome wherever the save is told as saved.
+    // Asked once `first` went through (with no `first`, once the save did):
+    // what it could keep only in part, told with the outcome, a failure of
+    // the entities after it included.
     std::function<QString()> savedNote;
 };
 

@@ -468,14 +468,18 @@ void AppLanguages::keepAppInfoLocalization(const QString &locale, const ApiResou
 
 bool AppLanguages::forgetLocalization(Localization which, const QString &locale)
 {
+    return forgetLocalizations(locale, which == Localization::version, which == Localization::appInfo);
+}
+
+bool AppLanguages::forgetLocalizations(const QString &locale, bool version, bool appInfo)
+{
     const AppStore::AppPtr app = m_app.lock();
     if (!app)
         return true;
-    if (which == Localization::version)
-        return app->syncRemovedVersionLocalization(m_appStoreVersionId, locale);
-    if (app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId)
-        return app->syncRemovedAppInfoLocalization(locale);
-    return true;
+    const bool ownAppInfo = appInfo && app->appInfo() && app->appInfo()->appInfoId() == m_appInfoId;
+    if (!version && !ownAppInfo)
+        return true;
+    return app->syncRemovedLocalizations(locale, version ? m_appStoreVersionId : QString(), ownAppInfo);
 }
 
 std::optional<QString> AppLanguages::appInfoLocalizationId(const QString &locale) const
@@ -532,12 +536,16 @@ QString AppLanguages::unkeptCopiesWarningFor(const QStringList &added, const QSt
 {
     if (added.isEmpty() && removed.isEmpty())
         return {};
+    // Counted beyond two, so the warning keeps within the room the sheets
+    // keep for it.
+    const auto named = [](const QStringList &names) {
+        return names.size() > 2 ? tr("%n languages", nullptr, int(names.size())) : QLocale().createSeparatedList(names);
+    };
     QStringList what;
     if (!added.isEmpty())
-        what.append(tr("the texts of %1 are no longer marked as a copy").arg(QLocale().createSeparatedList(added)));
+        what.append(tr("the texts of %1 are no longer marked as a copy").arg(named(added)));
     if (!removed.isEmpty())
-        what.append(tr("%1 may be marked as a copy if added again")
-                        .arg(QLocale().createSeparatedList(removed)));
+        what.append(tr("%1 may be marked as a copy if added again").arg(named(removed)));
     return tr("Saved. The settings file could not be written: from the next start on, %1.")
         .arg(QLocale().createSeparatedList(what));
 }
@@ -1004,24 +1012,36 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
             << QStringLiteral("❌ Failed to remove language %1: no localization is known").arg(locale);
         throw LanguageSaveError(change, QStringLiteral("This version has no localization of that language to remove"));
     }
+    bool versionGone = false;
     if (versionLocalizationId) {
         const QString id = *versionLocalizationId;
         QCoro::Task<void> deleting = deleteOnServer(Localization::version, id, locale);
         co_await std::move(deleting);
         if (!self)
             co_return;
-        if (!forgetLocalization(Localization::version, locale))
-            keptCopyOfRemoved(locale);
+        versionGone = true;
     }
     if (infoLocalizationId) {
         const QString id = *infoLocalizationId;
-        QCoro::Task<void> deleting = deleteOnServer(Localization::appInfo, id, locale);
-        co_await std::move(deleting);
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> deleting = deleteOnServer(Localization::appInfo, id, locale);
+            co_await std::move(deleting);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!self)
             co_return;
-        if (!forgetLocalization(Localization::appInfo, locale))
-            keptCopyOfRemoved(locale);
+        // The version's localization is gone all the same.
+        if (failure) {
+            if (versionGone && !forgetLocalization(Localization::version, locale))
+                keptCopyOfRemoved(locale);
+            std::rethrow_exception(failure);
+        }
     }
+    // The model learns of both at once, and the settings are written once.
+    if (!forgetLocalizations(locale, versionGone, infoLocalizationId.has_value()))
+        keptCopyOfRemoved(locale);
     QList<AppLanguage> languages = availableLanguages.wrappedValue();
     removeLocale(languages, locale);
     QList<AppLanguage> saved = availableLanguages.originalValue();

@@ -193,6 +193,9 @@ private:
     void keepAppInfoLocalization(const QString &locale, const ApiResource &localization);
     // False where the settings could not drop the mark of a copy.
     [[nodiscard]] bool forgetLocalization(Localization which, const QString &locale);
+    // The version's localization and, where `appInfo`, the app info's, gone
+    // in one write of the marks.
+    [[nodiscard]] bool forgetLocalizations(const QString &locale, bool version, bool appInfo);
     void keptCopyOfRemoved(const QString &locale);
 
     // A model of its own when the seed came without an app.

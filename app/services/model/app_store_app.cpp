@@ -501,10 +501,16 @@ bool App::rememberLanguageCopy(const QString &locale, const LocalizationContent 
     return !changed || storeLanguageCopies(copies);
 }
 
-bool App::forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale)
+bool App::forgetLanguageCopy(const QString &locale, const QString &versionId, const QString &appInfoId)
 {
+    // Both marks in one write, as rememberLanguageCopy() keeps them: both
+    // are dropped, or the caller hears that they were not.
     QJsonObject copies = languageCopies();
-    return !dropLanguageCopy(copies, part, holderId, locale) || storeLanguageCopies(copies);
+    bool changed = false;
+    for (const auto &[part, holderId] : {std::pair{kVersionCopies, versionId}, std::pair{kAppInfoCopies, appInfoId}})
+        if (!holderId.isEmpty())
+            changed = dropLanguageCopy(copies, part, holderId, locale) || changed;
+    return !changed || storeLanguageCopies(copies);
 }
 
 QString App::languageCopySource(const QString &part, const QString &holderId, const QString &locale) const
@@ -586,23 +592,28 @@ void App::syncVersionLocalization(const QString &versionId, const QString &local
 
 bool App::syncRemovedAppInfoLocalization(const QString &locale)
 {
-    // Added again later, the language is a copy again or has texts of its own.
-    const bool forgotten = forgetLanguageCopy(kAppInfoCopies, m_appInfo->appInfoId(), locale);
-    QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
-    infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
-    m_appInfo->setAppInfoLocalizations(infoLocalizations);
-    return forgotten;
+    return syncRemovedLocalizations(locale, QString(), true);
 }
 
 bool App::syncRemovedVersionLocalization(const QString &versionId, const QString &locale)
 {
-    const bool forgotten = forgetLanguageCopy(kVersionCopies, versionId, locale);
-    const AppStoreVersionPtr target = version(versionId);
-    if (!target)
-        return forgotten;
-    QList<AppStoreVersionLocalization> localizations = target->appStoreVersionLocalizations();
-    localizations.removeIf([&](const AppStoreVersionLocalization &l) { return l.locale == locale; });
-    target->setAppStoreVersionLocalizations(localizations);
+    return syncRemovedLocalizations(locale, versionId, false);
+}
+
+bool App::syncRemovedLocalizations(const QString &locale, const QString &versionId, bool appInfo)
+{
+    // Added again later, the language is a copy again or has texts of its own.
+    const bool forgotten = forgetLanguageCopy(locale, versionId, appInfo ? m_appInfo->appInfoId() : QString());
+    if (appInfo) {
+        QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
+        infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
+        m_appInfo->setAppInfoLocalizations(infoLocalizations);
+    }
+    if (const AppStoreVersionPtr target = versionId.isEmpty() ? nullptr : version(versionId)) {
+        QList<AppStoreVersionLocalization> localizations = target->appStoreVersionLocalizations();
+        localizations.removeIf([&](const AppStoreVersionLocalization &l) { return l.locale == locale; });
+        target->setAppStoreVersionLocalizations(localizations);
+    }
     return forgotten;
 }
 
@@ -617,9 +628,8 @@ void App::syncAddedLanguage(const QString &locale, const ApiResource &appInfoLoc
 
 bool App::syncRemovedLanguage(const QString &locale)
 {
-    bool forgotten = syncRemovedAppInfoLocalization(locale);
-    if (const AppStoreVersionPtr version = currentVersion())
-        forgotten = syncRemovedVersionLocalization(version->id(), locale) && forgotten;
+    const AppStoreVersionPtr version = currentVersion();
+    const bool forgotten = syncRemovedLocalizations(locale, version ? version->id() : QString(), true);
     if (m_appInfo->currentLocale() == locale)
         m_appInfo->setCurrentLocale(m_primaryLanguage);
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ App synced: Removed language %1").arg(locale);

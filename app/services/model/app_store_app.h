@@ -142,14 +142,19 @@ public:
     // already replaces it.
     void syncAddedLanguage(const QString &locale, const ApiResource &appInfoLocalization,
                            const ApiResource &versionLocalization);
-    // These three: false where the settings could not be written, so they
-    // still mark the language's texts as a copy.
-    bool syncRemovedLanguage(const QString &locale);
     void syncPrimaryLanguage(const QString &locale);
     // One localization of the version `versionId`, or of the app info, made
-    // or found on App Store Connect, or gone from it.
+    // or found on App Store Connect.
     void syncVersionLocalization(const QString &versionId, const QString &locale, const ApiResource &localization);
     void syncAppInfoLocalization(const QString &locale, const ApiResource &localization);
+    // Localizations of `locale` gone from App Store Connect: the model no
+    // longer holds them, and the marks that their texts were a copy are
+    // dropped in one write. False where the settings could not be written,
+    // so they still mark them as one.
+    // The current version's and the app info's.
+    [[nodiscard]] bool syncRemovedLanguage(const QString &locale);
+    // The version `versionId`'s (none where empty) and, where `appInfo`, the app info's.
+    [[nodiscard]] bool syncRemovedLocalizations(const QString &locale, const QString &versionId, bool appInfo);
     [[nodiscard]] bool syncRemovedVersionLocalization(const QString &versionId, const QString &locale);
     [[nodiscard]] bool syncRemovedAppInfoLocalization(const QString &locale);
 
@@ -202,7 +207,9 @@ private:
     QString m_primaryLanguage;
     QJsonObject languageCopies() const;
     bool storeLanguageCopies(const QJsonObject &copies);
-    bool forgetLanguageCopy(const QString &part, const QString &holderId, const QString &locale);
+    // Drops the marks of `locale` in the version `versionId` and in the app
+    // info `appInfoId` (an empty id: not that part) in one write.
+    bool forgetLanguageCopy(const QString &locale, const QString &versionId, const QString &appInfoId);
     QString languageCopySource(const QString &part, const QString &holderId, const QString &locale) const;
     std::shared_ptr<SettingsStore> m_copySettings;
     QJsonObject m_languageCopies; // while no settings are given

@@ -319,13 +319,13 @@ private slots:
         QSignalSpy versionList(v.get(), &AppStore::AppStoreVersion::appStoreVersionLocalizationsChanged);
         LogCapture log;
 
-        subject->syncRemovedLanguage(u"fr-FR"_qs);
+        QVERIFY(subject->syncRemovedLanguage(u"fr-FR"_qs));
         QCOMPARE(subject->appInfo()->appInfoLocalizations().size(), 1);
         QCOMPARE(v->appStoreVersionLocalizations().size(), 1);
         QCOMPARE(subject->appInfo()->currentLocale(), u"en-US"_qs);
         QVERIFY(log.contains(u"✅ App synced: Removed language fr-FR"_qs));
 
-        subject->syncRemovedLanguage(u"ja"_qs);
+        QVERIFY(subject->syncRemovedLanguage(u"ja"_qs));
         QCOMPARE(infoList.size(), 2);
         QCOMPARE(versionList.size(), 2);
     }
@@ -380,7 +380,7 @@ private slots:
         const auto current = app(versions());
         current->switchVersion(u"v1"_qs);
         current->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
-        current->syncRemovedLanguage(u"fr-FR"_qs);
+        QVERIFY(current->syncRemovedLanguage(u"fr-FR"_qs));
         const auto after = app(versions());
         after->keepLanguageCopiesIn(std::make_shared<SettingsStore>(file));
         QCOMPARE(after->versionCopySource(u"v1"_qs, u"fr-FR"_qs), QString());
@@ -426,6 +426,15 @@ private slots:
         QCOMPARE(model->syncRemovedAppInfoLocalization(u"ja"_qs), writable);
         // With nothing left to drop there is nothing to write.
         QVERIFY(model->syncRemovedAppInfoLocalization(u"ja"_qs));
+        // Both gone at once, a language's two marks go in one write.
+        QCOMPARE(model->rememberLanguageCopy(u"it"_qs, copy), writable);
+        {
+            LogCapture log;
+            QCOMPARE(model->syncRemovedLanguage(u"it"_qs), writable);
+            QCOMPARE(log.messages().filter(u"Keeping the sources of copied languages of app"_qs).size(), 1);
+        }
+        QCOMPARE(model->versionCopySource(u"v1"_qs, u"it"_qs), QString());
+        QCOMPARE(model->appInfoCopySource(u"it"_qs), QString());
     }
 
     void primaryLanguageChangeMovesOnlyAnAbsentOrMatchingCurrentLocale_data()

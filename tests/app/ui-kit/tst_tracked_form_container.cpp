@@ -926,6 +926,56 @@ private slots:
         QCOMPARE(outcome.message.split(u'\n'), lines);
     }
 
+    // What the first step could keep only in part is told however the rest
+    // of the save ends once that step went through, a failure included, and
+    // the tracker keeps the note alone, not the outcome's whole message.
+    void theFirstStepsNoteIsToldWhateverFollows_data()
+    {
+        QTest::addColumn<bool>("firstFails");
+        QTest::addColumn<int>("unconfirmed");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("the rest saved, late, with an edit since")
+            << false << 0 << int(SaveOutcome::Kind::saved) << true;
+        QTest::newRow("the rest failed") << false << 1 << int(SaveOutcome::Kind::failed) << true;
+        QTest::newRow("the first step failed") << true << 1 << int(SaveOutcome::Kind::failed) << false;
+    }
+    void theFirstStepsNoteIsToldWhateverFollows()
+    {
+        QFETCH(bool, firstFails);
+        QFETCH(int, unconfirmed);
+        QFETCH(int, kind);
+        QFETCH(bool, noted);
+        const QString note = QStringLiteral("Saved. The marks could not be kept.");
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        ConfirmsUnansweredSave::Confirmation found;
+        found.confirmed = 1;
+        found.unconfirmed = unconfirmed;
+        found.pending = 1;
+        auto names = std::make_shared<UnansweredEntity>(QStringLiteral("names"), QStringLiteral("Names"), found);
+        tracker->registerEntity(names);
+        names->name.setWrappedValue(QStringLiteral("New"));
+        TrackedSaveParts parts;
+        parts.first = [firstFails]() -> QCoro::Task<std::optional<SaveOutcome>> {
+            if (firstFails)
+                co_return SaveOutcome{SaveOutcome::Kind::failed, QStringLiteral("Languages failed."), {}};
+            co_return std::nullopt;
+        };
+        int asked = 0;
+        parts.savedNote = [&asked, note] {
+            ++asked;
+            return note;
+        };
+        const SaveOutcome outcome = testing::waitFor(saveTrackedChanges(tracker, std::move(parts)));
+        QCOMPARE(int(outcome.kind), kind);
+        QCOMPARE(outcome.message.contains(note), noted);
+        QCOMPARE(asked, noted ? 1 : 0);
+        if (!firstFails)
+            QCOMPARE(names->saveCalls, 1);
+        QCOMPARE(tracker->lastSubmissionNote(), outcome.succeeded() ? note : QString());
+    }
+
     // Every card in a narrow column gives most of its padding to what it
     // holds, so a long value stays whole in its line; a wide one keeps it.
     void aNarrowCardGivesItsPaddingToItsContent_data()

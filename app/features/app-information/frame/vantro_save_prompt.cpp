@@ -574,6 +574,7 @@ void VantroSavePrompt::refresh()
         m_saveAttempted = false;
         m_saveError.reset();
         m_savedNote.reset();
+        m_keptInPart.clear();
     }
     // The line says what is true at every moment it can be seen, the slide
     // away included: a save while one runs, then what it left. It is written
@@ -597,12 +598,15 @@ void VantroSavePrompt::refresh()
         const QString note = m_lineSaving && m_tracker->lastSubmissionSucceeded() == true
                                  ? m_tracker->lastSubmissionNote()
                                  : QString();
+        if (m_lineSaving)
+            m_keptInPart = note;
         if (unsaved) {
-            if (!note.isEmpty())
-                m_savedNote = note;
             m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
             // A late answer that confirmed everything sent says so, and what is new.
-            m_message->setCappedText(m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker)));
+            const QString line = m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker));
+            // What the save kept only in part never hides what is still
+            // unsaved, also in a section edited since.
+            m_message->setCappedText(m_keptInPart.isEmpty() ? line : m_keptInPart + u' ' + line);
         } else if (m_lineSaving && m_tracker->lastSubmissionSucceeded() == true) {
             // A save ended with nothing left unsaved: the prompt leaves saying
             // so, and what it could keep only in part.
@@ -845,6 +849,7 @@ void VantroSavePrompt::save()
         return;
     m_saveError.reset();
     m_savedNote.reset();
+    m_keptInPart.clear();
     m_saver->save();
 }
 
@@ -856,7 +861,14 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     m_saveAttempted = failed;
     m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
     m_saveFailure = failed ? outcome.error : nullptr;
-    m_savedNote = !failed && !outcome.message.isEmpty() ? std::optional(outcome.message) : std::nullopt;
+    // The note of what the save kept only in part is said on its own,
+    // beside what is unsaved.
+    QString told = outcome.message;
+    if (const QString &note = m_tracker->lastSubmissionNote(); !failed && !note.isEmpty() && told.endsWith(note)) {
+        m_keptInPart = note;
+        told = told.chopped(note.size()).trimmed();
+    }
+    m_savedNote = !failed && !told.isEmpty() ? std::optional(told) : std::nullopt;
     refresh();
     emit saveFinished(outcome.succeeded());
 }

@@ -146,6 +146,10 @@ private:
     std::exception_ptr m_saveFailure;
     // Told after a late answer that confirmed every change sent.
     std::optional<QString> m_savedNote;
+    // What the last save could keep only in part (the copy marks of the
+    // languages, whichever control saved them), said until the next save,
+    // or until nothing is left unsaved.
+    QString m_keptInPart;
     // The line last said a save was running.
     bool m_lineSaving = false;
     bool m_savedResting = false;

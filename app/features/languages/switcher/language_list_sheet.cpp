@@ -35,9 +35,6 @@ namespace tessaro {
 
 namespace {
 
-// What the view follows through a rebuild: an entry of the lists, named for
-// the language it shows, never a control inside one, which is named alike
-// in every entry and would take the view to the first of them.
 // What names an entry of the lists across a rebuild, which makes every
 // widget anew.
 QString entryKey(const QWidget *entry)
@@ -45,6 +42,9 @@ QString entryKey(const QWidget *entry)
     return entry->objectName() + QLatin1Char('/') + entry->accessibleName();
 }
 
+// What the view follows through a rebuild: an entry of the lists, named for
+// the language it shows, never a control inside one, which is named alike
+// in every entry and would take the view to the first of them.
 bool isListEntry(const QWidget *widget, const QWidget *lists)
 {
     if (widget->accessibleName().isEmpty())
@@ -220,15 +220,43 @@ void LanguageListSheet::keepFooterRoom()
                 probe.setText(copiedTextsNoteFor(which, widest));
                 room = std::max(room, probe.heightForWidth(noteWidth));
             }
-            // Two additions, or an addition and a removal.
-            for (const auto &[added, removed] :
-                 {std::pair{names, QStringList()}, std::pair{QStringList{widest}, QStringList{widest}}}) {
-                probe.setText(AppLanguages::unkeptCopiesWarningFor(added, removed));
-                room = std::max(room, probe.heightForWidth(noteWidth));
-            }
+            // The warning once saved names two additions and two removals at
+            // most, and counts more.
+            probe.setText(AppLanguages::unkeptCopiesWarningFor(names, names));
+            room = std::max(room, probe.heightForWidth(noteWidth));
         }
     }
     m_footer->setFixedHeight(margins.top() + margins.bottom() + room);
+}
+
+QList<AppLanguage> LanguageListSheet::inShownOrder(const QList<AppLanguage> &listed)
+{
+    // A click on Set as Primary would otherwise take its row to the top and
+    // put another row, and its buttons, under the pointer that clicked. The
+    // order is settled anew as the sheet next opens.
+    const QList<AppLanguage> sorted = filteredActiveLanguages(*m_appLanguages, QString());
+    QStringList present;
+    for (const AppLanguage &language : sorted)
+        present.append(language.locale);
+    QStringList order;
+    for (const QString &locale : std::as_const(m_shownOrder))
+        if (present.contains(locale))
+            order.append(locale);
+    for (qsizetype place = 0; place < present.size(); ++place) {
+        if (order.contains(present.at(place)))
+            continue;
+        // Before the first row shown that the list's order puts after it.
+        qsizetype at = 0;
+        while (at < order.size() && present.indexOf(order.at(at)) < place)
+            ++at;
+        order.insert(at, present.at(place));
+    }
+    m_shownOrder = order;
+    QList<AppLanguage> shown = listed;
+    std::stable_sort(shown.begin(), shown.end(), [&order](const AppLanguage &a, const AppLanguage &b) {
+        return order.indexOf(a.locale) < order.indexOf(b.locale);
+    });
+    return shown;
 }
 
 bool LanguageListSheet::eventFilter(QObject *watched, QEvent *event)

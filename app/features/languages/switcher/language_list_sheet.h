@@ -101,6 +101,11 @@ protected:
     // while none is: the sheets that add languages say it before the save.
     QString copiedTextsNote() const;
     const QString &searchText() const { return m_searchText; }
+    // `listed`, the active languages that match, in the order they were
+    // shown: while the sheet is open an entry keeps its place (a new primary
+    // is marked where it stands), and one that comes in takes its place by
+    // the list's order among them.
+    QList<AppLanguage> inShownOrder(const QList<AppLanguage> &listed);
 
     std::shared_ptr<AppLanguages> m_appLanguages;
 
@@ -122,6 +127,9 @@ private:
     // What was last asked for during the running save and not done.
     QString m_heldChange;
     QString m_searchText;
+    // The active languages' locales as last shown, all of them, also those
+    // the search hides.
+    QStringList m_shownOrder;
     // Where the keyboard was as the sheet opened: it goes back there as the
     // sheet closes, so the user types on where they left off.
     QPointer<QWidget> m_focusBefore;

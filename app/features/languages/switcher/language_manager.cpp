@@ -547,36 +547,6 @@ void LanguageManagerSheet::rebuild()
         QTimer::singleShot(0, m_addButton, [button = m_addButton] { button->setFocus(Qt::OtherFocusReason); });
 }
 
-QList<AppLanguage> LanguageManagerSheet::inShownOrder(const QList<AppLanguage> &listed)
-{
-    // A click on Set as Primary would otherwise take its row to the top and
-    // put another row, and its buttons, under the pointer that clicked. The
-    // order is settled anew as the sheet next opens.
-    const QList<AppLanguage> sorted = filteredActiveLanguages(*m_appLanguages, QString());
-    QStringList present;
-    for (const AppLanguage &language : sorted)
-        present.append(language.locale);
-    QStringList order;
-    for (const QString &locale : std::as_const(m_shownOrder))
-        if (present.contains(locale))
-            order.append(locale);
-    for (qsizetype place = 0; place < present.size(); ++place) {
-        if (order.contains(present.at(place)))
-            continue;
-        // Before the first row shown that the list's order puts after it.
-        qsizetype at = 0;
-        while (at < order.size() && present.indexOf(order.at(at)) < place)
-            ++at;
-        order.insert(at, present.at(place));
-    }
-    m_shownOrder = order;
-    QList<AppLanguage> shown = listed;
-    std::stable_sort(shown.begin(), shown.end(), [&order](const AppLanguage &a, const AppLanguage &b) {
-        return order.indexOf(a.locale) < order.indexOf(b.locale);
-    });
-    return shown;
-}
-
 LanguageManagerSheet::~LanguageManagerSheet()
 {
     // Hiding the rows on the way out hands the pointer to the row left under

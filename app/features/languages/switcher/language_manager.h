@@ -129,13 +129,7 @@ private:
     QList<QAbstractButton *> searchEntries() const override;
     void openAddLanguageSelector();
 
-    // The rows in the order they were shown: while the sheet is open a row
-    // keeps its place (a new primary is marked where it stands), and a row
-    // that comes in takes its place by the list's order among them.
-    QList<AppLanguage> inShownOrder(const QList<AppLanguage> &listed);
-
     QString m_hoveredLanguage;
-    QStringList m_shownOrder;
     // The additions pending as the lists were last built: a row for any
     // other has just come in.
     QSet<QString> m_knownAdditions;

@@ -1119,7 +1119,7 @@ void LanguageSwitcherSheet::rebuild()
     column->setSpacing(16);
 
     const AppLanguages &languages = *m_appLanguages;
-    const QList<AppLanguage> active = filteredActiveLanguages(languages, searchText());
+    const QList<AppLanguage> active = inShownOrder(filteredActiveLanguages(languages, searchText()));
     if (!active.isEmpty()) {
         QList<QWidget *> cards;
         const QString current = languages.currentLanguage().locale;

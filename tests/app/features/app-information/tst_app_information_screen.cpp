@@ -2454,6 +2454,20 @@ private slots:
         QVERIFY2(prompt->messageText().contains(QStringLiteral("could not be written")) &&
                      prompt->messageText().contains(localeDisplayName(QStringLiteral("fr-FR"))),
                  qPrintable(prompt->messageText()));
+        // The note never takes the place of what is still unsaved, nor of a
+        // section edited after the save.
+        if (edited)
+            QVERIFY2(prompt->messageText().endsWith(QStringLiteral("You have unsaved changes to App Essentials.")),
+                     qPrintable(prompt->messageText()));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!switcher->sheet() || !switcher->sheet()->isVisible());
+        append(*screen, QStringLiteral("keywordsRow"), QStringLiteral(",quiet"));
+        QTRY_VERIFY2(prompt->isVisible() && prompt->messageText().contains(QStringLiteral("App Story & Description")),
+                     qPrintable(prompt->messageText()));
+        QVERIFY2(prompt->messageText().contains(QStringLiteral("could not be written")),
+                 qPrintable(prompt->messageText()));
+        if (edited)
+            QVERIFY2(prompt->messageText().contains(QStringLiteral("App Essentials")), qPrintable(prompt->messageText()));
     }
 
     void thePromptSaysSavingExactlyWhileASaveRuns_data()

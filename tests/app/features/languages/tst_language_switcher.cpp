@@ -14,6 +14,7 @@
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
+#include "log_capture.h"
 #include "mock_application_service.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
@@ -1648,14 +1649,20 @@ private slots:
         }
 
         // Removed again, the language's mark of a copy is dropped from the
-        // settings, or the sheet says it could not be.
+        // settings, or the sheet says it could not be: the version's and the
+        // app information's in one write.
+        QVERIFY(languages->appInfoLocalizationId(QStringLiteral("fr-FR")) &&
+                languages->appStoreVersionLocalizationId(QStringLiteral("fr-FR")));
         QVERIFY(languages->removeLanguage(QStringLiteral("fr-FR")));
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        LogCapture log;
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(languages->isSendingLanguages());
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QVERIFY(!languages->hasUnsavedChanges());
         QVERIFY(!sheet.formContainer()->flow()->saveError());
+        QCOMPARE(log.messages().filter(QStringLiteral("Keeping the sources of copied languages of app")).size(), 1);
+        QCOMPARE(app->versionCopySource(languages->appStoreVersionId(), QStringLiteral("fr-FR")), QString());
         if (writable) {
             QTRY_COMPARE(note(), QString());
         } else {
@@ -3293,6 +3300,68 @@ private slots:
         answered("once out");
         QCOMPARE(switches.count(), 0);
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+    }
+
+    // Set as Primary marks the new primary where its card stands: under the
+    // pointer that clicked the star, from any card, the same card stays, and
+    // the card that was primary loses its mark where it is. Opened again,
+    // the sheet lists the primary first.
+    void settingThePrimaryMovesNoCardUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("the last card") << QStringLiteral("fr-FR");
+        QTest::newRow("a card between others") << QStringLiteral("en-AU");
+    }
+    void settingThePrimaryMovesNoCardUnderThePointer()
+    {
+        QFETCH(QString, locale);
+        const auto languages = languagesOf(
+            {QStringLiteral("en-US"), QStringLiteral("en-AU"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        LanguageSwitcherSheet sheet(languages);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(testing::runQueuedWork());
+        const QStringList order = localesOf(sheet.activeCards());
+        QCOMPARE(order.first(), QStringLiteral("en-US"));
+        QVERIFY(order.indexOf(locale) > 0);
+        ActiveLanguageCard *card = activeCard(&sheet, locale);
+        QVERIFY(card);
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(testing::reachable(card));
+        QWindow *window = sheet.windowHandle();
+        const QPoint centre = card->mapTo(&sheet, card->rect().center());
+        QTest::mouseMove(window, centre);
+        QTest::mouseMove(window, centre + QPoint(3, 1));
+        QTRY_VERIFY(card->isHovered() && card->setPrimaryButton() && card->setPrimaryButton()->isVisible());
+        QToolButton *star = card->setPrimaryButton();
+        QTRY_VERIFY(testing::reachable(star));
+        // The pointer rests on the star it clicks, and stays there as the
+        // confirmation is answered from the keyboard's side of the box.
+        const QPoint at = star->mapToGlobal(star->rect().center());
+        QVERIFY(clickAtRest(&sheet, at));
+        answerConfirmation(QStringLiteral("Set as Primary"));
+        QTRY_COMPARE(languages->primaryLanguage.wrappedValue().locale, locale);
+        QTRY_VERIFY(activeCard(&sheet, locale) &&
+                    activeCard(&sheet, locale)->badges().contains(QStringLiteral("Primary")));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), at);
+        QCOMPARE(localesOf(sheet.activeCards()), order);
+        QCOMPARE(languageAt(&sheet, at), locale);
+        QVERIFY(!activeCard(&sheet, QStringLiteral("en-US"))->badges().contains(QStringLiteral("Primary")));
+
+        // A language added meanwhile comes in among the cards, which keep
+        // their order.
+        QVERIFY(languages->addLanguage(QStringLiteral("ca")));
+        QTRY_VERIFY(activeCard(&sheet, QStringLiteral("ca")));
+        QStringList others = localesOf(sheet.activeCards());
+        others.removeAll(QStringLiteral("ca"));
+        QCOMPARE(others, order);
+
+        LanguageSwitcherSheet reopened(languages);
+        reopened.show();
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY(!reopened.activeCards().isEmpty());
+        QCOMPARE(localesOf(reopened.activeCards()).first(), locale);
     }
 
     // The whole road against the fake store, as a user drives it.
