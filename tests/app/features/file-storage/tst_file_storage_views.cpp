@@ -3537,9 +3537,10 @@ void TestFileStorageViews::aGoneFolderLeavesTheFocusOnItsNeighbour()
     QToolButton *bin = row(view, name)->deleteButton();
     QVERIFY(tabTo(bin));
     QTest::keyClick(bin, Qt::Key_Space);
-    QTRY_VERIFY(view.fileManager().isBusy());
-    QTRY_VERIFY(!view.fileManager().isBusy());
+    // Waiting for the delete to be seen busy would race a quick store: wait
+    // for what it leaves instead.
     QTRY_COMPARE(view.fileManager().currentPath(), shown);
+    QTRY_VERIFY(!view.fileManager().isBusy());
     QTRY_VERIFY(row(view, neighbour));
     const auto settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
