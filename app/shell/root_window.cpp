@@ -4,6 +4,7 @@
 #include "app_list_status.h"
 #include "application_state.h"
 #include "modern_loading_view.h"
+#include "quit_key.h"
 #include "quit_with_uploads.h"
 #include "statistics_log.h"
 #include "stored_keys_panel.h"
@@ -14,10 +15,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -252,10 +251,11 @@ bool RootWindow::eventFilter(QObject *watched, QEvent *event)
     if (key->key() != Qt::Key_Q || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier ||
         !holds(static_cast<QWidget *>(watched)))
         return QMainWindow::eventFilter(watched, event);
-    // A question being asked (the quit's own among them) is answered first:
-    // the key is its to ignore.
-    const QWidget *modal = QApplication::activeModalWidget();
-    if (qobject_cast<const QMessageBox *>(modal) || qobject_cast<const QFileDialog *>(modal))
+    // Only the main window and the windows that say its close question covers
+    // all they hold take the key: any other (a prompt with a name half typed,
+    // a question being asked, the quit's own among them) keeps it.
+    const QWidget *window = static_cast<QWidget *>(watched)->window();
+    if (window != this && !kit::letsQuitKeyThrough(window))
         return QMainWindow::eventFilter(watched, event);
     // Closed once the key has been delivered, not from within the widget
     // that is taking it.

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -425,12 +427,44 @@ private slots:
             QVERIFY(m_shell.window->isVisible());
             QVERIFY(sheet && sheet->isVisible());
             QCOMPARE(nameField()->text(), m_typed);
-            sheet->reject();
+            QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
             QTRY_VERIFY(!sheet || !sheet->isVisible());
             return;
         }
         QTRY_VERIFY(!m_shell.window->isVisible());
         QTRY_VERIFY(!sheet || !sheet->isVisible());
+    }
+
+    // A window of its own holds what the main window's close question cannot
+    // name, such as a name half typed into a prompt: the quit key leaves it
+    // and the main window alone, whether the window blocks the main one or not.
+    void theQuitKeyLeavesAWindowWithTypedTextAlone_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("prompt over the window") << true;
+        QTest::newRow("window beside it") << false;
+    }
+    void theQuitKeyLeavesAWindowWithTypedTextAlone()
+    {
+        QFETCH(bool, modal);
+        QDialog prompt(m_shell.window.get());
+        auto *field = new QLineEdit(&prompt);
+        (new QVBoxLayout(&prompt))->addWidget(field);
+        prompt.setWindowModality(modal ? Qt::WindowModal : Qt::NonModal);
+        prompt.show();
+        prompt.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&prompt));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("half a na"));
+
+        QTest::keyClick(prompt.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+        QVERIFY(m_shell.window->isVisible());
+        QVERIFY(prompt.isVisible());
+        QCOMPARE(field->text(), QStringLiteral("half a na"));
+        QTest::keyClick(prompt.windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!prompt.isVisible());
     }
 
     // Choosing what is already shown (the open section's row, the version or

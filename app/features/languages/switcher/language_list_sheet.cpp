@@ -7,6 +7,7 @@
 #include "layout_now.h"
 #include "modern_loading_view.h"
 #include "pointer_anchor.h"
+#include "quit_key.h"
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
 #include "still_pointer_guard.h"
@@ -63,6 +64,8 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
     , m_searchBar(new LanguageSearchBar)
 {
     setModal(true);
+    // Its edits are the main window's to ask about, so the quit key asks there.
+    kit::letQuitKeyThrough(this);
     m_focusBefore = QApplication::focusWidget();
     connect(this, &QDialog::finished, this, [this] {
         QWidget *back = m_focusBefore;
