@@ -497,13 +497,18 @@ class TstEditorWalk : public QObject {
             if (changed(field))
                 continue;
             // Shown as saved: the service holds it, for this language.
-            const std::optional<QString> value = held(field, locale);
-            if (!value) {
-                const std::optional<QString> primary = held(field, kPrimary);
-                if (!text.isEmpty() && text != primary.value_or(QString()))
+            if (!held(field, locale)) {
+                // Late writes stay chosen for a few writes, past the step that
+                // chose them: the language's own value, or the primary's that
+                // a copy shows, may still be on its way to the service.
+                const auto explained = [&] {
+                    return held(field, locale) || text.isEmpty() || text == held(field, kPrimary).value_or(QString());
+                };
+                if (!QTest::qWaitFor(explained, 3000))
                     return QStringLiteral("%1 in %2, which the service does not have, shows \"%3\"")
                         .arg(field.row, locale, text);
-                continue;
+                if (!held(field, locale))
+                    continue;
             }
             if (!QTest::qWaitFor([&] { return held(field, locale) == text; }, 3000))
                 return QStringLiteral("%1 in %2 shows \"%3\" as saved, the service holds \"%4\"")

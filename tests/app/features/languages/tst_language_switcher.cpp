@@ -3392,6 +3392,11 @@ private slots:
                  qPrintable(QStringLiteral("%1x%2").arg(sheet->width()).arg(sheet->height())));
         QCOMPARE(localesOf(sheet->activeCards()), (QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")}));
         QCOMPARE(sheet->availableCards().size(), 37);
+        // The pointer rests off the lists, by the sheet's corner, wherever an
+        // earlier test left it: one resting on the lists keeps a picked card.
+        const QPoint aside(2, 2);
+        QTest::mouseMove(sheet, aside);
+        QTRY_COMPARE(QCursor::pos(), sheet->mapToGlobal(aside));
 
         // Add: the card moves from one grid to the other, the bar names it.
         AvailableLanguageCard *french = nullptr;
