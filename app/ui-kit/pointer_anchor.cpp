@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <utility>
 
 namespace tessaro::kit {
@@ -45,31 +44,6 @@ QWidget *childAtHeight(QWidget *parent, const QPoint &local)
     }
     return level ? level : above;
 }
-
-// Hands the page's inner layout requests to the anchor while it holds
-// something: a request reaches each level of the page on its own turn of the
-// event loop, and a frame painted between two turns shows the levels above
-// laid out at their old size (a card handing its spare height to whatever
-// stands above the place held).
-class LayoutRequestWatch final : public QObject {
-public:
-    LayoutRequestWatch(QObject *parent, std::function<bool(QWidget *, QEvent *)> take)
-        : QObject(parent)
-        , m_take(std::move(take))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::LayoutRequest || !watched->isWidgetType())
-            return false;
-        return m_take(static_cast<QWidget *>(watched), event);
-    }
-
-private:
-    std::function<bool(QWidget *, QEvent *)> m_take;
-};
 
 constexpr const char *kAimProperty = "pointerAim";
 
@@ -121,8 +95,6 @@ PointerAnchor::PointerAnchor(QAbstractScrollArea *area, std::function<void(int)>
 
 PointerAnchor::~PointerAnchor()
 {
-    if (m_layoutWatch)
-        qApp->removeEventFilter(m_layoutWatch);
     // The viewport and the page may have gone before this part of the area.
     if (m_viewport)
         m_viewport->removeEventFilter(this);
@@ -353,7 +325,6 @@ void PointerAnchor::updateWatching()
         if (m_watchedPage)
             m_watchedPage->removeEventFilter(this);
         m_watchedPage = nullptr;
-        qApp->removeEventFilter(m_layoutWatch);
     }
     m_watching = watch;
     if (!watch) {
@@ -364,31 +335,6 @@ void PointerAnchor::updateWatching()
     m_watchedPage = page();
     if (m_watchedPage)
         m_watchedPage->installEventFilter(this);
-    if (!m_layoutWatch)
-        m_layoutWatch = new LayoutRequestWatch(
-            this, [this](QWidget *widget, QEvent *event) { return finishLayoutPass(widget, event); });
-    qApp->installEventFilter(m_layoutWatch);
-}
-
-bool PointerAnchor::finishLayoutPass(QWidget *widget, QEvent *event)
-{
-    QWidget *viewport = m_viewport;
-    // Only a field held is kept through the pass: a place held for the
-    // pointer is let go, or kept, by what the pointer does between frames.
-    if (!m_fieldHeld || m_finishing || m_forwarding || !viewport || !m_watchedPage || widget == m_watchedPage ||
-        !m_watchedPage->isAncestorOf(widget))
-        return false;
-    m_finishing = true;
-    QCoreApplication::sendEvent(widget, event);
-    // The page's and the viewport's own requests come through this
-    // anchor's filter, which puts back what moved.
-    for (QWidget *level = widget->parentWidget(); level; level = level->parentWidget()) {
-        QCoreApplication::sendPostedEvents(level, QEvent::LayoutRequest);
-        if (level == viewport)
-            break;
-    }
-    m_finishing = false;
-    return true;
 }
 
 bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)

@@ -88,11 +88,6 @@ private:
     void applyRoom(int room);
     void refuseAtRest();
     void updateWatching();
-    // A widget inside the page took its layout request while a field is
-    // held: each level above it up to the scroll area takes its own now,
-    // and what moved is put back, before the window can paint a frame with
-    // the levels half done.
-    bool finishLayoutPass(QWidget *widget, QEvent *event);
     bool pointerMovedSinceRest() const;
     // Whether `widget` is, or stands for, what the pointer was aimed at.
     bool isAimed(const QWidget *widget) const;
@@ -124,11 +119,6 @@ private:
     QPointer<QWidget> m_watchedPage;
     bool m_adjusting = false;
     bool m_forwarding = false;
-    // Finishes a layout pass that began inside the page while a field is
-    // held (see finishLayoutPass()); watches the application only while
-    // this anchor watches anything.
-    QObject *m_layoutWatch = nullptr;
-    bool m_finishing = false;
     QMetaObject::Connection m_pressWatch;
 };
 

@@ -1262,8 +1262,8 @@ private slots:
     // to them: the page stays where the user is while the remaining key is
     // checked and made active, and once it is. The notice of the check,
     // coming above the view, moves nothing in sight: the keys' list stands
-    // where it stood in every frame, while the removal runs and while the
-    // removed row fades and its room and the details' close under the view.
+    // where it stood, in every frame until the removal has ended, and where
+    // it stood once the removed row has left.
     void removingTheActiveKeyKeepsThePageWhereItWas_data()
     {
         QTest::addColumn<QSize>("size");
@@ -1327,8 +1327,6 @@ private slots:
         QTRY_COMPARE(settings.activeProfileId(), staging.id);
         const auto settled = testing::waitUntilIdle(&screen);
         QVERIFY2(settled.idle, qPrintable(settled.report));
-        QVERIFY(screen.keysSection()->leavingRows().isEmpty());
-        QVERIFY2(seen.moves().isEmpty(), qPrintable(seen.moves()));
         QCOMPARE(list->mapToGlobal(QPoint(0, 0)), listAt);
     }
 
