@@ -466,8 +466,10 @@ private slots:
         QTRY_VERIFY(view->errorAlert() && view->errorAlert()->isVisible());
         QPointer<QMessageBox> alert = view->errorAlert();
         QVERIFY(QTest::qWaitForWindowActive(alert));
+        // On a busy machine the alert's focus can come an event after it is
+        // active.
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == alert);
         QWidget *typedAt = QApplication::focusWidget();
-        QVERIFY(typedAt && typedAt->window() == alert);
         QTest::keyClicks(typedAt, QStringLiteral(" x"));
         QTest::keyClick(typedAt, Qt::Key_Space);
         const kit::KeyHandOver *handOver = alert ? alert->findChild<kit::KeyHandOver *>() : nullptr;
