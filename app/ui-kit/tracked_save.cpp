@@ -511,7 +511,7 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
         emit self->finished(outcome);
         co_return;
     }
-    if (outcome.succeeded() || outcome.endedByChoice() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!outcome.isFailure() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         co_return;
     // The editor that started the save is gone (its window closed, its
     // account left): the user still learns that the changes did not arrive.

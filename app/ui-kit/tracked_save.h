@@ -39,6 +39,11 @@ struct SaveOutcome {
 
     bool succeeded() const { return kind == Kind::saved; }
     bool endedByChoice() const { return kind == Kind::endedByChoice; }
+    // Whether the user is still to be told that the save did not go through.
+    // Whichever control started a save that did not, the user stays where
+    // they were; one they ended by their own choice was told where they
+    // chose, so no failure notice follows it.
+    bool isFailure() const { return !succeeded() && !endedByChoice(); }
     // Whether what the message tells of those sections is still true of
     // `tracker`: none told as stored has been changed since, and none told as
     // unsaved has been saved or discarded. Whoever keeps the message on show

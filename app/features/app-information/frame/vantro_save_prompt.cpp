@@ -861,7 +861,7 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
 {
     // A save the user stopped where it asked them is no failure: what it
     // stored besides is said where the line says what is unsaved.
-    const bool failed = !outcome.succeeded() && !outcome.endedByChoice();
+    const bool failed = outcome.isFailure();
     m_saveAttempted = failed;
     m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
     m_saveFailure = failed ? outcome.error : nullptr;
