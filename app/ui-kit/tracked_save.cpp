@@ -288,7 +288,7 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
         if (!savedNames.isEmpty()) {
             outcome.message = QObject::tr("Your changes to %1 are saved; those to %2 are not, as you chose.")
                                   .arg(listText(savedNames), listText(stoppedNames));
-            // One typed on after the send is no longer all saved: told so, the line would not be true.
+            // A section typed on after the send is not all saved: the line holds no longer.
             outcome.toldSaved = savedIds + confirmedIds + newerIds;
             outcome.toldUnsaved = stoppedIds;
         }

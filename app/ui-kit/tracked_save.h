@@ -31,9 +31,9 @@ struct SaveOutcome {
     QStringList problems;
     // The one failure the message tells, where a single error tells it.
     std::exception_ptr error = nullptr;
-    // The sections the message tells of besides a failure, by entity id: as
-    // stored, and as left unsaved ("Your changes to Names are saved; those
-    // to Texts are not").
+    // The sections a message that tells of no failure names, by entity id:
+    // as stored, and as left unsaved ("Your changes to Names are saved;
+    // those to Texts are not").
     QStringList toldSaved = {};
     QStringList toldUnsaved = {};
 
