@@ -25,6 +25,22 @@ namespace {
 // revealed field and whatever would cover it.
 constexpr int kEndPadding = 40;
 constexpr int kRevealGap = 16;
+
+// Whether anything shown under `parent` is a Tab stop. Only the page's own
+// widgets are asked: the window's chain may run long through other panes.
+bool holdsTabStop(const QWidget *parent)
+{
+    for (const QObject *child : parent->children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (!widget || widget->isWindow() || widget->isHidden())
+            continue;
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible())
+            return true;
+        if (holdsTabStop(widget))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle, const QString &icon, QWidget *content,
@@ -217,14 +233,9 @@ void ModernDetailView::focusInEvent(QFocusEvent *event)
     // ring around the whole page would be a stop that does nothing, and the
     // view scrolls to each control as Tab reaches it.
     const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    if (tabbed && widget()) {
-        int steps = 0;
-        for (QWidget *w = nextInFocusChain(); w && w != this && steps < 512; w = w->nextInFocusChain(), ++steps) {
-            if (widget()->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-                focusNextPrevChild(event->reason() == Qt::TabFocusReason);
-                return;
-            }
-        }
+    if (tabbed && widget() && holdsTabStop(widget())) {
+        focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+        return;
     }
     QScrollArea::focusInEvent(event);
 }

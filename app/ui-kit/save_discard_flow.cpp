@@ -101,7 +101,7 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
     std::optional<QString> message;
     if (byChoice) {
         // Nothing stored, as the user chose: no error, and the edits stay.
-    } else if (outcome && !outcome->succeeded()) {
+    } else if (outcome && outcome->isFailure()) {
         message = outcome->details();
     } else if (failure) {
         try {

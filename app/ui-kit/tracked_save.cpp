@@ -41,6 +41,13 @@ SaveOutcome SaveOutcome::failed(std::exception_ptr error)
     return {Kind::failed, describeSaveFailure(error), {}, error};
 }
 
+bool SaveOutcome::stillHolds(const vantro::UnifiedChangeTracker &tracker) const
+{
+    const auto changed = [&tracker](const QString &id) { return tracker.hasChanges(id); };
+    return std::none_of(toldSaved.cbegin(), toldSaved.cend(), changed) &&
+           std::all_of(toldUnsaved.cbegin(), toldUnsaved.cend(), changed);
+}
+
 QString SaveOutcome::details() const
 {
     return problems.isEmpty() ? message : message + QLatin1Char('\n') + problems.join(QLatin1Char('\n'));
@@ -206,12 +213,17 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     QStringList unconfirmedNames;
     QStringList confirmedNames;
     QStringList newerNames;
+    // The same sections by id, for what the outcome tells of them.
+    QStringList confirmedIds;
+    QStringList newerIds;
     std::exception_ptr unanswered;
     // A section the user stopped was told where they chose; the others' failures still are.
     QStringList stoppedNames;
+    QStringList stoppedIds;
     // What went through as sent, told beside a stop so that the outcome
     // never reads as though nothing was stored.
     QStringList savedNames;
+    QStringList savedIds;
     // Every read-back starts before any is awaited: they run together, and
     // a slow service costs one time-out, not one per section.
     std::vector<QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>>> confirms;
@@ -222,13 +234,15 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results)) {
         if (!result.error) {
             savedNames.append(result.entity->entityName());
+            savedIds.append(result.entity->entityId());
             continue;
         }
         if (!timedOut(result.error)) {
             SaveOutcome failed = SaveOutcome::failed(result.error);
-            if (failed.endedByChoice())
+            if (failed.endedByChoice()) {
                 stoppedNames.append(result.entity->entityName());
-            else
+                stoppedIds.append(result.entity->entityId());
+            } else
                 failures.append({result.entity->entityName(), failed});
             continue;
         }
@@ -257,8 +271,12 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             unanswered = result.error;
         } else {
             confirmedNames.append(result.entity->entityName());
-            if (found->pending > 0)
+            if (found->pending > 0) {
                 newerNames.append(result.entity->entityName());
+                newerIds.append(result.entity->entityId());
+            } else {
+                confirmedIds.append(result.entity->entityId());
+            }
         }
     }
     if (unanswered)
@@ -267,9 +285,13 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
         SaveOutcome outcome = SaveOutcome::stoppedByChoice();
         // The stop was told where the user chose; what else the save stored is told here.
         savedNames.append(confirmedNames);
-        if (!savedNames.isEmpty())
+        if (!savedNames.isEmpty()) {
             outcome.message = QObject::tr("Your changes to %1 are saved; those to %2 are not, as you chose.")
                                   .arg(listText(savedNames), listText(stoppedNames));
+            // A section typed on after the send is not all saved: the line holds no longer.
+            outcome.toldSaved = savedIds + confirmedIds + newerIds;
+            outcome.toldUnsaved = stoppedIds;
+        }
         co_return outcome;
     }
     if (!failures.isEmpty() || confirmedNames.isEmpty())
@@ -277,13 +299,17 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     // Every change sent arrived, only late: no failure. What was typed
     // after Save was pressed is new, not left over from the save.
     SaveOutcome outcome = SaveOutcome::saved();
-    if (!newerNames.isEmpty())
+    if (!newerNames.isEmpty()) {
         outcome.message =
             QObject::tr("App Store Connect answered late, but has since confirmed your changes to %1.")
                 .arg(listText(confirmedNames)) +
             u' ' +
             QObject::tr("What you changed in %1 after pressing Save is not saved yet.")
                 .arg(listText(newerNames));
+        // A section typed on after the send holds a change still, as told.
+        outcome.toldSaved = confirmedIds;
+        outcome.toldUnsaved = newerIds;
+    }
     co_return outcome;
 }
 
@@ -485,7 +511,7 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
         emit self->finished(outcome);
         co_return;
     }
-    if (outcome.succeeded() || outcome.endedByChoice() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!outcome.isFailure() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         co_return;
     // The editor that started the save is gone (its window closed, its
     // account left): the user still learns that the changes did not arrive.

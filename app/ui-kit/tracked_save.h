@@ -31,9 +31,24 @@ struct SaveOutcome {
     QStringList problems;
     // The one failure the message tells, where a single error tells it.
     std::exception_ptr error = nullptr;
+    // The sections a message that tells of no failure names, by entity id:
+    // as stored, and as left unsaved ("Your changes to Names are saved;
+    // those to Texts are not").
+    QStringList toldSaved = {};
+    QStringList toldUnsaved = {};
 
     bool succeeded() const { return kind == Kind::saved; }
     bool endedByChoice() const { return kind == Kind::endedByChoice; }
+    // Whether the user is still to be told that the save did not go through.
+    // Whichever control started a save that did not, the user stays where
+    // they were; one they ended by their own choice was told where they
+    // chose, so no failure notice follows it.
+    bool isFailure() const { return !succeeded() && !endedByChoice(); }
+    // Whether what the message tells of those sections is still true of
+    // `tracker`: none told as stored has been changed since, and none told as
+    // unsaved has been saved or discarded. Whoever keeps the message on show
+    // drops it once it is not.
+    bool stillHolds(const vantro::UnifiedChangeTracker &tracker) const;
     // The message, then one line per problem: the body of a failure notice.
     QString details() const;
     static SaveOutcome saved() { return {}; }

@@ -173,15 +173,10 @@ void UnsavedChangesGuard::saveThenLeave()
     }
     m_failureToldElsewhere = false;
     m_onSaveEnded = [this](const std::optional<SaveOutcome> &outcome) {
-        if (outcome && outcome->endedByChoice()) {
-            // Told where the user chose: they stay, and no notice follows.
-            m_failureToldElsewhere = false;
-            finish(false);
-            return false;
-        }
         if (outcome && !outcome->succeeded()) {
-            // One notice at a time: the user stays under the one up.
-            if (std::exchange(m_failureToldElsewhere, false)) {
+            // One notice at a time: the user stays under the one up, and
+            // under none after a save they ended by choice.
+            if (std::exchange(m_failureToldElsewhere, false) || !outcome->isFailure()) {
                 finish(false);
                 return false;
             }

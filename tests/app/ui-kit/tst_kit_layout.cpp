@@ -32,6 +32,7 @@
 #include "event_turns.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QBuffer>
 #include <QDateTimeEdit>
 #include <QImage>
@@ -401,6 +402,44 @@ private slots:
         QCOMPARE(content->y(), header->geometry().bottom() + 1 + 40);
         QVERIFY(page.verticalScrollBar()->maximum() > 0);
         QVERIFY(page.widget()->height() >= content->geometry().bottom() + 1 + 40 + 60 + 40);
+    }
+
+    // Tabbed onto, a page with a control hands the focus on to it, however
+    // many stops the rest of the window holds between the page and its own:
+    // here a control the page took on after a long sibling was built, as a
+    // section shown once it has loaded does.
+    void aTabOntoThePageReachesItsControlPastALongWindow()
+    {
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *before = new QLineEdit;
+        row->addWidget(before);
+        auto *content = new QWidget;
+        auto *fields = new QVBoxLayout(content);
+        fields->addWidget(new QLabel(QStringLiteral("Plain text")));
+        auto *page = new ModernDetailView(QStringLiteral("Title"), QString(), QStringLiteral("info.circle.fill"), content);
+        row->addWidget(page);
+        auto *sibling = new QWidget;
+        auto *stops = new QVBoxLayout(sibling);
+        for (int i = 0; i < 600; ++i)
+            stops->addWidget(new QLineEdit);
+        row->addWidget(sibling);
+        // Folded away: its stops stay in the window's chain, though Tab passes them.
+        sibling->hide();
+        auto *control = new QPushButton(QStringLiteral("Go"));
+        control->setFocusPolicy(Qt::StrongFocus);
+        fields->addWidget(control);
+        window.resize(600, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(before->hasFocus());
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Backtab);
+        QTRY_VERIFY(QApplication::focusWidget() != control);
+        QVERIFY(QApplication::focusWidget() != page);
     }
 
     // The focus given back to the field it left for what floats over the

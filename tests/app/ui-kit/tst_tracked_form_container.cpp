@@ -95,7 +95,13 @@ public:
         throw AscError(AscError::Kind::Timeout, QStringLiteral("no answer"));
         co_return;
     }
-    QCoro::Task<Confirmation> confirmUnansweredSave() override { co_return m_found; }
+    QCoro::Task<Confirmation> confirmUnansweredSave() override
+    {
+        // Found all arrived, with nothing typed since: nothing is left to send.
+        if (m_found.pending == 0)
+            name.markSaved();
+        co_return m_found;
+    }
 
 private:
     QString m_id;
@@ -924,6 +930,50 @@ private slots:
         const SaveOutcome outcome = testing::waitFor(saveTrackedChanges(tracker));
         QCOMPARE(outcome.kind, SaveOutcome::Kind::failed);
         QCOMPARE(outcome.message.split(u'\n'), lines);
+    }
+
+    // A save answered late whose changes all arrived tells which sections
+    // hold an edit typed since: that holds only while no section it tells
+    // as confirmed is edited again, and each one told as holding an edit
+    // still does.
+    void aLateAnswersNoteHoldsWhileItsSectionsStayAsTold_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("as told") << QString() << true;
+        QTest::newRow("the confirmed section edited again") << QStringLiteral("edit names") << false;
+        QTest::newRow("the edit typed since discarded") << QStringLiteral("discard story") << false;
+        QTest::newRow("the edit typed since typed on") << QStringLiteral("edit story") << true;
+    }
+    void aLateAnswersNoteHoldsWhileItsSectionsStayAsTold()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, holds);
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        ConfirmsUnansweredSave::Confirmation arrived;
+        arrived.confirmed = 1;
+        auto names = std::make_shared<UnansweredEntity>(QStringLiteral("names"), QStringLiteral("Names"), arrived);
+        ConfirmsUnansweredSave::Confirmation typedSince = arrived;
+        typedSince.pending = 1;
+        auto story = std::make_shared<UnansweredEntity>(QStringLiteral("story"), QStringLiteral("Story"), typedSince);
+        for (const auto &entity : {names, story}) {
+            tracker->registerEntity(entity);
+            entity->name.setWrappedValue(QStringLiteral("New"));
+        }
+        const SaveOutcome outcome = testing::waitFor(saveTrackedChanges(tracker));
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));
+        QVERIFY2(outcome.message.contains(QStringLiteral("What you changed in Story after pressing Save")),
+                 qPrintable(outcome.message));
+        QVERIFY(!names->hasUnsavedChanges());
+        QVERIFY(outcome.stillHolds(*tracker));
+        if (then == u"edit names")
+            names->name.setWrappedValue(QStringLiteral("Newer"));
+        else if (then == u"discard story")
+            QVERIFY(tracker->discard(QStringLiteral("story")));
+        else if (then == u"edit story")
+            story->name.setWrappedValue(QStringLiteral("Newer"));
+        QCOMPARE(outcome.stillHolds(*tracker), holds);
     }
 
     // What the first step could keep only in part is told however the rest

@@ -576,6 +576,10 @@ void VantroSavePrompt::refresh()
         m_savedNote.reset();
         m_keptInPart.clear();
     }
+    // A section the note names typed in again, saved or discarded: the note
+    // would no longer be true.
+    if (m_savedNote && !submitting && !m_savedNoteOf.stillHolds(*m_tracker))
+        m_savedNote.reset();
     // The line says what is true at every moment it can be seen, the slide
     // away included: a save while one runs, then what it left. It is written
     // before the prompt shows: the room the prompt takes as it comes is
@@ -857,7 +861,7 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
 {
     // A save the user stopped where it asked them is no failure: what it
     // stored besides is said where the line says what is unsaved.
-    const bool failed = !outcome.succeeded() && !outcome.endedByChoice();
+    const bool failed = outcome.isFailure();
     m_saveAttempted = failed;
     m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
     m_saveFailure = failed ? outcome.error : nullptr;
@@ -869,6 +873,7 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
         told = told.chopped(note.size()).trimmed();
     }
     m_savedNote = !failed && !told.isEmpty() ? std::optional(told) : std::nullopt;
+    m_savedNoteOf = outcome;
     refresh();
     emit saveFinished(outcome.succeeded());
 }

@@ -144,8 +144,11 @@ private:
     bool m_saveAttempted = false;
     std::optional<QString> m_saveError;
     std::exception_ptr m_saveFailure;
-    // Told after a late answer that confirmed every change sent.
+    // Told after a late answer that confirmed every change sent, or a save
+    // stopped in some sections; the outcome it came with says how long it
+    // holds (kit::SaveOutcome::stillHolds()).
     std::optional<QString> m_savedNote;
+    kit::SaveOutcome m_savedNoteOf;
     // What the last save could keep only in part (the copy marks of the
     // languages, whichever control saved them), said until the next save,
     // or until nothing is left unsaved.

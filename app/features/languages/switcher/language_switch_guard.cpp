@@ -107,12 +107,14 @@ QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLang
     }
     if (const std::shared_ptr<AppLanguages> alive = weakLanguages.lock())
         alive->setSwitchAfterSave(std::nullopt);
-    if (!outcome.succeeded()) {
+    if (outcome.isFailure()) {
         qCWarning(lcStatistics).noquote()
             << QStringLiteral("❌ Saving before a language switch failed: %1").arg(outcome.message);
         showSaveFailure(parent, outcome);
-        co_return;
     }
+    // Also a save the user ended by their own choice leaves the language as it is.
+    if (!outcome.succeeded())
+        co_return;
     changeUnlessSaving(parent, weakLanguages, change, held);
 }
 

@@ -653,24 +653,33 @@ private slots:
 
     // The prompt's Save sends two sections and the user stops one of them in
     // a question of its own: what the other stored is told as saved, the
-    // stop as no failure, and what was stopped stays to be saved.
+    // stop as no failure, and what was stopped stays to be saved. Typed on
+    // in a section the line names, the line still says only what is true.
     void aSaveStoppedInOneSectionSaysWhatWasSaved_data()
     {
         QTest::addColumn<bool>("namesStopped");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("one of two stopped")
-            << false << QStringLiteral("Your changes to Names are saved; those to Texts are not, as you chose.")
-            << QStringLiteral("Save ended by the user's choice: Your changes to Names are saved; those to Texts are "
-                              "not, as you chose.");
-        QTest::newRow("both stopped") << true << QStringLiteral("You have unsaved changes to Names and Texts.")
-                                      << QStringLiteral("Save ended by the user's choice; nothing was stored");
+        // The section typed in once the save ended, and the line then.
+        QTest::addColumn<int>("typedAfter");
+        QTest::addColumn<QString>("lineAfter");
+        const QString partly = QStringLiteral("Your changes to Names are saved; those to Texts are not, as you chose.");
+        const QString partlyLogged = QStringLiteral("Save ended by the user's choice: ") + partly;
+        const QString both = QStringLiteral("You have unsaved changes to Names and Texts.");
+        QTest::newRow("one of two stopped") << false << partly << partlyLogged << -1 << partly;
+        QTest::newRow("both stopped") << true << both
+                                      << QStringLiteral("Save ended by the user's choice; nothing was stored") << -1
+                                      << both;
+        QTest::newRow("the saved section edited again") << false << partly << partlyLogged << 0 << both;
+        QTest::newRow("the stopped section edited on") << false << partly << partlyLogged << 1 << partly;
     }
     void aSaveStoppedInOneSectionSaysWhatWasSaved()
     {
         QFETCH(bool, namesStopped);
         QFETCH(QString, line);
         QFETCH(QString, logged);
+        QFETCH(int, typedAfter);
+        QFETCH(QString, lineAfter);
         LogCapture log(QStringLiteral("Vantro.SavePrompt"));
         GenericModuleView::Values values;
         values.businessTitle = QStringLiteral("App Information");
@@ -716,6 +725,17 @@ private slots:
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
         QVERIFY2(log.contains(logged), qPrintable(log.messages().join(u'\n')));
         QVERIFY(!log.messages().join(u'\n').contains(QStringLiteral("Failed to save")));
+        if (typedAfter < 0)
+            return;
+        QLineEdit *input = qobject_cast<QLineEdit *>(rows.at(typedAfter)->inputWidget());
+        QVERIFY(input);
+        QVERIFY(testing::clickWhenReachable(input));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClicks(input, QStringLiteral("s"));
+        QTRY_VERIFY(input->text().endsWith(QStringLiteral("ers")));
+        QTRY_COMPARE(prompt->messageText(), lineAfter);
+        QVERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
     }
 
     void theModuleFrameOffersWhatTheVersionAllows()

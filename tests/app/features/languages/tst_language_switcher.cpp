@@ -25,6 +25,7 @@
 #include "tracked_save.h"
 
 #include <QApplication>
+#include <QCoroTimer>
 #include <QCursor>
 #include <QImage>
 #include <QJsonObject>
@@ -133,6 +134,42 @@ bool clickAtRest(QWidget *sheet, const QPoint &spot)
     QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(spot));
     return true;
 }
+
+// A name of the language shown whose save the user stops in a question of
+// its own (answered "store nothing"), as a save may that asks the user.
+class NameStoppedByChoice final : public vantro::TrackableEntity, public AppLanguageAware {
+public:
+    explicit NameStoppedByChoice(AppStore::AppPtr app)
+        : m_app(std::move(app))
+    {
+        bindToShownLanguage(name, [](const AppStore::App &shown) -> std::optional<QString> {
+            const auto localization = shown.currentAppInfoLocalization();
+            return localization ? std::optional(localization->appName) : std::nullopt;
+        });
+        observeLanguageChanges(this);
+    }
+    AppStore::AppPtr app() const override { return m_app; }
+    void loadData() override {}
+    QString entityId() const override { return QStringLiteral("stoppedName"); }
+    QString entityName() const override { return QStringLiteral("Name"); }
+    bool hasUnsavedChanges() const override { return name.hasChanged(); }
+    QString changeDescription() const override { return name.changeDescription(); }
+    vantro::ValidationResult validationResult() const override { return vantro::ValidationResult::valid(); }
+    void discardChanges() override { name.discardChanges(); }
+    QCoro::Task<void> saveChanges() override
+    {
+        ++saves;
+        QCoro::Task<> asking = QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_await std::move(asking);
+        throw kit::SaveEndedByChoice();
+    }
+
+    vantro::Tracked<QString> name{this, QStringLiteral("_name")};
+    int saves = 0;
+
+private:
+    AppStore::AppPtr m_app;
+};
 
 AvailableLanguageCard *availableCard(const LanguageSwitcherSheet *sheet, const QString &locale)
 {
@@ -1541,6 +1578,47 @@ private slots:
             writes += request.method != QLatin1String("GET");
         // Nothing a rule refuses reaches the service.
         QCOMPARE(writes, change == QLatin1String("keywords") ? 1 : 0);
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // "Save and Switch" whose save the user stops in a question of its own:
+    // told there, so no failure notice follows; the language stays, and so
+    // does the edit.
+    void aSaveAndSwitchStoppedByChoiceStaysWithoutANotice()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto name = std::make_shared<NameStoppedByChoice>(app);
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(name);
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+
+        name->name.setWrappedValue(QStringLiteral("Calmer"));
+        QVERIFY(!languageBoundChanges(*app).isEmpty());
+        QTest::mouseClick(activeCard(button->sheet(), QStringLiteral("de-DE")), Qt::LeftButton);
+        answerConfirmation(QStringLiteral("Save and Switch"));
+        QTRY_COMPARE(name->saves, 1);
+        QTRY_VERIFY(!tracker->isSubmitting() && !languages->switchAfterSave());
+        QVERIFY(testing::runQueuedWork());
+        for (QWidget *widget : QApplication::allWidgets())
+            QVERIFY2(widget->objectName() != QLatin1String("languageSwitchSaveFailure"),
+                     qPrintable(qobject_cast<QMessageBox *>(widget)
+                                    ? qobject_cast<QMessageBox *>(widget)->informativeText()
+                                    : QString()));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QCOMPARE(name->name.wrappedValue(), QStringLiteral("Calmer"));
+        QVERIFY(tracker->hasUnsavedChanges());
+        QVERIFY(button->sheet()->isVisible());
         QTest::keyClick(button->sheet(), Qt::Key_Escape);
         fixture.stop();
     }
