@@ -1,5 +1,7 @@
 #include "asc_error.h"
 
+#include "service_failure.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,10 +15,10 @@ namespace {
 QString kindText(AscError::Kind kind, int httpStatus)
 {
     // A failing or busy service judged nothing: the request may pass later.
-    if (kind == AscError::Kind::Status && httpStatus >= 500)
+    if (kind == AscError::Kind::Status && serviceFailureOf(httpStatus) == ServiceFailure::Unavailable)
         return QCoreApplication::translate(
             "AscError", "App Store Connect is unavailable at the moment; trying again later may help");
-    if (kind == AscError::Kind::Status && httpStatus == 429)
+    if (kind == AscError::Kind::Status && serviceFailureOf(httpStatus) == ServiceFailure::Busy)
         return QCoreApplication::translate(
             "AscError", "App Store Connect is receiving too many requests; trying again later may help");
     switch (kind) {
@@ -74,7 +76,7 @@ KeyVerdict keyVerdictOf(const AscError &error)
     const int status = error.httpStatus();
     if (status == 401 || status == 403)
         return KeyVerdict::Refused;
-    if (status == 429 || status >= 500 || status < 400)
+    if (status < 400 || serviceFailureOf(status) != ServiceFailure::Refused)
         return KeyVerdict::NotJudged;
     return KeyVerdict::Passed;
 }

@@ -1,6 +1,7 @@
 #include "chat_completion_client.h"
 
 #include "chat_error.h"
+#include "service_failure.h"
 
 #include <QBuffer>
 #include <QHostAddress>
@@ -51,6 +52,20 @@ std::pair<QString, QString> serviceError(const QByteArray &body)
     if (code.isEmpty())
         code = error.value(QStringLiteral("type")).toString();
     return {message, code};
+}
+
+// What a status other than 2xx says, as App Store Connect's errors say it: a failing or
+// busy service refused nothing, and the user may try again later.
+QString statusDetail(int status)
+{
+    switch (serviceFailureOf(status)) {
+    case ServiceFailure::Unavailable:
+        return QStringLiteral("the service is unavailable at the moment; trying again later may help");
+    case ServiceFailure::Busy:
+        return QStringLiteral("the service is receiving too many requests; trying again later may help");
+    case ServiceFailure::Refused: break;
+    }
+    return QStringLiteral("the request was refused");
 }
 
 // An endpoint below the base address. Compatible services document their
@@ -161,8 +176,7 @@ QCoro::Task<ChatCompletionReply> ChatCompletionClient::complete(ChatCompletionRe
     const Answer answer = co_await perform(method, url, endpoint.apiKey, payload, m_transferTimeout, cancellation);
     if (answer.status < 200 || answer.status > 299) {
         const auto [message, code] = serviceError(answer.body);
-        throw ChatError(ChatError::Kind::Http, QStringLiteral("the request was refused"), answer.status, message, code,
-                        url);
+        throw ChatError(ChatError::Kind::Http, statusDetail(answer.status), answer.status, message, code, url);
     }
     ChatCompletionReply reply;
     try {

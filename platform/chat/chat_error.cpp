@@ -21,7 +21,12 @@ std::string describe(ChatError::Kind kind, const QString &detail, int status, co
         break;
     case ChatError::Kind::Decoding: text = QStringLiteral("Chat service reply unreadable: "); break;
     }
-    text += serviceMessage.isEmpty() ? detail : serviceMessage;
+    if (kind == ChatError::Kind::Http)
+        // What the status means, then the service's own words: a message alone ("Service
+        // unavailable") does not tell whether trying again may help.
+        text += serviceMessage.isEmpty() ? detail : QStringLiteral("%1 (%2)").arg(detail, serviceMessage);
+    else
+        text += serviceMessage.isEmpty() ? detail : serviceMessage;
     return text.toStdString();
 }
 

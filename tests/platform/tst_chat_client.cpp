@@ -81,14 +81,25 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
-        QTest::newRow("rate limit") << 429 << QStringLiteral("rate_limit_exceeded");
-        QTest::newRow("prompt too long") << 400 << QStringLiteral("context_length_exceeded");
-        QTest::newRow("server") << 503 << QString();
+        // What the status means, as App Store Connect's errors tell it: only a refusal is one.
+        QTest::addColumn<QString>("says");
+        const QString later = QStringLiteral("; trying again later may help");
+        QTest::newRow("rate limit") << 429 << QStringLiteral("rate_limit_exceeded")
+                                    << QStringLiteral("the service is receiving too many requests") + later;
+        QTest::newRow("prompt too long") << 400 << QStringLiteral("context_length_exceeded")
+                                         << QStringLiteral("the request was refused");
+        QTest::newRow("wrong key") << 401 << QStringLiteral("invalid_api_key")
+                                   << QStringLiteral("the request was refused");
+        QTest::newRow("server") << 503 << QString()
+                                << QStringLiteral("the service is unavailable at the moment") + later;
+        QTest::newRow("server failing") << 500 << QString()
+                                        << QStringLiteral("the service is unavailable at the moment") + later;
     }
     void serviceErrorsCarryStatusAndMessage()
     {
         QFETCH(int, status);
         QFETCH(QString, code);
+        QFETCH(QString, says);
         m_server->failNext(QStringLiteral("/v1/chat/completions"), status, QStringLiteral("Service says no"), code);
         const auto client = makeClient();
         try {
@@ -102,6 +113,10 @@ private slots:
             // The error says what was asked, so a status alone never has to stand for itself.
             QCOMPARE(error.address().toString(), m_endpoint.baseUrl + QStringLiteral("/v1/chat/completions"));
             QVERIFY(QString::fromUtf8(error.what()).contains(error.address().toString()));
+            QCOMPARE(error.detail(), says);
+            // Told with the service's own words, never in place of them.
+            const QString told = QString::fromUtf8(error.what());
+            QVERIFY2(told.contains(says) && told.contains(error.serviceMessage()), qPrintable(told));
         }
     }
 

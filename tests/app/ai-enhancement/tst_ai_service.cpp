@@ -104,9 +104,20 @@ private slots:
         QTest::newRow("token limit") << 400 << "context_length_exceeded"
                                      << "This model's maximum context length is 128000 tokens."
                                      << "Token limit exceeded. Please shorten your input.";
-        QTest::newRow("other") << 500 << ""
-                               << "Internal error"
-                               << "API error from {service}: Failed to get response (HTTP 500 for {url}: Internal error)";
+        QTest::newRow("failing service")
+            << 500 << ""
+            << "Internal error"
+            << "API error from {service}: The service is unavailable at the moment (HTTP 500: Internal error); trying "
+               "again later may help";
+        QTest::newRow("unavailable service")
+            << 503 << ""
+            << ""
+            << "API error from {service}: The service is unavailable at the moment (HTTP 503); trying again later may "
+               "help";
+        QTest::newRow("other") << 400 << "invalid_request_error"
+                               << "Unknown parameter"
+                               << "API error from {service}: Failed to get response (HTTP 400 for {url}: Unknown "
+                                  "parameter)";
     }
     void failuresAreToldApart()
     {

@@ -4,6 +4,7 @@
 #include "chat_completion_client.h"
 #include "chat_error.h"
 #include "local_ai_enhancement_repository.h"
+#include "service_failure.h"
 #include "statistics_log.h"
 
 #include <QElapsedTimer>
@@ -51,8 +52,15 @@ AIEnhancementError translate(const chat::ChatError &error)
             QStringLiteral("The API key was rejected (HTTP 401)") +
                 (serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage),
             service);
-    if (error.status() == 429)
+    if (serviceFailureOf(error.status()) == ServiceFailure::Busy)
         return AIEnhancementError(AIEnhancementError::Kind::rateLimitExceeded);
+    // A failing service refused nothing: the same request may pass later.
+    if (serviceFailureOf(error.status()) == ServiceFailure::Unavailable)
+        return AIEnhancementError::apiError(
+            QStringLiteral("The service is unavailable at the moment (HTTP %1%2); trying again later may help")
+                .arg(error.status())
+                .arg(serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage),
+            service);
     if (isTokenLimit(error))
         return AIEnhancementError(AIEnhancementError::Kind::tokenLimitExceeded);
     // The status alone ("HTTP 404") does not tell a wrong address from a

@@ -157,6 +157,8 @@ AppScreenshots::AppScreenshots(AppStore::AppPtr app, std::shared_ptr<AppScreensh
     , displayType(this, QStringLiteral("displayType"), ScreenshotDisplayType::APP_IPHONE_67)
     , m_entityId(QStringLiteral("app_screenshots_") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     , m_app(std::move(app))
+    , m_versionId(m_app && m_app->currentVersion() ? m_app->currentVersion()->id() : QString())
+    , m_locale(storeLocaleOf(m_app))
     , m_repository(std::move(repository))
     , m_appStoreVersionsRepository(std::move(appStoreVersionsRepository))
 {
@@ -173,10 +175,21 @@ AppScreenshots::~AppScreenshots() = default;
 
 std::optional<AppStore::AppStoreVersionPtr> AppScreenshots::version() const
 {
-    if (!m_app)
+    if (!m_app || m_versionId.isEmpty())
         return std::nullopt;
-    if (auto current = m_app->currentVersion())
-        return current;
+    if (auto own = m_app->version(m_versionId))
+        return own;
+    return std::nullopt;
+}
+
+std::optional<AppStore::AppStoreVersionLocalization> AppScreenshots::ownLocalization() const
+{
+    const auto own = version();
+    if (!own)
+        return std::nullopt;
+    for (const AppStore::AppStoreVersionLocalization &localization : (*own)->appStoreVersionLocalizations())
+        if (localization.locale == m_locale)
+            return localization;
     return std::nullopt;
 }
 
@@ -228,12 +241,13 @@ std::optional<ScreenshotDisplayType> AppScreenshots::preferredDisplayType() cons
 
 bool AppScreenshots::isVersionEditable() const
 {
-    return m_app && m_app->isCurrentVersionEditable();
+    const auto own = version();
+    return own && AppStore::isEditableState((*own)->appVersionState());
 }
 
 std::optional<QString> AppScreenshots::shownLocale() const
 {
-    const auto localization = m_app ? m_app->currentVersionLocalization() : std::nullopt;
+    const auto localization = ownLocalization();
     if (!localization || localization->appStoreVersionLocalizationId.isEmpty() || !localization->locale ||
         localization->locale->isEmpty())
         return std::nullopt;
@@ -250,7 +264,7 @@ QString AppScreenshots::storeLocaleOf(const AppStore::AppPtr &app)
 
 QString AppScreenshots::currentStoreLocale() const
 {
-    return storeLocaleOf(m_app);
+    return m_locale;
 }
 
 QString AppScreenshots::appPrimaryLanguage() const
@@ -465,33 +479,29 @@ void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
 QCoro::Task<QString> AppScreenshots::currentLocalizationId()
 {
     auto self = shared_from_this();
-    if (const auto localization = m_app ? m_app->currentVersionLocalization() : std::nullopt;
+    if (const auto localization = ownLocalization();
         localization && !localization->appStoreVersionLocalizationId.isEmpty())
         co_return localization->appStoreVersionLocalizationId;
-    const auto current = version();
-    if (!current || (*current)->id().isEmpty()) {
-        qCCritical(lcStatistics).noquote() << "No current app version ID available";
+    const auto own = version();
+    if (!own || (*own)->id().isEmpty()) {
+        qCCritical(lcStatistics).noquote() << "No app version ID available";
         co_return QString();
     }
-    const AppStore::AppStoreVersionPtr fetchedFor = *current;
-    if (!fetchedFor->appStoreVersionLocalizations().isEmpty()) {
-        const auto localization = m_app->currentVersionLocalization();
-        co_return localization ? localization->appStoreVersionLocalizationId : QString();
-    }
+    const AppStore::AppStoreVersionPtr fetchedFor = *own;
+    if (!fetchedFor->appStoreVersionLocalizations().isEmpty())
+        co_return QString(); // loaded, and none in this language
     const QList<asc::AppStoreVersionLocalization> resources =
         co_await m_appStoreVersionsRepository->fetchLocalizations(fetchedFor->id());
     QList<AppStore::AppStoreVersionLocalization> localizations;
     for (const asc::AppStoreVersionLocalization &resource : resources)
         localizations.append(makeVersionLocalization(resource));
-    // Stored on the version they were fetched for, even if the selection moved meanwhile.
     if (!resources.isEmpty() && fetchedFor->appStoreVersionLocalizations().isEmpty())
         fetchedFor->setAppStoreVersionLocalizations(localizations);
     qCDebug(lcStatistics).noquote() << QStringLiteral("Loaded %1 App Store Version Localizations for version %2")
                                            .arg(resources.size())
                                            .arg(fetchedFor->id());
-    if (version() != fetchedFor)
-        co_return QString();
-    const auto localization = m_app->currentVersionLocalization();
+    // Read from the version the entity belongs to, whichever is selected by now.
+    const auto localization = ownLocalization();
     co_return localization ? localization->appStoreVersionLocalizationId : QString();
 }
 

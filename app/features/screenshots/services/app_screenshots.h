@@ -50,7 +50,9 @@ private:
     int m_code;
 };
 
-// The screenshots of one app's current version localization, one display type at a time.
+// The screenshots of one version localization of an app, one display type at a time: of
+// the version and store language current when the entity was made, for as long as it lives.
+// Work already given to it goes there, whatever the user selects meanwhile.
 // Uploads and deletions reach App Store Connect when they happen; what stays unsaved is
 // the order of each display type's list and the choice of display type, and saving sends
 // every order changed since the last save, also of display types switched away from.
@@ -76,6 +78,10 @@ public:
     void discardChanges() override;
 
     const AppStore::AppPtr &app() const { return m_app; }
+    // The version and the store language whose screenshots these are (an empty version id
+    // where the app had no version).
+    const QString &versionId() const { return m_versionId; }
+    const QString &locale() const { return m_locale; }
     const ScreenshotsByType &allScreenshotsByType() const { return m_allScreenshotsByType; }
     bool isLoadingAvailableTypes() const { return m_isLoadingAvailableTypes; }
     // The last load failed: the lists may not be what the server holds.
@@ -91,6 +97,7 @@ public:
     bool hasScreenshotSet(ScreenshotDisplayType type) const { return m_serverSets.contains(type); }
     QList<ScreenshotDisplayType> platformDisplayTypes() const;
     std::optional<ScreenshotDisplayType> preferredDisplayType() const;
+    // Whether the entity's own version may be changed.
     bool isVersionEditable() const;
     QString currentStoreLocale() const;
     // The locale of the version localization whose screenshots are shown; none until known.
@@ -103,7 +110,7 @@ public:
     bool canReorder() const;
 
     QCoro::Task<void> loadScreenshots();
-    // Empty when there is none.
+    // The id of the localization of the entity's version and language; empty when there is none.
     QCoro::Task<QString> currentLocalizationId();
     // Adds one local image file as a pending screenshot of the current display type and
     // uploads it at once.
@@ -234,10 +241,15 @@ private:
     void endOrderWrite();
     // The list of `type` as it stands: the one shown, or the one kept for it.
     AppScreenshotList listOf(ScreenshotDisplayType type) const;
+    // The entity's own version as the app holds it now, and its localization in the entity's
+    // language; never the version or language selected since.
     std::optional<AppStore::AppStoreVersionPtr> version() const;
+    std::optional<AppStore::AppStoreVersionLocalization> ownLocalization() const;
 
     const QString m_entityId;
     const AppStore::AppPtr m_app;
+    const QString m_versionId;
+    const QString m_locale;
     const std::shared_ptr<AppScreenshotsRepository> m_repository;
     const std::shared_ptr<AppStoreVersionsRepository> m_appStoreVersionsRepository;
     ScreenshotsByType m_allScreenshotsByType;

@@ -29,12 +29,10 @@ public:
                                               const Factory &make);
 
 private:
-    // Each entity holds its app: the app object itself, not its id, tells which is which,
-    // as an app loaded anew is another object whose selection the kept one does not follow.
+    // Each entity holds its app, version and language: the app object itself, not its id,
+    // tells which is which, as an app loaded anew is another object.
     struct Kept {
         std::weak_ptr<AscRequestProvider> provider;
-        QString versionId;
-        QString locale;
         std::shared_ptr<AppScreenshots> entity;
     };
     std::vector<Kept> m_kept;

@@ -39,11 +39,13 @@ struct ScreenshotFixture : AscFixture {
         return true;
     }
 
-    // A set of `type` in the en-US localization holding `screenshotIds`, each stored too.
+    // A set of `type` in the localization `localizationId` (the en-US one unless told)
+    // holding `screenshotIds`, each stored too.
     // Their thumbnails point at a closed loopback port, which refuses them at once: a
     // made-up host name waited on the machine's name server, longer than a screen is
     // given to settle.
-    void putSet(const QString &setId, const QString &type, const QStringList &screenshotIds)
+    void putSet(const QString &setId, const QString &type, const QStringList &screenshotIds,
+                const QString &localizationId = QStringLiteral("loc-en"))
     {
         QJsonArray list;
         for (const QString &id : screenshotIds) {
@@ -63,7 +65,7 @@ struct ScreenshotFixture : AscFixture {
                 to(QStringLiteral("appScreenshotSet"), QStringLiteral("appScreenshotSets"), setId));
         }
         QJsonObject relationships = to(QStringLiteral("appStoreVersionLocalization"),
-                                       QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("loc-en"));
+                                       QStringLiteral("appStoreVersionLocalizations"), localizationId);
         relationships.insert(QStringLiteral("appScreenshots"), QJsonObject{{QStringLiteral("data"), list}});
         server->put(QStringLiteral("appScreenshotSets"), setId,
                     QJsonObject{{QStringLiteral("screenshotDisplayType"), type}}, relationships);

@@ -119,7 +119,10 @@ private slots:
         QCOMPARE(first->appStoreVersionLocalizations().first().appStoreVersionLocalizationId, QStringLiteral("loc-en"));
         QCOMPARE(first->appStoreVersionLocalizations().first().whatsNew, std::nullopt);
         QVERIFY(second->appStoreVersionLocalizations().isEmpty());
-        QVERIFY(entity->hasLoadFailed()); // its version is no longer the current one
+        // Its own version's screenshots, though another version is selected by now.
+        QVERIFY(!entity->hasLoadFailed());
+        QCOMPARE(serverIds(entity->screenshots.wrappedValue()),
+                 (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
     }
 
     void saveAndDiscardFollowTheServer()

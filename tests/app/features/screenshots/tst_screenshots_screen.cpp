@@ -1578,6 +1578,79 @@ private slots:
         QVERIFY(!entity->hasUnsavedChanges());
     }
 
+    // Files given to one version's screenshots in one store language go there, though the
+    // user selects another version or language while they are checked and the service
+    // answers late: nothing reaches the other set, and no set is made for them.
+    void chosenFilesStayWithTheirVersionAndLanguage_data()
+    {
+        QTest::addColumn<bool>("switchVersion");
+        QTest::addColumn<QString>("chosenSet");
+        QTest::newRow("version") << true << QStringLiteral("set-older");
+        QTest::newRow("language") << false << QStringLiteral("set-fr");
+    }
+    void chosenFilesStayWithTheirVersionAndLanguage()
+    {
+        QFETCH(bool, switchVersion);
+        QFETCH(QString, chosenSet);
+        // 1.8, rejected and so editable, in en-US; 2.0 in en-US (its set laid out by init)
+        // and in fr-FR. Each localization has its own iPhone set.
+        f->server->put(QStringLiteral("appStoreVersions"), QStringLiteral("ver-older"),
+                       QJsonObject{{QStringLiteral("platform"), QStringLiteral("IOS")},
+                                   {QStringLiteral("versionString"), QStringLiteral("1.8")},
+                                   {QStringLiteral("appVersionState"), QStringLiteral("REJECTED")}},
+                       f->to(QStringLiteral("app"), QStringLiteral("apps"), QStringLiteral("app-1")));
+        f->server->put(
+            QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("loc-older"),
+            QJsonObject{{QStringLiteral("locale"), QStringLiteral("en-US")}},
+            f->to(QStringLiteral("appStoreVersion"), QStringLiteral("appStoreVersions"), QStringLiteral("ver-older")));
+        f->server->put(
+            QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("loc-fr"),
+            QJsonObject{{QStringLiteral("locale"), QStringLiteral("fr-FR")}},
+            f->to(QStringLiteral("appStoreVersion"), QStringLiteral("appStoreVersions"), QStringLiteral("ver-1")));
+        f->putSet(QStringLiteral("set-older"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("older1")},
+                  QStringLiteral("loc-older"));
+        f->putSet(QStringLiteral("set-fr"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("fr1")},
+                  QStringLiteral("loc-fr"));
+        const auto older =
+            fixtures::version(QStringLiteral("ver-older"), QStringLiteral("1.8"), QStringLiteral("REJECTED"));
+        const auto newer = fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"));
+        const AppStore::AppPtr app =
+            switchVersion ? fixtures::app({older, newer}) : fixtures::app({newer}, {}, QStringLiteral("fr-FR"));
+        open(app);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 1);
+        f->server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/"));
+
+        // The selection moves before the event loop turns again: the files' check, on a
+        // worker, cannot have reported back yet, however quick the machine.
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("first.png")), f->pngFile(QStringLiteral("second.png"))});
+        if (switchVersion)
+            QVERIFY(app->switchVersion(QStringLiteral("ver-1")));
+        else
+            app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 1); // none of the files yet
+
+        QTRY_COMPARE_WITH_TIMEOUT(setOrder(chosenSet).size(), 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(entity->screenshots.wrappedValue().begin(),
+                                             entity->screenshots.wrappedValue().end(),
+                                             [](const AppScreenshotPtr &s) { return s->isCompleted(); }),
+                                 20000);
+        QCOMPARE(entity->screenshots.wrappedValue().size(), 3);
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")), (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
+        QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
+        QVERIFY(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/set-iphone")).isEmpty());
+        const auto reservations = requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"));
+        QCOMPARE(reservations.size(), 2);
+        for (const auto &request : reservations)
+            QCOMPARE(request.body[u"data"][u"relationships"][u"appScreenshotSet"][u"data"][u"id"].toString(),
+                     chosenSet);
+        // The screen follows the version selected, showing that version's own screenshots.
+        if (switchVersion)
+            QTRY_COMPARE(grid()->cards().size(), 2);
+    }
+
     // One drop, two reservations refused: the message names both files, not only the last
     // to fail; and a file whose upload failed is no file "already in this set": dropped
     // again it goes up in its own card's place.
