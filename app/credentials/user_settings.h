@@ -118,6 +118,14 @@ public:
         // page built anew stands so that it stands there again, whatever
         // notice comes above it.
         std::optional<int> listAt;
+        // The control the focus goes to on the page built anew, in the place
+        // of one the change took away: the row of `key` (its remove button
+        // when `removeButton`), or the add button when `key` is null.
+        struct Focus {
+            QUuid key;
+            bool removeButton = false;
+        };
+        std::optional<Focus> focus;
     };
     void setKeyPagePlace(const KeyPagePlace &place) { m_keyPagePlace = place; }
     std::optional<KeyPagePlace> takeKeyPagePlace() { return std::exchange(m_keyPagePlace, std::nullopt); }

@@ -16,6 +16,7 @@
 #include "symbols.h"
 #include "theme.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -66,6 +67,39 @@ QToolButton *makeToolButton(const QString &text, const QString &symbol, QWidget 
     return button;
 }
 
+// Brings a sidebar control the keyboard reached into sight. The area does
+// so itself only for Tab pressed inside it; Tab from the page (round from
+// its last control, or back from its first) lands on the selected app's
+// card or the last row from outside, and that control would hold the focus
+// scrolled out of sight. A pointer's focus is on what it pressed, in sight
+// already, and a focus the window gives back keeps the sidebar where it was.
+class KeyboardFocusInSight final : public QObject {
+public:
+    KeyboardFocusInSight(QScrollArea *area, QWidget *content)
+        : QObject(area)
+        , m_area(area)
+    {
+        for (QWidget *control : content->findChildren<QWidget *>()) {
+            if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+                control->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                m_area->ensureWidgetVisible(static_cast<QWidget *>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollArea *m_area;
+};
+
 } // namespace
 
 TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatus, QWidget *parent,
@@ -100,6 +134,7 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     // the wheel scrolls it without the focus, so as a stop of its own it
     // would only ring the whole sidebar with nothing to act on.
     sidebarScroll->setFocusPolicy(Qt::NoFocus);
+    new KeyboardFocusInSight(sidebarScroll, m_sidebar);
     // One width whatever the texts in it say: a longer app name or status
     // wraps inside it rather than widening the sidebar under its scroll bar,
     // and a shorter one does not narrow it. Only the window's width class

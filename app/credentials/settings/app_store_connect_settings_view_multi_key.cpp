@@ -183,6 +183,7 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     if (const std::optional<UserSettings::KeyPagePlace> place = m_settings.takeKeyPagePlace();
         place && place->activeBefore != m_settings.activeProfileId()) {
         m_pendingPlace = place->scrolled;
+        m_pendingFocus = place->focus;
         QScrollBar *bar = m_page->verticalScrollBar();
         connect(bar, &QScrollBar::rangeChanged, this, [this, bar, listAt = place->listAt](int, int maximum) {
             if (!m_pendingPlace)
@@ -213,12 +214,80 @@ bool AppStoreConnectSettingsView_MultiKey_Redesigned::eventFilter(QObject *watch
     return QWidget::eventFilter(watched, event);
 }
 
-void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPlaceThroughReconnect()
+void AppStoreConnectSettingsView_MultiKey_Redesigned::orderFocusChainSoon()
+{
+    if (std::exchange(m_chainOrderPending, true))
+        return;
+    // Controls a refresh made show on the next turn (a layout shows what is
+    // added to it then).
+    QMetaObject::invokeMethod(this, &Screen::orderFocusChain, Qt::QueuedConnection);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::orderFocusChain()
+{
+    m_chainOrderPending = false;
+    // Tab coming into the page from the rest of the window follows the
+    // window's chain, which keeps the order the controls were made in: it
+    // came to the add button first, made before the rows and the status
+    // card above it, and went on out of the page past them all.
+    const QList<QWidget *> stops = tabStops();
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    orderFocusChain();
+    // Shown with its rows: the window that let the old page go gives the
+    // focus to whatever this page holds it on, not to its own first control.
+    if (const auto focus = std::exchange(m_pendingFocus, std::nullopt))
+        giveFocus(*focus);
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPlaceThroughReconnect(
+    std::optional<UserSettings::KeyPagePlace::Focus> focus)
 {
     std::optional<int> listAt;
     if (m_keysCard->isVisible())
         listAt = m_keysCard->mapTo(m_page->viewport(), QPoint(0, 0)).y();
-    m_settings.setKeyPagePlace({m_settings.activeProfileId(), m_page->verticalScrollBar()->value(), listAt});
+    m_settings.setKeyPagePlace({m_settings.activeProfileId(), m_page->verticalScrollBar()->value(), listAt, focus});
+}
+
+UserSettings::KeyPagePlace::Focus
+AppStoreConnectSettingsView_MultiKey_Redesigned::focusAfterRemoving(const QUuid &removed) const
+{
+    const QList<APIKeyRow *> rows = m_keys->rows();
+    const auto at = std::find_if(rows.cbegin(), rows.cend(), [&removed](const APIKeyRow *row) {
+        return row->key().id == removed;
+    });
+    UserSettings::KeyPagePlace::Focus focus;
+    if (at == rows.cend())
+        return focus;
+    // The window's focus, also while the removal question holds the keyboard.
+    const QWidget *focused = window()->focusWidget();
+    focus.removeButton = focused && focused == (*at)->deleteButton();
+    if (at + 1 != rows.cend())
+        focus.key = (*(at + 1))->key().id;
+    else if (at != rows.cbegin())
+        focus.key = (*(at - 1))->key().id;
+    return focus;
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::giveFocus(const UserSettings::KeyPagePlace::Focus &focus)
+{
+    QWidget *target = nullptr;
+    for (APIKeyRow *row : m_keys->rows()) {
+        if (!focus.key.isNull() && row->key().id == focus.key)
+            target = focus.removeButton ? static_cast<QWidget *>(row->deleteButton()) : row;
+    }
+    // No key listed: where the user adds one.
+    if (!target)
+        target = motion::isRevealed(m_keysCard) ? m_keys->addNewButton()
+                 : m_status                     ? m_status->addFirstKeyButton()
+                                                : nullptr;
+    if (target && target->isVisibleTo(this) && target->isEnabled())
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 AppStoreConnectSettingsView_MultiKey_Redesigned::~AppStoreConnectSettingsView_MultiKey_Redesigned()
@@ -385,8 +454,11 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
     try {
         const auto active = entity->activeProfile();
         const bool replacing = active && active->id == profile.id && entity->profiles().size() > 1;
+        // The removed key's row takes the focus with it, and a change of the
+        // active key the whole page: the focus stays in the list meanwhile.
+        const UserSettings::KeyPagePlace::Focus focusAfter = self->focusAfterRemoving(profile.id);
         if (replacing)
-            self->keepPlaceThroughReconnect();
+            self->keepPlaceThroughReconnect(focusAfter);
         // The notices and the status card above the list change while the
         // remaining keys are checked; the list stays where the user saw it.
         const int listAt = self->m_keysCard->mapTo(self->m_page->viewport(), QPoint(0, 0)).y();
@@ -406,7 +478,14 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
             self->m_selectedKeyId.reset();
         self->m_showingDeleteConfirmation.reset();
         self->showNotice(self->m_settings.keyNotice());
+        const QPointer<QWidget> focused = self->window()->focusWidget();
+        const bool focusOnPage = !focused || self->isAncestorOf(focused);
         self->refresh();
+        // The focus on the removed row, or in the details that closed with
+        // it, goes on to the next key's row rather than out of the page.
+        if (outcome.removed && focusOnPage &&
+            (!focused || !focused->isVisible() || (focused->focusPolicy() & Qt::TabFocus) != Qt::TabFocus))
+            self->giveFocus(focusAfter);
         // The details closing with the removed key took the focus from the
         // page, and the hold with it.
         self->holdTheList(listAt);
@@ -570,6 +649,8 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refresh()
     refreshList();
     refreshForm();
     showActiveKeysIdentifiers();
+    if (isVisible())
+        orderFocusChainSoon();
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::showActiveKeysIdentifiers()

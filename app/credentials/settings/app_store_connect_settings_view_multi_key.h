@@ -3,6 +3,7 @@
 #include "api_key_profile.h"
 #include "key_settings_text.h"
 #include "multi_key_app_store_connect_settings_entity.h"
+#include "user_settings.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -89,6 +90,7 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 signals:
     // A removal ended; the screen's state is settled.
@@ -115,7 +117,16 @@ private:
     void showError(const QString &text);
     // The active key is about to change from here: the page built anew with
     // the connection stands where this one does.
-    void keepPlaceThroughReconnect();
+    void keepPlaceThroughReconnect(std::optional<UserSettings::KeyPagePlace::Focus> focus = std::nullopt);
+    // Where the focus goes once the key `removed` has gone: the row of the
+    // key below it in the list (else above it), the same control of it the
+    // focus was on, or the add button when no other key is listed.
+    UserSettings::KeyPagePlace::Focus focusAfterRemoving(const QUuid &removed) const;
+    void giveFocus(const UserSettings::KeyPagePlace::Focus &focus);
+    // Puts the window's focus chain through the page's controls in the order
+    // tabStops() gives, once what a refresh made is shown.
+    void orderFocusChainSoon();
+    void orderFocusChain();
     // Asks whether the stored key takes the name and issuer ID typed for it again.
     QCoro::Task<void> offerUpdate(const StoredKeyUpdate &update);
     void closeAddedForm(const QUuid &shown);
@@ -142,6 +153,9 @@ private:
     bool m_removing = false;
     // Where this page is to stand once laid out, until drawn at a height it kept.
     std::optional<int> m_pendingPlace;
+    // Given once this page, built anew for a change of the active key, is shown.
+    std::optional<UserSettings::KeyPagePlace::Focus> m_pendingFocus;
+    bool m_chainOrderPending = false;
     bool m_placeRangeChanged = false;
 
     QVBoxLayout *m_column = nullptr;

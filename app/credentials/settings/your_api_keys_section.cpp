@@ -2,6 +2,7 @@
 
 #include "key_settings_text.h"
 #include "kit_style.h"
+#include "layout_now.h"
 #include "moved_hover.h"
 #include "panel_widget.h"
 #include "pill_button.h"
@@ -313,6 +314,7 @@ YourAPIKeysSection::YourAPIKeysSection(QWidget *parent)
     layout->addWidget(searchPanel);
 
     auto *rowsHost = new QWidget(this);
+    m_rowsHost = rowsHost;
     m_rowsLayout = new QVBoxLayout(rowsHost);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(8);
@@ -430,11 +432,23 @@ void YourAPIKeysSection::startLeaving(APIKeyRow *row)
     if (row->layout())
         row->layout()->setEnabled(false);
     row->installEventFilter(this);
+    // Each step of its closing room reaches the levels above one turn of the
+    // event loop at a time, and a frame painted between two turns shows the
+    // list above moved and put back: while a row leaves, each step is laid
+    // out through the page at once. Only then: an idle list is not watched.
+    if (m_leaving.size() == 1)
+        m_rowsHost->installEventFilter(this);
     motion::setRevealed(row, false, kLeaveDuration);
 }
 
 bool YourAPIKeysSection::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_rowsHost && event->type() == QEvent::LayoutRequest && !m_layingOut) {
+        const QScopedValueRollback layingOut(m_layingOut, true);
+        QCoreApplication::sendEvent(m_rowsHost, event);
+        kit::layOutNow(m_rowsHost);
+        return true;
+    }
     // The row's motion ends by hiding it: then it is gone for good.
     if (event->type() == QEvent::Hide) {
         auto *row = qobject_cast<APIKeyRow *>(watched);
@@ -442,6 +456,8 @@ bool YourAPIKeysSection::eventFilter(QObject *watched, QEvent *event)
             row->removeEventFilter(this);
             m_rowsLayout->removeWidget(row);
             row->deleteLater();
+            if (m_leaving.isEmpty())
+                m_rowsHost->removeEventFilter(this);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -112,6 +112,9 @@ private:
     void startLeaving(APIKeyRow *row);
 
     QWidget *m_searchRow;
+    // Holds the rows; watched only while a removed row is on its way out.
+    QWidget *m_rowsHost;
+    bool m_layingOut = false;
     QLineEdit *m_search;
     QVBoxLayout *m_rowsLayout;
     QList<APIKeyRow *> m_rows;

@@ -4,16 +4,29 @@
 
 #include "signed_in_window.h"
 
+#include "app_selector_card.h"
+#include "app_store_connect_settings_view_multi_key.h"
 #include "focus_ring.h"
+#include "focus_walk.h"
 #include "idle_work.h"
+#include "pointer_events.h"
 #include "sidebar_item.h"
 #include "sidebar_view.h"
 #include "tessaro_view.h"
+#include "your_api_keys_section.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -63,13 +76,37 @@ class TstKeyboardWalk : public QObject {
 
     fixtures::SignedInWindow m_shell;
 
+public:
+    // Magnified (QT_SCALE_FACTOR set), on a screen of 1800×1200 pixels: the
+    // walk goes through the same window as the user's, 900×600 of room.
+    static void initMain()
+    {
+        if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            return;
+        const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+        const QString config = QDir::temp().filePath(
+            QStringLiteral("tessaro-keyboard-walk-%1.json").arg(QCoreApplication::applicationPid()));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral(R"({"screens": [{"name": "magnified", "x": 0, "y": 0, "width": %1, "height": %2,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                           .arg(qRound(900 * scale))
+                           .arg(qRound(600 * scale))
+                           .toUtf8());
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    }
+
 private slots:
     void initTestCase()
     {
         // A steady caret: a focused field shows it in every grab.
         QApplication::setCursorFlashTime(0);
         FocusRings::install(); // as the application does
-        QVERIFY(m_shell.start(QSize(1200, 800)));
+        // Magnified, as large as the screen lets, as a maximised window is.
+        QSize size(1200, 800);
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            size = size.boundedTo(QGuiApplication::primaryScreen()->availableSize());
+        QVERIFY(m_shell.start(size));
         QCursor::setPos(m_shell.window->mapToGlobal(QPoint(-50, -50)));
     }
     void cleanupTestCase() { m_shell.stop(); }
@@ -95,6 +132,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QWidget *start = m_shell.view()->sidebar()->row(item);
         QVERIFY(start);
+        // Where the user clicked it, in a sidebar that scrolls on a small screen.
+        testing::scrollIntoView(start);
         start->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), start);
         // As though the keyboard brought it there.
@@ -136,9 +175,25 @@ private slots:
             stops.append(stop);
         }
         QVERIFY2(stops.size() > 2, "Tab goes nowhere");
+        // Coming into the key page, Tab goes through it: each key's row and
+        // its buttons are stops on the way.
+        if (item == SidebarItem::appStoreConnect) {
+            auto *keys = m_shell.view()->detail()->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
+            QVERIFY(keys && !keys->keysSection()->rows().isEmpty());
+            for (APIKeyRow *row : keys->keysSection()->rows()) {
+                for (QWidget *control : {static_cast<QWidget *>(row), static_cast<QWidget *>(row->editButton()),
+                                         static_cast<QWidget *>(row->deleteButton())}) {
+                    if (!stops.contains(control))
+                        unseen.append(describe(control) + QStringLiteral(": never reached"));
+                }
+            }
+        }
         // A pane that holds stops of its own is no control: a ring around
-        // all of it says nothing about where keys go.
+        // all of it says nothing about where keys go. A button that holds
+        // buttons (a key's row, which Space opens) acts on its own.
         for (const QPointer<QWidget> &stop : std::as_const(stops)) {
+            if (qobject_cast<QAbstractButton *>(stop.data()))
+                continue;
             const bool holdsStops = std::any_of(stops.cbegin(), stops.cend(), [&stop](const QPointer<QWidget> &other) {
                 return stop && other && other != stop && stop->isAncestorOf(other);
             });
@@ -146,6 +201,61 @@ private slots:
                 unseen.append(describe(stop) + QStringLiteral(": a pane around other stops"));
         }
         QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral("; "))));
+    }
+
+    // In a window so short that the sidebar scrolls, a sidebar control Tab
+    // reaches from outside the sidebar comes into sight: the selected app's
+    // card, Tab round the window from the last row with the sidebar scrolled
+    // to its end, and the last row, Shift+Tab from the page with the sidebar
+    // at its top.
+    void aSidebarStopReachedFromThePageComesIntoSight_data()
+    {
+        QTest::addColumn<bool>("back");
+        QTest::newRow("the selected app's card, by Tab") << false;
+        QTest::newRow("the last row, by Shift+Tab") << true;
+    }
+    void aSidebarStopReachedFromThePageComesIntoSight()
+    {
+        QFETCH(bool, back);
+        QVERIFY(m_shell.open(SidebarItem::appStoreConnect));
+        QWidget *window = m_shell.window.get();
+        const QSize minimum = window->minimumSize();
+        const QSize size = window->size();
+        const auto restore = qScopeGuard([&] {
+            window->setMinimumSize(minimum);
+            window->resize(size);
+        });
+        window->setMinimumSize(0, 0);
+        window->resize(1000, 320);
+        QTRY_COMPARE(window->height(), 320);
+        const auto settled = testing::waitUntilIdle(window);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *sidebar = window->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"));
+        QVERIFY(sidebar);
+        QScrollBar *bar = sidebar->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const auto inSight = [sidebar](const QWidget *widget) {
+            return sidebar->viewport()->rect().contains(
+                QRect(widget->mapTo(sidebar->viewport(), QPoint(0, 0)), widget->size()));
+        };
+        SidebarRow *lastRow = m_shell.view()->sidebar()->rows().constLast();
+        auto *card = m_shell.view()->sidebar()->findChild<AppSelectorCard *>();
+        QVERIFY(card && card->isEnabled());
+        QWidget *target = back ? static_cast<QWidget *>(lastRow) : card;
+        if (back) {
+            bar->setValue(0);
+            auto *keys = m_shell.view()->detail()->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
+            QVERIFY(keys);
+            keys->keysSection()->addNewButton()->setFocus(Qt::OtherFocusReason);
+        } else {
+            bar->setValue(bar->maximum());
+            lastRow->setFocus(Qt::OtherFocusReason);
+        }
+        QVERIFY(!inSight(target));
+        QVERIFY(testing::tabTo(target, back ? Qt::Key_Backtab : Qt::Key_Tab));
+        QTRY_VERIFY2(inSight(target), qPrintable(QStringLiteral("scrolled %1 of %2").arg(bar->value()).arg(bar->maximum())));
     }
 };
 

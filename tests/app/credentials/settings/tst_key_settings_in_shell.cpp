@@ -8,6 +8,7 @@
 #include "detail_content_view.h"
 #include "event_turns.h"
 #include "fake_asc_server.h"
+#include "focus_ring.h"
 #include "focus_walk.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
@@ -40,6 +41,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tessaro;
 using testing::LateSecretStore;
@@ -903,6 +905,125 @@ private slots:
         QVERIFY(testing::clickWhenReachable(verify));
         QTRY_VERIFY_WITH_TIMEOUT(shownScreen(window)->connectionStatus()->isConnected(), 10000);
         QTRY_VERIFY(settings.apiKeyProfiles().first().lastValidated > main.lastValidated);
+    }
+
+    // A key removed from its row, by keys or by clicks, over a keychain that
+    // answers late: the focus stays in the list, on the row of the key that
+    // came below it (on its remove button when the keys pressed the removed
+    // one's), also on the page built anew when the active key was removed;
+    // with the ring only when the keyboard brought it there.
+    void removingAKeyLeavesTheFocusOnTheNextKeysRow_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<bool>("active");
+        for (const bool byKeys : {true, false})
+            for (const bool active : {true, false})
+                QTest::addRow("%s, %s", byKeys ? "by keys" : "by clicks", active ? "the active key" : "another key")
+                    << byKeys << active;
+    }
+    void removingAKeyLeavesTheFocusOnTheNextKeysRow()
+    {
+        QFETCH(bool, byKeys);
+        QFETCH(bool, active);
+        FocusRings::install();
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        LateSecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pem = QString::fromUtf8(key.privateKeyPem);
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        main.markValidated(true);
+        const APIKeyProfile backup = APIKeyProfile::create(QStringLiteral("Backup"), kKeyID, kIssuer, pem, false);
+        const APIKeyProfile spare = APIKeyProfile::create(QStringLiteral("Spare"), kKeyID, kIssuer, pem, false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, backup, spare}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
+        QVERIFY(screen);
+        const QUuid removed = active ? main.id : backup.id;
+        QList<QUuid> listed;
+        for (const APIKeyRow *row : screen->keysSection()->rows())
+            listed.append(row->key().id);
+        QCOMPARE(listed.size(), 3);
+        const QUuid next = listed.value(listed.indexOf(removed) + 1, listed.value(listed.indexOf(removed) - 1));
+        APIKeyRow *row = nullptr;
+        for (APIKeyRow *each : screen->keysSection()->rows())
+            if (each->key().id == removed)
+                row = each;
+        QVERIFY(row);
+
+        if (byKeys) {
+            QVERIFY(testing::clickWhenReachable(window.mainView()->sidebar()->row(SidebarItem::appStoreConnect)));
+            QVERIFY(testing::tabTo(row->deleteButton()));
+            QTest::keyClick(row->deleteButton(), Qt::Key_Space);
+        } else {
+            testing::scrollIntoView(row->deleteButton());
+            QVERIFY(testing::clickWhenReachable(row->deleteButton()));
+        }
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("removeKeyDialog"))) && box->isVisible());
+        QAbstractButton *remove = nullptr;
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                remove = button;
+        QVERIFY(remove);
+        if (byKeys) {
+            QTRY_VERIFY(box->isActiveWindow());
+            QVERIFY(testing::tabTo(remove));
+            QTest::keyClick(remove, Qt::Key_Space);
+        } else {
+            QVERIFY(testing::clickWhenReachable(remove));
+        }
+        const QPointer<QMessageBox> question(box);
+        QTRY_VERIFY(!question || !question->isVisible());
+        // The window the question closed over is active again, as a window
+        // manager makes it.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(settings.apiKeyProfiles().size(), 2, 10000);
+        if (active)
+            QTRY_VERIFY_WITH_TIMEOUT(shownScreen(window) && shownScreen(window) != screen, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::loaded, 10000);
+        const auto nextRowControl = [&]() -> QWidget * {
+            AppStoreConnectSettingsView_MultiKey_Redesigned *shown = shownScreen(window);
+            if (!shown)
+                return nullptr;
+            for (APIKeyRow *each : shown->keysSection()->rows())
+                if (each->key().id == next)
+                    return byKeys ? static_cast<QWidget *>(each->deleteButton()) : each;
+            return nullptr;
+        };
+        const auto describe = [](const QWidget *widget) {
+            return widget ? QStringLiteral("%1 \"%2\" in %3")
+                                .arg(QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName(),
+                                     widget->parentWidget() ? widget->parentWidget()->accessibleName() : QString())
+                          : QStringLiteral("nothing");
+        };
+        QTRY_VERIFY2(nextRowControl() && QApplication::focusWidget() == nextRowControl(),
+                     qPrintable(describe(QApplication::focusWidget()) + QStringLiteral("; window's: ") +
+                                describe(window.focusWidget()) + QStringLiteral("; active: ") +
+                                describe(QApplication::activeWindow())));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QApplication::focusWidget(), nextRowControl());
+        QCOMPARE(FocusRings::ringedWidget(), byKeys ? nextRowControl() : nullptr);
     }
 };
 

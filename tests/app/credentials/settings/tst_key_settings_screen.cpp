@@ -1262,8 +1262,9 @@ private slots:
     // to them: the page stays where the user is while the remaining key is
     // checked and made active, and once it is. The notice of the check,
     // coming above the view, moves nothing in sight: the keys' list stands
-    // where it stood, in every frame until the removal has ended, and where
-    // it stood once the removed row has left.
+    // where it stood in every frame, while the removal runs and while the
+    // removed row fades and its room and the details' close under the view.
+    // Once the row has gone the page rests: no layout, no paint.
     void removingTheActiveKeyKeepsThePageWhereItWas_data()
     {
         QTest::addColumn<QSize>("size");
@@ -1327,7 +1328,12 @@ private slots:
         QTRY_COMPARE(settings.activeProfileId(), staging.id);
         const auto settled = testing::waitUntilIdle(&screen);
         QVERIFY2(settled.idle, qPrintable(settled.report));
+        QVERIFY(screen.keysSection()->leavingRows().isEmpty());
+        QVERIFY2(seen.moves().isEmpty(), qPrintable(seen.moves()));
         QCOMPARE(list->mapToGlobal(QPoint(0, 0)), listAt);
+        testing::IdleWorkCounter work(&screen);
+        QTest::qWait(500);
+        QVERIFY2(work.total() == 0, qPrintable(work.summary()));
     }
 
     // A removed key's row does not vanish: it stays in its place while it
