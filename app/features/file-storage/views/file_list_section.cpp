@@ -4,22 +4,22 @@
 #include "file_row_view.h"
 #include "file_upload_section_manager.h"
 #include "focus_ring.h"
+#include "into_sight.h"
 #include "kit_style.h"
 #include "layout_now.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "small_progress_view.h"
-#include "still_pointer_guard.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -581,20 +581,15 @@ void FileListSection::bringFocusIntoSight()
 {
     if (!m_scroll->isVisible() || !m_rowsHost->isAncestorOf(QApplication::focusWidget()))
         return;
-    if (!kit::StillPointerGuard::isOver(m_scroll->viewport())) {
-        scrollToFocus();
-        return;
-    }
-    // Watched only until then: the pointer's moves and the keys go to the window's widgets.
-    if (!std::exchange(m_focusOutOfSight, true))
-        qApp->installEventFilter(this);
-    m_pointerAtRest = QCursor::pos();
+    // The list moved it there as an action ended, not at a key of the user's.
+    kit::bringIntoSight(m_scroll, kit::SightCause::later, [list = QPointer(this)] {
+        if (list)
+            list->scrollToFocus();
+    });
 }
 
 void FileListSection::scrollToFocus()
 {
-    if (std::exchange(m_focusOutOfSight, false))
-        qApp->removeEventFilter(this);
     QWidget *focused = QApplication::focusWidget();
     if (!m_scroll->isVisible() || !m_rowsHost->isAncestorOf(focused))
         return;
@@ -721,15 +716,6 @@ void FileListSection::chainFocus(const QList<FileRowView *> &added, QWidget *pre
 
 bool FileListSection::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_focusOutOfSight && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == window()) {
-        const bool moved = event->type() == QEvent::MouseMove &&
-                           kit::StillPointerGuard::moved(m_pointerAtRest, QCursor::pos());
-        const bool left = event->type() == QEvent::Leave && watched == m_scroll;
-        // Before the key acts: it acts on what the user then sees.
-        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-        if (moved || left || key)
-            scrollToFocus();
-    }
     // Reached by the keyboard, a row is scrolled whole into the list's view,
     // also from below the list (Backtab), which the list does not see coming.
     if (event->type() == QEvent::FocusIn) {
@@ -752,7 +738,10 @@ bool FileListSection::eventFilter(QObject *watched, QEvent *event)
             return QWidget::eventFilter(watched, event);
         }
         if (row && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-            m_scroll->ensureWidgetVisible(row, 0, 0);
+            kit::bringIntoSight(m_scroll, kit::SightCause::key, [scroll = QPointer(m_scroll), row = QPointer(row)] {
+                if (scroll && row)
+                    scroll->ensureWidgetVisible(row, 0, 0);
+            });
     }
     return QWidget::eventFilter(watched, event);
 }
