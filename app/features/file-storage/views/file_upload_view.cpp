@@ -200,6 +200,12 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     m_up->setObjectName(QStringLiteral("upButton"));
     m_refresh = navigationButton(tr("Refresh"), QStringLiteral("arrow.clockwise"), navigation);
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    // It says "Refreshing…" while the folder shown is listed again, in the
+    // width the longer word takes: New Folder beside it stays where it is.
+    m_refresh->setText(tr("Refreshing…"));
+    const int busyWidth = m_refresh->sizeHint().width();
+    m_refresh->setText(tr("Refresh"));
+    m_refresh->setMinimumWidth(std::max(busyWidth, m_refresh->sizeHint().width()));
     m_newFolder = navigationButton(tr("New Folder"), QStringLiteral("folder.badge.plus"), navigation);
     m_newFolder->setObjectName(QStringLiteral("newFolderButton"));
     buttons->addWidget(m_up);
@@ -415,6 +421,11 @@ void FileUploadView::refresh()
     // Refresh stays on while the folder is listed: turned off, it would hand
     // its focus on to New Folder, where the next Space opens a prompt. A
     // listing started later wins over one under way.
+    // The first listing of a folder says so in the list, in place of its
+    // rows; the folder shown listed again keeps its rows until the listing
+    // ends, and Refresh says meanwhile that one runs, until it has ended or failed.
+    const bool listingAgain = m_fileManager->isLoading() && m_fileList->loadingRow()->isHidden();
+    m_refresh->setText(listingAgain ? tr("Refreshing…") : tr("Refresh"));
     // What the folder holds now is listed anew: names refused for its entries
     // before are no longer the last word.
     if (m_fileManager->isLoading())

@@ -479,6 +479,8 @@ private slots:
     void aRefusedRenameKeepsWhatWasTyped_data();
     void aRefusedRenameKeepsWhatWasTyped();
     void refreshKeepsTheFocusThroughItsListing();
+    void refreshSaysSoUntilItsListingEnds_data();
+    void refreshSaysSoUntilItsListingEnds();
     void aRenamedRowThatMovesTakesTheFocusIntoSight_data();
     void aRenamedRowThatMovesTakesTheFocusIntoSight();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
@@ -2983,6 +2985,69 @@ void TestFileStorageViews::refreshKeepsTheFocusThroughItsListing()
     QVERIFY(testing::runQueuedWork());
     QVERIFY(!view.findChild<NamePromptDialog *>() || !view.findChild<NamePromptDialog *>()->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view.refreshButton()));
+}
+
+void TestFileStorageViews::refreshSaysSoUntilItsListingEnds_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("listed") << false;
+    QTest::newRow("refused") << true;
+}
+
+// Refresh pressed against a store that takes its time: Refresh says the
+// folder is being listed, in its own place (nothing beside it or in the
+// list moves, its focus stays), until the listing has ended, or has failed
+// and says so.
+void TestFileStorageViews::refreshSaysSoUntilItsListingEnds()
+{
+    QFETCH(bool, fails);
+    bool hold = false;
+    ScriptedStore store([&hold, fails](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+        if (hold && fails)
+            return {"500 Internal Server Error",
+                    "<Error><Code>InternalError</Code><Message>We encountered an internal error.</Message></Error>", 0,
+                    true};
+        ScriptedStore::Answer listing = listingOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+        listing.held = hold;
+        return listing;
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 2);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QPushButton *refresh = view.refreshButton();
+    QCOMPARE(refresh->text(), QStringLiteral("Refresh"));
+    const auto placeOf = [&view](QWidget *widget) { return QRect(widget->mapTo(&view, QPoint()), widget->size()); };
+    const QRect refreshAt = placeOf(refresh);
+    const QRect newFolderAt = placeOf(view.newFolderButton());
+    const QRect firstRowAt = placeOf(row(view, QStringLiteral("a.txt")));
+
+    hold = true;
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QTRY_COMPARE(store.held(), 1);
+    QTRY_COMPARE(refresh->text(), QStringLiteral("Refreshing…"));
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(placeOf(refresh), refreshAt);
+    QCOMPARE(placeOf(view.newFolderButton()), newFolderAt);
+    QCOMPARE(placeOf(row(view, QStringLiteral("a.txt"))), firstRowAt);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(refresh));
+    QVERIFY(refresh->isEnabled());
+
+    store.answerHeld();
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(refresh->text(), QStringLiteral("Refresh"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(refresh));
+    QCOMPARE(view.fileList()->errorBanner()->isVisible(), fails);
+    if (fails)
+        QVERIFY2(view.fileList()->errorText()->text().contains(QStringLiteral("internal error")),
+                 qPrintable(view.fileList()->errorText()->text()));
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(placeOf(refresh), refreshAt);
+    QCOMPARE(placeOf(view.newFolderButton()), newFolderAt);
 }
 
 void TestFileStorageViews::aRenamedRowThatMovesTakesTheFocusIntoSight_data()
