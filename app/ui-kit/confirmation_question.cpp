@@ -1,6 +1,9 @@
 #include "confirmation_question.h"
 
+#include "theme.h"
+
 #include <QCoreApplication>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 
@@ -16,6 +19,8 @@ QMessageBox *confirmationQuestion(QWidget *parent, QMessageBox::Icon icon, const
     QPushButton *confirm = box->addButton(action, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
     if (!actionName.isEmpty())
         confirm->setObjectName(actionName);
+    if (destructive)
+        showAsDestructive(confirm);
     QPushButton *cancel = box->addButton(QCoreApplication::translate("tessaro::kit::ConfirmationQuestion", "Cancel"),
                                          QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
@@ -26,6 +31,16 @@ QMessageBox *confirmationQuestion(QWidget *parent, QMessageBox::Icon icon, const
                              onConfirm();
                      });
     return box;
+}
+
+void showAsDestructive(QAbstractButton *answer)
+{
+    // Disabled, it keeps the grey every unavailable button has.
+    QPalette palette = answer->palette();
+    const QColor red = theme::color(ColorRole::Red);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, red);
+    answer->setPalette(palette);
 }
 
 } // namespace tessaro::kit

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace tessaro::kit {
@@ -18,5 +19,9 @@ namespace tessaro::kit {
 QMessageBox *confirmationQuestion(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &message,
                                   const QString &action, bool destructive, std::function<void()> onConfirm,
                                   const QString &actionName = QString());
+
+// An answer that deletes or throws away, in red: it reads as what it does
+// before it is read. The question's safe answer stays as it is, its default.
+void showAsDestructive(QAbstractButton *answer);
 
 } // namespace tessaro::kit

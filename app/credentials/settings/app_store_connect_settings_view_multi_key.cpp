@@ -6,6 +6,7 @@
 #include "connection_status_section.h"
 #include "content_section.h"
 #include "form_layout.h"
+#include "into_sight.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "key_form_section.h"
@@ -18,7 +19,6 @@
 #include "pop_motion.h"
 #include "save_discard_flow.h"
 #include "statistics_log.h"
-#include "still_pointer_guard.h"
 #include "stored_key_update.h"
 #include "symbol_view.h"
 #include "theme.h"
@@ -393,13 +393,18 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::revealDetails(bool byPoint
 {
     if (!m_detailsCard->isVisible())
         return;
-    // Nothing moves under the pointer that clicked the row: the row stays
-    // where it was, under it, and the details wait below for the user to
-    // scroll to them; the page lays itself out as it always does. Opened
-    // from the keyboard they come into sight wherever the pointer rests: the
-    // user is looking at the focus, not at the pointer.
-    if (byPointer && kit::StillPointerGuard::isOver(m_page->viewport()))
-        return;
+    // By the kit's rule: nothing moves under the pointer that clicked the
+    // row, the details wait below for the user to scroll to them; opened
+    // from the keyboard they come into sight wherever the pointer rests.
+    kit::bringIntoSight(m_page, byPointer ? kit::SightCause::pointer : kit::SightCause::key,
+                        [screen = QPointer(this)] {
+                            if (screen)
+                                screen->scrollToDetails();
+                        });
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::scrollToDetails()
+{
     // What the details hold lays itself out first, then each level from the
     // card out to the page takes the size the one inside it asks for, as
     // often as a new size reaches the next level; nothing else waiting in

@@ -105,6 +105,7 @@ private:
     void refreshForm();
     // Brings the details of the key just selected into sight.
     void revealDetails(bool byPointer);
+    void scrollToDetails();
     void showActiveKeysIdentifiers();
     // The page's keyboard stops in the order the page shows them.
     QList<QWidget *> tabStops() const;

@@ -1,5 +1,6 @@
 #include "event_turns.h"
 #include "idle_work.h"
+#include "into_sight.h"
 #include "modern_detail_view.h"
 #include "pointer_anchor.h"
 #include "still_pointer_guard.h"
@@ -13,6 +14,8 @@
 #include <QVBoxLayout>
 
 using namespace tessaro::kit;
+
+Q_DECLARE_METATYPE(SightCause)
 
 namespace {
 
@@ -376,6 +379,59 @@ private slots:
     // A page nothing happens on watches nothing: no timer, no filter, no
     // tracking of the pointer. It watches while it holds room and stops once
     // the pointer leaves and the room goes.
+    // The one rule for bringing into sight what the focus moved to: at once,
+    // unless the pointer rests over the view; then a key's answer still comes
+    // at once, the pointer's own choice stays where it is, and what came later
+    // waits for the pointer to move (or for a key) before it scrolls.
+    void focusComesIntoSightByOneRule_data()
+    {
+        QTest::addColumn<SightCause>("cause");
+        QTest::addColumn<bool>("pointerOver");
+        QTest::addColumn<bool>("atOnce");
+        QTest::addColumn<bool>("onceMoved");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("key, pointer away") << SightCause::key << false << true << true << false;
+        QTest::newRow("key, pointer over the view") << SightCause::key << true << true << true << false;
+        QTest::newRow("pointer, pointer away") << SightCause::pointer << false << true << true << false;
+        QTest::newRow("pointer, pointer over the view") << SightCause::pointer << true << false << false << false;
+        QTest::newRow("later, pointer away") << SightCause::later << false << true << true << false;
+        QTest::newRow("later, pointer over the view, then moved") << SightCause::later << true << false << true << false;
+        QTest::newRow("later, pointer over the view, then a key") << SightCause::later << true << false << true << true;
+    }
+    void focusComesIntoSightByOneRule()
+    {
+        QFETCH(SightCause, cause);
+        QFETCH(bool, pointerOver);
+        QFETCH(bool, atOnce);
+        QFETCH(bool, onceMoved);
+        QFETCH(bool, byKey);
+        Page page({120, 120, 120, 120, 120, 120}, QSize(400, 300));
+        QWidget *window = page.view.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(page.bar()->maximum() > 0);
+        const QPoint over = page.view->viewport()->mapTo(window, page.view->viewport()->rect().center());
+        restPointer(window, pointerOver ? over : QPoint(-30, -30));
+        QCOMPARE(StillPointerGuard::isOver(page.view->viewport()), pointerOver);
+
+        int scrolls = 0;
+        bringIntoSight(page.view.get(), cause, [&] {
+            ++scrolls;
+            page.bar()->setValue(page.bar()->maximum());
+        });
+        QCOMPARE(scrolls, atOnce ? 1 : 0);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(scrolls, atOnce ? 1 : 0);
+        if (byKey)
+            QTest::keyClick(page.view->viewport(), Qt::Key_Shift);
+        else if (pointerOver)
+            restPointer(window, over + QPoint(6, 0));
+        QVERIFY(testing::runQueuedWork());
+        // Once, and not again as the pointer goes on.
+        restPointer(window, over + QPoint(12, 4));
+        QCOMPARE(scrolls, onceMoved ? 1 : 0);
+        QCOMPARE(page.bar()->value(), onceMoved ? page.bar()->maximum() : 0);
+    }
+
     void anIdlePageWatchesNothing()
     {
         Page page({80, 80, 80, 80, 80, 80}, QSize(400, 300));

@@ -4,26 +4,29 @@
 #include "file_row_view.h"
 #include "file_upload_section_manager.h"
 #include "focus_ring.h"
+#include "into_sight.h"
+#include "item_list_layout.h"
 #include "kit_style.h"
 #include "layout_now.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
 #include "small_progress_view.h"
-#include "still_pointer_guard.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,37 +75,20 @@ public:
 };
 
 // The rows one under another, each as wide as the list and as tall as it
-// asks. Rows added at the end are measured and placed alone: the rows above
-// keep their places, so placing a batch added to a long list costs what the
-// batch costs. What a batch does not escape is the check that the rows above
-// still ask for the heights they were placed at: each layout request reads
-// every row's height again, cheaply, from what each row keeps, but that
-// check grows with the list. A row whose height changed, or
-// a new width, places the rows again from there on.
-class RowColumn final : public QLayout {
+// asks. What the rows ask for is kept: their heights, tops and widths, and
+// the total. A row tells of a change the way a widget does as it changes
+// (its own layout asks to be laid out again, it shows or hides, its font,
+// style or margins change): only the rows that told are read again, and the
+// rows from the first whose height changed are placed again. Rows added at
+// the end are measured and placed alone: a batch added to a long list costs
+// what the batch costs, however long the list. A new width places them all.
+class RowColumn final : public kit::ItemListLayout {
 public:
     explicit RowColumn(QWidget *parent)
-        : QLayout(parent)
+        : ItemListLayout(parent)
     {
     }
-    ~RowColumn() override { qDeleteAll(m_items); }
 
-    void addItem(QLayoutItem *item) override
-    {
-        m_items.append(item);
-        invalidate();
-    }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        if (index < 0 || index >= m_items.size())
-            return nullptr;
-        forgetFrom(index);
-        QLayoutItem *item = m_items.takeAt(index);
-        invalidate();
-        return item;
-    }
     Qt::Orientations expandingDirections() const override { return {}; }
     QSize sizeHint() const override
     {
@@ -115,14 +101,6 @@ public:
         measure();
         const QMargins margins = contentsMargins();
         return {m_minimumWidth + margins.left() + margins.right(), m_bottom + margins.top() + margins.bottom()};
-    }
-    void invalidate() override
-    {
-        // Which row changed is not told: every row's height is read again,
-        // from its kept size, before anything is placed; only rows from the
-        // first changed one on are placed again.
-        m_recheck = true;
-        QLayout::invalidate();
     }
     void setGeometry(const QRect &rect) override
     {
@@ -140,6 +118,42 @@ public:
         }
     }
 
+protected:
+    void added(QLayoutItem *item, qsizetype index) override
+    {
+        if (QWidget *row = item->widget()) {
+            row->installEventFilter(this);
+            if (!m_indexStale)
+                m_indexOf.insert(row, index);
+        }
+    }
+    void aboutToTake(qsizetype index) override
+    {
+        forgetFrom(index);
+        if (QWidget *row = m_items.at(index)->widget()) {
+            row->removeEventFilter(this);
+            m_changed.remove(row);
+        }
+        // The rows after it move up: their places are looked up again once asked for.
+        m_indexStale = true;
+        m_indexOf.clear();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::Show:
+        case QEvent::Polish:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ContentsRectChange: m_changed.insert(watched); break;
+        default: break;
+        }
+        return false;
+    }
+
 private:
     int heightOf(const QLayoutItem *item) const
     {
@@ -155,53 +169,113 @@ private:
         if (index < m_heights.size()) {
             m_heights.resize(index);
             m_tops.resize(index);
+            m_hintWidths.resize(index);
+            m_minimumWidths.resize(index);
             m_bottom = index == 0 ? 0 : m_tops.at(index - 1) + m_heights.at(index - 1);
-            m_hintWidth = 0;
-            m_minimumWidth = 0;
-            for (qsizetype i = 0; i < index; ++i)
-                widen(m_items.at(i));
+            widestAgain();
         }
         m_placed = std::min(m_placed, index);
     }
-    void widen(const QLayoutItem *item) const
+    void widestAgain() const
     {
-        if (item->isEmpty())
+        m_hintWidth = m_hintWidths.isEmpty() ? 0 : *std::max_element(m_hintWidths.cbegin(), m_hintWidths.cend());
+        m_minimumWidth =
+            m_minimumWidths.isEmpty() ? 0 : *std::max_element(m_minimumWidths.cbegin(), m_minimumWidths.cend());
+    }
+    // The widths `item` asks for, and the widest so far with them.
+    void widen(const QLayoutItem *item, qsizetype index) const
+    {
+        const bool empty = item->isEmpty();
+        const int hint = empty ? 0 : item->sizeHint().width();
+        const int minimum = empty ? 0 : item->minimumSize().width();
+        if (index == m_hintWidths.size()) {
+            m_hintWidths.append(hint);
+            m_minimumWidths.append(minimum);
+            m_hintWidth = std::max(m_hintWidth, hint);
+            m_minimumWidth = std::max(m_minimumWidth, minimum);
             return;
-        m_hintWidth = std::max(m_hintWidth, item->sizeHint().width());
-        m_minimumWidth = std::max(m_minimumWidth, item->minimumSize().width());
+        }
+        const bool narrower = hint < m_hintWidths.at(index) || minimum < m_minimumWidths.at(index);
+        m_hintWidths[index] = hint;
+        m_minimumWidths[index] = minimum;
+        if (narrower)
+            widestAgain();
+        else {
+            m_hintWidth = std::max(m_hintWidth, hint);
+            m_minimumWidth = std::max(m_minimumWidth, minimum);
+        }
+    }
+    // The tops from `index` on, after the height of the row there changed.
+    void stackFrom(qsizetype index) const
+    {
+        for (qsizetype i = index; i < m_heights.size(); ++i) {
+            const int height = m_heights.at(i);
+            m_tops[i] = i == 0 ? 0 : m_tops.at(i - 1) + m_heights.at(i - 1) + (height > 0 ? m_spacing : 0);
+        }
+        m_bottom = m_heights.isEmpty() ? 0 : m_tops.constLast() + m_heights.constLast();
+        m_placed = std::min(m_placed, index);
     }
     void measure() const
     {
-        if (std::exchange(m_recheck, false)) {
-            for (qsizetype i = 0; i < m_heights.size(); ++i) {
-                if (heightOf(m_items.at(i)) != m_heights.at(i)) {
-                    forgetFrom(i);
-                    break;
+        // The room between rows is in every top below the first.
+        if (spacing() != m_spacing) {
+            m_spacing = spacing();
+            forgetFrom(0);
+        }
+        if (!m_changed.isEmpty()) {
+            if (std::exchange(m_indexStale, false)) {
+                for (qsizetype i = 0; i < m_items.size(); ++i) {
+                    if (QWidget *row = m_items.at(i)->widget())
+                        m_indexOf.insert(row, i);
                 }
             }
+            qsizetype restackFrom = m_heights.size();
+            for (const QObject *row : std::as_const(m_changed)) {
+                const qsizetype i = m_indexOf.value(row, -1);
+                // A row not measured yet is measured as it comes, below.
+                if (i < 0 || i >= m_heights.size())
+                    continue;
+                const QLayoutItem *item = m_items.at(i);
+                widen(item, i);
+                const int height = heightOf(item);
+                if (height != m_heights.at(i)) {
+                    m_heights[i] = height;
+                    restackFrom = std::min(restackFrom, i);
+                }
+            }
+            m_changed.clear();
+            if (restackFrom < m_heights.size())
+                stackFrom(restackFrom);
         }
         for (qsizetype i = m_heights.size(); i < m_items.size(); ++i) {
             const QLayoutItem *item = m_items.at(i);
             const int height = heightOf(item);
-            const int top = i == 0 ? 0 : m_bottom + (height > 0 ? spacing() : 0);
+            const int top = i == 0 ? 0 : m_bottom + (height > 0 ? m_spacing : 0);
             m_tops.append(top);
             m_heights.append(height);
             m_bottom = top + height;
-            widen(item);
+            widen(item, i);
         }
     }
 
-    QList<QLayoutItem *> m_items;
     // For the width and place last given; -1 before there is one.
     int m_width = -1;
     QPoint m_origin;
+    mutable int m_spacing = -1;
     mutable QList<int> m_heights;
     mutable QList<int> m_tops;
+    mutable QList<int> m_hintWidths;
+    mutable QList<int> m_minimumWidths;
+    // The total: the last row's bottom.
     mutable int m_bottom = 0;
     mutable int m_hintWidth = 0;
     mutable int m_minimumWidth = 0;
     mutable qsizetype m_placed = 0;
-    mutable bool m_recheck = false;
+    // The rows that told of a change since they were last read.
+    mutable QSet<const QObject *> m_changed;
+    // Each row's place in the list, looked up again after a row went.
+    mutable QHash<const QObject *, qsizetype> m_indexOf;
+    mutable bool m_indexStale = false;
 };
 
 } // namespace
@@ -581,20 +655,15 @@ void FileListSection::bringFocusIntoSight()
 {
     if (!m_scroll->isVisible() || !m_rowsHost->isAncestorOf(QApplication::focusWidget()))
         return;
-    if (!kit::StillPointerGuard::isOver(m_scroll->viewport())) {
-        scrollToFocus();
-        return;
-    }
-    // Watched only until then: the pointer's moves and the keys go to the window's widgets.
-    if (!std::exchange(m_focusOutOfSight, true))
-        qApp->installEventFilter(this);
-    m_pointerAtRest = QCursor::pos();
+    // The list moved it there as an action ended, not at a key of the user's.
+    kit::bringIntoSight(m_scroll, kit::SightCause::later, [list = QPointer(this)] {
+        if (list)
+            list->scrollToFocus();
+    });
 }
 
 void FileListSection::scrollToFocus()
 {
-    if (std::exchange(m_focusOutOfSight, false))
-        qApp->removeEventFilter(this);
     QWidget *focused = QApplication::focusWidget();
     if (!m_scroll->isVisible() || !m_rowsHost->isAncestorOf(focused))
         return;
@@ -721,15 +790,6 @@ void FileListSection::chainFocus(const QList<FileRowView *> &added, QWidget *pre
 
 bool FileListSection::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_focusOutOfSight && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == window()) {
-        const bool moved = event->type() == QEvent::MouseMove &&
-                           kit::StillPointerGuard::moved(m_pointerAtRest, QCursor::pos());
-        const bool left = event->type() == QEvent::Leave && watched == m_scroll;
-        // Before the key acts: it acts on what the user then sees.
-        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-        if (moved || left || key)
-            scrollToFocus();
-    }
     // Reached by the keyboard, a row is scrolled whole into the list's view,
     // also from below the list (Backtab), which the list does not see coming.
     if (event->type() == QEvent::FocusIn) {
@@ -752,7 +812,10 @@ bool FileListSection::eventFilter(QObject *watched, QEvent *event)
             return QWidget::eventFilter(watched, event);
         }
         if (row && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-            m_scroll->ensureWidgetVisible(row, 0, 0);
+            kit::bringIntoSight(m_scroll, kit::SightCause::key, [scroll = QPointer(m_scroll), row = QPointer(row)] {
+                if (scroll && row)
+                    scroll->ensureWidgetVisible(row, 0, 0);
+            });
     }
     return QWidget::eventFilter(watched, event);
 }

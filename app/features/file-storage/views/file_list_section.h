@@ -86,9 +86,9 @@ private:
     int rowsBuiltAgain() const;
     bool keepsRow(const FileRowView *row) const;
     void giveBackFocus();
-    // Scrolls the list to the focus a rebuild moved, unless the pointer
-    // rests on the list: nothing moves under a still pointer, so it waits
-    // for the pointer to move or leave, or for the next key.
+    // Scrolls the list to the focus a rebuild moved, by the kit's rule for
+    // what comes later than a key: a pointer resting on the list is waited
+    // for to move or leave, or for the next key.
     void bringFocusIntoSight();
     void scrollToFocus();
     // The store, bucket and folder the list shows.
@@ -183,9 +183,6 @@ private:
     // The number of the action the focus waits for; 0 when none.
     int m_focusAction = 0;
     int m_lastFocusAction = 0;
-    // The focus waits to be scrolled into sight, and where the pointer rested then.
-    bool m_focusOutOfSight = false;
-    QPoint m_pointerAtRest;
 };
 
 } // namespace tessaro

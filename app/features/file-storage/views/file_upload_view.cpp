@@ -1,5 +1,6 @@
 #include "file_upload_view.h"
 
+#include "confirmation_question.h"
 #include "console.h"
 #include "default_r2_storage_service.h"
 #include "error_banner.h"
@@ -64,17 +65,30 @@ constexpr int kProgressRefreshMs = 200;
 class DeleteQuestion final : public QMessageBox {
 public:
     DeleteQuestion(const QString &title, const QString &question, const QString &name, QWidget *parent)
-        : QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Cancel, parent)
+        : QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::NoButton, parent)
         , m_question(question)
         , m_name(name)
     {
         setText(withUnbrokenName(question, name, fontMetrics(), QWIDGETSIZE_MAX));
+        // Delete reads as what it does; Cancel, the safe answer Enter and
+        // Escape give, is plain: a standard Cancel would carry the style's
+        // red cross, the look of the answer that destroys.
+        m_delete = addButton(FileUploadView::tr("Delete"), QMessageBox::DestructiveRole);
+        kit::showAsDestructive(m_delete);
+        // Never the default, not even while it has the focus: Enter on it
+        // keeps the file, only a press on purpose deletes.
+        m_delete->setAutoDefault(false);
+        QPushButton *cancel = addButton(FileUploadView::tr("Cancel"), QMessageBox::RejectRole);
+        setDefaultButton(cancel);
+        setEscapeButton(cancel);
         // The box's own grid puts its buttons right under the text.
         if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && layout()) {
             const int spacing = std::max(0, layout()->spacing());
             buttons->setContentsMargins(0, std::max(0, kRoomAboveAnswers - spacing), 0, 0);
         }
     }
+
+    QPushButton *deleteButton() const { return m_delete; }
 
     QLabel *textLabel() const
     {
@@ -126,6 +140,7 @@ private:
 
     QString m_question;
     QString m_name;
+    QPushButton *m_delete = nullptr;
 };
 
 QPushButton *navigationButton(const QString &title, const QString &symbol, QWidget *parent)
@@ -200,6 +215,12 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     m_up->setObjectName(QStringLiteral("upButton"));
     m_refresh = navigationButton(tr("Refresh"), QStringLiteral("arrow.clockwise"), navigation);
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    // It says "Refreshing…" while the folder shown is listed again, in the
+    // width the longer word takes: New Folder beside it stays where it is.
+    m_refresh->setText(tr("Refreshing…"));
+    const int busyWidth = m_refresh->sizeHint().width();
+    m_refresh->setText(tr("Refresh"));
+    m_refresh->setMinimumWidth(std::max(busyWidth, m_refresh->sizeHint().width()));
     m_newFolder = navigationButton(tr("New Folder"), QStringLiteral("folder.badge.plus"), navigation);
     m_newFolder->setObjectName(QStringLiteral("newFolderButton"));
     buttons->addWidget(m_up);
@@ -415,6 +436,11 @@ void FileUploadView::refresh()
     // Refresh stays on while the folder is listed: turned off, it would hand
     // its focus on to New Folder, where the next Space opens a prompt. A
     // listing started later wins over one under way.
+    // The first listing of a folder says so in the list, in place of its
+    // rows; the folder shown listed again keeps its rows until the listing
+    // ends, and Refresh says meanwhile that one runs, until it has ended or failed.
+    const bool listingAgain = m_fileManager->isLoading() && m_fileList->loadingRow()->isHidden();
+    m_refresh->setText(listingAgain ? tr("Refreshing…") : tr("Refresh"));
     // What the folder holds now is listed anew: names refused for its entries
     // before are no longer the last word.
     if (m_fileManager->isLoading())
@@ -863,8 +889,7 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
             ? tr("The folder “%1” holds nothing else, so it goes too. This cannot be undone.")
                   .arg(m_fileManager->currentFolderName())
             : tr("This cannot be undone."));
-    QPushButton *remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
-    box->setDefaultButton(QMessageBox::Cancel);
+    QPushButton *remove = box->deleteButton();
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, this, [this, box, remove, item] {

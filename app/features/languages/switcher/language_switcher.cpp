@@ -7,6 +7,7 @@
 #include "app_language_aware.h"
 #include "confirmation_question.h"
 #include "console.h"
+#include "item_list_layout.h"
 #include "language_switch_guard.h"
 #include "moved_hover.h"
 #include "stacking_row_layout.h"
@@ -232,17 +233,12 @@ private:
 // room it needs in half the width, else one to a row: a narrow sheet stacks
 // its cards rather than cut their texts or scroll sideways. The sections
 // share the choice, so the cards of both stand alike.
-class CardColumns final : public QLayout {
+class CardColumns final : public kit::ItemListLayout {
 public:
     explicit CardColumns(int spacing)
     {
         setContentsMargins(0, 0, 0, 0);
         setSpacing(spacing);
-    }
-    ~CardColumns() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
     }
 
     // The layouts whose cards decide the columns with this one's.
@@ -255,20 +251,6 @@ public:
         invalidate();
     }
 
-    void addItem(QLayoutItem *item) override
-    {
-        m_items.append(item);
-        invalidate();
-    }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        if (index < 0 || index >= m_items.size())
-            return nullptr;
-        invalidate();
-        return m_items.takeAt(index);
-    }
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
@@ -330,7 +312,6 @@ private:
         return m_items.isEmpty() ? 0 : y - spacing() - rect.y();
     }
 
-    QList<QLayoutItem *> m_items;
     QList<QPointer<CardColumns>> m_sharing;
 };
 

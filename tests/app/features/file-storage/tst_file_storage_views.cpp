@@ -52,11 +52,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -479,6 +481,9 @@ private slots:
     void aRefusedRenameKeepsWhatWasTyped_data();
     void aRefusedRenameKeepsWhatWasTyped();
     void refreshKeepsTheFocusThroughItsListing();
+    void refreshSaysSoUntilItsListingEnds_data();
+    void refreshSaysSoUntilItsListingEnds();
+    void theDeleteQuestionsDeleteLooksLikeWhatItDoes();
     void aRenamedRowThatMovesTakesTheFocusIntoSight_data();
     void aRenamedRowThatMovesTakesTheFocusIntoSight();
     void aRenameThatSendsNothingLeavesTheFocusWhereItWas();
@@ -2983,6 +2988,169 @@ void TestFileStorageViews::refreshKeepsTheFocusThroughItsListing()
     QVERIFY(testing::runQueuedWork());
     QVERIFY(!view.findChild<NamePromptDialog *>() || !view.findChild<NamePromptDialog *>()->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view.refreshButton()));
+}
+
+void TestFileStorageViews::refreshSaysSoUntilItsListingEnds_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("listed") << false;
+    QTest::newRow("refused") << true;
+}
+
+// Refresh pressed against a store that takes its time: Refresh says the
+// folder is being listed, in its own place (nothing beside it or in the
+// list moves, its focus stays), until the listing has ended, or has failed
+// and says so.
+void TestFileStorageViews::refreshSaysSoUntilItsListingEnds()
+{
+    QFETCH(bool, fails);
+    bool hold = false;
+    ScriptedStore store([&hold, fails](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+        if (hold && fails)
+            return {"500 Internal Server Error",
+                    "<Error><Code>InternalError</Code><Message>We encountered an internal error.</Message></Error>", 0,
+                    true};
+        ScriptedStore::Answer listing = listingOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+        listing.held = hold;
+        return listing;
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 2);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QPushButton *refresh = view.refreshButton();
+    QCOMPARE(refresh->text(), QStringLiteral("Refresh"));
+    const auto placeOf = [&view](QWidget *widget) { return QRect(widget->mapTo(&view, QPoint()), widget->size()); };
+    const QRect refreshAt = placeOf(refresh);
+    const QRect newFolderAt = placeOf(view.newFolderButton());
+    const QRect firstRowAt = placeOf(row(view, QStringLiteral("a.txt")));
+
+    hold = true;
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QTRY_COMPARE(store.held(), 1);
+    QTRY_COMPARE(refresh->text(), QStringLiteral("Refreshing…"));
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(placeOf(refresh), refreshAt);
+    QCOMPARE(placeOf(view.newFolderButton()), newFolderAt);
+    QCOMPARE(placeOf(row(view, QStringLiteral("a.txt"))), firstRowAt);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(refresh));
+    QVERIFY(refresh->isEnabled());
+
+    store.answerHeld();
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(refresh->text(), QStringLiteral("Refresh"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(refresh));
+    QCOMPARE(view.fileList()->errorBanner()->isVisible(), fails);
+    if (fails)
+        QVERIFY2(view.fileList()->errorText()->text().contains(QStringLiteral("internal error")),
+                 qPrintable(view.fileList()->errorText()->text()));
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(placeOf(refresh), refreshAt);
+    QCOMPARE(placeOf(view.newFolderButton()), newFolderAt);
+}
+
+// "Delete File?" answers Delete in red and a plain Cancel, without the
+// style's cross a standard Cancel carries; Enter keeps the file, also with
+// the focus on Delete, and only a press on Delete deletes it.
+void TestFileStorageViews::theDeleteQuestionsDeleteLooksLikeWhatItDoes()
+{
+    // A style that gives the buttons of dialogs their icons, as desktops do.
+    class ButtonsWithIcons final : public QProxyStyle {
+    public:
+        using QProxyStyle::QProxyStyle;
+        int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                      QStyleHintReturn *returned) const override
+        {
+            if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+                return 1;
+            return QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    };
+    const QString styleName = QApplication::style()->name();
+    QApplication::setStyle(new ButtonsWithIcons(QStyleFactory::create(styleName)));
+    const auto restore = qScopeGuard([&styleName] { QApplication::setStyle(QStyleFactory::create(styleName)); });
+
+    QStringList names{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    ScriptedStore store([&names](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "DELETE") {
+            names.removeAll(path.section(u'/', -1));
+            return {"204 No Content", {}};
+        }
+        return listingOf(names);
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto deletes = [&store] { return store.requests().filter(QStringLiteral("DELETE ")).size(); };
+    const auto ask = [&view]() -> QMessageBox * {
+        QToolButton *bin = row(view, QStringLiteral("a.txt"))->deleteButton();
+        if (!testing::clickWhenReachable(bin))
+            return nullptr;
+        QPointer<QMessageBox> asked;
+        if (!QTest::qWaitFor([&] {
+                return (asked = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) &&
+                       asked->isVisible();
+            }))
+            return nullptr;
+        return asked;
+    };
+
+    QMessageBox *asked = ask();
+    QVERIFY(asked);
+    QAbstractButton *remove = nullptr;
+    QAbstractButton *cancel = nullptr;
+    for (QAbstractButton *button : asked->buttons()) {
+        const QMessageBox::ButtonRole role = asked->buttonRole(button);
+        QVERIFY2(role == QMessageBox::DestructiveRole || role == QMessageBox::RejectRole, qPrintable(button->text()));
+        (role == QMessageBox::DestructiveRole ? remove : cancel) = button;
+    }
+    QVERIFY(remove && cancel);
+    QCOMPARE(remove->text(), QStringLiteral("Delete"));
+    const QColor red = theme::color(ColorRole::Red);
+    QCOMPARE(remove->palette().color(QPalette::Active, QPalette::ButtonText), red);
+    QVERIFY(cancel->palette().color(QPalette::Active, QPalette::ButtonText) != red);
+    QVERIFY(cancel->icon().isNull());
+    QCOMPARE(asked->defaultButton(), cancel);
+    QVERIFY(!static_cast<QPushButton *>(remove)->isDefault());
+
+    // The question's keys, as its window has them: Tab on to Delete.
+    const auto tabToDelete = [](QMessageBox *box) {
+        QAbstractButton *target = buttonLabelled(box, QStringLiteral("Delete"));
+        for (int i = 0; i < 4 && box->focusWidget() != target; ++i)
+            QTest::keyClick(box->focusWidget(), Qt::Key_Tab);
+        return box->focusWidget() == target;
+    };
+    // Enter, with the focus where the question opens and with it on Delete.
+    for (const bool onDelete : {false, true}) {
+        if (onDelete) {
+            asked = ask();
+            QVERIFY(asked);
+            QVERIFY(tabToDelete(asked));
+        }
+        QVERIFY(asked->focusWidget());
+        QPointer<QMessageBox> open = asked;
+        QTest::keyClick(asked->focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!open || !open->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(deletes(), 0);
+        QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt"}));
+    }
+
+    asked = ask();
+    QVERIFY(asked);
+    QVERIFY(tabToDelete(asked));
+    QTest::keyClick(asked->focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(rowNames(view), QStringList({"b.txt"}));
+    QCOMPARE(deletes(), 1);
 }
 
 void TestFileStorageViews::aRenamedRowThatMovesTakesTheFocusIntoSight_data()
