@@ -4376,8 +4376,9 @@ private slots:
     // The pointer rests where a bar comes up by itself with the next key (the
     // room kept free for the prompt, or under the section being edited):
     // however long it stays there, a press without a move was aimed at what
-    // stood there before and saves or discards nothing; once it has moved,
-    // the press is the user's. The keyboard is no matter of the pointer.
+    // stood there before and saves or discards nothing, nor takes the focus
+    // from the field typed in; once it has moved, the press is the user's.
+    // The keyboard is no matter of the pointer.
     void aBarComingUpUnderAStillPointerTakesNoPressUntilItMoves_data()
     {
         QTest::addColumn<QSize>("size");
@@ -4451,6 +4452,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(button->isVisible() && !prompt->graphicsEffect() && window->childAt(aim) == button,
                                   qPrintable(under()), 10000);
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const int caret = line->cursorPosition();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, aim);
         QVERIFY(testing::runQueuedWork());
         QVERIFY(!prompt->isSubmitting());
@@ -4458,6 +4460,15 @@ private slots:
         QVERIFY(writes().isEmpty());
         QVERIFY(screen->submissionManager()->hasUnsavedChanges());
         QCOMPARE(line->text(), stored + QStringLiteral("s"));
+        // Nor did the press take the focus: the next key, typed wherever the
+        // focus is, lands in the field where the caret was.
+        QCOMPARE(QApplication::focusWidget(), line);
+        QCOMPARE(line->cursorPosition(), caret);
+        QTest::keyClick(window->windowHandle(), 't');
+        QCOMPARE(line->text(), stored + QStringLiteral("st"));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!asking());
+        QVERIFY(writes().isEmpty());
 
         // A small move, and the press is the user's.
         const QPoint moved = aim + QPoint(2, 0);
