@@ -272,10 +272,12 @@ private:
 
 namespace {
 
+// The application's focus ring is the one sign of the focus: a style sheet's
+// button would otherwise draw the style's own focus frame inside it too.
 QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabledFill, const QColor &disabledText)
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                          " padding: 8px 18px; font-weight: 500; }"
+                          " padding: 8px 18px; font-weight: 500; outline: none; }"
                           "QPushButton:disabled { background: %3; color: %4; }")
         .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb), disabledFill.name(QColor::HexArgb),
              disabledText.name(QColor::HexArgb));
@@ -386,7 +388,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         m_details->setFlat(true);
         m_details->setCursor(Qt::PointingHandCursor);
         m_details->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
-        m_details->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; }")
+        m_details->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; outline: none; }")
                                      .arg(theme::color(ColorRole::Red).name()));
         m_details->setText(tr("Hide Details"));
         m_detailsWidth = m_details->sizeHint().width();

@@ -1467,6 +1467,27 @@ private slots:
             QTRY_COMPARE(FocusRings::ringedWidget(), discard);
         else
             QCOMPARE(FocusRings::ringedWidget(), nullptr);
+        if (!fromPrompt)
+            return;
+        // The ring is the one sign of the focus, the keyboard's moves of it
+        // too: the prompt's Discard itself, its ring aside, paints as it
+        // does once the focus has moved on.
+        const auto painted = [discard] {
+            const qreal ratio = discard->devicePixelRatioF();
+            QImage image((QSizeF(discard->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            discard->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            return image;
+        };
+        QWindow *keys = screen->window()->windowHandle();
+        QTest::keyClick(keys, Qt::Key_Tab);
+        QTest::keyClick(keys, Qt::Key_Backtab);
+        QTRY_COMPARE(FocusRings::ringedWidget(), discard);
+        const QImage focused = painted();
+        QTest::keyClick(keys, Qt::Key_Tab);
+        QTRY_VERIFY(!discard->hasFocus());
+        QVERIFY(painted() == focused);
     }
 
     // A name typed right after switching to a language stays typed once
