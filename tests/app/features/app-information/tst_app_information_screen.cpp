@@ -5122,6 +5122,64 @@ private slots:
                  hit ? hit->metaObject()->className() : "nothing");
     }
 
+    // The cards' shadows lie right under the bar, over the page: restacked
+    // once something came between (a sibling the bar rises over), not as
+    // the bar is merely placed anew.
+    void theCardsShadowsAreRestackedOnlyWhenSomethingCameBetween()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->resize(QSize(1200, 900));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QCursor::setPos(screen->mapToGlobal(QPoint(2, 2)));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QApplication::setCursorFlashTime(0);
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        GenericModuleView *frame = screen->moduleFrame();
+        QWidget *bar = frame->floatingBar();
+        auto *shadows = frame->findChild<QWidget *>(QStringLiteral("moduleCardShadows"));
+        QVERIFY(shadows);
+        // The frame's widgets from the bottom of the stack up.
+        const auto stack = [frame] {
+            QList<QWidget *> widgets;
+            for (QObject *child : frame->children())
+                if (auto *widget = qobject_cast<QWidget *>(child))
+                    widgets.append(widget);
+            return widgets;
+        };
+        const auto rightUnderTheBar = [&] {
+            const QList<QWidget *> widgets = stack();
+            return widgets.last() == bar && widgets.at(widgets.size() - 2) == shadows;
+        };
+        QVERIFY(rightUnderTheBar());
+        struct Restacks : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::ZOrderChange ? 1 : 0;
+                return false;
+            }
+        } restacks;
+        shadows->installEventFilter(&restacks);
+        // Placed anew as the window and what the prompt says change.
+        screen->resize(QSize(1240, 880));
+        append(*screen, QStringLiteral("subtitleRow"), QStringLiteral(" Now"));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        QCOMPARE(restacks.count, 0);
+
+        auto *between = new QWidget(frame);
+        between->setGeometry(bar->geometry());
+        between->show();
+        screen->resize(QSize(1200, 900));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        QVERIFY(rightUnderTheBar());
+        QVERIFY(stack().indexOf(between) < stack().indexOf(shadows));
+        QVERIFY(restacks.count > 0);
+        shadows->removeEventFilter(&restacks);
+    }
+
     // Stacked over the readiness element in a narrow window, the prompt that
     // slides away after a save is seen only in its own place: at each step of
     // its way out the readiness element, round corners and all, shows what
