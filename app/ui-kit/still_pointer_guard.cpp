@@ -1,6 +1,7 @@
 #include "still_pointer_guard.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QWidget>
@@ -47,14 +48,28 @@ void StillPointerGuard::guard()
     m_restAt = QCursor::pos();
     if (std::exchange(m_guarding, true))
         return;
+    m_refusedAtWindow = false;
     // The system window sees the pointer's events before any widget does,
     // every move among them; the widgets see those sent to them directly.
     if (QWindow *handle = m_window->window()->windowHandle())
-        m_watched.append(handle);
+        watch(handle);
     for (QWidget *child : m_window->findChildren<QWidget *>())
-        m_watched.append(child);
-    for (const QPointer<QObject> &watched : std::as_const(m_watched))
-        watched->installEventFilter(this);
+        watch(child);
+}
+
+void StillPointerGuard::watch(QObject *object)
+{
+    m_watched.append(object);
+    object->installEventFilter(this);
+}
+
+bool StillPointerGuard::landsOnWidget(const QMouseEvent &event) const
+{
+    // A widget that holds the pointer takes the press wherever it lands.
+    if (const QWidget *grabber = QWidget::mouseGrabber())
+        return grabber == m_window || m_window->isAncestorOf(grabber);
+    const QWidget *under = m_window->window()->childAt(event.position().toPoint());
+    return under && (under == m_window || m_window->isAncestorOf(under));
 }
 
 void StillPointerGuard::stop()
@@ -77,6 +92,16 @@ bool StillPointerGuard::eventFilter(QObject *watched, QEvent *event)
     if (!m_guarding)
         return false;
     switch (event->type()) {
+    case QEvent::ChildAdded:
+        // A part that comes while it is up (a row stacked on, a button made
+        // later) is guarded as the rest.
+        if (QObject *child = static_cast<QChildEvent *>(event)->child();
+            child->isWidgetType() && watched->isWidgetType()) {
+            watch(child);
+            for (QWidget *part : child->findChildren<QWidget *>())
+                watch(part);
+        }
+        break;
     case QEvent::MouseMove:
         // The pointer the user moves is theirs again.
         if (moved(m_restAt, static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
@@ -92,11 +117,20 @@ bool StillPointerGuard::eventFilter(QObject *watched, QEvent *event)
             stop();
             break;
         }
-        // Not in a popup of its own that the user opened. Around a bar, the
-        // rest of its window is not this guard's: the bar's own widgets see
-        // what lands on it.
         const auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget ? widget != m_window && !m_window->isAncestorOf(widget) : !m_window->isWindow())
+        if (!widget && !m_window->isWindow()) {
+            // At the system window, before Qt gives the focus to what the
+            // press lands on: around a bar, the rest of the window is not
+            // this guard's.
+            if (event->type() == QEvent::MouseButtonRelease)
+                return std::exchange(m_refusedAtWindow, false);
+            if (!landsOnWidget(*mouse))
+                break;
+            m_refusedAtWindow = true;
+            return true;
+        }
+        // Not in a popup of its own that the user opened.
+        if (widget && widget != m_window && !m_window->isAncestorOf(widget))
             break;
         // Its release too: a press begun before the window opened presses
         // nothing in it either.

@@ -18,6 +18,12 @@ namespace tessaro::kit {
 // rested as it showed, a press at that point, the double-click after it and
 // their release reach nothing in it.
 //
+// A press refused takes nothing either: the keyboard focus, the caret and the
+// selection stay where they were. Qt hands the focus to what is clicked before
+// that widget's filters see the press, so the press is refused where the
+// system window receives it, by where it lands: on the widget whole, the
+// parts it gained while up included.
+//
 // It watches only the guarded widget, its children and the system window it
 // stands in, and only from the widget's showing to the pointer's first move or
 // its hiding. A move made over another window is not seen; the press that
@@ -49,12 +55,18 @@ protected:
 private:
     void guard();
     void stop();
+    void watch(QObject *object);
+    // Whether a press or release the system window received lands on the
+    // guarded widget, as the window would deliver it.
+    bool landsOnWidget(const QMouseEvent &event) const;
 
     QPointer<QWidget> m_window;
     // What it watches besides the window while it guards.
     QList<QPointer<QObject>> m_watched;
     QPoint m_restAt;
     bool m_guarding = false;
+    // A press refused at the system window: its release is refused there too.
+    bool m_refusedAtWindow = false;
 };
 
 } // namespace tessaro::kit

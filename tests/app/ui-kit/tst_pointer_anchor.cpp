@@ -6,6 +6,7 @@
 #include "still_pointer_guard.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -295,47 +296,67 @@ private slots:
 
     // A bar that comes up by itself within a window (a save prompt): a press
     // on it at the point where the pointer rested as it came is refused
-    // until the pointer moves; a press there on the rest of the window,
-    // beside the bar, is the user's.
+    // until the pointer moves, on a part it gained while up too, and takes
+    // nothing: the field typed in keeps the focus, its caret and its
+    // selection. A press there on the rest of the window, beside the bar, is
+    // the user's.
     void aBarComingUpUnderAStillPointerTakesNoPressUntilItMoves_data()
     {
         QTest::addColumn<bool>("onTheBar"); // where the pointer rests
-        QTest::newRow("resting on the bar") << true;
-        QTest::newRow("resting beside the bar") << false;
+        QTest::addColumn<bool>("addedLater"); // the part under it comes to the bar once it is up
+        QTest::newRow("resting on the bar") << true << false;
+        QTest::newRow("resting on a part the bar gained while up") << true << true;
+        QTest::newRow("resting beside the bar") << false << false;
     }
     void aBarComingUpUnderAStillPointerTakesNoPressUntilItMoves()
     {
         QFETCH(bool, onTheBar);
+        QFETCH(bool, addedLater);
         QWidget window;
         window.setGeometry(200, 200, 300, 200);
         auto *beside = new Block(40);
         beside->setParent(&window);
         beside->setGeometry(10, 10, 280, 40);
+        auto *field = new QLineEdit(QStringLiteral("abcdef"), &window);
+        field->setGeometry(10, 60, 280, 30);
         auto *bar = new QWidget(&window);
         bar->setGeometry(10, 120, 280, 60);
+        auto *column = new QVBoxLayout(bar);
         auto *button = new Block(40);
-        (new QVBoxLayout(bar))->addWidget(button);
+        if (!addedLater)
+            column->addWidget(button);
         bar->hide();
         auto *guard = new StillPointerGuard(bar);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        field->setSelection(1, 3);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
         QVERIFY(!guard->isGuarding());
         Block *target = onTheBar ? button : beside;
         const QPoint rest = onTheBar ? QPoint(150, 150) : QPoint(150, 30);
         restPointer(&window, rest);
         bar->show();
+        if (addedLater)
+            column->addWidget(button);
         QTRY_COMPARE(window.childAt(rest), target);
         QVERIFY(guard->isGuarding());
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, rest);
+        QCOMPARE(target->presses, onTheBar ? 0 : 1);
         QCOMPARE(target->clicks, onTheBar ? 0 : 1);
         if (!onTheBar)
             return;
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->selectedText(), QStringLiteral("bcd"));
+        QCOMPARE(field->cursorPosition(), 4);
 
         // Once the pointer moves, the bar is the user's: and idle again.
         restPointer(&window, rest + QPoint(2, 1));
         QVERIFY(!guard->isGuarding());
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, rest + QPoint(2, 1));
         QCOMPARE(button->clicks, 1);
+        QCOMPARE(QApplication::focusWidget(), button);
     }
 
     // Rows that arrive above a pointer at rest push down what it rests on:

@@ -543,7 +543,10 @@ void GenericModuleView::placeBar()
         m_bar->raise();
     if (m_shadows->geometry() != place)
         m_shadows->setGeometry(place);
-    m_shadows->stackUnder(m_bar);
+    // Right under the bar: restacked only once something came between (the
+    // bar raised over a sibling added), not at every placing.
+    if (const QObjectList &stack = children(); stack.indexOf(m_shadows) + 1 != stack.indexOf(m_bar))
+        m_shadows->stackUnder(m_bar);
     // The cards where they stand now, not after the next turn of the event loop.
     if (m_bar->layout())
         m_bar->layout()->activate();

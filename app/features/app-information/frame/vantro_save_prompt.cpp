@@ -119,16 +119,18 @@ public:
     // The height of its last line filled.
     int fullHeight() const { return m_maxLines * fontMetrics().lineSpacing() + frameRoom(); }
     // Whether its text runs past its last line at `width`.
-    bool isCutAt(int width) const
+    bool isCutAt(int width) const { return rowsAt(width) > m_maxLines; }
+    // How many rows its text takes at `width`, counted up to one past its last.
+    int rowsAt(int width) const
     {
         if (text().isEmpty())
-            return false;
+            return 0;
         // Counted in rows as the label lays its text out, not in pixels: its
         // rows stand a little taller than the font's line spacing.
         const QMargins margins = contentsMargins();
         const int rowWidth = width - 2 * margin() - margins.left() - margins.right();
         if (rowWidth <= 0)
-            return true;
+            return m_maxLines + 1;
         QString shown = text();
         shown.replace(u'\n', QChar::LineSeparator);
         QTextLayout layout(shown, font());
@@ -139,7 +141,7 @@ public:
             ++rows;
         }
         layout.endLayout();
-        return rows > m_maxLines;
+        return rows;
     }
     bool isCut() const { return isCutAt(width()); }
 
@@ -272,10 +274,12 @@ private:
 
 namespace {
 
+// The application's focus ring is the one sign of the focus: a style sheet's
+// button would otherwise draw the style's own focus frame inside it too.
 QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabledFill, const QColor &disabledText)
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                          " padding: 8px 18px; font-weight: 500; }"
+                          " padding: 8px 18px; font-weight: 500; outline: none; }"
                           "QPushButton:disabled { background: %3; color: %4; }")
         .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb), disabledFill.name(QColor::HexArgb),
              disabledText.name(QColor::HexArgb));
@@ -304,6 +308,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     column->setSpacing(16);
 
     auto *statusRow = new QHBoxLayout;
+    m_statusRow = statusRow;
     statusRow->setSpacing(8);
     m_status =
         new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange), 14, 18);
@@ -381,12 +386,15 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     // Whether a failure is cut, and Details offered for it, follows the
     // width the issue line gets.
     m_error->installEventFilter(this);
+    // Where the symbol stands beside the message follows the rows the
+    // message takes at its width.
+    m_message->installEventFilter(this);
     if (m_onShowErrors) {
         m_details = new QPushButton(tr("Details"));
         m_details->setFlat(true);
         m_details->setCursor(Qt::PointingHandCursor);
         m_details->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
-        m_details->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; }")
+        m_details->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; outline: none; }")
                                      .arg(theme::color(ColorRole::Red).name()));
         m_details->setText(tr("Hide Details"));
         m_detailsWidth = m_details->sizeHint().width();
@@ -664,6 +672,7 @@ void VantroSavePrompt::refresh()
                          : QStringList();
     m_hasBlockers = !errors.isEmpty();
     refreshDetails();
+    alignStatusSymbol();
     updateGeometry();
 }
 
@@ -747,7 +756,20 @@ bool VantroSavePrompt::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_error && event->type() == QEvent::Resize && !m_failureLines.isEmpty())
         refreshDetails();
+    if (watched == m_message && event->type() == QEvent::Resize)
+        alignStatusSymbol();
     return QWidget::eventFilter(watched, event);
+}
+
+void VantroSavePrompt::alignStatusSymbol()
+{
+    // A message on one row stands in the middle of the height it is given
+    // (the buttons' beside them), and the symbol with it; over more rows the
+    // symbol stands on the first.
+    const Qt::Alignment wanted = m_message->rowsAt(m_message->width()) <= 1 ? Qt::AlignVCenter : Qt::AlignTop;
+    const QLayoutItem *item = m_statusRow->itemAt(m_statusRow->indexOf(m_status));
+    if (item && item->alignment() != wanted)
+        m_statusRow->setAlignment(m_status, wanted);
 }
 
 void VantroSavePrompt::applySaveLook(bool saving)

@@ -135,6 +135,8 @@ private:
     // line cuts, and the list it opens.
     void refreshDetails();
     void refreshBlockers(bool hasErrors);
+    // The status symbol on the message's first row.
+    void alignStatusSymbol();
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_tracker;
     std::function<void()> m_onShowErrors;
@@ -165,6 +167,7 @@ private:
     bool placeHead();
     QBoxLayout *m_head = nullptr;
     QSpacerItem *m_buttonsEnd = nullptr;
+    QBoxLayout *m_statusRow = nullptr;
     kit::SymbolView *m_status = nullptr;
     motion::LoopMotion *m_statusPulse = nullptr;
     CappedLabel *m_message = nullptr;

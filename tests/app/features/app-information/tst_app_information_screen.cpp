@@ -1467,6 +1467,27 @@ private slots:
             QTRY_COMPARE(FocusRings::ringedWidget(), discard);
         else
             QCOMPARE(FocusRings::ringedWidget(), nullptr);
+        if (!fromPrompt)
+            return;
+        // The ring is the one sign of the focus, the keyboard's moves of it
+        // too: the prompt's Discard itself, its ring aside, paints as it
+        // does once the focus has moved on.
+        const auto painted = [discard] {
+            const qreal ratio = discard->devicePixelRatioF();
+            QImage image((QSizeF(discard->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            discard->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            return image;
+        };
+        QWindow *keys = screen->window()->windowHandle();
+        QTest::keyClick(keys, Qt::Key_Tab);
+        QTest::keyClick(keys, Qt::Key_Backtab);
+        QTRY_COMPARE(FocusRings::ringedWidget(), discard);
+        const QImage focused = painted();
+        QTest::keyClick(keys, Qt::Key_Tab);
+        QTRY_VERIFY(!discard->hasFocus());
+        QVERIFY(painted() == focused);
     }
 
     // A name typed right after switching to a language stays typed once
@@ -4376,8 +4397,9 @@ private slots:
     // The pointer rests where a bar comes up by itself with the next key (the
     // room kept free for the prompt, or under the section being edited):
     // however long it stays there, a press without a move was aimed at what
-    // stood there before and saves or discards nothing; once it has moved,
-    // the press is the user's. The keyboard is no matter of the pointer.
+    // stood there before and saves or discards nothing, nor takes the focus
+    // from the field typed in; once it has moved, the press is the user's.
+    // The keyboard is no matter of the pointer.
     void aBarComingUpUnderAStillPointerTakesNoPressUntilItMoves_data()
     {
         QTest::addColumn<QSize>("size");
@@ -4451,6 +4473,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(button->isVisible() && !prompt->graphicsEffect() && window->childAt(aim) == button,
                                   qPrintable(under()), 10000);
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const int caret = line->cursorPosition();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, aim);
         QVERIFY(testing::runQueuedWork());
         QVERIFY(!prompt->isSubmitting());
@@ -4458,6 +4481,15 @@ private slots:
         QVERIFY(writes().isEmpty());
         QVERIFY(screen->submissionManager()->hasUnsavedChanges());
         QCOMPARE(line->text(), stored + QStringLiteral("s"));
+        // Nor did the press take the focus: the next key, typed wherever the
+        // focus is, lands in the field where the caret was.
+        QCOMPARE(QApplication::focusWidget(), line);
+        QCOMPARE(line->cursorPosition(), caret);
+        QTest::keyClick(window->windowHandle(), 't');
+        QCOMPARE(line->text(), stored + QStringLiteral("st"));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(!asking());
+        QVERIFY(writes().isEmpty());
 
         // A small move, and the press is the user's.
         const QPoint moved = aim + QPoint(2, 0);
@@ -5088,6 +5120,64 @@ private slots:
         QWidget *hit = screen->childAt(inWindow.center());
         QVERIFY2(hit && hit != bar && !bar->isAncestorOf(hit),
                  hit ? hit->metaObject()->className() : "nothing");
+    }
+
+    // The cards' shadows lie right under the bar, over the page: restacked
+    // once something came between (a sibling the bar rises over), not as
+    // the bar is merely placed anew.
+    void theCardsShadowsAreRestackedOnlyWhenSomethingCameBetween()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->resize(QSize(1200, 900));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        QCursor::setPos(screen->mapToGlobal(QPoint(2, 2)));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QApplication::setCursorFlashTime(0);
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        GenericModuleView *frame = screen->moduleFrame();
+        QWidget *bar = frame->floatingBar();
+        auto *shadows = frame->findChild<QWidget *>(QStringLiteral("moduleCardShadows"));
+        QVERIFY(shadows);
+        // The frame's widgets from the bottom of the stack up.
+        const auto stack = [frame] {
+            QList<QWidget *> widgets;
+            for (QObject *child : frame->children())
+                if (auto *widget = qobject_cast<QWidget *>(child))
+                    widgets.append(widget);
+            return widgets;
+        };
+        const auto rightUnderTheBar = [&] {
+            const QList<QWidget *> widgets = stack();
+            return widgets.last() == bar && widgets.at(widgets.size() - 2) == shadows;
+        };
+        QVERIFY(rightUnderTheBar());
+        struct Restacks : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::ZOrderChange ? 1 : 0;
+                return false;
+            }
+        } restacks;
+        shadows->installEventFilter(&restacks);
+        // Placed anew as the window and what the prompt says change.
+        screen->resize(QSize(1240, 880));
+        append(*screen, QStringLiteral("subtitleRow"), QStringLiteral(" Now"));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        QCOMPARE(restacks.count, 0);
+
+        auto *between = new QWidget(frame);
+        between->setGeometry(bar->geometry());
+        between->show();
+        screen->resize(QSize(1200, 900));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        QVERIFY(rightUnderTheBar());
+        QVERIFY(stack().indexOf(between) < stack().indexOf(shadows));
+        QVERIFY(restacks.count > 0);
+        shadows->removeEventFilter(&restacks);
     }
 
     // Stacked over the readiness element in a narrow window, the prompt that

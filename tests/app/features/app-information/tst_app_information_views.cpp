@@ -651,6 +651,106 @@ private slots:
         QVERIFY(!prompt->graphicsEffect());
     }
 
+    // The line a save that ended well leaves, its tick beside it: the tick
+    // stands centred on the text's first line, its capitals, wherever the
+    // line stands (above the buttons, beside them on one line or on two).
+    void theSavedLinesTickIsCentredOnItsText_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("above the buttons") << QSize(1400, 900);
+        QTest::newRow("beside the buttons, one line") << QSize(700, 700);
+        QTest::newRow("beside the buttons, two lines") << QSize(1400, 700);
+    }
+    void theSavedLinesTickIsCentredOnItsText()
+    {
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto entity = std::make_shared<FakeEntity>();
+        QVERIFY(values.changeTracker->registerEntity(entity));
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = QStringLiteral("Name");
+        auto *row = new kit::TrackedEditableFieldRow(entity->name, options);
+        values.content = row;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("X"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(prompt->messageText(), QStringLiteral("Your changes are saved."));
+        QCOMPARE(prompt->statusSymbol()->symbolName(), QStringLiteral("checkmark.circle.fill"));
+        QVERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(line);
+
+        // Read off the prompt's own picture, in its pixels: the rows the tick
+        // inks, and those of the text's first letter, from the top of the
+        // capitals to the baseline. How far apart their middles are.
+        const auto apart = [prompt, line]() -> qreal {
+            const QImage shown = prompt->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const qreal ratio = shown.devicePixelRatio();
+            const auto pixels = [&](const QWidget *part) {
+                return QRect(QPointF(QPointF(part->mapTo(prompt, QPoint(0, 0))) * ratio).toPoint(),
+                             (QSizeF(part->size()) * ratio).toSize());
+            };
+            const QColor ground = shown.pixelColor(pixels(line).topLeft());
+            const auto inks = [&](int x, int y) {
+                const QColor at = shown.pixelColor(x, y);
+                return std::abs(at.red() - ground.red()) + std::abs(at.green() - ground.green()) +
+                           std::abs(at.blue() - ground.blue()) >
+                       120;
+            };
+            // The rows inked from the first inked column on, up to the first
+            // column after it with no ink.
+            const auto firstInkedRows = [&](const QRect &box) {
+                int top = -1;
+                int bottom = -1;
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    bool any = false;
+                    for (int y = box.top(); y <= box.bottom(); ++y)
+                        if (inks(x, y)) {
+                            any = true;
+                            top = top < 0 ? y : std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                    if (!any && top >= 0)
+                        break;
+                }
+                return std::pair(top, bottom);
+            };
+            const auto [tickTop, tickBottom] = firstInkedRows(pixels(prompt->statusSymbol()));
+            // Within the first line: from the text's top down by a line.
+            QRect firstLine = pixels(line);
+            for (int y = firstLine.top(); y <= firstLine.bottom(); ++y) {
+                bool any = false;
+                for (int x = firstLine.left(); x <= firstLine.right() && !any; ++x)
+                    any = inks(x, y);
+                if (any) {
+                    firstLine.setTop(y);
+                    break;
+                }
+            }
+            firstLine.setHeight(qRound(line->fontMetrics().height() * ratio));
+            const auto [capTop, baseline] = firstInkedRows(firstLine);
+            if (tickTop < 0 || capTop < 0)
+                return 1000;
+            return ((tickTop + tickBottom) - (capTop + baseline)) / 2.0 / ratio;
+        };
+        // At rest with the saved line, before it leaves.
+        qreal last = 0;
+        QTRY_VERIFY2(prompt->isVisible() && !prompt->graphicsEffect() && std::abs(last = apart()) <= 1.0,
+                     qPrintable(QStringLiteral("the tick's middle %1 px below the text's").arg(last)));
+    }
+
     // The prompt's Save sends two sections and the user stops one of them in
     // a question of its own: what the other stored is told as saved, the
     // stop as no failure, and what was stopped stays to be saved. Typed on
