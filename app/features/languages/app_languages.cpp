@@ -250,8 +250,10 @@ bool AppLanguages::hasUnsavedChanges() const
 QString AppLanguages::changeDescription() const
 {
     QStringList parts;
+    // The new primary is named: the bar may be all that is in sight of the
+    // change, and it says which language the save makes primary.
     if (primaryLanguage.hasChanged())
-        parts.append(QStringLiteral("primary language"));
+        parts.append(tr("primary language %1").arg(localeDisplayName(primaryLanguage.wrappedValue().locale)));
     // The languages to add and to remove are what changed in the list: the
     // list is named itself only where they do not tell its change.
     QStringList listChanges;
