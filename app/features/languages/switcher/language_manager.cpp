@@ -390,7 +390,7 @@ void LanguageRow::confirmPrimary()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Set Primary Language"),
-                          tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)),
+                          primaryMessage(locale),
                           tr("Set as Primary"), false,
                           [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
 }

@@ -360,6 +360,15 @@ QString removalMessage(const AppLanguages &languages, const QString &locale)
         .arg(name);
 }
 
+QString primaryMessage(const QString &locale)
+{
+    // Like every language change it waits for Save, which the question says
+    // before the user answers it.
+    return QObject::tr("Set %1 as the primary language for your app? It becomes primary when you save your "
+                       "language changes. Until then, Discard takes it back.")
+        .arg(localeDisplayName(locale));
+}
+
 bool matchesLanguageSearch(const QString &locale, const QString &searchText)
 {
     if (searchText.isEmpty())
@@ -865,7 +874,7 @@ void ActiveLanguageCard::confirmPrimary()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Set Primary Language"),
-                          tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)),
+                          primaryMessage(locale),
                           tr("Set as Primary"), false,
                           [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
 }

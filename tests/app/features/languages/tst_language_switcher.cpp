@@ -3302,6 +3302,66 @@ private slots:
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
     }
 
+    // The Set as Primary question, from a card or from the manager's row,
+    // says the change waits for Save and what takes it back; Enter or
+    // Escape on it changes nothing.
+    void theSetAsPrimaryQuestionSaysItWaitsForSave_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<int>("key");
+        QTest::newRow("card, enter") << false << int(Qt::Key_Return);
+        QTest::newRow("card, escape") << false << int(Qt::Key_Escape);
+        QTest::newRow("manager, enter") << true << int(Qt::Key_Return);
+        QTest::newRow("manager, escape") << true << int(Qt::Key_Escape);
+    }
+    void theSetAsPrimaryQuestionSaysItWaitsForSave()
+    {
+        QFETCH(bool, manager);
+        QFETCH(int, key);
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        std::unique_ptr<LanguageListSheet> sheet;
+        if (manager)
+            sheet = std::make_unique<LanguageManagerSheet>(languages);
+        else
+            sheet = std::make_unique<LanguageSwitcherSheet>(languages);
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+        QToolButton *star = nullptr;
+        QWidget *entry = nullptr;
+        QTRY_VERIFY([&] {
+            if (manager) {
+                for (LanguageRow *row : static_cast<LanguageManagerSheet *>(sheet.get())->rows()) {
+                    if (row->locale() == QLatin1String("de-DE")) {
+                        entry = row;
+                        star = row->setPrimaryButton();
+                    }
+                }
+            } else if (ActiveLanguageCard *card =
+                           activeCard(static_cast<LanguageSwitcherSheet *>(sheet.get()), QStringLiteral("de-DE"))) {
+                entry = card;
+                star = card->setPrimaryButton();
+            }
+            return star != nullptr;
+        }());
+        QVERIFY(testing::enter(entry));
+        QTRY_VERIFY(star->isVisible());
+        QVERIFY(testing::clickWhenReachable(star));
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    box->objectName() == QLatin1String("languageConfirmation"));
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        const QString name = localeDisplayName(QStringLiteral("de-DE"));
+        QCOMPARE(box->text(), QStringLiteral("Set %1 as the primary language for your app? It becomes primary when "
+                                             "you save your language changes. Until then, Discard takes it back.")
+                                  .arg(name));
+        const QPointer<QMessageBox> asked(box);
+        QTest::keyClick(box->windowHandle(), Qt::Key(key));
+        QTRY_VERIFY(!asked || !asked->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        QVERIFY(!languages->hasUnsavedChanges());
+    }
+
     // Set as Primary marks the new primary where its card stands: under the
     // pointer that clicked the star, from any card, the same card stays, and
     // the card that was primary loses its mark where it is. Opened again,
