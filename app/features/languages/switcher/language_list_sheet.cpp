@@ -11,6 +11,7 @@
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
 #include "still_pointer_guard.h"
+#include "symbol_view.h"
 #include "theme.h"
 #include "wheel_forward.h"
 
@@ -135,6 +136,30 @@ QString LanguageListSheet::saveStatusText() const
     return m_saveStatusText && m_saveStatus->isVisibleTo(this) ? m_saveStatusText->text() : QString();
 }
 
+QString LanguageListSheet::savedLineText() const
+{
+    return m_savedLine && m_savedLine->isVisibleTo(this) ? m_savedLineText->text() : QString();
+}
+
+void LanguageListSheet::showSaved()
+{
+    // A save that kept its copies' marks only in part says "Saved" in its
+    // own warning, in the same room.
+    m_showsSaved = m_appLanguages->unkeptCopiesWarning().isEmpty() && !m_appLanguages->hasUnsavedChanges();
+    showSavedLine();
+}
+
+void LanguageListSheet::showSavedLine()
+{
+    if (!m_savedLine)
+        return;
+    // Told until what it tells is no longer so: a change made since, or a
+    // save running again, which tells of itself here.
+    if (m_appLanguages->isSaveRunning() || m_appLanguages->hasUnsavedChanges())
+        m_showsSaved = false;
+    m_savedLine->setVisible(m_showsSaved);
+}
+
 void LanguageListSheet::showSaveState()
 {
     const bool running = m_appLanguages->isSaveRunning();
@@ -161,6 +186,7 @@ void LanguageListSheet::showSaveState()
         m_saveStatus->setVisible(running);
     }
     showCopiedTextsNote();
+    showSavedLine();
     // Close stays pressable while a save runs, so a press is answered with
     // the reason instead of being swallowed by a greyed-out button.
     if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton")))
@@ -314,6 +340,21 @@ QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
     m_saveStatusText->setFont(theme::font(TextStyle::Callout));
     statusRow->addWidget(m_saveStatusText, 1, Qt::AlignTop);
     footerColumn->addWidget(m_saveStatus);
+    m_savedLine = new QWidget(m_footer);
+    m_savedLine->setObjectName(QStringLiteral("languagesSavedLine"));
+    auto *savedRow = new QHBoxLayout(m_savedLine);
+    savedRow->setContentsMargins(0, 0, 0, 0);
+    savedRow->setSpacing(8);
+    savedRow->addWidget(
+        new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 14, 14, false,
+                            m_savedLine),
+        0, Qt::AlignTop);
+    m_savedLineText = new QLabel(tr("Your language changes are saved."), m_savedLine);
+    m_savedLineText->setWordWrap(true);
+    m_savedLineText->setFont(theme::font(TextStyle::Callout));
+    savedRow->addWidget(m_savedLineText, 1, Qt::AlignTop);
+    m_savedLine->hide();
+    footerColumn->addWidget(m_savedLine);
     footerColumn->addStretch(1);
     // Its room is there from the start, for the longest of what it tells
     // (a save, the change it held, a close refused, the texts an addition
@@ -405,6 +446,8 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
             return languages && languages->isSendingLanguages();
         });
     connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, m_form->flow(), &kit::SaveDiscardFlow::stateChanged);
+    connect(m_form->flow(), &kit::SaveDiscardFlow::saveSucceeded, this, &LanguageListSheet::showSaved);
+    connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageListSheet::showSavedLine);
     outer->addWidget(m_form, 1);
     outer->addWidget(makeFooter(true));
 }

@@ -38,6 +38,9 @@ public:
     QWidget *saveStatus() const { return m_saveStatus; }
     QString saveStatusText() const;
     QWidget *footer() const { return m_footer; }
+    // The line that says the sheet's own save went through, in the same
+    // room, until the languages are changed again; empty while none shows.
+    QString savedLineText() const;
 
     // Says on the status line that `notMade`, asked for while the running
     // save went on, was not done; said until the save has ended.
@@ -111,6 +114,9 @@ protected:
 
 private:
     void showCopiedTextsNote();
+    // The sheet's Save went through: said where the bar was, as it goes.
+    void showSaved();
+    void showSavedLine();
     // The footer's height for the longest it may say at its width.
     void keepFooterRoom();
     // The copied-texts note naming `which` languages, copied from `primary`.
@@ -123,6 +129,9 @@ private:
     QWidget *m_saveStatus = nullptr;
     QLabel *m_saveStatusText = nullptr;
     bool m_showsCopiedTextsNote = false;
+    QWidget *m_savedLine = nullptr;
+    QLabel *m_savedLineText = nullptr;
+    bool m_showsSaved = false;
     QPointer<QLabel> m_copiedTextsNote;
     // What was last asked for during the running save and not done.
     QString m_heldChange;

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -1741,6 +1742,75 @@ private slots:
             QCOMPARE(finished.count(), 1);
         }
         fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        fixture.stop();
+    }
+
+    // The sheet's Save, answered late, says how it ended where the bar was:
+    // gone through, a line under the lists says so until the languages are
+    // changed again; failed, the bar stays with the change, and the alert
+    // over the sheet tells the service's reason.
+    void theSheetsSaveSaysHowItEnded_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("failed") << true;
+    }
+    void theSheetsSaveSaysHowItEnded()
+    {
+        QFETCH(bool, fails);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        testing::scrollIntoView(availableCard(sheet, QStringLiteral("fr-FR")));
+        QVERIFY(testing::clickWhenReachable(availableCard(sheet, QStringLiteral("fr-FR"))));
+        QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+        QCOMPARE(sheet->savedLineText(), QString());
+
+        fixture.server->setLatency(std::chrono::milliseconds(800), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (fails)
+            fixture.server->failNext(
+                QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 409,
+                QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("409")},
+                                       {QStringLiteral("code"), QStringLiteral("ENTITY_ERROR")},
+                                       {QStringLiteral("title"), QStringLiteral("The request entity is not valid.")},
+                                       {QStringLiteral("detail"), QStringLiteral("The version is being reviewed.")}}});
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QCOMPARE(sheet->savedLineText(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+
+        const auto alert = [sheet] { return sheet->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        if (!fails) {
+            QTRY_COMPARE(sheet->savedLineText(), QStringLiteral("Your language changes are saved."));
+            QVERIFY(testing::reachable(sheet->findChild<QWidget *>(QStringLiteral("languagesSavedLine"))));
+            QVERIFY(!alert());
+            // It says what is so, and goes with the next change.
+            QVERIFY(testing::runQueuedWork());
+            testing::scrollIntoView(availableCard(sheet, QStringLiteral("it")));
+            QVERIFY(testing::clickWhenReachable(availableCard(sheet, QStringLiteral("it"))));
+            QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
+            QTRY_COMPARE(sheet->savedLineText(), QString());
+        } else {
+            QTRY_VERIFY(alert());
+            QVERIFY2(alert()->informativeText().contains(QStringLiteral("The version is being reviewed.")),
+                     qPrintable(alert()->informativeText()));
+            QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
+            QTRY_VERIFY(!alert());
+            QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+            QCOMPARE(sheet->savedLineText(), QString());
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
 
