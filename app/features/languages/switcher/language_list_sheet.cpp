@@ -69,8 +69,17 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
     kit::letQuitKeyThrough(this);
     m_focusBefore = QApplication::focusWidget();
     connect(this, &QDialog::finished, this, [this] {
+        const auto usable = [this](const QWidget *widget) {
+            return widget && !isAncestorOf(widget) && widget->isVisible() && widget->isEnabled();
+        };
+        // A field typed in keeps the keyboard through the sheet (its button
+        // takes none from a click); anywhere else, such as the sidebar row
+        // clicked last, the user was at the button that opened the sheet.
         QWidget *back = m_focusBefore;
-        if (!back || isAncestorOf(back) || !back->isVisible() || !back->isEnabled())
+        const bool typedIn = usable(back) && back->testAttribute(Qt::WA_InputMethodEnabled);
+        if (!typedIn && usable(m_opener))
+            back = m_opener;
+        if (!usable(back))
             return;
         // The window comes forward only for a user who was in the sheet; one
         // closing by itself, with its screen, leaves the user where they are.
@@ -498,12 +507,30 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
             }
         }
     }
-    if (m_lists) {
-        holder->removeWidget(m_lists);
-        m_lists->deleteLater();
+    // The keyboard stays on the entry it was on (a card just clicked, a
+    // row tabbed to): the old one goes with the old lists, and the sheet
+    // would be left with no focus, which its next activation hands to the
+    // first control there is.
+    QString focusedKey;
+    QString focusedName;
+    if (QWidget *focused = focusWidget(); m_lists && focused && m_lists->isAncestorOf(focused)) {
+        for (QWidget *up = focused; up && up != m_lists; up = up->parentWidget()) {
+            if (isListEntry(up, m_lists)) {
+                focusedKey = entryKey(up);
+                focusedName = up->accessibleName();
+                break;
+            }
+        }
+    }
+    QWidget *old = m_lists;
+    if (old) {
+        holder->removeWidget(old);
+        old->deleteLater();
     }
     holder->insertWidget(0, lists);
     m_lists = lists;
+    if (!focusedName.isEmpty())
+        keepFocusIn(old, lists, focusedKey, focusedName);
     if (keptName.isEmpty())
         return;
     lists->show();
@@ -518,6 +545,38 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
         bar->setValue(bar->value() + row->mapTo(viewport, QPoint()).y() - keptY);
         break;
     }
+}
+
+void LanguageListSheet::keepFocusIn(QWidget *old, QWidget *lists, const QString &key, const QString &name)
+{
+    // The same entry where it still takes the keyboard; else the entry of
+    // the same language (an addition's card is now among the version's
+    // languages); else the search, which is where the keys go on from.
+    const auto accepts = [](const QWidget *entry) {
+        return entry->isEnabled() && (entry->focusPolicy() & Qt::TabFocus);
+    };
+    QPointer<QWidget> target;
+    const QList<QWidget *> entries = lists->findChildren<QWidget *>();
+    for (QWidget *entry : entries)
+        if (!target && isListEntry(entry, lists) && entryKey(entry) == key && accepts(entry))
+            target = entry;
+    for (QWidget *entry : entries)
+        if (!target && isListEntry(entry, lists) && entry->accessibleName() == name && accepts(entry))
+            target = entry;
+    if (!target)
+        target = m_searchBar->field();
+    // Once the new lists show: a hidden entry takes no focus.
+    const QPointer<QWidget> gone(old);
+    const QPointer<QWidget> shown(lists);
+    QTimer::singleShot(0, this, [this, target, gone, shown] {
+        if (!target || shown != m_lists)
+            return;
+        // Not over a place the user has moved the keyboard to since.
+        QWidget *now = focusWidget();
+        if (now && now != target && !(gone && gone->isAncestorOf(now)) && !shown->isAncestorOf(now))
+            return;
+        target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void LanguageListSheet::revealAdded(QWidget *row)

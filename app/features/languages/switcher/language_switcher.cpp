@@ -1499,6 +1499,7 @@ void LanguageSwitcherButton::openSheet()
     }
     m_sheet = new LanguageSwitcherSheet(m_appLanguages, window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->setOpener(this);
     m_chevronTurn->setTarget(1);
     const QPointer<motion::Tween> turn = m_chevronTurn;
     connect(m_sheet, &QDialog::finished, this, [turn] {
