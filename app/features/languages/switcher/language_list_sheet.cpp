@@ -354,10 +354,9 @@ QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
     auto *savedRow = new QHBoxLayout(m_savedLine);
     savedRow->setContentsMargins(0, 0, 0, 0);
     savedRow->setSpacing(8);
-    savedRow->addWidget(
-        new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 14, 14, false,
-                            m_savedLine),
-        0, Qt::AlignTop);
+    savedRow->addWidget(new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 14,
+                                            14, false, m_savedLine),
+                        0, Qt::AlignTop);
     m_savedLineText = new QLabel(tr("Your language changes are saved."), m_savedLine);
     m_savedLineText->setWordWrap(true);
     m_savedLineText->setFont(theme::font(TextStyle::Callout));

@@ -227,9 +227,8 @@ private slots:
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja")}
             << QStringLiteral("primary language français (France), 1 language to add");
         // A language made primary as it is added is named as the new primary.
-        QTest::newRow("an addition made primary")
-            << QStringList{QStringLiteral("add ja"), QStringLiteral("primary ja")}
-            << QStringLiteral("primary language 日本語, 1 language to add");
+        QTest::newRow("an addition made primary") << QStringList{QStringLiteral("add ja"), QStringLiteral("primary ja")}
+                                                  << QStringLiteral("primary language 日本語, 1 language to add");
         QTest::newRow("primary and a removal")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("remove de-DE")}
             << QStringLiteral("primary language français (France), 1 language to remove");

@@ -1762,8 +1762,8 @@ private slots:
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
-        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
-            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10000, false});
         auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
         languages->setEditorsTracker(tracker);
         QWidget window;
