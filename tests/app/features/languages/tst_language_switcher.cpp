@@ -2417,10 +2417,10 @@ private slots:
         fixture.stop();
     }
 
-    // Right after a click on a card that adds a language, the focus is on
-    // no field of the sheet's form: the card clicked is gone with the lists
-    // built again. The Save key, pressed to the sheet, still saves the sheet
-    // the user is in.
+    // Right after a click on a card that adds a language, the lists are
+    // built again and the card clicked is gone with them: the keyboard stays
+    // on the language added, in its card built anew. The Save key, pressed
+    // to the sheet, saves the sheet the user is in.
     void theSaveKeySavesTheSheetRightAfterACardIsClicked()
     {
         fixtures::AppInformationFixture fixture;
@@ -2445,7 +2445,9 @@ private slots:
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::runQueuedWork());
-        QVERIFY(!sheet->formContainer()->isAncestorOf(QApplication::focusWidget()));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && sheet->isAncestorOf(focused));
+        QCOMPARE(focused->accessibleName(), localeDisplayName(added));
         fixture.server->clearRequests();
         QTest::keySequence(sheet->windowHandle(), QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 20000);
