@@ -3,6 +3,7 @@
 #include "app_language_aware.h"
 #include "available_language_service.h"
 #include "mock_application_service.h"
+#include "service_errors.h"
 #include "tracked_save.h"
 
 #include <QCoreApplication>
@@ -24,15 +25,11 @@ vantro::ValidationResult languageError(const QString &message, const QString &fi
     return vantro::ValidationResult(false, vantro::ValidationSeverity::error, message, fix);
 }
 
+// What App Store Connect said comes with it: "refused the request" alone
+// leaves the user nothing to act on.
 QString reasonOf(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return describeError(error);
 }
 
 QStringList sortedLocales(const QSet<QString> &locales)
@@ -250,8 +247,10 @@ bool AppLanguages::hasUnsavedChanges() const
 QString AppLanguages::changeDescription() const
 {
     QStringList parts;
+    // The new primary is named: the bar may be all that is in sight of the
+    // change, and it says which language the save makes primary.
     if (primaryLanguage.hasChanged())
-        parts.append(QStringLiteral("primary language"));
+        parts.append(tr("primary language %1").arg(localeDisplayName(primaryLanguage.wrappedValue().locale)));
     // The languages to add and to remove are what changed in the list: the
     // list is named itself only where they do not tell its change.
     QStringList listChanges;

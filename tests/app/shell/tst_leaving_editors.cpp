@@ -11,8 +11,11 @@
 #include "app_store_information_view.h"
 #include "application_service.h"
 #include "event_turns.h"
+#include "focus_walk.h"
+#include "language_list_sheet.h"
 #include "language_switcher.h"
 #include "pending_changes_indicator.h"
+#include "pointer_events.h"
 #include "submission_manager.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
@@ -432,6 +435,99 @@ private slots:
             return;
         }
         QTRY_VERIFY(!m_shell.window->isVisible());
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+    }
+
+    // The language sheet gives the keyboard back to where the user was: to
+    // the field typed in before it opened, else to the button that opened
+    // it, never to the first control of the window.
+    void theLanguageSheetGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("fromTheField");
+        QTest::newRow("typing in a field") << true;
+        QTest::newRow("after a click in the sidebar") << false;
+    }
+    void theLanguageSheetGivesTheFocusBack()
+    {
+        QFETCH(bool, fromTheField);
+        auto *button = infoScreen()->findChild<LanguageSwitcherButton *>();
+        QVERIFY(button);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nameField()));
+        if (!fromTheField) {
+            QWidget *row = m_shell.view()->sidebar()->row(SidebarItem::appInformation);
+            QTest::mouseClick(row, Qt::LeftButton);
+            QTRY_VERIFY(QApplication::focusWidget() != nameField());
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<LanguageSwitcherSheet> sheet;
+        QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+        QWidget *expected = fromTheField ? static_cast<QWidget *>(nameField()) : button;
+        QTRY_COMPARE(m_shell.window->focusWidget(), expected);
+        // Offscreen nothing hands the activation back as the sheet closes.
+        m_shell.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.window.get()));
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
+
+    // Staying in the quit question asked from the language sheet leaves the
+    // keyboard where it was in the sheet: in the search typed into, on the
+    // language just added by a click (whose card the sheet builds anew), on
+    // the bar's Save tabbed to. Never on the first control of the sheet.
+    void stayingFromTheLanguageSheetKeepsItsFocus_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("in the search") << QStringLiteral("search");
+        QTest::newRow("on a language added by a click") << QStringLiteral("added");
+        QTest::newRow("on Save") << QStringLiteral("save");
+    }
+    void stayingFromTheLanguageSheetKeepsItsFocus()
+    {
+        QFETCH(QString, where);
+        auto *button = infoScreen()->findChild<LanguageSwitcherButton *>();
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<LanguageSwitcherSheet> sheet;
+        QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QLineEdit *search = sheet->searchBar()->field();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(search));
+        QString added;
+        if (where == QLatin1String("search")) {
+            QTest::keyClicks(search, QStringLiteral("deu"));
+        } else {
+            QTRY_VERIFY(!sheet->availableCards().isEmpty());
+            AvailableLanguageCard *card = sheet->availableCards().constFirst();
+            added = card->accessibleName();
+            QVERIFY(testing::clickWhenReachable(card));
+            QTRY_VERIFY(button->appLanguages()->hasUnsavedChanges());
+            if (where == QLatin1String("save"))
+                QVERIFY(testing::tabTo(sheet->formContainer()->pendingChanges()->saveButton()));
+        }
+        QVERIFY(testing::runQueuedWork());
+        const QPointer<QWidget> before = QApplication::focusWidget();
+        QVERIFY(before && sheet->isAncestorOf(before));
+        if (!added.isEmpty() && where == QLatin1String("added"))
+            QCOMPARE(before->accessibleName(), added);
+
+        QTest::keyClick(sheet->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(openBox(QStringLiteral("unsavedChangesQuestion")));
+        answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesStay"));
+        QTRY_VERIFY(!openBox(QStringLiteral("unsavedChangesQuestion")));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(sheet && sheet->isVisible());
+        QTRY_COMPARE(sheet->focusWidget(), before.data());
+        // Offscreen nothing hands the activation back as the question closes.
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QCOMPARE(QApplication::focusWidget(), before.data());
+        if (where == QLatin1String("search")) {
+            QTest::keyClick(sheet->windowHandle(), Qt::Key_T);
+            QCOMPARE(search->text(), QStringLiteral("deut"));
+        }
+        sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))->click();
         QTRY_VERIFY(!sheet || !sheet->isVisible());
     }
 

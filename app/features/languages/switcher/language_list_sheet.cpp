@@ -11,6 +11,7 @@
 #include "save_discard_flow.h"
 #include "search_list_keys.h"
 #include "still_pointer_guard.h"
+#include "symbol_view.h"
 #include "theme.h"
 #include "wheel_forward.h"
 
@@ -68,8 +69,17 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
     kit::letQuitKeyThrough(this);
     m_focusBefore = QApplication::focusWidget();
     connect(this, &QDialog::finished, this, [this] {
+        const auto usable = [this](const QWidget *widget) {
+            return widget && !isAncestorOf(widget) && widget->isVisible() && widget->isEnabled();
+        };
+        // A field typed in keeps the keyboard through the sheet (its button
+        // takes none from a click); anywhere else, such as the sidebar row
+        // clicked last, the user was at the button that opened the sheet.
         QWidget *back = m_focusBefore;
-        if (!back || isAncestorOf(back) || !back->isVisible() || !back->isEnabled())
+        const bool typedIn = usable(back) && back->testAttribute(Qt::WA_InputMethodEnabled);
+        if (!typedIn && usable(m_opener))
+            back = m_opener;
+        if (!usable(back))
             return;
         // The window comes forward only for a user who was in the sheet; one
         // closing by itself, with its screen, leaves the user where they are.
@@ -135,6 +145,30 @@ QString LanguageListSheet::saveStatusText() const
     return m_saveStatusText && m_saveStatus->isVisibleTo(this) ? m_saveStatusText->text() : QString();
 }
 
+QString LanguageListSheet::savedLineText() const
+{
+    return m_savedLine && m_savedLine->isVisibleTo(this) ? m_savedLineText->text() : QString();
+}
+
+void LanguageListSheet::showSaved()
+{
+    // A save that kept its copies' marks only in part says "Saved" in its
+    // own warning, in the same room.
+    m_showsSaved = m_appLanguages->unkeptCopiesWarning().isEmpty() && !m_appLanguages->hasUnsavedChanges();
+    showSavedLine();
+}
+
+void LanguageListSheet::showSavedLine()
+{
+    if (!m_savedLine)
+        return;
+    // Told until what it tells is no longer so: a change made since, or a
+    // save running again, which tells of itself here.
+    if (m_appLanguages->isSaveRunning() || m_appLanguages->hasUnsavedChanges())
+        m_showsSaved = false;
+    m_savedLine->setVisible(m_showsSaved);
+}
+
 void LanguageListSheet::showSaveState()
 {
     const bool running = m_appLanguages->isSaveRunning();
@@ -161,6 +195,7 @@ void LanguageListSheet::showSaveState()
         m_saveStatus->setVisible(running);
     }
     showCopiedTextsNote();
+    showSavedLine();
     // Close stays pressable while a save runs, so a press is answered with
     // the reason instead of being swallowed by a greyed-out button.
     if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton")))
@@ -314,6 +349,20 @@ QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
     m_saveStatusText->setFont(theme::font(TextStyle::Callout));
     statusRow->addWidget(m_saveStatusText, 1, Qt::AlignTop);
     footerColumn->addWidget(m_saveStatus);
+    m_savedLine = new QWidget(m_footer);
+    m_savedLine->setObjectName(QStringLiteral("languagesSavedLine"));
+    auto *savedRow = new QHBoxLayout(m_savedLine);
+    savedRow->setContentsMargins(0, 0, 0, 0);
+    savedRow->setSpacing(8);
+    savedRow->addWidget(new kit::SymbolView(QStringLiteral("checkmark.circle.fill"), theme::color(ColorRole::Green), 14,
+                                            14, false, m_savedLine),
+                        0, Qt::AlignTop);
+    m_savedLineText = new QLabel(tr("Your language changes are saved."), m_savedLine);
+    m_savedLineText->setWordWrap(true);
+    m_savedLineText->setFont(theme::font(TextStyle::Callout));
+    savedRow->addWidget(m_savedLineText, 1, Qt::AlignTop);
+    m_savedLine->hide();
+    footerColumn->addWidget(m_savedLine);
     footerColumn->addStretch(1);
     // Its room is there from the start, for the longest of what it tells
     // (a save, the change it held, a close refused, the texts an addition
@@ -405,6 +454,8 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
             return languages && languages->isSendingLanguages();
         });
     connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, m_form->flow(), &kit::SaveDiscardFlow::stateChanged);
+    connect(m_form->flow(), &kit::SaveDiscardFlow::saveSucceeded, this, &LanguageListSheet::showSaved);
+    connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageListSheet::showSavedLine);
     outer->addWidget(m_form, 1);
     outer->addWidget(makeFooter(true));
 }
@@ -455,12 +506,30 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
             }
         }
     }
-    if (m_lists) {
-        holder->removeWidget(m_lists);
-        m_lists->deleteLater();
+    // The keyboard stays on the entry it was on (a card just clicked, a
+    // row tabbed to): the old one goes with the old lists, and the sheet
+    // would be left with no focus, which its next activation hands to the
+    // first control there is.
+    QString focusedKey;
+    QString focusedName;
+    if (QWidget *focused = focusWidget(); m_lists && focused && m_lists->isAncestorOf(focused)) {
+        for (QWidget *up = focused; up && up != m_lists; up = up->parentWidget()) {
+            if (isListEntry(up, m_lists)) {
+                focusedKey = entryKey(up);
+                focusedName = up->accessibleName();
+                break;
+            }
+        }
+    }
+    QWidget *old = m_lists;
+    if (old) {
+        holder->removeWidget(old);
+        old->deleteLater();
     }
     holder->insertWidget(0, lists);
     m_lists = lists;
+    if (!focusedName.isEmpty())
+        keepFocusIn(old, lists, focusedKey, focusedName);
     if (keptName.isEmpty())
         return;
     lists->show();
@@ -475,6 +544,38 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
         bar->setValue(bar->value() + row->mapTo(viewport, QPoint()).y() - keptY);
         break;
     }
+}
+
+void LanguageListSheet::keepFocusIn(QWidget *old, QWidget *lists, const QString &key, const QString &name)
+{
+    // The same entry where it still takes the keyboard; else the entry of
+    // the same language (an addition's card is now among the version's
+    // languages); else the search, which is where the keys go on from.
+    const auto accepts = [](const QWidget *entry) {
+        return entry->isEnabled() && (entry->focusPolicy() & Qt::TabFocus);
+    };
+    QPointer<QWidget> target;
+    const QList<QWidget *> entries = lists->findChildren<QWidget *>();
+    for (QWidget *entry : entries)
+        if (!target && isListEntry(entry, lists) && entryKey(entry) == key && accepts(entry))
+            target = entry;
+    for (QWidget *entry : entries)
+        if (!target && isListEntry(entry, lists) && entry->accessibleName() == name && accepts(entry))
+            target = entry;
+    if (!target)
+        target = m_searchBar->field();
+    // Once the new lists show: a hidden entry takes no focus.
+    const QPointer<QWidget> gone(old);
+    const QPointer<QWidget> shown(lists);
+    QTimer::singleShot(0, this, [this, target, gone, shown] {
+        if (!target || shown != m_lists)
+            return;
+        // Not over a place the user has moved the keyboard to since.
+        QWidget *now = focusWidget();
+        if (now && now != target && !(gone && gone->isAncestorOf(now)) && !shown->isAncestorOf(now))
+            return;
+        target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void LanguageListSheet::revealAdded(QWidget *row)

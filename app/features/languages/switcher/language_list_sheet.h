@@ -38,6 +38,14 @@ public:
     QWidget *saveStatus() const { return m_saveStatus; }
     QString saveStatusText() const;
     QWidget *footer() const { return m_footer; }
+    // The line that says the sheet's own save went through, in the same
+    // room, until the languages are changed again; empty while none shows.
+    QString savedLineText() const;
+
+    // The control that opened the sheet: the keyboard goes back to it as the
+    // sheet closes, unless it was in a field being typed in, which it goes
+    // back to instead.
+    void setOpener(QWidget *opener) { m_opener = opener; }
 
     // Says on the status line that `notMade`, asked for while the running
     // save went on, was not done; said until the save has ended.
@@ -111,6 +119,12 @@ protected:
 
 private:
     void showCopiedTextsNote();
+    // The sheet's Save went through: said where the bar was, as it goes.
+    void showSaved();
+    void showSavedLine();
+    // Hands the keyboard, held in `old` by the entry of `key` named `name`,
+    // to its like in `lists`, which replace them.
+    void keepFocusIn(QWidget *old, QWidget *lists, const QString &key, const QString &name);
     // The footer's height for the longest it may say at its width.
     void keepFooterRoom();
     // The copied-texts note naming `which` languages, copied from `primary`.
@@ -123,6 +137,9 @@ private:
     QWidget *m_saveStatus = nullptr;
     QLabel *m_saveStatusText = nullptr;
     bool m_showsCopiedTextsNote = false;
+    QWidget *m_savedLine = nullptr;
+    QLabel *m_savedLineText = nullptr;
+    bool m_showsSaved = false;
     QPointer<QLabel> m_copiedTextsNote;
     // What was last asked for during the running save and not done.
     QString m_heldChange;
@@ -133,6 +150,7 @@ private:
     // Where the keyboard was as the sheet opened: it goes back there as the
     // sheet closes, so the user types on where they left off.
     QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_opener;
     // Whether the sheet was the window the user was in as it closed.
     bool m_closedWhileActive = false;
     // The view follows the rows in sight through a rebuild.

@@ -389,9 +389,7 @@ void LanguageRow::confirmPrimary()
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
-    confirmLanguageChange(window(), tr("Set Primary Language"),
-                          tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)),
-                          tr("Set as Primary"), false,
+    confirmLanguageChange(window(), tr("Set Primary Language"), primaryMessage(locale), tr("Set as Primary"), false,
                           [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
 }
 

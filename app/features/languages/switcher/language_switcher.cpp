@@ -341,6 +341,15 @@ QString removalMessage(const AppLanguages &languages, const QString &locale)
         .arg(name);
 }
 
+QString primaryMessage(const QString &locale)
+{
+    // Like every language change it waits for Save, which the question says
+    // before the user answers it.
+    return QObject::tr("Set %1 as the primary language for your app? It becomes primary when you save your "
+                       "language changes. Until then, Discard takes it back.")
+        .arg(localeDisplayName(locale));
+}
+
 bool matchesLanguageSearch(const QString &locale, const QString &searchText)
 {
     if (searchText.isEmpty())
@@ -845,9 +854,7 @@ void ActiveLanguageCard::confirmPrimary()
     const std::shared_ptr<AppLanguages> languages = m_appLanguages;
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
-    confirmLanguageChange(window(), tr("Set Primary Language"),
-                          tr("Set %1 as the primary language for your app?").arg(localeDisplayName(locale)),
-                          tr("Set as Primary"), false,
+    confirmLanguageChange(window(), tr("Set Primary Language"), primaryMessage(locale), tr("Set as Primary"), false,
                           [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
 }
 
@@ -1471,6 +1478,7 @@ void LanguageSwitcherButton::openSheet()
     }
     m_sheet = new LanguageSwitcherSheet(m_appLanguages, window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->setOpener(this);
     m_chevronTurn->setTarget(1);
     const QPointer<motion::Tween> turn = m_chevronTurn;
     connect(m_sheet, &QDialog::finished, this, [turn] {

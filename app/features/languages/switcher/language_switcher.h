@@ -51,6 +51,8 @@ void confirmLanguageChange(QWidget *parent, const QString &title, const QString 
                            bool destructive, std::function<void()> onConfirm);
 // What confirming the removal of `locale` will do.
 QString removalMessage(const AppLanguages &languages, const QString &locale);
+// What confirming `locale` as the primary language will do.
+QString primaryMessage(const QString &locale);
 
 // A search field with a clear button, and a hint beside the text that says
 // why a key did nothing; it goes with the next change of the text.

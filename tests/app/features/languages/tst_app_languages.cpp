@@ -212,22 +212,26 @@ private slots:
 
     // The summary of what is unsaved names only what changed: a new primary
     // language turns the flags of the listed languages too, which is no
-    // change of which languages the app has.
+    // change of which languages the app has. A new primary is named, so the
+    // bar alone tells which language the save makes primary.
     void theSummaryNamesOnlyWhatChanged_data()
     {
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("summary");
         QTest::newRow("primary only") << QStringList{QStringLiteral("primary de-DE")}
-                                      << QStringLiteral("primary language");
+                                      << QStringLiteral("primary language Deutsch (Deutschland)");
         QTest::newRow("primary and back") << QStringList{QStringLiteral("primary de-DE"),
                                                          QStringLiteral("primary en-US")}
                                           << QStringLiteral("language settings");
         QTest::newRow("primary and an addition")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja")}
-            << QStringLiteral("primary language, 1 language to add");
+            << QStringLiteral("primary language français (France), 1 language to add");
+        // A language made primary as it is added is named as the new primary.
+        QTest::newRow("an addition made primary") << QStringList{QStringLiteral("add ja"), QStringLiteral("primary ja")}
+                                                  << QStringLiteral("primary language 日本語, 1 language to add");
         QTest::newRow("primary and a removal")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("remove de-DE")}
-            << QStringLiteral("primary language, 1 language to remove");
+            << QStringLiteral("primary language français (France), 1 language to remove");
         // The additions and removals are the list's change: the list is not
         // named besides them.
         QTest::newRow("an addition") << QStringList{QStringLiteral("add ja")} << QStringLiteral("1 language to add");
@@ -240,7 +244,7 @@ private slots:
             << QStringLiteral("1 language to add, 1 language to remove");
         QTest::newRow("all three")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja"), QStringLiteral("remove de-DE")}
-            << QStringLiteral("primary language, 1 language to add, 1 language to remove");
+            << QStringLiteral("primary language français (France), 1 language to add, 1 language to remove");
         QTest::newRow("an addition taken back") << QStringList{QStringLiteral("add ja"), QStringLiteral("remove ja")}
                                                 << QStringLiteral("language settings");
     }

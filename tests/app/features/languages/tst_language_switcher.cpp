@@ -28,6 +28,7 @@
 #include <QCoroTimer>
 #include <QCursor>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -1822,6 +1823,75 @@ private slots:
         fixture.stop();
     }
 
+    // The sheet's Save, answered late, says how it ended where the bar was:
+    // gone through, a line under the lists says so until the languages are
+    // changed again; failed, the bar stays with the change, and the alert
+    // over the sheet tells the service's reason.
+    void theSheetsSaveSaysHowItEnded_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("failed") << true;
+    }
+    void theSheetsSaveSaysHowItEnded()
+    {
+        QFETCH(bool, fails);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10000, false});
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        testing::scrollIntoView(availableCard(sheet, QStringLiteral("fr-FR")));
+        QVERIFY(testing::clickWhenReachable(availableCard(sheet, QStringLiteral("fr-FR"))));
+        QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+        QCOMPARE(sheet->savedLineText(), QString());
+
+        fixture.server->setLatency(std::chrono::milliseconds(800), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        if (fails)
+            fixture.server->failNext(
+                QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 409,
+                QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("409")},
+                                       {QStringLiteral("code"), QStringLiteral("ENTITY_ERROR")},
+                                       {QStringLiteral("title"), QStringLiteral("The request entity is not valid.")},
+                                       {QStringLiteral("detail"), QStringLiteral("The version is being reviewed.")}}});
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QCOMPARE(sheet->savedLineText(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+
+        const auto alert = [sheet] { return sheet->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        if (!fails) {
+            QTRY_COMPARE(sheet->savedLineText(), QStringLiteral("Your language changes are saved."));
+            QVERIFY(testing::reachable(sheet->findChild<QWidget *>(QStringLiteral("languagesSavedLine"))));
+            QVERIFY(!alert());
+            // It says what is so, and goes with the next change.
+            QVERIFY(testing::runQueuedWork());
+            testing::scrollIntoView(availableCard(sheet, QStringLiteral("it")));
+            QVERIFY(testing::clickWhenReachable(availableCard(sheet, QStringLiteral("it"))));
+            QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
+            QTRY_COMPARE(sheet->savedLineText(), QString());
+        } else {
+            QTRY_VERIFY(alert());
+            QVERIFY2(alert()->informativeText().contains(QStringLiteral("The version is being reviewed.")),
+                     qPrintable(alert()->informativeText()));
+            QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
+            QTRY_VERIFY(!alert());
+            QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+            QCOMPARE(sheet->savedLineText(), QString());
+        }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
     void takingBackTheShownAdditionTakesItsEdits_data()
     {
         QTest::addColumn<bool>("byDiscard");
@@ -2425,10 +2495,10 @@ private slots:
         fixture.stop();
     }
 
-    // Right after a click on a card that adds a language, the focus is on
-    // no field of the sheet's form: the card clicked is gone with the lists
-    // built again. The Save key, pressed to the sheet, still saves the sheet
-    // the user is in.
+    // Right after a click on a card that adds a language, the lists are
+    // built again and the card clicked is gone with them: the keyboard stays
+    // on the language added, in its card built anew. The Save key, pressed
+    // to the sheet, saves the sheet the user is in.
     void theSaveKeySavesTheSheetRightAfterACardIsClicked()
     {
         fixtures::AppInformationFixture fixture;
@@ -2453,7 +2523,9 @@ private slots:
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::runQueuedWork());
-        QVERIFY(!sheet->formContainer()->isAncestorOf(QApplication::focusWidget()));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && sheet->isAncestorOf(focused));
+        QCOMPARE(focused->accessibleName(), localeDisplayName(added));
         fixture.server->clearRequests();
         QTest::keySequence(sheet->windowHandle(), QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 20000);
@@ -3378,6 +3450,66 @@ private slots:
         answered("once out");
         QCOMPARE(switches.count(), 0);
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+    }
+
+    // The Set as Primary question, from a card or from the manager's row,
+    // says the change waits for Save and what takes it back; Enter or
+    // Escape on it changes nothing.
+    void theSetAsPrimaryQuestionSaysItWaitsForSave_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<int>("key");
+        QTest::newRow("card, enter") << false << int(Qt::Key_Return);
+        QTest::newRow("card, escape") << false << int(Qt::Key_Escape);
+        QTest::newRow("manager, enter") << true << int(Qt::Key_Return);
+        QTest::newRow("manager, escape") << true << int(Qt::Key_Escape);
+    }
+    void theSetAsPrimaryQuestionSaysItWaitsForSave()
+    {
+        QFETCH(bool, manager);
+        QFETCH(int, key);
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        std::unique_ptr<LanguageListSheet> sheet;
+        if (manager)
+            sheet = std::make_unique<LanguageManagerSheet>(languages);
+        else
+            sheet = std::make_unique<LanguageSwitcherSheet>(languages);
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+        QToolButton *star = nullptr;
+        QWidget *entry = nullptr;
+        QTRY_VERIFY([&] {
+            if (manager) {
+                for (LanguageRow *row : static_cast<LanguageManagerSheet *>(sheet.get())->rows()) {
+                    if (row->locale() == QLatin1String("de-DE")) {
+                        entry = row;
+                        star = row->setPrimaryButton();
+                    }
+                }
+            } else if (ActiveLanguageCard *card =
+                           activeCard(static_cast<LanguageSwitcherSheet *>(sheet.get()), QStringLiteral("de-DE"))) {
+                entry = card;
+                star = card->setPrimaryButton();
+            }
+            return star != nullptr;
+        }());
+        QVERIFY(testing::enter(entry));
+        QTRY_VERIFY(star->isVisible());
+        QVERIFY(testing::clickWhenReachable(star));
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    box->objectName() == QLatin1String("languageConfirmation"));
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        const QString name = localeDisplayName(QStringLiteral("de-DE"));
+        QCOMPARE(box->text(), QStringLiteral("Set %1 as the primary language for your app? It becomes primary when "
+                                             "you save your language changes. Until then, Discard takes it back.")
+                                  .arg(name));
+        const QPointer<QMessageBox> asked(box);
+        QTest::keyClick(box->windowHandle(), Qt::Key(key));
+        QTRY_VERIFY(!asked || !asked->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
+        QVERIFY(!languages->hasUnsavedChanges());
     }
 
     // Set as Primary marks the new primary where its card stands: under the
