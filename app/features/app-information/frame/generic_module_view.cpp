@@ -443,8 +443,10 @@ void GenericModuleView::placeBar()
         m_prompt->setCompact(compact);
         m_prompt->setAvailableWidth(room);
     }
-    if (readiness && readiness->floatingButton())
-        readiness->floatingButton()->setCompact(compact);
+    // The accessory too (the language button): compact, it stands beside
+    // the card in a bar where at full padding it would stack above it.
+    if (readiness)
+        readiness->setCompact(compact);
     if (readiness)
         readiness->setStacked(stackedAt(readiness->isStacked(), readiness->sideBySideWidth(), room));
     bool promptAlone = false;

@@ -1328,7 +1328,8 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20 + kGrowMargin, 12 + 1, 20 + kGrowMargin, 12 + 1);
     row->setSpacing(12);
-    row->addWidget(symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20));
+    m_globe = symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20);
+    row->addWidget(m_globe);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     // In a bar narrower than the whole name it takes a second line rather
@@ -1394,6 +1395,21 @@ bool LanguageSwitcherButton::showsUnsavedChanges() const
     return !m_unsaved->isHidden();
 }
 
+void LanguageSwitcherButton::setCompact(bool compact)
+{
+    // Touched only on a change: each change asks for another layout.
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    auto *row = static_cast<QBoxLayout *>(layout());
+    const int side = compact ? 8 : 20;
+    const int top = compact ? 8 : 12;
+    row->setContentsMargins(side + kGrowMargin, top + 1, side + kGrowMargin, top + 1);
+    row->setSpacing(compact ? 6 : 12);
+    m_globe->setVisible(!compact);
+    updateGeometry();
+}
+
 QSize LanguageSwitcherButton::sizeHint() const
 {
     // One width whichever of the app's languages is shown, with the Unsaved
@@ -1420,9 +1436,36 @@ QSize LanguageSwitcherButton::sizeHint() const
     return hint;
 }
 
+namespace {
+
+// The least width at which `text`, wrapped between words, takes at most two
+// lines: the narrowest split into a first and a second line.
+int twoLineWidth(const QFontMetrics &metrics, const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int best = metrics.horizontalAdvance(text);
+    for (qsizetype split = 1; split < words.size(); ++split) {
+        const int first = metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' ')));
+        const int second = metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')));
+        best = std::min(best, std::max(first, second));
+    }
+    return best + 1;
+}
+
+} // namespace
+
 QSize LanguageSwitcherButton::minimumSizeHint() const
 {
-    return layout()->minimumSize();
+    // One minimum whichever of the app's languages is shown, as the hint.
+    const QFontMetrics names = m_name->fontMetrics();
+    int widestName = twoLineWidth(names, m_name->text());
+    for (const AppLanguage &language : m_appLanguages->availableLanguages.wrappedValue())
+        widestName = std::max(widestName, twoLineWidth(names, localeDisplayName(language.locale)));
+    QSize least = layout()->minimumSize();
+    const QLayoutItem *column = layout()->itemAt(1);
+    const int columnLeast = column ? column->minimumSize().width() : m_name->minimumSizeHint().width();
+    least.rwidth() += std::max(0, widestName - columnLeast);
+    return least;
 }
 
 int LanguageSwitcherButton::heightForWidth(int width) const

@@ -45,6 +45,9 @@ public:
     // the other; neither depends on which way they stand now.
     int sideBySideWidth() const;
     int stackedWidth() const;
+    // The compact card, and the compact accessory where it has a compact
+    // look of its own (a "compact" property), for a narrow or short page.
+    void setCompact(bool compact);
     // The accessory above the card, for a window too narrow for both side by side.
     void setStacked(bool stacked);
     bool isStacked() const;
@@ -57,6 +60,7 @@ private:
     void refresh();
     void askConfirmation();
     void placeRoom(QBoxLayout &row);
+    int sideBySideSpacing() const;
 
     std::shared_ptr<SubmissionReadinessController> m_controller;
     QWidget *m_accessory = nullptr;
@@ -64,6 +68,7 @@ private:
     QSpacerItem *m_room = nullptr;
     SubmissionReadinessFloatingButton *m_floating = nullptr;
     CancelReviewFloatingButton *m_cancel = nullptr;
+    bool m_compact = false;
     QPointer<AlternativeSubmissionIssueDetailViewV2> m_sheet;
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_confirmation;
