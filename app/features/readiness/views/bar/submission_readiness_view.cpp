@@ -75,6 +75,17 @@ int wantedWidth(const QWidget *part)
 
 int SubmissionReadinessView::sideBySideWidth() const
 {
+    int width = 0;
+    int shown = 0;
+    for (const QWidget *part : parts()) {
+        width += wantedWidth(part);
+        ++shown;
+    }
+    return width + std::max(0, shown - 1) * sideBySideSpacing();
+}
+
+int SubmissionReadinessView::narrowestSideBySideWidth() const
+{
     // A part that wraps its text (the accessory) counts as narrow as it goes:
     // side by side it gives up the width beyond that before the row stacks.
     int width = 0;
@@ -89,9 +100,9 @@ int SubmissionReadinessView::sideBySideWidth() const
 
 int SubmissionReadinessView::sideBySideSpacing() const
 {
-    // The card's shadow room already lies between them: compact, that is
-    // most of the gap.
-    return m_compact ? 2 : 16;
+    // The card's shadow room already lies between them: beside a compact
+    // accessory, that is most of the gap.
+    return m_accessoryCompact ? 2 : 16;
 }
 
 int SubmissionReadinessView::stackedWidth() const
@@ -114,16 +125,20 @@ QList<const QWidget *> SubmissionReadinessView::parts() const
 void SubmissionReadinessView::setCompact(bool compact)
 {
     m_floating->setCompact(compact);
-    if (compact != m_compact) {
-        m_compact = compact;
-        if (!isStacked())
-            static_cast<QBoxLayout *>(layout())->setSpacing(sideBySideSpacing());
-    }
+}
+
+void SubmissionReadinessView::setAccessoryCompact(bool compact)
+{
+    if (compact == m_accessoryCompact)
+        return;
+    m_accessoryCompact = compact;
     // Only an accessory that declares the property: setting one it lacks
     // would just leave a dynamic property on it, and nothing would change.
-    if (m_accessory && m_accessory->metaObject()->indexOfProperty("compact") >= 0 &&
-        m_accessory->property("compact").toBool() != compact)
+    if (m_accessory && m_accessory->metaObject()->indexOfProperty("compact") >= 0)
         m_accessory->setProperty("compact", compact);
+    if (!isStacked())
+        static_cast<QBoxLayout *>(layout())->setSpacing(sideBySideSpacing());
+    updateGeometry();
 }
 
 bool SubmissionReadinessView::isStacked() const
