@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -975,6 +976,11 @@ void AvailableLanguageCard::paintEvent(QPaintEvent *)
 }
 
 
+namespace {
+// Below this height the sheet's header keeps less air.
+constexpr int kShortSheet = 600;
+} // namespace
+
 LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
     : LanguageListSheet(std::move(appLanguages), parent)
 {
@@ -989,6 +995,7 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
 
     auto *header = new QWidget;
     auto *headerColumn = new QVBoxLayout(header);
+    m_headerColumn = headerColumn;
     headerColumn->setContentsMargins(24, 24, 24, 20);
     headerColumn->setSpacing(20);
     auto *titleRow = new QHBoxLayout;
@@ -1031,7 +1038,28 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     // The user scrolling moves the cards anyway: the kept ones go with it.
     connect(scroll->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { dropKeptCards(); });
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, false});
+    fitHeader();
     rebuild();
+}
+
+void LanguageSwitcherSheet::resizeEvent(QResizeEvent *event)
+{
+    LanguageListSheet::resizeEvent(event);
+    fitHeader();
+}
+
+void LanguageSwitcherSheet::fitHeader()
+{
+    if (!m_headerColumn)
+        return;
+    const bool tight = height() < kShortSheet;
+    const QMargins margins = tight ? QMargins(24, 14, 24, 12) : QMargins(24, 24, 24, 20);
+    const int spacing = tight ? 12 : 20;
+    // Touched only on a change: each change asks for another layout.
+    if (m_headerColumn->contentsMargins() != margins)
+        m_headerColumn->setContentsMargins(margins);
+    if (m_headerColumn->spacing() != spacing)
+        m_headerColumn->setSpacing(spacing);
 }
 
 QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards)

@@ -223,7 +223,13 @@ public:
     QString activeBadgeText() const;
     QString addBadgeText() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // A short sheet (a small or magnified screen) keeps less air around its
+    // title and search, for the lists to show two rows of cards.
+    void fitHeader();
     void rebuild() override;
     QList<QAbstractButton *> searchEntries() const override;
     QWidget *makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards);
@@ -236,6 +242,7 @@ private:
     AvailableLanguageCard *cardFor(const QString &locale) const;
 
     QVBoxLayout *m_sections;
+    QVBoxLayout *m_headerColumn = nullptr;
     QString m_builtKey;
     // Added from under the pointer, while it has stayed over the Add
     // Language section since: their cards keep their places, so the next
