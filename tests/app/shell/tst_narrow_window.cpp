@@ -674,6 +674,54 @@ private slots:
                      qPrintable(lines()));
     }
 
+    // At 640×480 the language button, its name on two lines, stands beside
+    // the compact Fix Issues card rather than above it, and neither cuts a
+    // letter of what it says.
+    void theLanguageButtonStandsBesideFixIssuesAt640()
+    {
+        const auto usual = allowSmallWindow();
+        resizeTo(640, 480);
+        open(SidebarItem::appInformation);
+        auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->moduleFrame());
+        GenericModuleView *frame = screen->moduleFrame();
+        QPushButton *button = nullptr;
+        QTRY_VERIFY((button = frame->findChild<QPushButton *>(QStringLiteral("languageSwitcherButton"))) &&
+                    button->isVisible());
+        QWidget *card = frame->findChild<QWidget *>(QStringLiteral("readinessFloatingButton"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->isVisible());
+        settle();
+        const auto inFrame = [frame](const QWidget *widget) {
+            return QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size());
+        };
+        const auto places = [&] {
+            return QStringLiteral("button %1,%2 %3x%4 (wants %5), card %6,%7 %8x%9 (wants %10)")
+                .arg(inFrame(button).x())
+                .arg(inFrame(button).y())
+                .arg(button->width())
+                .arg(button->height())
+                .arg(button->sizeHint().width())
+                .arg(inFrame(card).x())
+                .arg(inFrame(card).y())
+                .arg(card->width())
+                .arg(card->height())
+                .arg(card->sizeHint().width());
+        };
+        // Side by side: the button's whole height level with the card's, the button before it.
+        QTRY_VERIFY2(inFrame(button).right() < inFrame(card).left() &&
+                         inFrame(button).top() < inFrame(card).bottom() &&
+                         inFrame(card).top() < inFrame(button).bottom(),
+                     qPrintable(places()));
+        auto *name = button->findChild<QLabel *>(QStringLiteral("languageName"));
+        QVERIFY(name);
+        QVERIFY2(name->heightForWidth(name->width()) < 3 * name->fontMetrics().height(), qPrintable(places()));
+        QStringList cut;
+        QTRY_VERIFY2((cut = cutOffLabels(frame->floatingBar())).isEmpty(), qPrintable(cut.join(u"\n")));
+        QVERIFY(frame->rect().contains(frame->floatingBar()->geometry()));
+    }
+
     // The sidebar takes one fixed width per width class of the window: the
     // usual one from 900 px up, a narrower one below, so that a small window
     // leaves most of its width to the page.

@@ -402,15 +402,22 @@ constexpr int kEdge = 16;
 // Side by side again only with this much to spare: at a width on the edge of
 // fitting, a hint that moves by a pixel must not flip the bars back and forth.
 constexpr int kStackingSlack = 24;
+// The language button beside its card counts as narrow as its name goes on
+// two lines, which a narrow window leaves only a little more room than:
+// its card and it side by side again with a smaller, still steady, slack.
+constexpr int kAccessorySlack = 8;
+// Below this much room across, the accessory is compact too: at full padding
+// it and the compact card side by side take about this much.
+constexpr int kAccessoryCompactBelow = 480;
 // Below this much room across, the cards are compact.
 constexpr int kCompactBelow = 760;
 // Below this much room down, too: a short window keeps most of its height
 // for the page.
 constexpr int kCompactHeightBelow = 720;
 
-bool stackedAt(bool stackedNow, int sideBySideWidth, int room)
+bool stackedAt(bool stackedNow, int sideBySideWidth, int room, int slack = kStackingSlack)
 {
-    return stackedNow ? sideBySideWidth + kStackingSlack > room : sideBySideWidth > room;
+    return stackedNow ? sideBySideWidth + slack > room : sideBySideWidth > room;
 }
 
 // What a card asks for, read from the card itself: the row's own record of
@@ -443,10 +450,15 @@ void GenericModuleView::placeBar()
         m_prompt->setCompact(compact);
         m_prompt->setAvailableWidth(room);
     }
-    if (readiness && readiness->floatingButton())
-        readiness->floatingButton()->setCompact(compact);
+    // The accessory (the language button) only in a bar too narrow for it
+    // at full padding beside the card: compact, it stands beside it still.
+    if (readiness) {
+        readiness->setCompact(compact);
+        readiness->setAccessoryCompact(compact && room < kAccessoryCompactBelow);
+    }
     if (readiness)
-        readiness->setStacked(stackedAt(readiness->isStacked(), readiness->sideBySideWidth(), room));
+        readiness->setStacked(
+            stackedAt(readiness->isStacked(), readiness->narrowestSideBySideWidth(), room, kAccessorySlack));
     bool promptAlone = false;
     if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout())) {
         int sideBySide = 0;

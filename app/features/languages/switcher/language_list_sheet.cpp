@@ -156,6 +156,7 @@ void LanguageListSheet::showSaved()
     // own warning, in the same room.
     m_showsSaved = m_appLanguages->unkeptCopiesWarning().isEmpty() && !m_appLanguages->hasUnsavedChanges();
     showSavedLine();
+    keepFooterRoom();
 }
 
 void LanguageListSheet::showSavedLine()
@@ -196,6 +197,7 @@ void LanguageListSheet::showSaveState()
     }
     showCopiedTextsNote();
     showSavedLine();
+    keepFooterRoom();
     // Close stays pressable while a save runs, so a press is answered with
     // the reason instead of being swallowed by a greyed-out button.
     if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton")))
@@ -222,13 +224,14 @@ void LanguageListSheet::keepFooterRoom()
 {
     if (!m_footer)
         return;
-    // One font for all it tells, and at least three lines, so a short text
-    // at a wide sheet keeps the room a longer one needs.
-    const QFont font = m_saveStatusText->font();
-    const QFontMetrics metrics(font);
-    int room = 3 * metrics.lineSpacing();
     const QLayout *column = m_footer->layout();
     const QMargins margins = column->contentsMargins();
+    // One font for all it tells. The room is the most its longest texts
+    // take at this width, measured as they wrap, and no more: what is kept
+    // beyond that is taken from the lists above.
+    const QFont font = m_saveStatusText->font();
+    const QFontMetrics metrics(font);
+    int room = metrics.lineSpacing();
     const int noteWidth = m_footer->width() - margins.left() - margins.right();
     if (m_footer->width() > 0 && noteWidth > 0) {
         // The most it can say at once, with the widest language names: a
@@ -262,6 +265,19 @@ void LanguageListSheet::keepFooterRoom()
             // most, and counts more.
             probe.setText(AppLanguages::unkeptCopiesWarningFor(names, names));
             room = std::max(room, probe.heightForWidth(noteWidth));
+        }
+        // What it says now, as its own label wraps it: a name in another
+        // script (right to left, in a font of its own) may wrap to a line
+        // more than the widest names above, or stand taller.
+        if (m_saveStatus->isVisibleTo(m_footer) && statusWidth > 0)
+            room = std::max(room, std::max(m_saveStatusText->heightForWidth(statusWidth),
+                                           row->itemAt(0)->sizeHint().height()));
+        if (m_copiedTextsNote && m_copiedTextsNote->isVisibleTo(m_footer))
+            room = std::max(room, m_copiedTextsNote->heightForWidth(noteWidth));
+        if (m_savedLine && m_savedLine->isVisibleTo(m_footer)) {
+            const QLayout *savedRow = m_savedLine->layout();
+            room = std::max(room, savedRow->hasHeightForWidth() ? savedRow->totalHeightForWidth(noteWidth)
+                                                                : savedRow->totalSizeHint().height());
         }
     }
     m_footer->setFixedHeight(margins.top() + margins.bottom() + room);
@@ -393,6 +409,7 @@ void LanguageListSheet::showCopiedTextsNote()
             // delete runs is made anew, not the one on its way out.
             std::exchange(m_copiedTextsNote, nullptr)->deleteLater();
         }
+        keepFooterRoom();
         return;
     }
     if (!m_copiedTextsNote) {
@@ -408,6 +425,7 @@ void LanguageListSheet::showCopiedTextsNote()
     m_copiedTextsNote->setText(text);
     // A running save tells of itself in the same room.
     m_copiedTextsNote->setVisible(!m_appLanguages->isSaveRunning());
+    keepFooterRoom();
 }
 
 void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormContainer::Options &options)

@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -963,6 +964,11 @@ void AvailableLanguageCard::paintEvent(QPaintEvent *)
 }
 
 
+namespace {
+// Below this height the sheet's header keeps less air.
+constexpr int kShortSheet = 600;
+} // namespace
+
 LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
     : LanguageListSheet(std::move(appLanguages), parent)
 {
@@ -977,6 +983,7 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
 
     auto *header = new QWidget;
     auto *headerColumn = new QVBoxLayout(header);
+    m_headerColumn = headerColumn;
     headerColumn->setContentsMargins(24, 24, 24, 20);
     headerColumn->setSpacing(20);
     auto *titleRow = new QHBoxLayout;
@@ -1019,7 +1026,28 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     // The user scrolling moves the cards anyway: the kept ones go with it.
     connect(scroll->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { dropKeptCards(); });
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, false});
+    fitHeader();
     rebuild();
+}
+
+void LanguageSwitcherSheet::resizeEvent(QResizeEvent *event)
+{
+    LanguageListSheet::resizeEvent(event);
+    fitHeader();
+}
+
+void LanguageSwitcherSheet::fitHeader()
+{
+    if (!m_headerColumn)
+        return;
+    const bool tight = height() < kShortSheet;
+    const QMargins margins = tight ? QMargins(24, 14, 24, 12) : QMargins(24, 24, 24, 20);
+    const int spacing = tight ? 12 : 20;
+    // Touched only on a change: each change asks for another layout.
+    if (m_headerColumn->contentsMargins() != margins)
+        m_headerColumn->setContentsMargins(margins);
+    if (m_headerColumn->spacing() != spacing)
+        m_headerColumn->setSpacing(spacing);
 }
 
 QWidget *LanguageSwitcherSheet::makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards)
@@ -1316,7 +1344,8 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20 + kGrowMargin, 12 + 1, 20 + kGrowMargin, 12 + 1);
     row->setSpacing(12);
-    row->addWidget(symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20));
+    m_globe = symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20);
+    row->addWidget(m_globe);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     // In a bar narrower than the whole name it takes a second line rather
@@ -1382,6 +1411,21 @@ bool LanguageSwitcherButton::showsUnsavedChanges() const
     return !m_unsaved->isHidden();
 }
 
+void LanguageSwitcherButton::setCompact(bool compact)
+{
+    // Touched only on a change: each change asks for another layout.
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    auto *row = static_cast<QBoxLayout *>(layout());
+    const int side = compact ? 8 : 20;
+    const int top = compact ? 8 : 12;
+    row->setContentsMargins(side + kGrowMargin, top + 1, side + kGrowMargin, top + 1);
+    row->setSpacing(compact ? 6 : 12);
+    m_globe->setVisible(!compact);
+    updateGeometry();
+}
+
 QSize LanguageSwitcherButton::sizeHint() const
 {
     // One width whichever of the app's languages is shown, with the Unsaved
@@ -1408,9 +1452,36 @@ QSize LanguageSwitcherButton::sizeHint() const
     return hint;
 }
 
+namespace {
+
+// The least width at which `text`, wrapped between words, takes at most two
+// lines: the narrowest split into a first and a second line.
+int twoLineWidth(const QFontMetrics &metrics, const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int best = metrics.horizontalAdvance(text);
+    for (qsizetype split = 1; split < words.size(); ++split) {
+        const int first = metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' ')));
+        const int second = metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')));
+        best = std::min(best, std::max(first, second));
+    }
+    return best + 1;
+}
+
+} // namespace
+
 QSize LanguageSwitcherButton::minimumSizeHint() const
 {
-    return layout()->minimumSize();
+    // One minimum whichever of the app's languages is shown, as the hint.
+    const QFontMetrics names = m_name->fontMetrics();
+    int widestName = twoLineWidth(names, m_name->text());
+    for (const AppLanguage &language : m_appLanguages->availableLanguages.wrappedValue())
+        widestName = std::max(widestName, twoLineWidth(names, localeDisplayName(language.locale)));
+    QSize least = layout()->minimumSize();
+    const QLayoutItem *column = layout()->itemAt(1);
+    const int columnLeast = column ? column->minimumSize().width() : m_name->minimumSizeHint().width();
+    least.rwidth() += std::max(0, widestName - columnLeast);
+    return least;
 }
 
 int LanguageSwitcherButton::heightForWidth(int width) const

@@ -225,7 +225,13 @@ public:
     QString activeBadgeText() const;
     QString addBadgeText() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // A short sheet (a small or magnified screen) keeps less air around its
+    // title and search, for the lists to show two rows of cards.
+    void fitHeader();
     void rebuild() override;
     QList<QAbstractButton *> searchEntries() const override;
     QWidget *makeSection(const QString &title, LanguageBadge *badge, const QList<QWidget *> &cards);
@@ -238,6 +244,7 @@ private:
     AvailableLanguageCard *cardFor(const QString &locale) const;
 
     QVBoxLayout *m_sections;
+    QVBoxLayout *m_headerColumn = nullptr;
     QString m_builtKey;
     // Added from under the pointer, while it has stayed over the Add
     // Language section since: their cards keep their places, so the next
@@ -252,6 +259,8 @@ private:
 // many the version has; opens the language sheet.
 class LanguageSwitcherButton final : public QPushButton {
     Q_OBJECT
+    // Set by the bar the button stands in, as it sets its other cards.
+    Q_PROPERTY(bool compact READ isCompact WRITE setCompact)
 public:
     explicit LanguageSwitcherButton(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent = nullptr);
     ~LanguageSwitcherButton() override;
@@ -264,8 +273,15 @@ public:
     QString countText() const;
     // Whether the button marks language changes that wait for Save.
     bool showsUnsavedChanges() const;
+    // Compact: the name and the count alone, on tighter padding, so that in
+    // a narrow bar the button, its name on two lines, still stands beside
+    // the compact readiness card.
+    bool isCompact() const { return m_compact; }
+    void setCompact(bool compact);
     QSize sizeHint() const override;
-    // As narrow as the name's longest word: a push button would keep its whole width.
+    // As narrow as the longest of the app's language names takes on two
+    // lines: a push button would keep its whole width, and a name on three
+    // lines would make the button taller than any card beside it.
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -280,6 +296,7 @@ private:
     void closeSheet();
 
     std::shared_ptr<AppLanguages> m_appLanguages;
+    QLabel *m_globe;
     QLabel *m_name;
     QLabel *m_count;
     QLabel *m_unsaved;
@@ -287,6 +304,7 @@ private:
     motion::Tween *m_chevronTurn;
     motion::HoverMotion *m_hover;
     QPointer<LanguageSwitcherSheet> m_sheet;
+    bool m_compact = false;
 };
 
 } // namespace tessaro

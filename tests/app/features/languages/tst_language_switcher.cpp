@@ -1226,8 +1226,9 @@ private slots:
     // included (a long current language in the badge, a card with the tags
     // and the hover actions beside its name).
     // On the smallest screen the window fits on whole (900 by 600, also
-    // magnified: twice the scale on 1800 by 1200), what the sheet keeps
-    // above and below its lists leaves them two rows of cards in sight.
+    // magnified: twice the scale on 1800 by 1200), and on a full HD screen
+    // at twice the scale (960 by 540), what the sheet keeps above and below
+    // its lists leaves them two rows of cards in sight.
     void theListsShowTwoRowsOfCardsOnTheSmallestScreen()
     {
         const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
@@ -1235,8 +1236,8 @@ private slots:
         LanguageSwitcherSheet *sheet = openSheet(window, languages);
         QVERIFY(sheet);
         const QSize screen = sheet->screen()->availableGeometry().size();
-        if (screen.width() < 900 || screen.height() < 600)
-            QSKIP("a screen smaller than the window fits on");
+        if (screen.width() < 900 || screen.height() < 540)
+            QSKIP("a screen smaller than the smallest the sheet is made for");
         auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
         QVERIFY(area);
         QVERIFY(testing::runQueuedWork());
@@ -1248,9 +1249,11 @@ private slots:
         QVERIFY(below != cards.cend());
         const int twoRows = (*below)->geometry().bottom() - cards.first()->y() + 1;
         QVERIFY2(area->viewport()->height() >= twoRows,
-                 qPrintable(QStringLiteral("%1 px of lists for two rows of %2 px")
+                 qPrintable(QStringLiteral("%1 px of lists for two rows of %2 px, in a sheet %3 px high, its footer %4")
                                 .arg(area->viewport()->height())
-                                .arg(twoRows)));
+                                .arg(twoRows)
+                                .arg(sheet->height())
+                                .arg(sheet->footer()->height())));
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
@@ -2859,6 +2862,54 @@ private slots:
                                 .arg(note->visibleRegion().boundingRect().height())
                                 .arg(needed)
                                 .arg(note->width())));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+    }
+
+    // The copied-texts note naming languages of right-to-left scripts, in a
+    // font of their own, reads whole at every width the sheet may have: the
+    // footer takes the room the note's own lines need.
+    void aRightToLeftNoteReadsWholeInTheFooter_data()
+    {
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<int>("width");
+        const QStringList both{QStringLiteral("ar-SA"), QStringLiteral("he")};
+        for (const int width : {900, 640, 500, 430, 400, 360})
+            QTest::addRow("Arabic and Hebrew added, %d wide", width) << QStringLiteral("en-US") << both << width;
+        for (const int width : {500, 400})
+            QTest::addRow("copied from Arabic, %d wide", width)
+                << QStringLiteral("ar-SA") << QStringList{QStringLiteral("he"), QStringLiteral("fa")} << width;
+    }
+    void aRightToLeftNoteReadsWholeInTheFooter()
+    {
+        QFETCH(QString, primary);
+        QFETCH(QStringList, added);
+        QFETCH(int, width);
+        auto languages = languagesOf({primary}, primary);
+        for (const QString &locale : added)
+            QVERIFY(languages->addLanguage(locale));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPointer<LanguageListSheet> sheet = new LanguageSwitcherSheet(languages, &window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        sheet->setFixedWidth(std::min(width, sheet->width()));
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = sheet->findChild<QLabel *>(QStringLiteral("copiedTextsNote"))) && note->isVisible());
+        QTRY_COMPARE(sheet->footer()->width(), sheet->width());
+        for (const QString &locale : added)
+            QVERIFY2(note->text().contains(localeDisplayName(locale)), qPrintable(note->text()));
+        QVERIFY(testing::runQueuedWork());
+        const auto shown = [note] { return note->visibleRegion().boundingRect().height(); };
+        QTRY_VERIFY2(shown() >= note->heightForWidth(note->width()),
+                     qPrintable(QStringLiteral("%1 of %2 shown at %3 wide")
+                                    .arg(shown())
+                                    .arg(note->heightForWidth(note->width()))
+                                    .arg(note->width())));
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!sheet);
     }

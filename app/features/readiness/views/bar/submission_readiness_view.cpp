@@ -81,7 +81,28 @@ int SubmissionReadinessView::sideBySideWidth() const
         width += wantedWidth(part);
         ++shown;
     }
-    return width + std::max(0, shown - 1) * 16;
+    return width + std::max(0, shown - 1) * sideBySideSpacing();
+}
+
+int SubmissionReadinessView::narrowestSideBySideWidth() const
+{
+    // A part that wraps its text (the accessory) counts as narrow as it goes:
+    // side by side it gives up the width beyond that before the row stacks.
+    int width = 0;
+    int shown = 0;
+    for (const QWidget *part : parts()) {
+        width += part->hasHeightForWidth() ? std::max(part->minimumSizeHint().width(), part->minimumWidth())
+                                           : wantedWidth(part);
+        ++shown;
+    }
+    return width + std::max(0, shown - 1) * sideBySideSpacing();
+}
+
+int SubmissionReadinessView::sideBySideSpacing() const
+{
+    // The card's shadow room already lies between them: beside a compact
+    // accessory, that is most of the gap.
+    return m_accessoryCompact ? 2 : 16;
 }
 
 int SubmissionReadinessView::stackedWidth() const
@@ -101,6 +122,25 @@ QList<const QWidget *> SubmissionReadinessView::parts() const
     return shown;
 }
 
+void SubmissionReadinessView::setCompact(bool compact)
+{
+    m_floating->setCompact(compact);
+}
+
+void SubmissionReadinessView::setAccessoryCompact(bool compact)
+{
+    if (compact == m_accessoryCompact)
+        return;
+    m_accessoryCompact = compact;
+    // Only an accessory that declares the property: setting one it lacks
+    // would just leave a dynamic property on it, and nothing would change.
+    if (m_accessory && m_accessory->metaObject()->indexOfProperty("compact") >= 0)
+        m_accessory->setProperty("compact", compact);
+    if (!isStacked())
+        static_cast<QBoxLayout *>(layout())->setSpacing(sideBySideSpacing());
+    updateGeometry();
+}
+
 bool SubmissionReadinessView::isStacked() const
 {
     return static_cast<const QBoxLayout *>(layout())->direction() == QBoxLayout::TopToBottom;
@@ -117,7 +157,7 @@ void SubmissionReadinessView::setStacked(bool stacked)
     for (QWidget *part : {m_accessory, static_cast<QWidget *>(m_floating), static_cast<QWidget *>(m_cancel)})
         if (part)
             row->setAlignment(part, alignment);
-    row->setSpacing(stacked ? 8 : 16);
+    row->setSpacing(stacked ? 8 : sideBySideSpacing());
     placeRoom(*row);
     // The row around this view sizes it from its new hint in the same pass.
     updateGeometry();

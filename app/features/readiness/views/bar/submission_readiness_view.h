@@ -45,6 +45,14 @@ public:
     // the other; neither depends on which way they stand now.
     int sideBySideWidth() const;
     int stackedWidth() const;
+    // Side by side with a part that wraps (the accessory) as narrow as it
+    // goes: the row stacks only where even that does not fit.
+    int narrowestSideBySideWidth() const;
+    // The compact card, for a narrow or short page.
+    void setCompact(bool compact);
+    // The compact accessory, where it has a compact look of its own (a
+    // "compact" property), for a bar too narrow for it beside the card.
+    void setAccessoryCompact(bool compact);
     // The accessory above the card, for a window too narrow for both side by side.
     void setStacked(bool stacked);
     bool isStacked() const;
@@ -57,6 +65,7 @@ private:
     void refresh();
     void askConfirmation();
     void placeRoom(QBoxLayout &row);
+    int sideBySideSpacing() const;
 
     std::shared_ptr<SubmissionReadinessController> m_controller;
     QWidget *m_accessory = nullptr;
@@ -64,6 +73,7 @@ private:
     QSpacerItem *m_room = nullptr;
     SubmissionReadinessFloatingButton *m_floating = nullptr;
     CancelReviewFloatingButton *m_cancel = nullptr;
+    bool m_accessoryCompact = false;
     QPointer<AlternativeSubmissionIssueDetailViewV2> m_sheet;
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_confirmation;
