@@ -1063,6 +1063,8 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
 
 void AppLanguages::discardChanges()
 {
+    if (refusedDuringSave(QStringLiteral("discarding the language changes")))
+        return;
     availableLanguages.discardChanges();
     primaryLanguage.discardChanges();
     pendingAdditions.discardChanges();

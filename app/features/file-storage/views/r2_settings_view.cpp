@@ -287,9 +287,12 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
         Q_UNUSED(task);
     };
     parts.discard = [this] {
+        if (m_sharedManager.isSaving())
+            return false;
         // Back to what is stored, for the next visit and for the browser.
         auto task = m_sharedManager.loadSettings();
         Q_UNUSED(task);
+        return true;
     };
     m_leaveGuard = new kit::UnsavedChangesGuard(this, std::move(parts));
     refresh();
