@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(entity.saveCalls, 1);
         QVERIFY(form->flow()->isSaving());
         QCOMPARE(form->pendingChanges()->title(), QStringLiteral("Saving Changes..."));
-        QCOMPARE(form->pendingChanges()->detail(), QStringLiteral("Saving to App Store..."));
+        QCOMPARE(form->pendingChanges()->detail(), QStringLiteral("Saving..."));
         QVERIFY(!form->pendingChanges()->saveButton()->isEnabled());
         QVERIFY(!form->pendingChanges()->discardButton()->isEnabled());
         // Disabled keeps its red, dimmed, and says why.
