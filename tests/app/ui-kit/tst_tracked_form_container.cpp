@@ -983,6 +983,7 @@ private slots:
     {
         QTest::addColumn<bool>("heldBack");
         QTest::addColumn<int>("unconfirmedInFirst");
+        QTest::addColumn<int>("confirmedInFirst");
         QTest::addColumn<bool>("second");
         QTest::addColumn<QStringList>("lines");
         const QString held = QStringLiteral("French is not added to the app yet.");
@@ -991,24 +992,32 @@ private slots:
         const QString none = QStringLiteral("App Store Connect did not answer in time and has not confirmed your "
                                             "changes since. They are kept here; press Save Changes to send them "
                                             "again.");
-        QTest::newRow("held back and unconfirmed, alone") << true << 1 << false << QStringList{held + u' ' + none};
+        QTest::newRow("held back and unconfirmed, alone")
+            << true << 1 << 0 << false << QStringList{held + u' ' + none};
         QTest::newRow("held back and unconfirmed, beside an unconfirmed one")
-            << true << 1 << true
+            << true << 1 << 0 << true
             << QStringList{QStringLiteral("Names: ") + held + u' ' + none, QStringLiteral("Story: ") + none};
         QTest::newRow("held back only, beside an unconfirmed one")
-            << true << 0 << true << QStringList{QStringLiteral("Names: ") + heldAlone, QStringLiteral("Story: ") + none};
-        QTest::newRow("two unconfirmed") << false << 1 << true << QStringList{none};
+            << true << 0 << 0 << true
+            << QStringList{QStringLiteral("Names: ") + heldAlone, QStringLiteral("Story: ") + none};
+        QTest::newRow("two unconfirmed") << false << 1 << 0 << true << QStringList{none};
+        QTest::newRow("one confirmed whole, one not")
+            << false << 0 << 2 << true
+            << QStringList{QStringLiteral("App Store Connect did not answer in time. It has since confirmed your "
+                                          "changes to Names; those to Story are kept here to send again.")};
     }
     void anUnansweredSaveNamesEachSectionOnce()
     {
         QFETCH(bool, heldBack);
         QFETCH(int, unconfirmedInFirst);
+        QFETCH(int, confirmedInFirst);
         QFETCH(bool, second);
         QFETCH(QStringList, lines);
         auto tracker =
             std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
         ConfirmsUnansweredSave::Confirmation first;
         first.unconfirmed = unconfirmedInFirst;
+        first.confirmed = confirmedInFirst;
         first.pending = 1;
         if (heldBack)
             first.failure = std::make_exception_ptr(
