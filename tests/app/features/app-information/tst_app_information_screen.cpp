@@ -2986,8 +2986,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         m_asc.server->setLatency(std::chrono::milliseconds(0));
         QCOMPARE(prompt->errorText(),
-                 QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 1 of "
-                                "your changes; the others are kept here to send again."));
+                 QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed your "
+                                "changes to App Essentials; those to App Story & Description are kept here to send "
+                                "again."));
         QVERIFY(prompt->saveButton()->isEnabled());
         const auto essentials = entity<AppEssentials>(*screen);
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
