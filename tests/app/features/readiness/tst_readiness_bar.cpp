@@ -509,13 +509,15 @@ private slots:
     {
         QTest::addColumn<int>("risks");
         QTest::addColumn<QString>("question");
-        QTest::newRow("one") << 1 << "1 issue likely to cause rejection";
-        QTest::newRow("two") << 2 << "2 issues likely to cause rejection";
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("one") << 1 << "1 issue likely to cause rejection" << "Fix it first, or submit";
+        QTest::newRow("two") << 2 << "2 issues likely to cause rejection" << "Fix them first, or submit";
     }
     void submittingWithRisksAsksFirst()
     {
         QFETCH(int, risks);
         QFETCH(QString, question);
+        QFETCH(QString, advice);
         auto provider = std::make_shared<ScriptedProvider>();
         provider->report = reportWith(0, risks, 1);
         auto controller =
@@ -531,6 +533,8 @@ private slots:
         QCOMPARE(provider->submits, 0);
         QVERIFY(!controller->isSubmitting());
         QCOMPARE(view->confirmation()->text(), question);
+        QVERIFY2(view->confirmation()->informativeText().contains(advice),
+                 qPrintable(view->confirmation()->informativeText()));
         QVERIFY(view->confirmation()->informativeText().contains(QStringLiteral("Field0: Issue 0")));
         QVERIFY(!view->confirmation()->informativeText().contains(QStringLiteral("Field%1: ").arg(risks)));
         QTest::mouseClick(view->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmCancel")),
@@ -791,6 +795,32 @@ private slots:
         } else {
             QCOMPARE(card->geometry().left(), accessory->geometry().right() + 1 + 16);
         }
+    }
+
+    // How far the fields are is one figure, the bar's: the issue sheet
+    // opened from the bar shows it the same way, not as a bare percentage.
+    void theBarAndTheSheetShowOneFigure()
+    {
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(1, 1, 0, 17, 22);
+        auto controller =
+            std::make_shared<SubmissionReadinessController>(provider, SubmissionReadinessController::Options{});
+        QWidget window;
+        window.resize(700, 300);
+        auto *view = new SubmissionReadinessView(controller, nullptr, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(view->floatingButton()->progressText(), QStringLiteral("17/22"));
+        QTest::mouseClick(view->floatingButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->issueSheet() && view->issueSheet()->isVisible());
+        QVERIFY(view->issueSheet()->header()->statusCard());
+        auto *ring = view->issueSheet()->header()->statusCard()->findChild<QWidget *>(QStringLiteral("completionRing"));
+        QVERIFY(ring);
+        QCOMPARE(ring->accessibleName(), view->floatingButton()->progressText());
+        QStringList cells;
+        for (const auto &cell : ReadinessStatusCard::breakdown(StatusCardPair::enhanced, *provider->report))
+            cells << cell.value;
+        QVERIFY2(cells.contains(view->floatingButton()->progressText()), qPrintable(cells.join(u'|')));
     }
 
     void sheetStates()

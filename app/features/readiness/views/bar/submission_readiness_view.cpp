@@ -268,8 +268,10 @@ void SubmissionReadinessView::askConfirmation()
         for (const SubmissionIssue &issue : issues)
             lines << QStringLiteral("\u2022 ") + readiness::fieldTitle(c.options().fieldTitle, issue.field) +
                          QStringLiteral(": ") + issue.message;
+        // One issue or several: the advice speaks of as many as the title counts.
         box->setInformativeText(lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-                                tr("Fix them first, or submit the version for review as it is."));
+                                (issues.size() == 1 ? tr("Fix it first, or submit the version for review as it is.")
+                                                    : tr("Fix them first, or submit the version for review as it is.")));
         proceed = box->addButton(tr("Submit Anyway"), QMessageBox::AcceptRole);
         stay = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     } else {
