@@ -122,15 +122,11 @@ AppStore::AppStoreVersionPtr versionHolding(std::optional<AppStore::ReviewSubmis
                                                        QList<AppStore::Build>{}, std::move(held));
 }
 
+// The pointer moving onto `widget`, as the user's does: a crossing alone is
+// also what a card shown under a pointer at rest is sent.
 void enter(QWidget *widget)
 {
-    QTest::mouseMove(widget, widget->rect().center());
-    // Offscreen platforms do not always synthesise crossing events.
-    if (!widget->underMouse()) {
-        const QPointF centre = QRectF(widget->rect()).center();
-        QEnterEvent event(centre, widget->mapToGlobal(centre), widget->mapToGlobal(centre));
-        QApplication::sendEvent(widget, &event);
-    }
+    testing::enter(widget);
 }
 
 void leave(QWidget *widget)
