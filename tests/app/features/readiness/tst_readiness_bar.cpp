@@ -395,7 +395,8 @@ private slots:
         QCOMPARE(bar.controller->control(), SubmissionReadinessController::Control::cancelButton);
         QVERIFY(view.cancelButton()->isVisibleTo(&view));
         QVERIFY(!view.floatingButton()->isVisibleTo(&view));
-        QCOMPARE(view.cancelButton()->subtitleText(), QStringLiteral("Waiting for Review"));
+        // Sent from here: the card says it went in, and where it stands.
+        QCOMPARE(view.cancelButton()->subtitleText(), QStringLiteral("Submitted \u2022 Waiting for Review"));
 
         QVERIFY(testing::clickWhenReachable(view.cancelButton()));
         QTRY_VERIFY(view.confirmation());
