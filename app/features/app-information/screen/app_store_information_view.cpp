@@ -415,9 +415,9 @@ std::optional<AppStoreInformationView::PagePlace> AppStoreInformationView::pageP
             continue;
         const int top = view->mapTo(viewport, QPoint()).y();
         if (top + view->height() > 0)
-            return PagePlace{section->id(), std::max(0, -top)};
+            return PagePlace{page->verticalScrollBar()->value(), section->id(), std::max(0, -top)};
     }
-    return std::nullopt;
+    return PagePlace{page->verticalScrollBar()->value(), {}, 0};
 }
 
 void AppStoreInformationView::restorePagePlace(const std::optional<PagePlace> &place)
@@ -427,16 +427,18 @@ void AppStoreInformationView::restorePagePlace(const std::optional<PagePlace> &p
         return;
     // The page turned shorter (read-only after a submission): the room the
     // taller one reached down to is not held at its end, which would leave
-    // the view blank above the bars. It goes only as far as its new end
-    // allows, with the section that stood at the view's top in sight.
+    // the view blank above the bars. The page stays where it was as far as
+    // its new end allows; should the section that stood at the view's top
+    // have gone above it, the view goes back to it.
     kit::layOutNow(m_container);
     page->pointerAnchor()->release();
-    QWidget *view = m_container->viewOf(place->sectionId);
-    if (!view || view->isHidden())
-        return;
     QScrollBar *bar = page->verticalScrollBar();
-    const int target =
-        view->mapTo(page->widget(), QPoint()).y() + std::min(place->into, std::max(0, view->height() - 1));
+    int target = place->value;
+    if (QWidget *view = m_container->viewOf(place->sectionId); view && !view->isHidden()) {
+        const int top = view->mapTo(page->widget(), QPoint()).y();
+        if (top + view->height() <= std::min(target, bar->maximum()))
+            target = top + std::min(place->into, std::max(0, view->height() - 1));
+    }
     bar->setValue(std::min(target, bar->maximum()));
 }
 

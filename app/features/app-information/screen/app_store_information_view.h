@@ -94,6 +94,7 @@ private:
     // Where the user is on the page, as its sections are built anew: the
     // section at the view's top and how far into it the view begins.
     struct PagePlace {
+        int value = 0;
         QString sectionId;
         int into = 0;
     };
