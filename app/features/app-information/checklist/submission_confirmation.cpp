@@ -21,10 +21,22 @@ const QDateTime &referenceDate()
     return reference;
 }
 
-std::function<vantro::ValidationResult(const bool &)> confirmationRule(const QString &field, const QString &reason)
+enum class Number { singular, plural };
+
+// A requirement named in the plural ("App Screenshots") says so in its verb.
+std::function<vantro::ValidationResult(const bool &)> confirmationRule(const QString &field, const QString &reason,
+                                                                       Number number = Number::singular)
 {
-    return [field, reason](const bool &confirmed) {
-        return confirmed ? vantro::ValidationResult::valid() : vantro::ValidationResult::required(field, reason);
+    return [field, reason, number](const bool &confirmed) {
+        if (confirmed)
+            return vantro::ValidationResult::valid();
+        const vantro::ValidationResult required = vantro::ValidationResult::required(field, reason);
+        if (number == Number::singular)
+            return required;
+        return vantro::ValidationResult(required.isValid(), required.severity(),
+                                        QStringLiteral("%1 are required").arg(field), required.suggestedFix(),
+                                        required.businessReason(), required.businessImpact(), required.actionGuidance(),
+                                        required.displayBehavior());
     };
 }
 
@@ -212,7 +224,8 @@ SubmissionConfirmation::SubmissionConfirmation(AppStore::AppPtr app,
     : hasValidScreenshots(this, QStringLiteral("_hasValidScreenshots"), false,
                           {confirmationRule(QStringLiteral("App Screenshots"),
                                             QStringLiteral("Please confirm screenshots are uploaded in App Store "
-                                                           "Connect"))})
+                                                           "Connect"),
+                                            Number::plural)})
     , hasPricingConfigured(this, QStringLiteral("_hasPricingConfigured"), false,
                            {confirmationRule(QStringLiteral("Pricing and Availability"),
                                              QStringLiteral("Please confirm pricing is configured in App Store "

@@ -11,7 +11,9 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "language_switcher.h"
+#include "layout_now.h"
 #include "modern_loading_view.h"
+#include "pointer_anchor.h"
 #include "settings_store.h"
 #include "statistics_log.h"
 #include "submission_manager.h"
@@ -397,11 +399,54 @@ bool AppStoreInformationView::updateInPlace()
     // goes while the version stays editable leaves the field being typed in,
     // its focus and its keys where they are.
     if (editable != m_shownEditable) {
+        const std::optional<PagePlace> place = pagePlace();
         fillContent(editable);
         m_shownEditable = editable;
+        restorePagePlace(place);
     }
     m_shownSectionsKey = sectionsKey();
     return true;
+}
+
+std::optional<AppStoreInformationView::PagePlace> AppStoreInformationView::pagePlace() const
+{
+    kit::ModernDetailView *page = m_frame ? m_frame->page() : nullptr;
+    if (!page || !m_container || !page->isVisible() || page->verticalScrollBar()->value() == 0)
+        return std::nullopt;
+    // The first section reaching into the view from its top: the one the
+    // user reads down from.
+    QWidget *viewport = page->viewport();
+    for (const AppStoreSectionPtr &section : m_container->sections()) {
+        QWidget *view = m_container->viewOf(section->id());
+        if (!view || view->isHidden())
+            continue;
+        const int top = view->mapTo(viewport, QPoint()).y();
+        if (top + view->height() > 0)
+            return PagePlace{page->verticalScrollBar()->value(), section->id(), std::max(0, -top)};
+    }
+    return PagePlace{page->verticalScrollBar()->value(), {}, 0};
+}
+
+void AppStoreInformationView::restorePagePlace(const std::optional<PagePlace> &place)
+{
+    kit::ModernDetailView *page = m_frame ? m_frame->page() : nullptr;
+    if (!place || !page || !m_container)
+        return;
+    // The page turned shorter (read-only after a submission): the room the
+    // taller one reached down to is not held at its end, which would leave
+    // the view blank above the bars. The page stays where it was as far as
+    // its new end allows; should the section that stood at the view's top
+    // have gone above it, the view goes back to it.
+    kit::layOutNow(m_container);
+    page->pointerAnchor()->release();
+    QScrollBar *bar = page->verticalScrollBar();
+    int target = place->value;
+    if (QWidget *view = m_container->viewOf(place->sectionId); view && !view->isHidden()) {
+        const int top = view->mapTo(page->widget(), QPoint()).y();
+        if (top + view->height() <= std::min(target, bar->maximum()))
+            target = top + std::min(place->into, std::max(0, view->height() - 1));
+    }
+    bar->setValue(std::min(target, bar->maximum()));
 }
 
 void AppStoreInformationView::rebuildIfNeeded()

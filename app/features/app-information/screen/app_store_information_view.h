@@ -91,6 +91,15 @@ private:
     bool updateInPlace();
     // The notice and the sections for the version's editability, in the page's content.
     void fillContent(bool editable);
+    // Where the user is on the page, as its sections are built anew: the
+    // section at the view's top and how far into it the view begins.
+    struct PagePlace {
+        int value = 0;
+        QString sectionId;
+        int into = 0;
+    };
+    std::optional<PagePlace> pagePlace() const;
+    void restorePagePlace(const std::optional<PagePlace> &place);
     AppStore::AppPtr selectedApp() const;
     AppStore::AppPtr currentApp() const;
     QString frameKey() const;

@@ -29,6 +29,12 @@ std::optional<AppStore::ReviewSubmissionInfo> SubmissionReadinessController::rev
     return m_options.version ? m_options.version->reviewSubmission() : std::nullopt;
 }
 
+bool SubmissionReadinessController::submittedHere() const
+{
+    const auto submission = reviewSubmission();
+    return m_submittedId && submission && submission->id == *m_submittedId;
+}
+
 QString SubmissionReadinessController::buttonTitle() const
 {
     const auto report = m_provider->readinessReport();
@@ -159,6 +165,7 @@ void SubmissionReadinessController::setContext(const QString &appId, const AppSt
         return;
     m_options.appId = appId;
     follow(version);
+    m_submittedId.reset();
     // A question asked about the old version has no answer for the new one.
     m_confirmation = Confirmation::none;
     emit changed();
@@ -203,6 +210,7 @@ QCoro::Task<void> SubmissionReadinessController::performSubmission()
         const auto reply = co_await provider->submitForReview();
         if (reply) {
             const AppStore::ReviewSubmissionInfo info = infoOf(reply->data);
+            self->m_submittedId = info.id;
             // The version submitted for holds it, written here and nowhere
             // else; whoever shows the version follows it, and the event
             // only tells who reads states back that there is news.

@@ -70,6 +70,9 @@ public:
     // only where a tap would submit, not where it shows the issues.
     std::optional<QString> submitOffReason() const;
     std::optional<AppStore::ReviewSubmissionInfo> reviewSubmission() const;
+    // Whether the known review submission is the one this bar's own submit
+    // has just sent, which the cancel card then says it went in.
+    bool submittedHere() const;
     const std::optional<QString> &lastError() const { return m_lastError; }
     // The title of the alert that tells lastError(): which action failed.
     const QString &errorTitle() const { return m_errorTitle; }
@@ -123,6 +126,8 @@ private:
     bool m_showingIssuesSheet = false;
     bool m_showingErrorAlert = false;
     std::optional<QString> m_notice;
+    // The review submission the last submit of this bar created.
+    std::optional<QString> m_submittedId;
     Confirmation m_confirmation = Confirmation::none;
 };
 

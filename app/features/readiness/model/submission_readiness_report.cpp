@@ -241,6 +241,11 @@ double SubmissionReadinessReport::completionProgress() const
     return static_cast<double>(validatedFields.size()) / static_cast<double>(totalFieldCount);
 }
 
+QString SubmissionReadinessReport::completionText() const
+{
+    return QStringLiteral("%1/%2").arg(validatedFields.size()).arg(totalFieldCount);
+}
+
 namespace {
 
 bool hasImpact(const ValidationResult &r, BusinessImpact::Kind kind)

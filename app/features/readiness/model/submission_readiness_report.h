@@ -104,6 +104,8 @@ struct SubmissionReadinessReport {
     QList<SubmissionIssue> allIssues() const;
     // Validated fields over all fields; 0 without fields.
     double completionProgress() const;
+    // The same as the bar and the issue sheet both show it: "17/22".
+    QString completionText() const;
     qsizetype mustFixCount() const { return mustFix.size(); }
     qsizetype shouldFixCount() const { return shouldFix.size(); }
     qsizetype couldImproveCount() const { return couldImprove.size(); }

@@ -91,6 +91,29 @@ private slots:
         QVERIFY(entity->validationResult().blocksSubmission());
     }
 
+    // What an unconfirmed requirement says agrees with its name in number.
+    void anOpenRequirementSaysSoInItsOwnNumber_data()
+    {
+        QTest::addColumn<int>("requirement");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("screenshots") << int(SubmissionRequirementType::screenshots) << "App Screenshots are required";
+        QTest::newRow("pricing") << int(SubmissionRequirementType::pricing) << "Pricing and Availability is required";
+        QTest::newRow("privacy") << int(SubmissionRequirementType::privacy) << "App Privacy is required";
+    }
+    void anOpenRequirementSaysSoInItsOwnNumber()
+    {
+        QFETCH(int, requirement);
+        QFETCH(QString, message);
+        const auto entity = checklist(QStringLiteral("app-1"));
+        const vantro::ValidationResult result =
+            entity->field(SubmissionRequirementType(requirement)).validationResult();
+        QVERIFY(!result.isValid());
+        QCOMPARE(result.message(), message);
+        // Only the words change: it still blocks the submission, for the same reason.
+        QVERIFY(result.blocksSubmission());
+        QVERIFY(result.businessReason() && result.businessReason()->startsWith(QStringLiteral("Please confirm")));
+    }
+
     void theDescriptionCountsWhatIsOpen()
     {
         const auto entity = checklist(QStringLiteral("app-1"));

@@ -478,9 +478,9 @@ private slots:
         NudgeArrow *arrow = view.arrow();
         QVERIFY(arrow && arrow->isVisible());
 
-        const QPointF centre = QRectF(view.card()->rect()).center();
-        QEnterEvent enter(centre, view.card()->mapToGlobal(centre), view.card()->mapToGlobal(centre));
-        QCoreApplication::sendEvent(view.card(), &enter);
+        // The pointer moving onto it: a crossing alone is also what a card
+        // shown under a pointer at rest is sent.
+        QVERIFY(testing::enter(view.card()));
         QTRY_COMPARE(arrow->offset(), NudgeArrow::kNudge);
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(view.card(), &leave);

@@ -122,15 +122,11 @@ AppStore::AppStoreVersionPtr versionHolding(std::optional<AppStore::ReviewSubmis
                                                        QList<AppStore::Build>{}, std::move(held));
 }
 
+// The pointer moving onto `widget`, as the user's does: a crossing alone is
+// also what a card shown under a pointer at rest is sent.
 void enter(QWidget *widget)
 {
-    QTest::mouseMove(widget, widget->rect().center());
-    // Offscreen platforms do not always synthesise crossing events.
-    if (!widget->underMouse()) {
-        const QPointF centre = QRectF(widget->rect()).center();
-        QEnterEvent event(centre, widget->mapToGlobal(centre), widget->mapToGlobal(centre));
-        QApplication::sendEvent(widget, &event);
-    }
+    testing::enter(widget);
 }
 
 void leave(QWidget *widget)
@@ -399,7 +395,8 @@ private slots:
         QCOMPARE(bar.controller->control(), SubmissionReadinessController::Control::cancelButton);
         QVERIFY(view.cancelButton()->isVisibleTo(&view));
         QVERIFY(!view.floatingButton()->isVisibleTo(&view));
-        QCOMPARE(view.cancelButton()->subtitleText(), QStringLiteral("Waiting for Review"));
+        // Sent from here: the card says it went in, and where it stands.
+        QCOMPARE(view.cancelButton()->subtitleText(), QStringLiteral("Submitted \u2022 Waiting for Review"));
 
         QVERIFY(testing::clickWhenReachable(view.cancelButton()));
         QTRY_VERIFY(view.confirmation());
@@ -509,13 +506,15 @@ private slots:
     {
         QTest::addColumn<int>("risks");
         QTest::addColumn<QString>("question");
-        QTest::newRow("one") << 1 << "1 issue likely to cause rejection";
-        QTest::newRow("two") << 2 << "2 issues likely to cause rejection";
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("one") << 1 << "1 issue likely to cause rejection" << "Fix it first, or submit";
+        QTest::newRow("two") << 2 << "2 issues likely to cause rejection" << "Fix them first, or submit";
     }
     void submittingWithRisksAsksFirst()
     {
         QFETCH(int, risks);
         QFETCH(QString, question);
+        QFETCH(QString, advice);
         auto provider = std::make_shared<ScriptedProvider>();
         provider->report = reportWith(0, risks, 1);
         auto controller =
@@ -531,6 +530,8 @@ private slots:
         QCOMPARE(provider->submits, 0);
         QVERIFY(!controller->isSubmitting());
         QCOMPARE(view->confirmation()->text(), question);
+        QVERIFY2(view->confirmation()->informativeText().contains(advice),
+                 qPrintable(view->confirmation()->informativeText()));
         QVERIFY(view->confirmation()->informativeText().contains(QStringLiteral("Field0: Issue 0")));
         QVERIFY(!view->confirmation()->informativeText().contains(QStringLiteral("Field%1: ").arg(risks)));
         QTest::mouseClick(view->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmCancel")),
@@ -791,6 +792,32 @@ private slots:
         } else {
             QCOMPARE(card->geometry().left(), accessory->geometry().right() + 1 + 16);
         }
+    }
+
+    // How far the fields are is one figure, the bar's: the issue sheet
+    // opened from the bar shows it the same way, not as a bare percentage.
+    void theBarAndTheSheetShowOneFigure()
+    {
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(1, 1, 0, 17, 22);
+        auto controller =
+            std::make_shared<SubmissionReadinessController>(provider, SubmissionReadinessController::Options{});
+        QWidget window;
+        window.resize(700, 300);
+        auto *view = new SubmissionReadinessView(controller, nullptr, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(view->floatingButton()->progressText(), QStringLiteral("17/22"));
+        QTest::mouseClick(view->floatingButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->issueSheet() && view->issueSheet()->isVisible());
+        QVERIFY(view->issueSheet()->header()->statusCard());
+        auto *ring = view->issueSheet()->header()->statusCard()->findChild<QWidget *>(QStringLiteral("completionRing"));
+        QVERIFY(ring);
+        QCOMPARE(ring->accessibleName(), view->floatingButton()->progressText());
+        QStringList cells;
+        for (const auto &cell : ReadinessStatusCard::breakdown(StatusCardPair::enhanced, *provider->report))
+            cells << cell.value;
+        QVERIFY2(cells.contains(view->floatingButton()->progressText()), qPrintable(cells.join(u'|')));
     }
 
     void sheetStates()

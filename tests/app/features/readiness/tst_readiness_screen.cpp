@@ -2,16 +2,26 @@
 #include "app_language_aware.h"
 #include "app_languages.h"
 #include "app_store_information_view.h"
+#include "app_store_section_container.h"
 #include "cancel_review_floating_button.h"
 #include "default_app_release_service.h"
+#include "focus_walk.h"
+#include "form_layout.h"
+#include "idle_work.h"
 #include "pointer_events.h"
 #include "readiness_fixture.h"
 #include "settings_store.h"
+#include "still_pointer_guard.h"
 #include "submission_confirmation.h"
 #include "submission_readiness_floating_button.h"
 #include "submission_readiness_view.h"
 #include "tracked_editable_field_row.h"
 #include "vantro_save_prompt.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,6 +62,67 @@ class TstReadinessScreen : public QObject {
     static qsizetype mustFix(View &screen)
     {
         return bar(screen)->controller()->provider()->readinessReport()->mustFix.size();
+    }
+
+    // The tester's window: 900 by 600, its page ready to go to App Review
+    // with a rejection risk left, over the live release service whose
+    // submission App Store Connect answers late.
+    std::unique_ptr<View> submittableScreen()
+    {
+        m_asc.attachBuildToNext();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        EnvironmentValues environment = m_asc.environment();
+        environment.appReleaseService = std::make_shared<DefaultAppReleaseService>(m_asc.provider);
+        auto screen = std::make_unique<View>(environment, m_asc.settings);
+        screen->resize(900, 600);
+        screen->show();
+        if (!QTest::qWaitForWindowExposed(screen.get()) ||
+            !QTest::qWaitFor([&] { return screen->viewState() == View::ViewState::loaded && bar(*screen); }, 10000))
+            return nullptr;
+        for (const auto &registered : screen->submissionManager()->registeredEntities()) {
+            if (auto confirmation = std::dynamic_pointer_cast<SubmissionConfirmation>(registered))
+                confirmation->confirmAll();
+        }
+        const auto provider = bar(*screen)->controller()->provider();
+        if (!QTest::qWaitFor(
+                [&] { return provider->readinessReport() && provider->readinessReport()->isReadyForSubmission; },
+                10000))
+            return nullptr;
+        // A risk left, so the submission goes through the question.
+        if (provider->readinessReport()->shouldFix.isEmpty())
+            return nullptr;
+        m_asc.server->setLatency(std::chrono::milliseconds(800), QStringLiteral("/v1/reviewSubmission"));
+        return screen;
+    }
+
+    // Clicks the readiness card with the pointer put there and left at rest,
+    // then answers the question by keys: Shift+Tab to "Submit Anyway", Space.
+    // Where the pointer rests, or nothing when the question did not come.
+    static std::optional<QPoint> submitByKeysFromTheCard(View &screen)
+    {
+        SubmissionReadinessFloatingButton *card = bar(screen)->floatingButton();
+        if (!QTest::qWaitFor([&] { return testing::reachable(card); }, 10000))
+            return std::nullopt;
+        // Where the card has come to stand, as the tester sees it: the bar
+        // lays itself out as what it shows comes in.
+        if (!testing::waitUntilIdle(bar(screen), std::chrono::milliseconds(300)).idle)
+            return std::nullopt;
+        const QPoint local = card->rect().center();
+        const QPoint rest = card->mapToGlobal(local);
+        QCursor::setPos(rest);
+        QTest::mouseMove(card, local);
+        QTest::mouseClick(card, Qt::LeftButton, {}, local);
+        if (!QTest::qWaitFor([&] { return bar(screen)->confirmation() && bar(screen)->confirmation()->isVisible(); },
+                             5000))
+            return std::nullopt;
+        QMessageBox *question = bar(screen)->confirmation();
+        auto *proceed = question->findChild<QPushButton *>(QStringLiteral("confirmProceed"));
+        QApplication::setActiveWindow(question);
+        if (!QTest::qWaitFor([&] { return question->isActiveWindow(); }, 5000) ||
+            !testing::tabTo(proceed, Qt::Key_Backtab))
+            return std::nullopt;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        return rest;
     }
 
 private slots:
@@ -147,6 +218,107 @@ private slots:
                                       QStringLiteral("POST /v1/reviewSubmissionItems"),
                                       QStringLiteral("PATCH /v1/reviewSubmissions/") + id}));
         QVERIFY(!bar(*screen)->controller()->showingErrorAlert());
+    }
+
+    // The card that offers to withdraw the review comes up by itself where
+    // the submit card stood, under a pointer that has not moved since it
+    // clicked that card: it is not drawn hovered, and a click there before
+    // the pointer moves was aimed at the card that was there. Once the
+    // pointer moves, the card is the user's.
+    void theCancelCardTakesNoClickFromTheStillPointer()
+    {
+        auto screen = submittableScreen();
+        QVERIFY(screen);
+        const std::optional<QPoint> rest = submitByKeysFromTheCard(*screen);
+        QVERIFY(rest);
+        QTRY_VERIFY_WITH_TIMEOUT(bar(*screen)->cancelButton()->isVisible(), 10000);
+        CancelReviewFloatingButton *cancel = bar(*screen)->cancelButton();
+        QTRY_VERIFY(cancel->isEnabled());
+        const QPoint onCancel = cancel->mapFromGlobal(*rest);
+        // It came where the pointer rests.
+        QTRY_VERIFY2(testing::reachable(cancel) && kit::StillPointerGuard::isOver(cancel),
+                     qPrintable(QStringLiteral("resting at %1,%2; the card at %3,%4 %5×%6; on top there: %7")
+                                    .arg(rest->x())
+                                    .arg(rest->y())
+                                    .arg(cancel->mapToGlobal(QPoint()).x())
+                                    .arg(cancel->mapToGlobal(QPoint()).y())
+                                    .arg(cancel->width())
+                                    .arg(cancel->height())
+                                    .arg(QApplication::topLevelAt(*rest) ? QApplication::topLevelAt(*rest)->objectName()
+                                                                         : QStringLiteral("nothing"))));
+        QVERIFY(cancel->rect()
+                    .marginsRemoved(
+                        QMargins(FloatingCard::kRoom, FloatingCard::kRoom, FloatingCard::kRoom, FloatingCard::kRoom))
+                    .contains(onCancel));
+        QTRY_VERIFY(screen->moduleFrame()->floatingBar()->childAt(
+                        cancel->mapTo(screen->moduleFrame()->floatingBar(), onCancel)) == cancel ||
+                    cancel->isAncestorOf(screen->moduleFrame()->floatingBar()->childAt(
+                        cancel->mapTo(screen->moduleFrame()->floatingBar(), onCancel))));
+        QVERIFY(!cancel->isHovered());
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, onCancel);
+        QCoreApplication::processEvents();
+        QVERIFY(!bar(*screen)->confirmation());
+        QVERIFY(!cancel->isHovered());
+
+        const QPoint moved = onCancel + QPoint(6, 0);
+        QCursor::setPos(cancel->mapToGlobal(moved));
+        QTest::mouseMove(cancel, moved);
+        QTRY_VERIFY(cancel->isHovered());
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, moved);
+        QTRY_VERIFY(bar(*screen)->confirmation() && bar(*screen)->confirmation()->isVisible());
+        QCOMPARE(bar(*screen)->controller()->pendingConfirmation(),
+                 SubmissionReadinessController::Confirmation::cancelReview);
+    }
+
+    // Submitted from the foot of the page: the page turns read-only and
+    // shorter, and stays where it was as far as its new end allows, the view
+    // full of it down to its bottom edge; the keyboard stays on the
+    // readiness card, which now withdraws the review.
+    void aSubmissionLeavesThePageFullAndTheFocusOnTheCard()
+    {
+        auto screen = submittableScreen();
+        QVERIFY(screen);
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        QScrollBar *scroll = page->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum());
+        const QStringList shown = [&] {
+            QStringList ids;
+            for (const auto &section : screen->sections())
+                if (QWidget *view = screen->sectionContainer()->viewOf(section->id());
+                    view &&
+                    QRect(view->mapTo(page->viewport(), QPoint()), view->size()).intersects(page->viewport()->rect()))
+                    ids << section->id();
+            return ids;
+        }();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(submitByKeysFromTheCard(*screen));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isEditable() && bar(*screen)->cancelButton()->isVisible(), 10000);
+        CancelReviewFloatingButton *cancel = bar(*screen)->cancelButton();
+        QTRY_VERIFY(cancel->isEnabled());
+        // The window's keyboard focus, what its keys reach while it is active.
+        QTRY_COMPARE(screen->focusWidget(), static_cast<QWidget *>(cancel));
+        // Where the user looks, the card says the submission went in.
+        QVERIFY2(cancel->subtitleText().startsWith(QStringLiteral("Submitted \u2022 ")),
+                 qPrintable(cancel->subtitleText()));
+        // The page as it is drawn, once laid out: what it shows reaches the
+        // view's bottom edge, past the room every page keeps at its end.
+        QWidget *viewport = page->viewport();
+        const auto blank = [&] {
+            QWidget *content = screen->sectionContainer();
+            return viewport->height() - content->mapTo(viewport, QPoint(0, content->height())).y();
+        };
+        const int kept = 40 + 100 + page->bottomPadding();
+        QTRY_VERIFY2(scroll->value() == 0 || blank() <= kept,
+                     qPrintable(QStringLiteral("%1 blank at the view's foot at %2 of %3")
+                                    .arg(blank())
+                                    .arg(scroll->value())
+                                    .arg(scroll->maximum())));
+        // Where the user was is still in sight.
+        QWidget *last = screen->sectionContainer()->viewOf(shown.constLast());
+        QVERIFY(last);
+        QVERIFY(QRect(last->mapTo(viewport, QPoint()), last->size()).intersects(viewport->rect()));
+        QCOMPARE(screen->focusWidget(), static_cast<QWidget *>(cancel));
     }
 
     // A language the user added and has not saved yet goes to App Store

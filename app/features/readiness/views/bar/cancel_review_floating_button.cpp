@@ -55,13 +55,16 @@ QString CancelReviewFloatingButton::subtitleText() const
     return m_subtitle->text();
 }
 
-void CancelReviewFloatingButton::setState(const AppStore::ReviewSubmissionInfo &submission, bool isCanceling)
+void CancelReviewFloatingButton::setState(const AppStore::ReviewSubmissionInfo &submission, bool isCanceling,
+                                          bool justSubmitted)
 {
     m_canceling = isCanceling;
     m_symbol->setVisible(!isCanceling);
     m_spinner->setVisible(isCanceling);
     m_title->setText(isCanceling ? tr("Canceling...") : tr("Cancel Review"));
-    m_subtitle->setText(isCanceling ? tr("Please wait...") : submission.displayState());
+    const QString state =
+        justSubmitted ? tr("Submitted \u2022 %1").arg(submission.displayState()) : submission.displayState();
+    m_subtitle->setText(isCanceling ? tr("Please wait...") : state);
     setAccessibleName(isCanceling ? tr("Canceling review") : tr("Cancel App Store Review"));
     setEnabled(!isCanceling);
     setBusy(isCanceling);

@@ -19,7 +19,9 @@ class CancelReviewFloatingButton final : public FloatingCard {
 public:
     explicit CancelReviewFloatingButton(QWidget *parent = nullptr);
 
-    void setState(const AppStore::ReviewSubmissionInfo &submission, bool isCanceling);
+    // `justSubmitted`: the submission was sent from here a moment ago, and
+    // the card says it went in.
+    void setState(const AppStore::ReviewSubmissionInfo &submission, bool isCanceling, bool justSubmitted = false);
 
     QString titleText() const;
     QString subtitleText() const;

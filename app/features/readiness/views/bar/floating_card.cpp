@@ -2,7 +2,9 @@
 
 #include "kit_style.h"
 #include "motion.h"
+#include "moved_hover.h"
 #include "readiness_style.h"
+#include "still_pointer_guard.h"
 #include "symbols.h"
 
 #include <QLayout>
@@ -28,6 +30,21 @@ FloatingCard::FloatingCard(QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setProperty(kit::kShadowMarginsProperty, QVariant::fromValue(QMargins(kRoom, kRoom, kRoom, kRoom)));
     connect(m_motion, &motion::HoverMotion::hoveredChanged, this, &FloatingCard::hoveredChanged);
+    new kit::StillPointerGuard(this);
+    // The crossing a card shown under a pointer at rest is sent is no hover:
+    // the motion follows the pointer only once it has moved on the card.
+    m_pointer = new kit::MovedHover(this, [this](bool) { refreshHover(); });
+    refreshHover();
+}
+
+FloatingCard::~FloatingCard()
+{
+    delete m_pointer;
+}
+
+void FloatingCard::refreshHover()
+{
+    m_motion->setEnabled(m_hoverWanted && m_pointer && m_pointer->isHovered());
 }
 
 void FloatingCard::setChangeDuration(std::chrono::milliseconds duration)
@@ -67,7 +84,8 @@ qreal FloatingCard::changeProgress() const
 
 void FloatingCard::setHoverEnabled(bool enabled)
 {
-    m_motion->setEnabled(enabled);
+    m_hoverWanted = enabled;
+    refreshHover();
 }
 
 bool FloatingCard::isHovered() const

@@ -19,18 +19,28 @@ class HoverMotion;
 class Tween;
 } // namespace motion
 
+namespace kit {
+class MovedHover;
+} // namespace kit
+
 // The rounded floating card the submit and cancel controls are drawn as:
 // a gradient when it invites a click, a neutral material otherwise, and a
 // light wash while hovered (only where hovering means something). The card
 // grows a little under the pointer and more while busy; it keeps `kRoom`
 // free around its shape for that and for its shadow, so its layout adds
 // `kRoom` to its margins.
+//
+// One card takes the other's place by itself (a submission lands, a review
+// is withdrawn), where the pointer may rest: it is drawn hovered only once
+// the pointer moves on it, and a press before the pointer moves from where it
+// rested as the card showed reaches nothing.
 class FloatingCard : public QAbstractButton, public motion::ShadowCaster {
     Q_OBJECT
 public:
     static constexpr int kRoom = 10;
 
     explicit FloatingCard(QWidget *parent = nullptr);
+    ~FloatingCard() override;
 
     void setGradient(std::optional<QPair<QColor, QColor>> gradient);
     // Eases the background in from `look`, the one the card that stood in
@@ -64,12 +74,16 @@ protected:
 
 private:
     void paintBackground(QPainter &p, const QRectF &r, const std::optional<QPair<QColor, QColor>> &gradient) const;
+    void refreshHover();
 
     std::optional<QPair<QColor, QColor>> m_gradient;
     std::optional<QPair<QColor, QColor>> m_previousGradient;
     motion::HoverMotion *m_motion;
     // 0 → 1 while the background changes from the previous look to the new.
     motion::Tween *m_change;
+    kit::MovedHover *m_pointer = nullptr;
+    // Whether hovering means something now (setHoverEnabled()).
+    bool m_hoverWanted = true;
 };
 
 // The forward arrow on a card. It moves `kNudge` points toward the trailing

@@ -202,10 +202,9 @@ void SubmissionReadinessFloatingButton::setState(const State &state, std::option
     m_progress->setVisible(progress && !m_compact);
     m_arrow->setVisible(!progress);
     if (progress) {
-        const qint64 validated = report ? report->validatedFields.size() : 0;
-        const qint64 total = report ? report->totalFieldCount : 0;
-        m_progressText->setText(report ? QStringLiteral("%1/%2").arg(validated).arg(total) : QStringLiteral("0/0"));
-        const double fraction = total >= 1 ? double(validated) / double(total) : 0.0;
+        // The figure the issue sheet shows too, from the same report.
+        m_progressText->setText(report ? report->completionText() : QStringLiteral("0/0"));
+        const double fraction = report ? report->completionProgress() : 0.0;
         m_progressBar->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
     }
     const QColor infoColor = filled ? QColor(Qt::white) : theme::color(ColorRole::SecondaryText);

@@ -192,6 +192,17 @@ void SubmissionReadinessView::refresh()
     const SubmissionReadinessController &c = *m_controller;
     const bool show = c.options().showSubmissionButtons;
     const bool cancel = c.control() == SubmissionReadinessController::Control::cancelButton;
+    // The keyboard stays with the bar's card while it is busy (off) and as
+    // the other card takes its place: the card would otherwise pass it on
+    // along the window's chain, away from where the user was. The bar
+    // itself holds it meanwhile.
+    FloatingCard *shown = !show ? nullptr : cancel ? static_cast<FloatingCard *>(m_cancel) : m_floating;
+    // As setState() will leave it.
+    const bool shownTakesKeys = shown && !c.isSubmitting() && (shown == m_cancel || !c.submitOffReason());
+    const QWidget *focus = window()->focusWidget();
+    const bool keepFocus = focus && (focus == this || focus == m_floating || focus == m_cancel);
+    if (keepFocus && focus != this && (focus != shown || !shownTakesKeys))
+        setFocus(Qt::OtherFocusReason);
     // One card taking the other's place on screen eases in from the look
     // of the one it replaces, so the change is seen rather than jumped to.
     FloatingCard *leaving = nullptr;
@@ -202,7 +213,7 @@ void SubmissionReadinessView::refresh()
     m_cancel->setVisible(show && cancel);
     m_floating->setVisible(show && !cancel);
     if (show && cancel) {
-        m_cancel->setState(*c.reviewSubmission(), c.isSubmitting());
+        m_cancel->setState(*c.reviewSubmission(), c.isSubmitting(), c.submittedHere());
     } else if (show) {
         SubmissionReadinessFloatingButton::State state;
         state.report = c.provider()->readinessReport();
@@ -220,6 +231,8 @@ void SubmissionReadinessView::refresh()
             arriving->easeFrom(leaving->gradient());
         motion::fadeIn(arriving, std::chrono::milliseconds(300));
     }
+    if (keepFocus && shownTakesKeys && window()->focusWidget() == this)
+        shown->setFocus(Qt::OtherFocusReason);
     updateGeometry();
 
     if (c.showingIssuesSheet() && !m_sheet) {
@@ -308,8 +321,11 @@ void SubmissionReadinessView::askConfirmation()
         for (const SubmissionIssue &issue : issues)
             lines << QStringLiteral("\u2022 ") + readiness::fieldTitle(c.options().fieldTitle, issue.field) +
                          QStringLiteral(": ") + issue.message;
+        // One issue or several: the advice speaks of as many as the title counts.
         box->setInformativeText(lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-                                tr("Fix them first, or submit the version for review as it is."));
+                                (issues.size() == 1
+                                     ? tr("Fix it first, or submit the version for review as it is.")
+                                     : tr("Fix them first, or submit the version for review as it is.")));
         proceed = box->addButton(tr("Submit Anyway"), QMessageBox::AcceptRole);
         stay = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     } else {

@@ -20,18 +20,18 @@ namespace tessaro {
 
 namespace {
 
-// The ring of the card: the status colour, no percent sign.
+// The ring of the card, in the status colour, with the card's figure in it.
 class CompletionRing final : public QWidget {
 public:
-    CompletionRing(double fraction, qint64 percent, QColor color, QWidget *parent = nullptr)
+    CompletionRing(double fraction, QString label, QColor color, QWidget *parent = nullptr)
         : QWidget(parent)
         , m_fraction(std::clamp(fraction, 0.0, 1.0))
-        , m_percent(percent)
+        , m_label(std::move(label))
         , m_color(std::move(color))
     {
         setFixedSize(50, 50);
         setObjectName(QStringLiteral("completionRing"));
-        setAccessibleName(QString::number(percent));
+        setAccessibleName(m_label);
     }
 
 protected:
@@ -48,12 +48,12 @@ protected:
         }
         p.setPen(m_color);
         p.setFont(kit::font(TextStyle::Caption, QFont::DemiBold));
-        p.drawText(rect(), Qt::AlignCenter, QString::number(m_percent));
+        p.drawText(rect(), Qt::AlignCenter, m_label);
     }
 
 private:
     double m_fraction;
-    qint64 m_percent;
+    QString m_label;
     QColor m_color;
 };
 
@@ -94,7 +94,7 @@ ReadinessStatusCard::ReadinessStatusCard(StatusCardPair pair, SubmissionReadines
     texts->addWidget(line);
     summary->addLayout(texts, 1);
     summary->addWidget(
-        new CompletionRing(completionFraction(pair, m_report), completionPercent(pair, m_report), m_color));
+        new CompletionRing(completionFraction(pair, m_report), completionLabel(pair, m_report), m_color));
     m_chevron = new QLabel;
     m_chevron->setObjectName(QStringLiteral("statusChevron"));
     summary->addWidget(m_chevron);
@@ -173,9 +173,10 @@ QString ReadinessStatusCard::summaryLine(StatusCardPair pair, const SubmissionRe
 
 double ReadinessStatusCard::completionFraction(StatusCardPair pair, const SubmissionReadinessReport &report)
 {
+    if (pair == StatusCardPair::enhanced)
+        return report.completionProgress();
     const qint64 v = report.validatedFields.size();
-    const qint64 d =
-        pair == StatusCardPair::classic ? v + report.mustFix.size() + report.shouldFix.size() : report.totalFieldCount;
+    const qint64 d = v + report.mustFix.size() + report.shouldFix.size();
     return d >= 1 ? static_cast<double>(v) / static_cast<double>(d) : 0.0;
 }
 
@@ -183,6 +184,15 @@ qint64 ReadinessStatusCard::completionPercent(StatusCardPair pair, const Submiss
 {
     const double percent = std::trunc(completionFraction(pair, report) * 100.0);
     return std::isfinite(percent) ? static_cast<qint64>(std::clamp(percent, -1e15, 1e15)) : 0;
+}
+
+QString ReadinessStatusCard::completionLabel(StatusCardPair pair, const SubmissionReadinessReport &report)
+{
+    // The enhanced card counts what the readiness bar counts: it shows the
+    // bar's figure, not the same fact as a bare number the bar never shows.
+    if (pair == StatusCardPair::enhanced)
+        return report.completionText();
+    return QString::number(completionPercent(pair, report));
 }
 
 QList<StatusBreakdownCell> ReadinessStatusCard::breakdown(StatusCardPair pair, const SubmissionReadinessReport &report)
@@ -213,8 +223,8 @@ QList<StatusBreakdownCell> ReadinessStatusCard::breakdown(StatusCardPair pair, c
         if (c > 0)
             cells.append({QStringLiteral("Could Improve"), QString::number(c), ColorRole::Blue,
                           QStringLiteral("wand.and.stars")});
-        cells.append({QStringLiteral("Complete"), QStringLiteral("%1/%2").arg(v).arg(report.totalFieldCount),
-                      ColorRole::Green, QStringLiteral("checkmark.circle.fill")});
+        cells.append({QStringLiteral("Complete"), report.completionText(), ColorRole::Green,
+                      QStringLiteral("checkmark.circle.fill")});
     }
     return cells;
 }

@@ -41,6 +41,8 @@ public:
     static QString summaryLine(StatusCardPair pair, const SubmissionReadinessReport &report);
     static double completionFraction(StatusCardPair pair, const SubmissionReadinessReport &report);
     static qint64 completionPercent(StatusCardPair pair, const SubmissionReadinessReport &report);
+    // What the ring shows in its centre.
+    static QString completionLabel(StatusCardPair pair, const SubmissionReadinessReport &report);
     static QList<StatusBreakdownCell> breakdown(StatusCardPair pair, const SubmissionReadinessReport &report);
 
     bool isExpanded() const { return m_expanded; }
