@@ -230,7 +230,8 @@ private slots:
 
     // A key that makes the field invalid brings the prompt's issue line,
     // wrapped at this width: the page, the field and the band at its foot
-    // stay where they are.
+    // stay where they are; a click on Details then shortens the view from
+    // its foot, and still moves nothing on the page.
     void aKeyThatBringsTheIssueLineMovesNothing_data()
     {
         QTest::addColumn<QString>("field");
@@ -289,19 +290,37 @@ private slots:
                 QRect(0, 0, message->contentsRect().width(), 10000), Qt::TextWordWrap, prompt->messageText());
             QVERIFY2(whole.height() >= 3 * message->fontMetrics().lineSpacing(), qPrintable(prompt->messageText()));
         }
-        if (details) {
-            QVERIFY(testing::waitUntilIdle(frame()).idle);
-            // Left open from before, the list has come with the issue row already.
-            if (!prompt->isBlockerListShown())
-                QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
-            QTRY_VERIFY(prompt->isBlockerListShown());
-        }
         const auto outcome = testing::waitUntilIdle(frame());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QCOMPARE(scroll->value(), scrolled);
         QCOMPARE(page()->footRoom(), footRoom);
+        // The band kept no more room than the prompt comes up with by itself:
+        // the view reaches down to just above the cards and their shadows.
+        const int gap = cards().boundingRect().top() - (onFrame(viewport).bottom() + 1);
+        QVERIFY2(gap >= 0 && gap <= 16, qPrintable(u"%1 px of blank band above the cards"_s.arg(gap)));
+        if (!details)
+            return;
+        // The list opens by the user's click on the prompt: the view gets
+        // shorter from its foot by the list's room, and nothing on the page moves.
+        const QPoint viewTop = onFrame(viewport).topLeft();
+        testing::PlaceLog fieldPlaces(frame(), testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{u"field"_s, testing::placeOf(input)}};
+        });
+        // A list opened in an earlier case closed once nothing was left
+        // unsaved: it never comes up by itself with the issue row.
+        QVERIFY(!prompt->isBlockerListShown());
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_VERIFY(prompt->isBlockerListShown());
+        const auto opened = testing::waitUntilIdle(frame());
+        QVERIFY2(opened.idle, qPrintable(opened.report));
+        const QString fieldMoved = fieldPlaces.moves();
+        QVERIFY2(fieldMoved.isEmpty(), qPrintable(fieldMoved));
+        QCOMPARE(scroll->value(), scrolled);
+        QCOMPARE(onFrame(viewport).topLeft(), viewTop);
+        QCOMPARE(page()->footRoom(), footRoom + prompt->listRoom());
+        QVERIFY2(!cards().intersects(onFrame(page()->viewport())), "the open list reaches over the view");
     }
 };
 

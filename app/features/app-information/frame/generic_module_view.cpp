@@ -509,14 +509,17 @@ void GenericModuleView::placeBar()
         return m_bar->hasHeightForWidth() ? m_bar->heightForWidth(width) : m_bar->sizeHint().height();
     };
     // The room the band keeps at the page's foot, with room for the prompt
-    // before it comes and for the prompt at its fullest: the page never lies
-    // under a card, and nothing the prompt comes to say or show (a longer
-    // line, its issue row, the list Details opens) moves the page's foot.
-    // Worked out from the window's size alone, never from what it says.
+    // before it comes and for all it comes to say by itself: the page never
+    // lies under a card, and nothing the prompt comes up with (a longer
+    // line, its issue row) moves the page's foot. Worked out from the
+    // window's size alone, never from what it says. The list Details opens
+    // comes only by a click on the prompt: its room is taken from the foot
+    // of the view while it is open, so the view gets shorter and nothing on
+    // the page moves.
     int reserved = 0;
     int promptKept = 0;
     if (m_prompt) {
-        promptKept = m_prompt->keptHeight();
+        promptKept = m_prompt->keptHeight() + (m_prompt->isBlockerListOpen() ? m_prompt->listRoom() : 0);
         const auto *row = qobject_cast<QBoxLayout *>(m_bar->layout());
         int others = 0;
         if (m_readiness && !m_readiness->isHidden()) {

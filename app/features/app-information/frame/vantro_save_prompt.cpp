@@ -555,12 +555,16 @@ int VantroSavePrompt::keptHeight() const
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget(); part && part != m_error)
             errorRow = std::max(errorRow, part->sizeHint().height());
-    // Two lines of the list, the most a line of it wraps to, or two of them.
-    const int list = m_details ? 2 * m_listLineHeight + m_blockers->layout()->spacing() + spacing : 0;
     const int message = std::max(m_message->fullHeight(), m_status->sizeHint().height());
     const int buttons = m_head->itemAt(1)->sizeHint().height();
     const int head = isMessageBesideButtons() ? std::max(message, buttons) : message + m_head->spacing() + buttons;
-    return margins.top() + list + errorRow + spacing + head + margins.bottom();
+    return margins.top() + errorRow + spacing + head + margins.bottom();
+}
+
+int VantroSavePrompt::listRoom() const
+{
+    // Two lines of the list, the most a line of it wraps to, or two of them.
+    return m_details ? 2 * m_listLineHeight + m_blockers->layout()->spacing() + layout()->spacing() : 0;
 }
 
 void VantroSavePrompt::refresh()
@@ -578,7 +582,11 @@ void VantroSavePrompt::refresh()
             focus->release(m_discard);
     }
     if (!unsaved && !submitting) {
-        // Nothing left to save: a failure of an earlier save no longer applies.
+        // Nothing left to save: a failure of an earlier save no longer applies,
+        // and the list opened for it closes. The prompt comes back with what
+        // it says by itself, in the room kept for that: the list comes again
+        // only by a click, which also takes its room from the page's foot.
+        m_blockersOpen = false;
         m_saveAttempted = false;
         m_saveError.reset();
         m_savedNote.reset();

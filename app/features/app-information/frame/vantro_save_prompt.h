@@ -5,6 +5,7 @@
 #include "unified_change_tracker.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
@@ -62,12 +63,19 @@ public:
     QString messageText() const;
     QString errorText() const;
     bool isErrorRowShown() const;
-    // The height of the prompt at its fullest: its message and its issue row
-    // at as many lines as they show, and the list Details opens at a line
-    // (it scrolls past that). Not a matter of what the prompt says now:
-    // what holds the prompt keeps this room, and nothing the prompt comes to
-    // say moves what stands around it.
+    // The height the prompt comes up with by itself: its message and its
+    // issue row at as many lines as they show. Not a matter of what the
+    // prompt says now: what holds the prompt keeps this room, and nothing
+    // the prompt comes to say moves what stands around it. The list Details
+    // opens is not in it: that comes only by a click on the prompt, and its
+    // room (listRoom()) is taken from the foot of the page as it opens.
     int keptHeight() const;
+    // The room the open list takes on top of keptHeight(): two of its lines
+    // (it scrolls past that), kept from the click that opens it until the
+    // click that closes it.
+    int listRoom() const;
+    // Whether the user has opened the list and Details is offered still.
+    bool isBlockerListOpen() const { return m_blockersOpen && m_details && !m_details->isHidden(); }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *discardButton() const { return m_discard; }
     QPushButton *detailsButton() const { return m_details; }
