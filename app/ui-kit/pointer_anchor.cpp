@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -102,6 +103,8 @@ PointerAnchor::~PointerAnchor()
         m_watchedPage->removeEventFilter(this);
     if (m_refused)
         m_refused->removeEventFilter(this);
+    if (m_refusingWindow)
+        m_refusingWindow->removeEventFilter(this);
 }
 
 QWidget *PointerAnchor::page() const
@@ -224,9 +227,7 @@ void PointerAnchor::dropPlace()
     m_aimed = nullptr;
     m_aimedAs.clear();
     m_aimKnown = false;
-    if (m_refused && m_refused != m_viewport)
-        m_refused->removeEventFilter(this);
-    m_refused = nullptr;
+    setRefused(nullptr);
 }
 
 bool PointerAnchor::pointerMovedSinceRest() const
@@ -297,19 +298,30 @@ void PointerAnchor::refuseAtRest()
     QWidget *now = viewport->childAt(viewport->mapFromGlobal(m_restAt));
     if (!now)
         now = viewport;
-    if (isAimed(now)) {
-        if (m_refused && m_refused != viewport)
+    setRefused(isAimed(now) ? nullptr : now);
+}
+
+void PointerAnchor::setRefused(QWidget *widget)
+{
+    if (widget != m_refused) {
+        // The viewport is watched anyway while anything is held.
+        if (m_refused && m_refused != m_viewport)
             m_refused->removeEventFilter(this);
-        m_refused = nullptr;
-        return;
+        m_refused = widget;
+        if (widget && widget != m_viewport)
+            widget->installEventFilter(this);
     }
-    if (now == m_refused)
+    // Its own filter sees a press only once Qt gave it the focus: the press
+    // is refused where the system window receives it, by the rule the still
+    // pointer's guard keeps, and the field typed in keeps the focus.
+    QWindow *window = widget ? widget->window()->windowHandle() : nullptr;
+    if (window == m_refusingWindow)
         return;
-    if (m_refused && m_refused != viewport)
-        m_refused->removeEventFilter(this);
-    m_refused = now;
-    if (now != viewport)
-        now->installEventFilter(this);
+    if (m_refusingWindow)
+        m_refusingWindow->removeEventFilter(this);
+    m_refusingWindow = window;
+    if (window)
+        window->installEventFilter(this);
 }
 
 void PointerAnchor::updateWatching()
@@ -340,6 +352,11 @@ void PointerAnchor::updateWatching()
 bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
 {
     QWidget *viewport = m_viewport;
+    const bool atWindow = m_refusingWindow && watched == m_refusingWindow.data();
+    // The system window is watched for its presses only.
+    if (atWindow && event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick &&
+        event->type() != QEvent::MouseButtonRelease)
+        return false;
     switch (event->type()) {
     case QEvent::LayoutRequest:
         // The page laid out anew: put back what moved before it is painted.
@@ -352,13 +369,12 @@ bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (watched != m_refused)
+        if (atWindow ? !StillPointerGuard::landsOn(*static_cast<QMouseEvent *>(event), m_refused)
+                     : watched != m_refused)
             break;
         // Named since it came as what the pointer was aimed at.
         if (isAimed(m_refused)) {
-            if (m_refused != viewport)
-                m_refused->removeEventFilter(this);
-            m_refused = nullptr;
+            setRefused(nullptr);
             break;
         }
         if (StillPointerGuard::aimedBefore(*static_cast<QMouseEvent *>(event), m_restAt)) {
@@ -371,7 +387,7 @@ bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
         release();
         break;
     case QEvent::MouseButtonRelease:
-        if (watched == m_refused && std::exchange(m_swallowRelease, false))
+        if ((atWindow || watched == m_refused) && std::exchange(m_swallowRelease, false))
             return true;
         break;
     case QEvent::MouseMove:

@@ -11,6 +11,7 @@
 class QAbstractScrollArea;
 class QScrollBar;
 class QWidget;
+class QWindow;
 
 namespace tessaro::kit {
 
@@ -24,10 +25,12 @@ namespace tessaro::kit {
 //   holdsWhatIsPressed()), it keeps what lies under the pointer where it was
 //   by scrolling as far as it moved, until the pointer or the page moves.
 // - Where another widget came under a pointer that has not moved since, the
-//   press there and the double-click after it reach nothing.
+//   press there and the double-click after it reach nothing, and take
+//   nothing: the focus, the caret and the selection stay where they were.
 //
 // Idle it costs nothing: no timer, no filter. It watches the viewport (and the
-// widget a press would reach) only while it holds something.
+// widget a press would reach, and its system window) only while it holds
+// something.
 class PointerAnchor : public QObject {
     Q_OBJECT
 public:
@@ -87,6 +90,8 @@ private:
     void settle(int maximum);
     void applyRoom(int room);
     void refuseAtRest();
+    // What came under the resting pointer, whose press is refused; none when nothing did.
+    void setRefused(QWidget *widget);
     void updateWatching();
     bool pointerMovedSinceRest() const;
     // Whether `widget` is, or stands for, what the pointer was aimed at.
@@ -112,8 +117,10 @@ private:
     // Its name (setAim()), kept for a widget built in its place; empty when it has none.
     QString m_aimedAs;
     bool m_aimKnown = false;
-    // What came under the resting pointer instead: its press is refused.
+    // What came under the resting pointer instead: its press is refused,
+    // where the system window receives it while it has one.
     QPointer<QWidget> m_refused;
+    QPointer<QWindow> m_refusingWindow;
     bool m_swallowRelease = false;
     bool m_watching = false;
     QPointer<QWidget> m_watchedPage;

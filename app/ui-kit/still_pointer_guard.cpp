@@ -63,13 +63,15 @@ void StillPointerGuard::watch(QObject *object)
     object->installEventFilter(this);
 }
 
-bool StillPointerGuard::landsOnWidget(const QMouseEvent &event) const
+bool StillPointerGuard::landsOn(const QMouseEvent &event, const QWidget *widget)
 {
+    if (!widget)
+        return false;
     // A widget that holds the pointer takes the press wherever it lands.
     if (const QWidget *grabber = QWidget::mouseGrabber())
-        return grabber == m_window || m_window->isAncestorOf(grabber);
-    const QWidget *under = m_window->window()->childAt(event.position().toPoint());
-    return under && (under == m_window || m_window->isAncestorOf(under));
+        return grabber == widget || widget->isAncestorOf(grabber);
+    const QWidget *under = widget->window()->childAt(event.position().toPoint());
+    return under && (under == widget || widget->isAncestorOf(under));
 }
 
 void StillPointerGuard::stop()
@@ -124,7 +126,7 @@ bool StillPointerGuard::eventFilter(QObject *watched, QEvent *event)
             // this guard's.
             if (event->type() == QEvent::MouseButtonRelease)
                 return std::exchange(m_refusedAtWindow, false);
-            if (!landsOnWidget(*mouse))
+            if (!landsOn(*mouse, m_window))
                 break;
             m_refusedAtWindow = true;
             return true;

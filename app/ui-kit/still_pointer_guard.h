@@ -46,6 +46,11 @@ public:
     // at `restAt` since something else came under it, was aimed at what was
     // there before: it is at that point and the pointer has not left it.
     static bool aimedBefore(const QMouseEvent &event, QPoint restAt);
+    // Whether a press or release the system window received lands on
+    // `widget` or within it, as the window would deliver it. Qt gives the
+    // focus to what a press lands on before that widget's filters see it: a
+    // press refused where the window receives it takes nothing.
+    static bool landsOn(const QMouseEvent &event, const QWidget *widget);
 
     bool isGuarding() const { return m_guarding; }
 
@@ -56,9 +61,6 @@ private:
     void guard();
     void stop();
     void watch(QObject *object);
-    // Whether a press or release the system window received lands on the
-    // guarded widget, as the window would deliver it.
-    bool landsOnWidget(const QMouseEvent &event) const;
 
     QPointer<QWidget> m_window;
     // What it watches besides the window while it guards.

@@ -194,6 +194,51 @@ private slots:
         QCOMPARE(second->clicks, 1);
     }
 
+    // A press refused on what came under a still pointer takes nothing
+    // either: the field being typed in keeps the focus, its caret and its
+    // selection, and the next key typed lands in it.
+    void aPressRefusedUnderAStillPointerLeavesTheFieldTypedIn_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("a click") << false;
+        QTest::newRow("a double-click") << true;
+    }
+    void aPressRefusedUnderAStillPointerLeavesTheFieldTypedIn()
+    {
+        QFETCH(bool, doubleClick);
+        Page page({80, 80, 80, 80}, QSize(400, 900));
+        QWidget *window = page.view.get();
+        auto *field = new QLineEdit;
+        static_cast<QVBoxLayout *>(page.blocks.first()->parentWidget()->layout())->addWidget(field);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(page.bar()->maximum(), 0);
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, QStringLiteral("abcdef"));
+        field->setSelection(1, 3);
+        Block *first = page.blocks.at(0);
+        Block *second = page.blocks.at(1);
+        const QPoint pointer = first->mapTo(window, first->rect().center());
+        restPointer(window, pointer);
+        QTRY_VERIFY(page.view->viewport()->underMouse());
+
+        page.view->pointerAnchor()->holdPlace();
+        first->hide();
+        QTRY_COMPARE(window->childAt(pointer), second);
+        if (doubleClick)
+            QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, pointer);
+        else
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pointer);
+        QCOMPARE(second->presses, 0);
+        QCOMPARE(second->clicks, 0);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->selectedText(), QStringLiteral("bcd"));
+        QCOMPARE(field->cursorPosition(), 4);
+        QTest::keyClick(window->windowHandle(), 'x');
+        QCOMPARE(field->text(), QStringLiteral("axef"));
+    }
+
     // A control built anew in the place of the one a still pointer was
     // aimed at, under the same name, is that control: the press reaches it,
     // also when it is named so only after it came. Under another name, or
