@@ -6,6 +6,7 @@
 #include "application_service.h"
 #include "application_state.h"
 #include "console.h"
+#include "into_sight.h"
 #include "kit_style.h"
 #include "navigation_text.h"
 #include "panel_widget.h"
@@ -16,11 +17,13 @@
 #include "symbols.h"
 #include "theme.h"
 
+#include <QChildEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScopedValueRollback>
@@ -79,24 +82,40 @@ public:
         : QObject(area)
         , m_area(area)
     {
-        for (QWidget *control : content->findChildren<QWidget *>()) {
-            if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
-                control->installEventFilter(this);
-        }
+        follow(content);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        // Controls the sidebar makes later (as the apps come in) are stops
+        // as much as those made with it.
+        if (event->type() == QEvent::ChildAdded) {
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+                follow(static_cast<QWidget *>(child));
+        } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                m_area->ensureWidgetVisible(static_cast<QWidget *>(watched));
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                kit::bringIntoSight(m_area, kit::SightCause::key,
+                                    [area = QPointer(m_area), control = QPointer(static_cast<QWidget *>(watched))] {
+                                        if (area && control && area->isAncestorOf(control))
+                                            area->ensureWidgetVisible(control);
+                                    });
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void follow(QWidget *widget)
+    {
+        // Installed again for a widget moved within the sidebar, it is still
+        // filtered once.
+        widget->installEventFilter(this);
+        for (QWidget *inside : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            follow(inside);
+    }
+
     QScrollArea *m_area;
 };
 

@@ -240,9 +240,16 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::showEvent(QShowEvent *even
     QWidget::showEvent(event);
     orderFocusChain();
     // Shown with its rows: the window that let the old page go gives the
-    // focus to whatever this page holds it on, not to its own first control.
+    // focus to whatever this page holds it on, not to its own first control
+    // (the page before kept none where the user put it elsewhere).
     if (const auto focus = std::exchange(m_pendingFocus, std::nullopt))
         giveFocus(*focus);
+}
+
+bool AppStoreConnectSettingsView_MultiKey_Redesigned::mayPlaceFocus(const QWidget *focused) const
+{
+    // Nowhere, or still on this page: where the user went since is theirs.
+    return !focused || isAncestorOf(focused);
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::keepPlaceThroughReconnect(
@@ -462,8 +469,21 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         // The removed key's row takes the focus with it, and a change of the
         // active key the whole page: the focus stays in the list meanwhile.
         const UserSettings::KeyPagePlace::Focus focusAfter = self->focusAfterRemoving(profile.id);
-        if (replacing)
+        QMetaObject::Connection userFocus;
+        if (replacing) {
             self->keepPlaceThroughReconnect(focusAfter);
+            // The user may go on elsewhere in the window while the keychain
+            // answers: the page built anew then leaves the focus there.
+            userFocus = connect(qApp, &QApplication::focusChanged, self, [screen = self.data()](QWidget *, QWidget *now) {
+                if (!screen->m_removing || !screen->isVisible() || !now || now->window() != screen->window() ||
+                    screen->mayPlaceFocus(now))
+                    return;
+                if (std::optional<UserSettings::KeyPagePlace> place = screen->m_settings.takeKeyPagePlace()) {
+                    place->focus.reset();
+                    screen->m_settings.setKeyPagePlace(*place);
+                }
+            });
+        }
         // The notices and the status card above the list change while the
         // remaining keys are checked; the list stays where the user saw it.
         const int listAt = self->m_keysCard->mapTo(self->m_page->viewport(), QPoint(0, 0)).y();
@@ -473,6 +493,7 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
                       : QString());
         self->holdTheList(listAt);
         const auto outcome = co_await entity->removeProfile(profile);
+        QObject::disconnect(userFocus);
         if (!self)
             co_return;
         // Kept only for a change of the active key that happened.
@@ -484,7 +505,7 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         self->m_showingDeleteConfirmation.reset();
         self->showNotice(self->m_settings.keyNotice());
         const QPointer<QWidget> focused = self->window()->focusWidget();
-        const bool focusOnPage = !focused || self->isAncestorOf(focused);
+        const bool focusOnPage = self->mayPlaceFocus(focused);
         self->refresh();
         // The focus on the removed row, or in the details that closed with
         // it, goes on to the next key's row rather than out of the page.

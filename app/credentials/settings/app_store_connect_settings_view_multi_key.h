@@ -124,6 +124,8 @@ private:
     // focus was on, or the add button when no other key is listed.
     UserSettings::KeyPagePlace::Focus focusAfterRemoving(const QUuid &removed) const;
     void giveFocus(const UserSettings::KeyPagePlace::Focus &focus);
+    // Whether the page may move the focus, now on `focused`, to a place of its own.
+    bool mayPlaceFocus(const QWidget *focused) const;
     // Puts the window's focus chain through the page's controls in the order
     // tabStops() gives, once what a refresh made is shown.
     void orderFocusChainSoon();

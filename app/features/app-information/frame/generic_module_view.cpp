@@ -406,9 +406,6 @@ constexpr int kStackingSlack = 24;
 // two lines, which a narrow window leaves only a little more room than:
 // its card and it side by side again with a smaller, still steady, slack.
 constexpr int kAccessorySlack = 8;
-// Below this much room across, the accessory is compact too: at full padding
-// it and the compact card side by side take about this much.
-constexpr int kAccessoryCompactBelow = 480;
 // Below this much room across, the cards are compact.
 constexpr int kCompactBelow = 760;
 // Below this much room down, too: a short window keeps most of its height
@@ -454,7 +451,11 @@ void GenericModuleView::placeBar()
     // at full padding beside the card: compact, it stands beside it still.
     if (readiness) {
         readiness->setCompact(compact);
-        readiness->setAccessoryCompact(compact && room < kAccessoryCompactBelow);
+        // Compact where it would not fit at full padding beside the card,
+        // full again only with the slack to spare.
+        readiness->setAccessoryCompact(compact &&
+                                       stackedAt(readiness->isAccessoryCompact(),
+                                                 readiness->fullNarrowestSideBySideWidth(), room, kAccessorySlack));
     }
     if (readiness)
         readiness->setStacked(

@@ -533,11 +533,15 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     // first control there is.
     QString focusedKey;
     QString focusedName;
+    // A control inside the entry (its remove button) by its part there.
+    QString focusedPart;
     if (QWidget *focused = focusWidget(); m_lists && focused && m_lists->isAncestorOf(focused)) {
         for (QWidget *up = focused; up && up != m_lists; up = up->parentWidget()) {
             if (isListEntry(up, m_lists)) {
                 focusedKey = entryKey(up);
                 focusedName = up->accessibleName();
+                if (up != focused)
+                    focusedPart = entryKey(focused);
                 break;
             }
         }
@@ -549,8 +553,8 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     }
     holder->insertWidget(0, lists);
     m_lists = lists;
-    if (!focusedName.isEmpty())
-        keepFocusIn(old, lists, focusedKey, focusedName);
+    if (!focusedKey.isEmpty() || !focusedName.isEmpty())
+        keepFocusIn(old, lists, focusedKey, focusedName, focusedPart);
     if (keptName.isEmpty())
         return;
     lists->show();
@@ -567,7 +571,8 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
     }
 }
 
-void LanguageListSheet::keepFocusIn(QWidget *old, QWidget *lists, const QString &key, const QString &name)
+void LanguageListSheet::keepFocusIn(QWidget *old, QWidget *lists, const QString &key, const QString &name,
+                                    const QString &part)
 {
     // The same entry where it still takes the keyboard; else the entry of
     // the same language (an addition's card is now among the version's
@@ -583,6 +588,12 @@ void LanguageListSheet::keepFocusIn(QWidget *old, QWidget *lists, const QString 
     for (QWidget *entry : entries)
         if (!target && isListEntry(entry, lists) && entry->accessibleName() == name && accepts(entry))
             target = entry;
+    // Within it, the same part where the entry still has it to take the keyboard.
+    for (QWidget *control : target ? target->findChildren<QWidget *>() : QList<QWidget *>())
+        if (!part.isEmpty() && entryKey(control) == part && accepts(control) && !control->isHidden()) {
+            target = control;
+            break;
+        }
     if (!target)
         target = m_searchBar->field();
     // Once the new lists show: a hidden entry takes no focus.

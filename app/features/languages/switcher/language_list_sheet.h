@@ -124,7 +124,7 @@ private:
     void showSavedLine();
     // Hands the keyboard, held in `old` by the entry of `key` named `name`,
     // to its like in `lists`, which replace them.
-    void keepFocusIn(QWidget *old, QWidget *lists, const QString &key, const QString &name);
+    void keepFocusIn(QWidget *old, QWidget *lists, const QString &key, const QString &name, const QString &part);
     // The footer's height for the longest it may say at its width.
     void keepFooterRoom();
     // The copied-texts note naming `which` languages, copied from `primary`.

@@ -967,6 +967,10 @@ void AvailableLanguageCard::paintEvent(QPaintEvent *)
 namespace {
 // Below this height the sheet's header keeps less air.
 constexpr int kShortSheet = 600;
+constexpr QMargins kHeaderMargins(24, 24, 24, 20);
+constexpr int kHeaderSpacing = 20;
+constexpr QMargins kShortHeaderMargins(24, 14, 24, 12);
+constexpr int kShortHeaderSpacing = 12;
 } // namespace
 
 LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
@@ -984,8 +988,7 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     auto *header = new QWidget;
     auto *headerColumn = new QVBoxLayout(header);
     m_headerColumn = headerColumn;
-    headerColumn->setContentsMargins(24, 24, 24, 20);
-    headerColumn->setSpacing(20);
+    fitHeader();
     auto *titleRow = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -1041,8 +1044,8 @@ void LanguageSwitcherSheet::fitHeader()
     if (!m_headerColumn)
         return;
     const bool tight = height() < kShortSheet;
-    const QMargins margins = tight ? QMargins(24, 14, 24, 12) : QMargins(24, 24, 24, 20);
-    const int spacing = tight ? 12 : 20;
+    const QMargins margins = tight ? kShortHeaderMargins : kHeaderMargins;
+    const int spacing = tight ? kShortHeaderSpacing : kHeaderSpacing;
     // Touched only on a change: each change asks for another layout.
     if (m_headerColumn->contentsMargins() != margins)
         m_headerColumn->setContentsMargins(margins);
@@ -1328,6 +1331,22 @@ namespace {
 // Between the button's count and its Unsaved mark.
 constexpr int kCountLineSpacing = 6;
 
+// The button's room around its content and between its parts, full and compact.
+struct ButtonPadding {
+    int side;
+    int top;
+    int spacing;
+};
+constexpr ButtonPadding kFullPadding{20, 12, 12};
+constexpr ButtonPadding kCompactPadding{8, 8, 6};
+
+void pad(QBoxLayout *row, bool compact)
+{
+    const ButtonPadding &padding = compact ? kCompactPadding : kFullPadding;
+    row->setContentsMargins(padding.side + kGrowMargin, padding.top + 1, padding.side + kGrowMargin, padding.top + 1);
+    row->setSpacing(padding.spacing);
+}
+
 } // namespace
 
 LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
@@ -1342,8 +1361,7 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     // Springs a little larger under the pointer.
     m_hover = motion::hoverScale(this, 1.02, std::chrono::milliseconds(250), motion::spring());
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(20 + kGrowMargin, 12 + 1, 20 + kGrowMargin, 12 + 1);
-    row->setSpacing(12);
+    pad(row, m_compact);
     m_globe = symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20);
     row->addWidget(m_globe);
     auto *column = new QVBoxLayout;
@@ -1417,11 +1435,7 @@ void LanguageSwitcherButton::setCompact(bool compact)
     if (compact == m_compact)
         return;
     m_compact = compact;
-    auto *row = static_cast<QBoxLayout *>(layout());
-    const int side = compact ? 8 : 20;
-    const int top = compact ? 8 : 12;
-    row->setContentsMargins(side + kGrowMargin, top + 1, side + kGrowMargin, top + 1);
-    row->setSpacing(compact ? 6 : 12);
+    pad(static_cast<QBoxLayout *>(layout()), compact);
     m_globe->setVisible(!compact);
     updateGeometry();
 }

@@ -1025,6 +1025,81 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), nextRowControl());
         QCOMPARE(FocusRings::ringedWidget(), byKeys ? nextRowControl() : nullptr);
     }
+
+    // The active key removed over a keychain that answers late, and the user
+    // clicks the sidebar's row before it has: the page built anew for the
+    // next key does not take the focus from where the user put it.
+    void aFocusMovedDuringARemovalStaysWhereTheUserPutIt()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        LateSecretStore secrets(std::chrono::milliseconds(400));
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pem = QString::fromUtf8(key.privateKeyPem);
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        main.markValidated(true);
+        const APIKeyProfile backup = APIKeyProfile::create(QStringLiteral("Backup"), kKeyID, kIssuer, pem, false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, backup}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        {
+            TessaroApp app(settings, factories);
+            AscKeyChecker checker(server.baseUrl());
+            app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+            RootWindow window(
+                app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+                ScreenFactory({&settings, &checker, &secrets}));
+            window.resize(1300, 900);
+            QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+            app.handleAppear();
+            window.show();
+            QVERIFY(loaded.wait(10000));
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
+            QVERIFY(screen);
+            APIKeyRow *row = nullptr;
+            for (APIKeyRow *each : screen->keysSection()->rows())
+                if (each->key().id == main.id)
+                    row = each;
+            QVERIFY(row);
+            testing::scrollIntoView(row->deleteButton());
+            QVERIFY(testing::clickWhenReachable(row->deleteButton()));
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("removeKeyDialog"))) && box->isVisible());
+            for (QAbstractButton *button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                    QVERIFY(testing::clickWhenReachable(button));
+            const QPointer<QMessageBox> question(box);
+            QTRY_VERIFY(!question || !question->isVisible());
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            // Before the keychain has answered.
+            QCOMPARE(settings.activeProfileId(), main.id);
+            const auto keysRow = [&window] {
+                return window.mainView() ? window.mainView()->sidebar()->row(SidebarItem::appStoreConnect) : nullptr;
+            };
+            QVERIFY(testing::clickWhenReachable(keysRow()));
+            QTRY_VERIFY(QApplication::focusWidget() == keysRow());
+            QTRY_COMPARE_WITH_TIMEOUT(settings.activeProfileId(), backup.id, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(shownScreen(window) && shownScreen(window) != screen, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::loaded, 10000);
+            QVERIFY(testing::runQueuedWork());
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY2(!focused || !shownScreen(window)->isAncestorOf(focused),
+                     qPrintable(
+                         QStringLiteral("focus on %1 \"%2\"")
+                             .arg(QString::fromLatin1(focused->metaObject()->className()), focused->accessibleName())));
+        }
+        // What the window and the application write as they go is answered
+        // late too, and has to find the keychain still there.
+        QTest::qWait(2500);
+    }
 };
 
 QTEST_MAIN(TstKeySettingsInShell)

@@ -98,6 +98,13 @@ int SubmissionReadinessView::narrowestSideBySideWidth() const
     return width + std::max(0, shown - 1) * sideBySideSpacing();
 }
 
+int SubmissionReadinessView::fullNarrowestSideBySideWidth() const
+{
+    if (!m_accessoryCompact || m_fullNarrowest == 0)
+        m_fullNarrowest = narrowestSideBySideWidth();
+    return m_fullNarrowest;
+}
+
 int SubmissionReadinessView::sideBySideSpacing() const
 {
     // The card's shadow room already lies between them: beside a compact

@@ -48,11 +48,16 @@ public:
     // Side by side with a part that wraps (the accessory) as narrow as it
     // goes: the row stacks only where even that does not fit.
     int narrowestSideBySideWidth() const;
+    // The same with the accessory at its full padding, for choosing whether
+    // it goes compact: measured while it is at full padding, and the last
+    // such measure while it is compact.
+    int fullNarrowestSideBySideWidth() const;
     // The compact card, for a narrow or short page.
     void setCompact(bool compact);
     // The compact accessory, where it has a compact look of its own (a
     // "compact" property), for a bar too narrow for it beside the card.
     void setAccessoryCompact(bool compact);
+    bool isAccessoryCompact() const { return m_accessoryCompact; }
     // The accessory above the card, for a window too narrow for both side by side.
     void setStacked(bool stacked);
     bool isStacked() const;
@@ -74,6 +79,7 @@ private:
     SubmissionReadinessFloatingButton *m_floating = nullptr;
     CancelReviewFloatingButton *m_cancel = nullptr;
     bool m_accessoryCompact = false;
+    mutable int m_fullNarrowest = 0;
     QPointer<AlternativeSubmissionIssueDetailViewV2> m_sheet;
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_confirmation;
