@@ -11,17 +11,30 @@
 
 namespace tessaro::kit {
 
-QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<void()> discard,
+QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<bool()> discard,
                           const QString &note, QWidget *askedBy)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("tessaro::kit::DiscardQuestion", text); };
+    const QPointer<QWidget> over = parent;
+    auto discardOrTellWhy = [over, tr, discard = std::move(discard)] {
+        if (!discard || discard() || !over)
+            return;
+        auto *notice =
+            new QMessageBox(QMessageBox::Information, tr("Saving Changes"),
+                            tr("Your changes are being saved. You can discard them once the save is finished."),
+                            QMessageBox::Ok, over);
+        notice->setObjectName(QStringLiteral("discardWaitsForSave"));
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setWindowModality(Qt::WindowModal);
+        notice->open();
+    };
     QMessageBox *box = confirmationQuestion(
         parent, QMessageBox::Warning, tr("Discard Changes"),
         changesTo.isEmpty()
             ? tr("Are you sure you want to discard your unsaved changes? This action cannot be undone.")
             : tr("Are you sure you want to discard your unsaved changes to %1? This action cannot be undone.")
                   .arg(changesTo),
-        tr("Discard Changes"), true, std::move(discard), QStringLiteral("confirmDiscardAll"));
+        tr("Discard Changes"), true, std::move(discardOrTellWhy), QStringLiteral("confirmDiscardAll"));
     box->setObjectName(QStringLiteral("discardAllConfirmation"));
     if (!note.isEmpty())
         box->setInformativeText(note);

@@ -17,7 +17,10 @@ namespace tessaro::kit {
 // below the question what else goes with the changes. Kept edits get the
 // focus back on `askedBy` (the Discard pressed), or where that has gone, on
 // the field being edited when it was pressed.
-QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<void()> discard,
+// `discard` says whether it was done: the tracker refuses while a save runs
+// (one may start while the question is open), and the user is then told to
+// wait for it, with nothing discarded.
+QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<bool()> discard,
                           const QString &note = {}, QWidget *askedBy = nullptr);
 
 } // namespace tessaro::kit

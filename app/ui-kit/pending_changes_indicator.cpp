@@ -96,7 +96,7 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     new StillPointerGuard(this);
     const QColor orange = theme::color(ColorRole::Orange);
     setPanel(12, barFill(), faded(orange, 0.3), 1);
-    m_savingDetail = tr("Saving to App Store...");
+    m_savingDetail = tr("Saving...");
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
@@ -178,6 +178,11 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
 void PendingChangesIndicator::updateOtherDetails()
 {
     static_cast<DetailLabel *>(m_detail)->setOtherTexts({m_savingDetail});
+}
+
+QString PendingChangesIndicator::savingToAppStore()
+{
+    return tr("Saving to App Store...");
 }
 
 void PendingChangesIndicator::setSavingDetail(const QString &detail)

@@ -23,9 +23,11 @@ public:
     // `isWaiting`: held back by a save of other sections, which this one waits for.
     void setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled, bool isSaving,
                   bool isWaiting = false);
-    // What the bar says while saving: where the changes go. App Store
-    // Connect unless the owner saves somewhere else.
+    // What the bar says while saving: where the changes go. Every form
+    // says it; the bar alone says only that it saves.
     void setSavingDetail(const QString &detail);
+    // The detail of a form that saves to App Store Connect.
+    static QString savingToAppStore();
 
     bool isSaving() const { return m_saving; }
     TintedButton *saveButton() const { return m_save; }

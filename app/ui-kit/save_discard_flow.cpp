@@ -141,10 +141,12 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
         emit self->saveSucceeded();
 }
 
-void SaveDiscardFlow::discard()
+bool SaveDiscardFlow::discard()
 {
-    if (isSaving() || !m_entity)
-        return;
+    if (isSaving())
+        return false;
+    if (!m_entity)
+        return true;
     if (m_onDiscard)
         m_onDiscard(*m_entity);
     else
@@ -153,6 +155,7 @@ void SaveDiscardFlow::discard()
         m_onFocusReset();
     qCInfo(tessaro::lcStatistics, "🔄 Changes discarded");
     emit stateChanged();
+    return true;
 }
 
 } // namespace tessaro::kit

@@ -71,7 +71,9 @@ public:
     bool saveDisabled() const;
 
     void save();
-    void discard();
+    // Refused (false) while a save runs: what it sends is neither saved nor
+    // discarded until it has ended.
+    bool discard();
 
 signals:
     void stateChanged();

@@ -207,10 +207,7 @@ void TrackedEntityFrame::installLeaveGuard()
         if (flow)
             flow->save();
     };
-    parts.discard = [flow] {
-        if (flow)
-            flow->discard();
-    };
+    parts.discard = [flow] { return !flow || flow->discard(); };
     auto *guard = new UnsavedChangesGuard(this, std::move(parts));
     connect(m_flow, &SaveDiscardFlow::saveSucceeded, guard, [guard] { guard->saveEnded(SaveOutcome::saved()); });
     // A failure reaches the guard through showSaveError(), which asks it first.
@@ -230,26 +227,9 @@ void TrackedEntityFrame::askToDiscard()
     if (m_discardQuestion || !m_entity || m_flow->isSaving())
         return;
     const QPointer<SaveDiscardFlow> flow = m_flow;
-    const QPointer<TrackedEntityFrame> self(this);
     m_discardQuestion = kit::askToDiscard(
         this, m_flow->discardSubject().isEmpty() ? m_entity->entityName() : m_flow->discardSubject(),
-        [flow, self] {
-            if (!flow || !self)
-                return;
-            // A save started while the question was open holds the answer.
-            if (flow->isSaving()) {
-                auto *notice =
-                    new QMessageBox(QMessageBox::Information, tr("Saving Changes"),
-                                    tr("Your changes are being saved. You can discard them once the save is finished."),
-                                    QMessageBox::Ok, self);
-                notice->setObjectName(QStringLiteral("discardWaitsForSave"));
-                notice->setAttribute(Qt::WA_DeleteOnClose);
-                notice->setWindowModality(Qt::WindowModal);
-                notice->open();
-                return;
-            }
-            flow->discard();
-        },
+        [flow] { return !flow || flow->discard(); },
         m_flow->discardNote(), m_bar ? m_bar->discardButton() : nullptr);
 }
 

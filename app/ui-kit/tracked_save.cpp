@@ -279,8 +279,15 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             }
         }
     }
-    if (unanswered)
-        failures.append({listText(unconfirmedNames), unconfirmed(unanswered, confirmed)});
+    if (unanswered) {
+        SaveOutcome outcome = unconfirmed(unanswered, confirmed);
+        // A count across sections reads as though each kept a part: name them.
+        if (!confirmedNames.isEmpty())
+            outcome.message = QObject::tr("App Store Connect did not answer in time. It has since confirmed your "
+                                          "changes to %1; those to %2 are kept here to send again.")
+                                  .arg(listText(confirmedNames), listText(unconfirmedNames));
+        failures.append({listText(unconfirmedNames), outcome});
+    }
     if (failures.isEmpty() && !stoppedNames.isEmpty()) {
         SaveOutcome outcome = SaveOutcome::stoppedByChoice();
         // The stop was told where the user chose; what else the save stored is told here.

@@ -1,5 +1,7 @@
 #include "unsaved_changes_guard.h"
 
+#include "key_hand_over.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QWidget>
@@ -35,7 +37,7 @@ UnsavedChangesGuard::UnsavedChangesGuard(QWidget *editor, TrackerSaver *saver)
         if (guarded)
             guarded->save();
     };
-    m_parts.discard = [tracker] { tracker->discardAll(); };
+    m_parts.discard = [tracker] { return tracker->discardAll(); };
     connect(saver, &TrackerSaver::finished, this, &UnsavedChangesGuard::saveEnded);
     followSavesOf(tracker, saver);
 }
@@ -114,7 +116,7 @@ void UnsavedChangesGuard::requestLeave(std::function<void()> leave)
     if (m_parts.isSaving())
         waitForRunningSave();
     else
-        askToSaveOrDiscard();
+        askToSaveOrDiscard(false);
 }
 
 QMessageBox *UnsavedChangesGuard::makeQuestion(QMessageBox::Icon icon, const QString &title, const QString &text)
@@ -126,7 +128,7 @@ QMessageBox *UnsavedChangesGuard::makeQuestion(QMessageBox::Icon icon, const QSt
     return box;
 }
 
-void UnsavedChangesGuard::askToSaveOrDiscard()
+void UnsavedChangesGuard::askToSaveOrDiscard(bool byItself)
 {
     QMessageBox *box = makeQuestion(QMessageBox::Question, tr("Unsaved Changes"),
                                     tr("Your changes to %1 are not saved yet.").arg(m_parts.changedNames()));
@@ -155,20 +157,38 @@ void UnsavedChangesGuard::askToSaveOrDiscard()
         if (clicked == save) {
             saveThenLeave();
         } else if (clicked == discard) {
-            m_parts.discard();
-            finish(true);
+            if (m_parts.discard())
+                finish(true);
+            else if (m_parts.isSaving())
+                // A save started while the question was up: what it sends is
+                // neither saved nor discarded yet, so the way out waits for it.
+                waitForRunningSave();
+            else
+                finish(false);
         } else {
             finish(false);
         }
     });
-    box->open();
+    present(box, byItself);
+}
+
+void UnsavedChangesGuard::present(QMessageBox *box, bool byItself)
+{
+    // Asked again when a save ends, or told its failure, the user may be
+    // typing on: what they type then goes on into their field, and answers
+    // nothing unread.
+    if (byItself)
+        KeyHandOver::openOver(box, m_lastFocus ? m_lastFocus.data() : m_editor.data());
+    else
+        box->open();
 }
 
 void UnsavedChangesGuard::saveThenLeave()
 {
     const QStringList problems = m_parts.problems();
     if (!problems.isEmpty()) {
-        showRefusal(SaveOutcome::refused(tr("These fields need fixing before your changes can be saved:"), problems));
+        showRefusal(SaveOutcome::refused(tr("These fields need fixing before your changes can be saved:"), problems),
+                    false);
         return;
     }
     m_failureToldElsewhere = false;
@@ -180,14 +200,14 @@ void UnsavedChangesGuard::saveThenLeave()
                 finish(false);
                 return false;
             }
-            showRefusal(*outcome);
+            showRefusal(*outcome, true);
             return true;
         }
         if (!m_parts.hasUnsavedChanges())
             finish(true);
         else
             // Typed on while the save ran: that is unsaved again.
-            askToSaveOrDiscard();
+            askToSaveOrDiscard(true);
         return false;
     };
     m_parts.save();
@@ -216,7 +236,7 @@ void UnsavedChangesGuard::waitForRunningSave()
             // Whoever started the save tells why; the user stays to see it.
             finish(false);
         } else if (m_parts.hasUnsavedChanges()) {
-            askToSaveOrDiscard();
+            askToSaveOrDiscard(true);
         } else {
             finish(true);
         }
@@ -230,7 +250,7 @@ void UnsavedChangesGuard::waitForRunningSave()
     box->open();
 }
 
-void UnsavedChangesGuard::showRefusal(const SaveOutcome &outcome)
+void UnsavedChangesGuard::showRefusal(const SaveOutcome &outcome, bool byItself)
 {
     QMessageBox *box = makeQuestion(QMessageBox::Warning, tr("Could Not Save"),
                                     outcome.kind == SaveOutcome::Kind::refused
@@ -240,7 +260,8 @@ void UnsavedChangesGuard::showRefusal(const SaveOutcome &outcome)
     box->setInformativeText(outcome.details());
     box->addButton(QMessageBox::Ok);
     connect(box, &QMessageBox::finished, this, [this] { finish(false); });
-    box->open();
+    // Told once the save has ended, or refused before one starts.
+    present(box, byItself);
 }
 
 void UnsavedChangesGuard::finish(bool leave)

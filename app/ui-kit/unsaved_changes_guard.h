@@ -35,7 +35,9 @@ public:
         std::function<QString()> changedNames;
         // Starts the editor's own save, the one its Save button runs.
         std::function<void()> save;
-        std::function<void()> discard;
+        // Whether it was done: refused while a save runs, which the way out
+        // then waits for.
+        std::function<bool()> discard;
     };
 
     UnsavedChangesGuard(QWidget *editor, Editor parts);
@@ -72,10 +74,12 @@ public:
     static QList<UnsavedChangesGuard *> within(QWidget *root);
 
 private:
-    void askToSaveOrDiscard();
+    // `byItself`: opened when a save ended, not by what the user just did.
+    void askToSaveOrDiscard(bool byItself);
     void waitForRunningSave();
     void saveThenLeave();
-    void showRefusal(const SaveOutcome &outcome);
+    void showRefusal(const SaveOutcome &outcome, bool byItself);
+    void present(QMessageBox *box, bool byItself);
     QMessageBox *makeQuestion(QMessageBox::Icon icon, const QString &title, const QString &text);
     void finish(bool leave);
 

@@ -1062,6 +1062,8 @@ QCoro::Task<void> AppLanguages::removeOnServer(QString locale)
 
 void AppLanguages::discardChanges()
 {
+    if (refusedDuringSave(QStringLiteral("discarding the language changes")))
+        return;
     availableLanguages.discardChanges();
     primaryLanguage.discardChanges();
     pendingAdditions.discardChanges();

@@ -4,6 +4,7 @@
 #include "app_store_content_section.h"
 #include "copied_texts.h"
 #include "kit_style.h"
+#include "pending_changes_indicator.h"
 #include "section_header.h"
 #include "symbol_view.h"
 #include "theme.h"
@@ -184,6 +185,8 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     rows->setEnabled(isEditMode);
     column->addWidget(rows);
     m_form = new kit::TrackedFormContainer(entity, modeOf(isEditMode), content);
+    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
+        bar->setSavingDetail(kit::PendingChangesIndicator::savingToAppStore());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_form);
@@ -243,6 +246,8 @@ SupportContactView::SupportContactView(SupportContact *entity, bool isEditMode, 
     rows->addWidget(marketingRow);
     column->addLayout(rows);
     m_form = new kit::TrackedFormContainer(entity, modeOf(isEditMode), content);
+    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
+        bar->setSavingDetail(kit::PendingChangesIndicator::savingToAppStore());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_form);

@@ -1,6 +1,7 @@
 #include "entity_editor_view.h"
 
 #include "change_indicator.h"
+#include "discard_question.h"
 #include "kit_style.h"
 #include "soft_shadow_panel.h"
 #include "validation_indicator.h"
@@ -134,23 +135,17 @@ void EntityEditorView::confirmDiscard()
 {
     if (m_discardAlert)
         return;
-    auto *alert =
-        new QMessageBox(QMessageBox::Warning, tr("Discard Changes"),
-                        tr("Are you sure you want to discard all unsaved changes?"), QMessageBox::NoButton, this);
-    alert->setObjectName(QStringLiteral("discardAlert"));
-    auto *discard = alert->addButton(tr("Discard"), QMessageBox::DestructiveRole);
-    // Enter keeps the changes: throwing them away takes a deliberate click.
-    QPushButton *cancel = alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    connect(alert, &QMessageBox::buttonClicked, this, [this, discard](QAbstractButton *button) {
-        if (button == discard && m_entity.wrappedValue)
-            m_entity.wrappedValue->discardChanges();
-    });
-    m_discardAlert = alert;
-    alert->open();
+    // The question every Discard asks; Enter keeps the changes.
+    m_discardAlert = askToDiscard(
+        this, {},
+        [this] {
+            if (m_isSaving)
+                return false;
+            if (m_entity.wrappedValue)
+                m_entity.wrappedValue->discardChanges();
+            return true;
+        },
+        {}, m_discardButton);
 }
 
 } // namespace tessaro::kit

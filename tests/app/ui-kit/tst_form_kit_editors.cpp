@@ -352,12 +352,14 @@ void TestFormKitEditors::entityEditorDiscardAsksFirst()
     QTRY_VERIFY(!view.discardAlert());
     QCOMPARE(entity.note->value(), QStringLiteral("Edited"));
 
-    for (const QString &choice : {QStringLiteral("Cancel"), QStringLiteral("Discard")}) {
+    for (const QString &choice : {QStringLiteral("Cancel"), QStringLiteral("Discard Changes")}) {
         QTest::mouseClick(view.discardButton(), Qt::LeftButton);
         QTRY_VERIFY(view.discardAlert() && view.discardAlert()->isVisible());
         QMessageBox *alert = view.discardAlert();
         QCOMPARE(alert->windowTitle(), QStringLiteral("Discard Changes"));
-        QCOMPARE(alert->text(), QStringLiteral("Are you sure you want to discard all unsaved changes?"));
+        // The question every Discard asks.
+        QCOMPARE(alert->text(), QStringLiteral("Are you sure you want to discard your unsaved changes? This action "
+                                               "cannot be undone."));
         QAbstractButton *button = nullptr;
         for (QAbstractButton *b : alert->buttons())
             if (b->text() == choice)

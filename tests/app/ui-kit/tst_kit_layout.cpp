@@ -545,13 +545,13 @@ private slots:
                                  << "subtitle changed"
                                  << "clock.fill";
         QTest::newRow("saving, buttons left enabled") << false << false << true << "Saving Changes..."
-                                                      << "Saving to App Store..."
+                                                      << "Saving..."
                                                       << "arrow.triangle.2.circlepath";
         QTest::newRow("save disabled") << true << false << false << "Pending Changes"
                                        << "subtitle changed"
                                        << "clock.fill";
         QTest::newRow("saving, both disabled") << true << true << true << "Saving Changes..."
-                                               << "Saving to App Store..."
+                                               << "Saving..."
                                                << "arrow.triangle.2.circlepath";
     }
     void pendingBarStates()

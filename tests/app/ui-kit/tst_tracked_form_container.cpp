@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(entity.saveCalls, 1);
         QVERIFY(form->flow()->isSaving());
         QCOMPARE(form->pendingChanges()->title(), QStringLiteral("Saving Changes..."));
-        QCOMPARE(form->pendingChanges()->detail(), QStringLiteral("Saving to App Store..."));
+        QCOMPARE(form->pendingChanges()->detail(), QStringLiteral("Saving..."));
         QVERIFY(!form->pendingChanges()->saveButton()->isEnabled());
         QVERIFY(!form->pendingChanges()->discardButton()->isEnabled());
         // Disabled keeps its red, dimmed, and says why.
@@ -569,6 +569,110 @@ private slots:
         elsewhere.reset();
     }
 
+    // The same on the way out: a save that starts while its question is
+    // open holds the Discard. Nothing is discarded, the user stays and waits
+    // for the save, and is asked again once it has ended.
+    void aLeaveDiscardedWhileASaveRunsWaitsForIt()
+    {
+        auto entity = std::make_shared<FakeEntity>();
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        tracker->registerEntity(entity);
+        auto form = editForm(*entity);
+        entity->name.setWrappedValue(QStringLiteral("New"));
+        UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+        QVERIFY(guard);
+        bool left = false;
+        guard->requestLeave([&left] { left = true; });
+        QTRY_VERIFY(guard->openQuestion() && guard->openQuestion()->isVisible());
+        std::unique_ptr<vantro::UnifiedChangeTracker::Submission> elsewhere = tracker->beginSubmission();
+        QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesDiscard")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(guard->openQuestion() &&
+                    guard->openQuestion()->objectName() == QLatin1String("runningSaveNotice") &&
+                    guard->openQuestion()->isVisible());
+        QVERIFY(!left);
+        QCOMPARE(entity->discardCalls, 0);
+        QVERIFY(entity->hasUnsavedChanges());
+
+        elsewhere.reset();
+        QTRY_VERIFY(guard->openQuestion() &&
+                    guard->openQuestion()->objectName() == QLatin1String("unsavedChangesQuestion") &&
+                    guard->openQuestion()->isVisible());
+        QVERIFY(!left);
+        QCOMPARE(entity->discardCalls, 0);
+        guard->openQuestion()->close();
+    }
+
+    // What the way out opens by itself once a save has ended (its failure,
+    // or the question again when the changes are still there) takes no key
+    // typed for the field: what is typed in its first moment goes on into
+    // the field, and the window stays up, unanswered.
+    void theWayOutsWindowsOpeningByThemselvesTakeNoKey_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("could not save") << true;
+        QTest::newRow("asked again") << false;
+    }
+    void theWayOutsWindowsOpeningByThemselvesTakeNoKey()
+    {
+        QFETCH(bool, fails);
+        auto entity = std::make_shared<FakeEntity>();
+        entity->gated = true;
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        tracker->registerEntity(entity);
+        auto *field = new QLineEdit;
+        auto form = std::make_unique<TrackedFormContainer>(entity.get(), TrackedFormContainer::Mode::edit, field);
+        form->resize(600, 300);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        entity->name.setWrappedValue(QStringLiteral("New"));
+        UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+        QVERIFY(guard);
+        bool left = false;
+        std::unique_ptr<vantro::UnifiedChangeTracker::Submission> elsewhere;
+        if (fails) {
+            entity->failure = QStringLiteral("The server refused the change.");
+            guard->requestLeave([&left] { left = true; });
+            QTRY_VERIFY(guard->openQuestion() && guard->openQuestion()->isVisible());
+            QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(!guard->openQuestion() && form->flow()->isSaving());
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+            emit entity->release();
+        } else {
+            elsewhere = tracker->beginSubmission();
+            guard->requestLeave([&left] { left = true; });
+            QTRY_VERIFY(guard->openQuestion() &&
+                        guard->openQuestion()->objectName() == QLatin1String("runningSaveNotice"));
+            elsewhere.reset();
+        }
+        const QLatin1String opened(fails ? "unsavedChangesFailure" : "unsavedChangesQuestion");
+        QTRY_VERIFY(guard->openQuestion() && guard->openQuestion()->objectName() == opened &&
+                    guard->openQuestion()->isVisible());
+        const QPointer<QMessageBox> box = guard->openQuestion();
+        // Offscreen the notice closing before it hands the activation back
+        // to the window under it; a window manager activates the box.
+        box->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(box.data()));
+        const QPointer<QWidget> typedAt = QApplication::focusWidget();
+        QVERIFY(typedAt && typedAt->window() == box);
+        QTest::keyClicks(typedAt, QStringLiteral("ab "));
+        QTest::keyClick(typedAt, Qt::Key_Return);
+        QCOMPARE(field->text(), QStringLiteral("ab "));
+        QVERIFY(box && box->isVisible());
+        QVERIFY(!left);
+        QCOMPARE(entity->saveCalls, fails ? 1 : 0);
+        box->close();
+    }
+
     void aSaveThatStoresNothingIsNotReportedAsSaved()
     {
         LogCapture log;
@@ -885,6 +989,7 @@ private slots:
     {
         QTest::addColumn<bool>("heldBack");
         QTest::addColumn<int>("unconfirmedInFirst");
+        QTest::addColumn<int>("confirmedInFirst");
         QTest::addColumn<bool>("second");
         QTest::addColumn<QStringList>("lines");
         const QString held = QStringLiteral("French is not added to the app yet.");
@@ -893,24 +998,32 @@ private slots:
         const QString none = QStringLiteral("App Store Connect did not answer in time and has not confirmed your "
                                             "changes since. They are kept here; press Save Changes to send them "
                                             "again.");
-        QTest::newRow("held back and unconfirmed, alone") << true << 1 << false << QStringList{held + u' ' + none};
+        QTest::newRow("held back and unconfirmed, alone")
+            << true << 1 << 0 << false << QStringList{held + u' ' + none};
         QTest::newRow("held back and unconfirmed, beside an unconfirmed one")
-            << true << 1 << true
+            << true << 1 << 0 << true
             << QStringList{QStringLiteral("Names: ") + held + u' ' + none, QStringLiteral("Story: ") + none};
         QTest::newRow("held back only, beside an unconfirmed one")
-            << true << 0 << true << QStringList{QStringLiteral("Names: ") + heldAlone, QStringLiteral("Story: ") + none};
-        QTest::newRow("two unconfirmed") << false << 1 << true << QStringList{none};
+            << true << 0 << 0 << true
+            << QStringList{QStringLiteral("Names: ") + heldAlone, QStringLiteral("Story: ") + none};
+        QTest::newRow("two unconfirmed") << false << 1 << 0 << true << QStringList{none};
+        QTest::newRow("one confirmed whole, one not")
+            << false << 0 << 2 << true
+            << QStringList{QStringLiteral("App Store Connect did not answer in time. It has since confirmed your "
+                                          "changes to Names; those to Story are kept here to send again.")};
     }
     void anUnansweredSaveNamesEachSectionOnce()
     {
         QFETCH(bool, heldBack);
         QFETCH(int, unconfirmedInFirst);
+        QFETCH(int, confirmedInFirst);
         QFETCH(bool, second);
         QFETCH(QStringList, lines);
         auto tracker =
             std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
         ConfirmsUnansweredSave::Confirmation first;
         first.unconfirmed = unconfirmedInFirst;
+        first.confirmed = confirmedInFirst;
         first.pending = 1;
         if (heldBack)
             first.failure = std::make_exception_ptr(

@@ -5,6 +5,7 @@
 #include "kit_style.h"
 #include "motion.h"
 #include "panel_widget.h"
+#include "pending_changes_indicator.h"
 #include "section_header.h"
 #include "stacking_row_layout.h"
 #include "symbol_view.h"
@@ -201,6 +202,9 @@ SubmissionConfirmationView::SubmissionConfirmationView(SubmissionConfirmation *e
     m_form = new kit::TrackedFormContainer(
         entity, isEditMode ? kit::TrackedFormContainer::Mode::edit : kit::TrackedFormContainer::Mode::readonly,
         content);
+    // The checklist is kept on this computer, not sent.
+    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
+        bar->setSavingDetail(tr("Saving to the settings file..."));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_form);

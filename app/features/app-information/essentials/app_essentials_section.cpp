@@ -6,6 +6,7 @@
 #include "copied_texts.h"
 #include "info_display_row.h"
 #include "kit_style.h"
+#include "pending_changes_indicator.h"
 #include "section_header.h"
 #include "theme.h"
 #include "tracked_editable_field_row.h"
@@ -333,6 +334,8 @@ AppEssentialsView::AppEssentialsView(AppEssentials *entity, bool isEditMode, QWi
     m_form = new kit::TrackedFormContainer(
         entity, isEditMode ? kit::TrackedFormContainer::Mode::edit : kit::TrackedFormContainer::Mode::readonly,
         content);
+    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
+        bar->setSavingDetail(kit::PendingChangesIndicator::savingToAppStore());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_form);

@@ -906,20 +906,19 @@ void VantroSavePrompt::askToDiscard()
         return;
     m_confirmation = kit::askToDiscard(
         this, kit::changedEntityNames(*m_tracker),
-        [this] {
-            if (!isSubmitting())
-                discardAll();
-        },
-        {}, m_discard);
+        [this] { return discardAll(); }, {}, m_discard);
 }
 
-void VantroSavePrompt::discardAll()
+bool VantroSavePrompt::discardAll()
 {
+    // The saver's own steps may run before the tracker's submission begins.
+    if ((m_saver && m_saver->isSaving()) || !m_tracker->discardAll())
+        return false;
     m_saveAttempted = false;
     m_saveError.reset();
-    m_tracker->discardAll();
     qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes via VantroSavePrompt");
     refresh();
+    return true;
 }
 
 QString VantroSavePrompt::unsavedLine(const QString &names) const

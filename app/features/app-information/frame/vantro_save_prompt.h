@@ -115,7 +115,8 @@ protected:
 
 private:
     void saveEnded(const kit::SaveOutcome &outcome);
-    void discardAll();
+    // Refused (false) while a save of the tracker runs.
+    bool discardAll();
     void refresh();
     // Save's label and icon, or the busy label the spinner turns beside.
     void applySaveLook(bool saving);

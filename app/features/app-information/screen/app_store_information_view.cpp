@@ -128,10 +128,17 @@ void AppStoreInformationView::installLeaveGuard()
         if (self)
             self->saveBeforeLeaving();
     };
-    parts.discard = [tracker, languagesPending] {
-        tracker->discardAll();
-        if (const std::shared_ptr<AppLanguages> languages = languagesPending())
+    parts.discard = [self, tracker, languagesPending] {
+        const std::shared_ptr<AppLanguages> languages = languagesPending();
+        // Refused while a save runs, one that has not reached the tracker yet
+        // included; asked of both first, so neither half goes alone.
+        if ((self && self->m_saver->isSaving()) || (languages && languages->isSaveRunning()))
+            return false;
+        if (!tracker->discardAll())
+            return false;
+        if (languages)
             languages->discardChanges();
+        return true;
     };
     m_leaveGuard = new kit::UnsavedChangesGuard(this, std::move(parts));
     connect(m_saver, &kit::TrackerSaver::finished, m_leaveGuard, &kit::UnsavedChangesGuard::saveEnded);

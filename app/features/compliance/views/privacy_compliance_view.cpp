@@ -4,6 +4,7 @@
 #include "app_store_content_section.h"
 #include "field_place.h"
 #include "kit_style.h"
+#include "pending_changes_indicator.h"
 #include "pressable_panel.h"
 #include "privacy_compliance.h"
 #include "section_header.h"
@@ -167,6 +168,8 @@ PrivacyComplianceView::PrivacyComplianceView(PrivacyCompliance &entity, bool isE
     m_container = new kit::TrackedFormContainer(
         &entity, isEditMode ? kit::TrackedFormContainer::Mode::edit : kit::TrackedFormContainer::Mode::readonly,
         content, kit::TrackedFormContainer::Options{true, true, true}, this);
+    if (kit::PendingChangesIndicator *bar = m_container->pendingChanges())
+        bar->setSavingDetail(kit::PendingChangesIndicator::savingToAppStore());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_container);

@@ -448,14 +448,14 @@ void DefaultR2StorageService::reportNotUploaded(const NotUploaded &file)
     const auto at = std::find_if(m_notUploaded.begin(), m_notUploaded.end(), [&file](const NotUploaded &entry) {
         return entry.batch < file.batch || (entry.batch == file.batch && entry.order > file.order);
     });
-    m_notUploaded.insert(at, file);
+    NotUploaded &entry = *m_notUploaded.insert(at, file);
     // What the user cancelled calls for no one's attention.
+    entry.unseen = !file.isCancelled();
     if (file.isCancelled()) {
         console::print(QStringLiteral("⏹️ Cancelled: %1: %2").arg(file.name, file.reason));
         emit notUploadedChanged();
         return;
     }
-    ++m_unseenNotUploaded;
     console::print(QStringLiteral("❌ Not uploaded: %1: %2").arg(file.name, file.reason));
     emit notUploadedChanged();
     UploadAttention::instance().notify();
@@ -466,23 +466,34 @@ void DefaultR2StorageService::removeFromReport(const QString &localPath, const Q
     const qsizetype removed = m_notUploaded.removeIf([&](const NotUploaded &entry) {
         return entry.localPath == localPath && entry.folder == folder;
     });
-    if (removed > 0)
+    if (removed > 0) {
         emit notUploadedChanged();
+        UploadAttention::instance().notify();
+    }
+}
+
+int DefaultR2StorageService::unseenNotUploaded() const
+{
+    return int(std::count_if(m_notUploaded.begin(), m_notUploaded.end(),
+                             [](const NotUploaded &entry) { return entry.unseen; }));
 }
 
 void DefaultR2StorageService::dismissNotUploaded(bool cancelled)
 {
     m_notUploaded.removeIf([cancelled](const NotUploaded &entry) { return entry.isCancelled() == cancelled; });
-    m_unseenNotUploaded = 0;
+    // Dismissed where the report is read: what stays of it has been seen.
+    for (NotUploaded &entry : m_notUploaded)
+        entry.unseen = false;
     emit notUploadedChanged();
     UploadAttention::instance().notify();
 }
 
 void DefaultR2StorageService::markNotUploadedSeen()
 {
-    if (m_unseenNotUploaded == 0)
+    if (unseenNotUploaded() == 0)
         return;
-    m_unseenNotUploaded = 0;
+    for (NotUploaded &entry : m_notUploaded)
+        entry.unseen = false;
     UploadAttention::instance().notify();
 }
 

@@ -95,6 +95,8 @@ public:
         // How its record ended, as the record says: the user's own Cancel
         // is no failure and is told apart.
         UploadState outcome = UploadState::failed;
+        // Named since the user last saw the report (set as it is reported).
+        bool unseen = false;
 
         bool isCancelled() const { return outcome == UploadState::cancelled; }
     };
@@ -105,8 +107,9 @@ public:
     void reportNotUploaded(const NotUploaded &file);
     // Takes the cancelled files out of the report, or the others.
     void dismissNotUploaded(bool cancelled);
-    // Files named in the report since the user last saw it.
-    int unseenNotUploaded() const { return m_unseenNotUploaded; }
+    // Files named in the report since the user last saw it: worked out from
+    // the report, so a file named again or uploaded later counts as it stands.
+    int unseenNotUploaded() const;
     void markNotUploadedSeen();
 
     // The files under `localPath` at any depth, sorted, symbolic links left out.
@@ -190,7 +193,6 @@ private:
     QHash<QUuid, qsizetype> m_recordIndex;
     QHash<QUuid, QPointer<QNetworkReply>> m_runningUploads;
     QList<NotUploaded> m_notUploaded;
-    int m_unseenNotUploaded = 0;
     quint64 m_batches = 0;
     QSet<QNetworkReply *> m_inFlight;
     QUuid m_connectionTestId;

@@ -9,6 +9,7 @@
 #include "r2_manager.h"
 #include "r2_setting_checks.h"
 #include "r2_settings_manager.h"
+#include "save_key.h"
 #include "section_card.h"
 #include "small_progress_view.h"
 #include "store_domains.h"
@@ -287,11 +288,25 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
         Q_UNUSED(task);
     };
     parts.discard = [this] {
+        if (m_sharedManager.isSaving())
+            return false;
         // Back to what is stored, for the next visit and for the browser.
         auto task = m_sharedManager.loadSettings();
         Q_UNUSED(task);
+        return true;
     };
     m_leaveGuard = new kit::UnsavedChangesGuard(this, std::move(parts));
+    // The platform's Save key does what Save Settings does, only while that is on.
+    const QPointer<QPushButton> saveButton(m_save);
+    new kit::SaveKey(this, kit::SaveKey::Editor{[this] {
+                                                    return m_sharedManager.isSaving() ||
+                                                           (m_sharedManager.isLoaded() &&
+                                                            m_sharedManager.hasUnsavedChanges());
+                                                },
+                                                [saveButton] {
+                                                    if (saveButton && saveButton->isEnabled())
+                                                        saveButton->click();
+                                                }});
     refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "language_switcher.h"
 #include "layout_now.h"
 #include "modern_loading_view.h"
+#include "pending_changes_indicator.h"
 #include "pointer_anchor.h"
 #include "quit_key.h"
 #include "save_discard_flow.h"
@@ -437,6 +438,8 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
     kit::TrackedFormContainer::Options kept = options;
     kept.keepPendingChangesRoom = true;
     m_form = new kit::TrackedFormContainer(m_appLanguages.get(), kit::TrackedFormContainer::Mode::edit, content, kept);
+    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
+        bar->setSavingDetail(kit::PendingChangesIndicator::savingToAppStore());
     // Dropping an added language the editors show moves them to another
     // language, which is asked about like every switch.
     const QPointer<LanguageListSheet> self(this);

@@ -4,6 +4,7 @@
 #include "build_views.h"
 #include "kit_style.h"
 #include "motion.h"
+#include "pending_changes_indicator.h"
 #include "pop_motion.h"
 #include "release_type_option_row.h"
 #include "release_type_text.h"
@@ -134,6 +135,8 @@ VersionReleaseView::VersionReleaseView(VersionRelease *entity, bool isEditMode, 
 
     m_container = new TrackedFormContainer(
         entity, isEditMode ? TrackedFormContainer::Mode::edit : TrackedFormContainer::Mode::readonly, m_controls, this);
+    if (PendingChangesIndicator *bar = m_container->pendingChanges())
+        bar->setSavingDetail(PendingChangesIndicator::savingToAppStore());
     // Without editing rights nothing here may be changed, not even locally.
     m_controls->setEnabled(isEditMode);
     auto *outer = new QVBoxLayout(this);

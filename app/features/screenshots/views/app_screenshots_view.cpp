@@ -3,6 +3,7 @@
 #include "app_language_aware.h"
 #include "app_screenshots.h"
 #include "device_and_screen_size_picker.h"
+#include "pending_changes_indicator.h"
 #include "screenshot_management_section.h"
 
 #include "analytics_client.h"
@@ -69,6 +70,8 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
     m_form = new kit::TrackedFormContainer(
         m_entity.get(), isEditMode ? kit::TrackedFormContainer::Mode::edit : kit::TrackedFormContainer::Mode::readonly,
         inner);
+    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
+        bar->setSavingDetail(kit::PendingChangesIndicator::savingToAppStore());
     m_section = new kit::ContentSection(QString(), QString(), QStringLiteral("photo.on.rectangle.angled"),
                                         theme::color(ColorRole::Blue), m_form, this);
     auto *column = new QVBoxLayout(this);

@@ -1220,6 +1220,72 @@ private slots:
         QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
     }
 
+    // A save that starts while a Discard's question is open (the prompt's,
+    // or the one a way out asks) holds the answer: nothing is discarded,
+    // the user is told to wait, and the way out waits for the save.
+    void aDiscardAnsweredWhileASaveRunsWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("leaving");
+        QTest::newRow("prompt") << false;
+        QTest::newRow("leave question") << true;
+    }
+    void aDiscardAnsweredWhileASaveRunsWaitsForIt()
+    {
+        QFETCH(bool, leaving);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_VERIFY(!essentials->appName.wrappedValue().isEmpty());
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Note Calme"));
+        QTRY_VERIFY(essentials->appName.hasChanged());
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->discardButton()->isEnabled());
+
+        std::optional<fixtures::SidebarBesideScreen> sidebar;
+        QPointer<QMessageBox> question;
+        QString discardName;
+        if (leaving) {
+            kit::UnsavedChangesGuard *guard = screen->leaveGuard();
+            sidebar.emplace(*m_asc.state, SidebarItem::appInformation, screen.get(), guard);
+            QVERIFY(QTest::qWaitForWindowExposed(&sidebar->sidebar));
+            QVERIFY(testing::clickWhenReachable(sidebar->sidebar.row(SidebarItem::screenshots)));
+            QTRY_VERIFY((question = guard->openQuestion()) && question->isVisible());
+            discardName = QStringLiteral("unsavedChangesDiscard");
+        } else {
+            QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+            QTRY_VERIFY((question = prompt->discardConfirmation()) && question->isVisible());
+            discardName = QStringLiteral("confirmDiscardAll");
+        }
+        // Started elsewhere (readiness, a language switch) while the question is up.
+        m_asc.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/appInfoLocalizations"));
+        screen->saver()->save(kit::TrackerSaver::Scope::everything);
+        QTRY_VERIFY(screen->submissionManager()->changeTracker()->isSubmitting());
+        QTest::mouseClick(question->findChild<QPushButton *>(discardName), Qt::LeftButton);
+
+        const QString notice = leaving ? QStringLiteral("runningSaveNotice") : QStringLiteral("discardWaitsForSave");
+        const auto noticeShown = [&] {
+            for (QMessageBox *box : screen->findChildren<QMessageBox *>())
+                if (box->isVisible() && box->objectName() == notice)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(noticeShown());
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Note Calme"));
+        if (leaving)
+            QCOMPARE(m_asc.state->selectedSidebarItem(), std::optional(SidebarItem::appInformation));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->saver()->isSaving(), 15000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        // What was typed was saved, not thrown away; the way out went on once it was.
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Note Calme"));
+        QVERIFY(!essentials->appName.hasChanged());
+        if (leaving)
+            QTRY_COMPARE(m_asc.state->selectedSidebarItem(), std::optional(SidebarItem::screenshots));
+        for (QMessageBox *box : screen->findChildren<QMessageBox *>())
+            box->close();
+    }
+
     // Every way of saving says so alike where the user looks: the prompt
     // leaves with "Your changes are saved." once what was typed arrived, in
     // the primary language as in one just added and saved.
@@ -2941,8 +3007,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         m_asc.server->setLatency(std::chrono::milliseconds(0));
         QCOMPARE(prompt->errorText(),
-                 QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 1 of "
-                                "your changes; the others are kept here to send again."));
+                 QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed your "
+                                "changes to App Essentials; those to App Story & Description are kept here to send "
+                                "again."));
         QVERIFY(prompt->saveButton()->isEnabled());
         const auto essentials = entity<AppEssentials>(*screen);
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));

@@ -8,6 +8,7 @@
 #include "tracked_form_container.h"
 #include "wait_for.h"
 
+#include <QCoroSignal>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -26,6 +27,32 @@ AppStore::AppPtr makeApp(const QString &id)
     return std::make_shared<AppStore::App>(id, QStringLiteral("App"), QStringLiteral("com.app.") + id,
                                            QStringLiteral("SKU"), QStringLiteral("en-US"), std::nullopt, info);
 }
+
+// The settings file as a busy disk writes it: each save is held until released.
+class LateConfirmations final : public QObject, public SubmissionConfirmationRepository {
+    Q_OBJECT
+public:
+    explicit LateConfirmations(std::shared_ptr<SettingsStore> defaults)
+        : m_inner(std::move(defaults))
+    {
+    }
+    QCoro::Task<void> saveState(QString appId, bool hasValidScreenshots, bool hasPricingConfigured,
+                                bool hasDataUsageAnswers) override
+    {
+        co_await qCoro(this, &LateConfirmations::released);
+        co_await m_inner.saveState(std::move(appId), hasValidScreenshots, hasPricingConfigured, hasDataUsageAnswers);
+    }
+    QCoro::Task<std::optional<SubmissionConfirmationState>> loadState(QString appId) override
+    {
+        return m_inner.loadState(std::move(appId));
+    }
+
+signals:
+    void released();
+
+private:
+    LocalSubmissionConfirmationRepository m_inner;
+};
 
 } // namespace
 
@@ -187,6 +214,27 @@ private slots:
         const int before = entity->confirmedCount();
         QVERIFY(testing::clickWhenReachable(reading.rows().first()));
         QCOMPARE(entity->confirmedCount(), before);
+    }
+
+    // The checklist is kept on this computer: its bar says so while it saves.
+    void theChecklistSaysWhereItSaves()
+    {
+        auto late = std::make_unique<LateConfirmations>(m_defaults);
+        LateConfirmations *store = late.get();
+        const auto entity = std::make_shared<SubmissionConfirmation>(makeApp(QStringLiteral("app-1")), std::move(late));
+        SubmissionConfirmationView editing(entity.get(), true);
+        editing.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editing));
+        QVERIFY(testing::clickWhenReachable(editing.rows().first()));
+        kit::PendingChangesIndicator *bar = nullptr;
+        QTRY_VERIFY((bar = editing.formContainer()->pendingChanges()) && bar->isVisible() &&
+                    bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(bar->isSaving());
+        QCOMPARE(bar->detail(), QStringLiteral("Saving to the settings file..."));
+        emit store->released();
+        QTRY_VERIFY(!entity->hasUnsavedChanges());
+        QVERIFY(m_defaults->value(LocalSubmissionConfirmationRepository::key(QStringLiteral("app-1"))).isValid());
     }
 };
 

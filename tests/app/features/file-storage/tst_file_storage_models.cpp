@@ -9,6 +9,7 @@
 #include "repeating_token_store.h"
 #include "s3rver_process.h"
 #include "settings_store.h"
+#include "upload_attention.h"
 #include "wait_for.h"
 
 #include <QDir>
@@ -76,6 +77,7 @@ private slots:
     void showsEveryPageOfALargeFolder();
     void anOlderListingNeverReplacesANewerOne();
     void uploadsRenamesAndDeletes();
+    void theUnseenCountFollowsTheReport();
     void aFolderUploadNamesTheFilesThatFailed();
     void failuresEndInTheErrorMessage();
     void failuresSpeakTheUsersLanguage_data();
@@ -96,7 +98,7 @@ private:
 
 void TestFileStorageModels::initTestCase()
 {
-    QVERIFY2(m_server.start({"browse", "large", "changes", "uploads"}), qPrintable(m_server.errorString()));
+    QVERIFY2(m_server.start({"browse", "large", "changes", "uploads", "unseen"}), qPrintable(m_server.errorString()));
 }
 
 void TestFileStorageModels::init()
@@ -524,6 +526,28 @@ void TestFileStorageModels::aFolderUploadNamesTheFilesThatFailed()
     testing::waitFor(browser.uploadBatch(browser.queueFolder(empty.path()), notAsked));
     QVERIFY(!browser.uploadReport());
     QVERIFY(!browser.isUploading());
+}
+
+// What the sidebar's badge counts is the report as it stands: a file that
+// fails again is still one file, and one uploaded later is none.
+void TestFileStorageModels::theUnseenCountFollowsTheReport()
+{
+    storeValidSettings(QStringLiteral("unseen"));
+    const auto manager = makeManager();
+    FileUploadSectionManager browser(*manager);
+    testing::waitFor(browser.loadFiles());
+    const int before = UploadAttention::instance().unseen();
+    const QString later = m_dir.filePath(QStringLiteral("later.txt"));
+    QFile::remove(later);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        testing::waitFor(browser.uploadBatch(browser.queueFiles({later}), notAsked));
+        QCOMPARE(manager->r2Service().notUploaded().size(), 1);
+        QCOMPARE(UploadAttention::instance().unseen(), before + 1);
+    }
+    writeFile(later, "x");
+    testing::waitFor(browser.uploadBatch(browser.queueFiles({later}), notAsked));
+    QVERIFY(manager->r2Service().notUploaded().isEmpty());
+    QCOMPARE(UploadAttention::instance().unseen(), before);
 }
 
 void TestFileStorageModels::failuresEndInTheErrorMessage()

@@ -434,6 +434,7 @@ private slots:
     void leavingUnsavedSettingsAsks_data();
     void leavingUnsavedSettingsAsks();
     void settingsWaitForTheKeychain();
+    void theSaveKeySavesTheSettings();
     void aFieldLooksUneditableUntilTheSettingsAreIn();
 
     void aFilesSizeReadsAsCounted_data();
@@ -1087,6 +1088,35 @@ void TestFileStorageViews::settingsWaitForTheKeychain()
     QTest::keyClicks(view.regionField()->lineEdit(), QStringLiteral("auto"));
     QCOMPARE(manager.region(), QStringLiteral("auto"));
     QVERIFY(view.saveButton()->isEnabled());
+}
+
+// The platform's Save key saves the settings as "Save Settings" does, the
+// secret into the keychain.
+void TestFileStorageViews::theSaveKeySavesTheSettings()
+{
+    LateSecretStore keychain;
+    storeSettings(QStringLiteral("late"), keychain.inner);
+    R2Manager manager(keychain, *m_settings);
+    R2SettingsView view(manager);
+    view.resize(900, 600);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    keychain.release();
+    QTRY_VERIFY(view.loadingState()->isHidden());
+    QTest::mouseClick(view.bucketNameField()->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(view.bucketNameField()->lineEdit(), Qt::Key_End);
+    QTest::keyClicks(view.bucketNameField()->lineEdit(), QStringLiteral("-2"));
+    QTest::mouseClick(view.secretAccessKeyField()->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(view.secretAccessKeyField()->lineEdit(), Qt::Key_End);
+    QTest::keyClicks(view.secretAccessKeyField()->lineEdit(), QStringLiteral("X"));
+    QTRY_VERIFY(manager.hasUnsavedChanges() && view.saveButton()->isEnabled());
+
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+    QTRY_VERIFY(!manager.hasUnsavedChanges() && !manager.isSaving());
+    QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2"));
+    QCOMPARE(testing::waitFor(keychain.inner.read(QStringLiteral("r2_secret_access_key"))),
+             std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey) + "X"));
 }
 
 // Nothing stored yet: the fields look the same empty before and after the
