@@ -169,6 +169,13 @@ SaveOutcome combined(const QList<std::pair<QString, SaveOutcome>> &failures)
     return {SaveOutcome::Kind::failed, lines.join(QLatin1Char('\n')), {}};
 }
 
+// Sections whose change arrived late and were typed on while it was sent:
+// what was typed since is new, still to be saved.
+QString newerSinceSave(const QStringList &names)
+{
+    return QObject::tr("What you changed in %1 after pressing Save is not saved yet.").arg(listText(names));
+}
+
 SaveOutcome refusedWhileSaving()
 {
     return SaveOutcome::refused(QObject::tr("Your changes are being saved. Wait for that save to end."), {});
@@ -295,9 +302,11 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
         if (!savedNames.isEmpty()) {
             outcome.message = QObject::tr("Your changes to %1 are saved; those to %2 are not, as you chose.")
                                   .arg(listText(savedNames), listText(stoppedNames));
-            // A section typed on after the send is not all saved: the line holds no longer.
-            outcome.toldSaved = savedIds + confirmedIds + newerIds;
-            outcome.toldUnsaved = stoppedIds;
+            // A section typed on after the send holds a change still, as told.
+            if (!newerNames.isEmpty())
+                outcome.message += u' ' + newerSinceSave(newerNames);
+            outcome.toldSaved = savedIds + confirmedIds;
+            outcome.toldUnsaved = stoppedIds + newerIds;
         }
         co_return outcome;
     }
@@ -310,9 +319,7 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
         outcome.message =
             QObject::tr("App Store Connect answered late, but has since confirmed your changes to %1.")
                 .arg(listText(confirmedNames)) +
-            u' ' +
-            QObject::tr("What you changed in %1 after pressing Save is not saved yet.")
-                .arg(listText(newerNames));
+            u' ' + newerSinceSave(newerNames);
         // A section typed on after the send holds a change still, as told.
         outcome.toldSaved = confirmedIds;
         outcome.toldUnsaved = newerIds;

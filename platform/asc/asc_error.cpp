@@ -15,12 +15,8 @@ namespace {
 QString kindText(AscError::Kind kind, int httpStatus)
 {
     // A failing or busy service judged nothing: the request may pass later.
-    if (kind == AscError::Kind::Status && serviceFailureOf(httpStatus) == ServiceFailure::Unavailable)
-        return QCoreApplication::translate(
-            "AscError", "App Store Connect is unavailable at the moment; trying again later may help");
-    if (kind == AscError::Kind::Status && serviceFailureOf(httpStatus) == ServiceFailure::Busy)
-        return QCoreApplication::translate(
-            "AscError", "App Store Connect is receiving too many requests; trying again later may help");
+    if (kind == AscError::Kind::Status && serviceFailureOf(httpStatus) != ServiceFailure::Refused)
+        return serviceFailureText(serviceFailureOf(httpStatus), QStringLiteral("App Store Connect"));
     switch (kind) {
     case AscError::Kind::Transport:
         return QCoreApplication::translate("AscError", "The App Store Connect service could not be reached");

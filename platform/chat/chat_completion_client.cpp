@@ -58,13 +58,8 @@ std::pair<QString, QString> serviceError(const QByteArray &body)
 // busy service refused nothing, and the user may try again later.
 QString statusDetail(int status)
 {
-    switch (serviceFailureOf(status)) {
-    case ServiceFailure::Unavailable:
-        return QStringLiteral("the service is unavailable at the moment; trying again later may help");
-    case ServiceFailure::Busy:
-        return QStringLiteral("the service is receiving too many requests; trying again later may help");
-    case ServiceFailure::Refused: break;
-    }
+    if (serviceFailureOf(status) != ServiceFailure::Refused)
+        return serviceFailureText(serviceFailureOf(status), QStringLiteral("the service"));
     return QStringLiteral("the request was refused");
 }
 

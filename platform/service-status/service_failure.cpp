@@ -1,5 +1,7 @@
 #include "service_failure.h"
 
+#include <QCoreApplication>
+
 namespace tessaro {
 
 ServiceFailure serviceFailureOf(int httpStatus)
@@ -9,6 +11,23 @@ ServiceFailure serviceFailureOf(int httpStatus)
     if (httpStatus == 429)
         return ServiceFailure::Busy;
     return ServiceFailure::Refused;
+}
+
+QString serviceFailureText(ServiceFailure failure, const QString &service, const QString &detail)
+{
+    // The sentence reaches the user, so it is translated.
+    switch (failure) {
+    case ServiceFailure::Unavailable:
+        return QCoreApplication::translate("ServiceFailure",
+                                           "%1 is unavailable at the moment%2; trying again later may help")
+            .arg(service, detail);
+    case ServiceFailure::Busy:
+        return QCoreApplication::translate("ServiceFailure",
+                                           "%1 is receiving too many requests%2; trying again later may help")
+            .arg(service, detail);
+    case ServiceFailure::Refused: break;
+    }
+    return {};
 }
 
 } // namespace tessaro

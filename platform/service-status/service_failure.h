@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace tessaro {
 
 // What a service's answer with a status other than 2xx says about the request, the same
@@ -10,5 +12,12 @@ namespace tessaro {
 enum class ServiceFailure { Unavailable, Busy, Refused };
 
 ServiceFailure serviceFailureOf(int httpStatus);
+
+// How a failure that judged nothing reads, the same for every service:
+// "<service> is unavailable at the moment<detail>; trying again later may
+// help". `service` begins the sentence as it stands ("App Store Connect",
+// "The service"); `detail` (" (HTTP 503)") follows what failed. Empty for a
+// request refused, which trying again does not help.
+QString serviceFailureText(ServiceFailure failure, const QString &service, const QString &detail = {});
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 // lands must be a control they can see, and it must show that it holds the
 // focus. A stop that shows nothing leaves them guessing where the next key goes.
 
+#include "offscreen_screen.h"
 #include "signed_in_window.h"
 
 #include "app_selector_card.h"
@@ -81,19 +82,8 @@ public:
     // walk goes through the same window as the user's, 900×600 of room.
     static void initMain()
     {
-        if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-            return;
-        const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
-        const QString config = QDir::temp().filePath(
-            QStringLiteral("tessaro-keyboard-walk-%1.json").arg(QCoreApplication::applicationPid()));
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QStringLiteral(R"({"screens": [{"name": "magnified", "x": 0, "y": 0, "width": %1, "height": %2,
-                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                           .arg(qRound(900 * scale))
-                           .arg(qRound(600 * scale))
-                           .toUtf8());
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            testing::useOffscreenScreenMagnified(QStringLiteral("keyboard-walk"), QSize(900, 600));
     }
 
 private slots:

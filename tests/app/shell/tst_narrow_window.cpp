@@ -1,3 +1,4 @@
+#include "offscreen_screen.h"
 #include "validate_credentials_button.h"
 #include "multi_key_app_store_connect_settings_entity.h"
 #include "connection_status_section.h"
@@ -150,16 +151,7 @@ class TstNarrowWindow : public QObject {
 public:
     // A screen with room for the window's own minimum, which on smaller
     // screens gives way to what the screen offers.
-    static void initMain()
-    {
-        const QString config = QDir::temp().filePath(
-            QStringLiteral("tessaro-narrow-window-%1.json").arg(QCoreApplication::applicationPid()));
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1200,
-                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-    }
+    static void initMain() { testing::useOffscreenScreen(QStringLiteral("narrow-window"), QSize(1920, 1200)); }
 
 private:
     fixtures::SignedInWindow m_shell;

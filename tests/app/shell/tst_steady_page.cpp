@@ -7,6 +7,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
+#include "offscreen_screen.h"
 #include "place_log.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
@@ -37,22 +38,7 @@ class TstSteadyPage : public QObject {
 public:
     // A 900×600 screen, at the scale the run gives (QT_SCALE_FACTOR): the
     // screen has that many times the pixels, so the window gets the same room.
-    static void initMain()
-    {
-        const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
-                                 : 1.0;
-        const QString config = QDir::temp().filePath(
-            QStringLiteral("tessaro-steady-page-%1.json").arg(QCoreApplication::applicationPid()));
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2,
-                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                           .arg(qRound(900 * scale))
-                           .arg(qRound(600 * scale))
-                           .toUtf8());
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-    }
+    static void initMain() { testing::useOffscreenScreenMagnified(QStringLiteral("steady-page"), QSize(900, 600)); }
 
 private:
     fixtures::SignedInWindow m_shell;

@@ -11,6 +11,7 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
+#include "offscreen_screen.h"
 #include "pending_changes_indicator.h"
 #include "place_log.h"
 #include "pointer_events.h"
@@ -42,16 +43,7 @@ class TstStillFields : public QObject {
     Q_OBJECT
 public:
     // A 900×600 screen: a page that scrolls, with the section's bar in sight.
-    static void initMain()
-    {
-        const QString config = QDir::temp().filePath(
-            QStringLiteral("tessaro-still-fields-%1.json").arg(QCoreApplication::applicationPid()));
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 900, "height": 600,
-                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-    }
+    static void initMain() { testing::useOffscreenScreen(QStringLiteral("still-fields"), QSize(900, 600)); }
 
 private:
     fixtures::SignedInWindow m_shell;

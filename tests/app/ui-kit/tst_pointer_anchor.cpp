@@ -442,9 +442,6 @@ private slots:
         restPointer(window, pointer + QPoint(7, 3));
     }
 
-    // A page nothing happens on watches nothing: no timer, no filter, no
-    // tracking of the pointer. It watches while it holds room and stops once
-    // the pointer leaves and the room goes.
     // The one rule for bringing into sight what the focus moved to: at once,
     // unless the pointer rests over the view; then a key's answer still comes
     // at once, the pointer's own choice stays where it is, and what came later
@@ -498,6 +495,9 @@ private slots:
         QCOMPARE(page.bar()->value(), onceMoved ? page.bar()->maximum() : 0);
     }
 
+    // A page nothing happens on watches nothing: no timer, no filter, no
+    // tracking of the pointer. It watches while it holds room and stops once
+    // the pointer leaves and the room goes.
     void anIdlePageWatchesNothing()
     {
         Page page({80, 80, 80, 80, 80, 80}, QSize(400, 300));

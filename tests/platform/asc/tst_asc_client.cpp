@@ -104,7 +104,8 @@ private:
     }
 
 private slots:
-    // The sentence of a failure is shown to the user, so it is the user's language.
+    // The sentence of a failure is shown to the user, so it is the user's
+    // language, its own or the one every service's failure is worded by.
     void aFailureSpeaksTheUsersLanguage_data()
     {
         QTest::addColumn<int>("status");
@@ -118,7 +119,8 @@ private slots:
         struct Marking final : QTranslator {
             QString translate(const char *context, const char *text, const char *, int) const override
             {
-                return QLatin1String(context) == QLatin1String("AscError")
+                const QLatin1String from(context);
+                return from == QLatin1String("AscError") || from == QLatin1String("ServiceFailure")
                            ? QStringLiteral("«%1»").arg(QLatin1String(text))
                            : QString();
             }

@@ -57,9 +57,10 @@ AIEnhancementError translate(const chat::ChatError &error)
     // A failing service refused nothing: the same request may pass later.
     if (serviceFailureOf(error.status()) == ServiceFailure::Unavailable)
         return AIEnhancementError::apiError(
-            QStringLiteral("The service is unavailable at the moment (HTTP %1%2); trying again later may help")
-                .arg(error.status())
-                .arg(serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage),
+            serviceFailureText(ServiceFailure::Unavailable, QStringLiteral("The service"),
+                               QStringLiteral(" (HTTP %1%2)")
+                                   .arg(error.status())
+                                   .arg(serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage)),
             service);
     if (isTokenLimit(error))
         return AIEnhancementError(AIEnhancementError::Kind::tokenLimitExceeded);

@@ -677,6 +677,14 @@ void FileListSection::scrollToFocus()
     m_scroll->ensureWidgetVisible(row, 0, 0);
 }
 
+bool FileListSection::isFirstListing() const
+{
+    // Read off the manager and the last listing that ended, never off what
+    // the section shows: a slot on the manager's change that runs before
+    // the section's own refresh gets the same answer.
+    return m_manager.isLoading() && folderPlace() != m_lastListedFolder;
+}
+
 void FileListSection::refresh()
 {
     const bool loading = m_manager.isLoading();
@@ -690,7 +698,7 @@ void FileListSection::refresh()
         m_listing = true;
     else if (std::exchange(m_listing, false) || unconfigured)
         m_lastListedFolder = unconfigured ? QString() : place;
-    const bool firstListing = loading && place != m_lastListedFolder;
+    const bool firstListing = isFirstListing();
     const bool listShown = !firstListing && hasFiles && !unconfigured;
     // Rows are rebuilt only when what they show changed: the entries, or their order.
     QString signature = listedPlace();

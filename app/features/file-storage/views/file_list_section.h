@@ -57,6 +57,11 @@ public:
     // since `action` began.
     void actionEnded(int action, const QString &key);
 
+    // Whether the folder shown is being listed for the first time, told in
+    // the list in place of its rows; false while it is listed again (its
+    // rows stay until the new listing ends) and while nothing is listed.
+    bool isFirstListing() const;
+
     // Lets the section take the height of what it shows again, after rows
     // went: the user scrolled the page or the window changed.
     void releaseHeldHeight();

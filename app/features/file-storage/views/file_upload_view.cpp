@@ -439,7 +439,7 @@ void FileUploadView::refresh()
     // The first listing of a folder says so in the list, in place of its
     // rows; the folder shown listed again keeps its rows until the listing
     // ends, and Refresh says meanwhile that one runs, until it has ended or failed.
-    const bool listingAgain = m_fileManager->isLoading() && m_fileList->loadingRow()->isHidden();
+    const bool listingAgain = m_fileManager->isLoading() && !m_fileList->isFirstListing();
     m_refresh->setText(listingAgain ? tr("Refreshing…") : tr("Refresh"));
     // What the folder holds now is listed anew: names refused for its entries
     // before are no longer the last word.

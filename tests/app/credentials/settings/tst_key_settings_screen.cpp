@@ -1326,14 +1326,12 @@ private slots:
         QTRY_COMPARE(removed.size(), 1);
         QVERIFY2(movedByTheRemoval.isEmpty(), qPrintable(movedByTheRemoval));
         QTRY_COMPARE(settings.activeProfileId(), staging.id);
-        const auto settled = testing::waitUntilIdle(&screen);
+        // Settled means a whole window without any work at all.
+        const auto settled = testing::waitUntilIdle(&screen, std::chrono::milliseconds(500), 0);
         QVERIFY2(settled.idle, qPrintable(settled.report));
         QVERIFY(screen.keysSection()->leavingRows().isEmpty());
         QVERIFY2(seen.moves().isEmpty(), qPrintable(seen.moves()));
         QCOMPARE(list->mapToGlobal(QPoint(0, 0)), listAt);
-        testing::IdleWorkCounter work(&screen);
-        QTest::qWait(500);
-        QVERIFY2(work.total() == 0, qPrintable(work.summary()));
     }
 
     // A removed key's row does not vanish: it stays in its place while it

@@ -1,4 +1,5 @@
 #include "../../ui-kit/fake_entity.h"
+#include "asc_error.h"
 #include "app_categories_entity.h"
 #include "app_details.h"
 #include "app_essentials_section.h"
@@ -71,6 +72,30 @@ public:
 
 private:
     QString m_name;
+};
+
+// A section whose save reaches the service, held until released, but whose
+// answer never comes back; read back, what it sent is found to have arrived.
+class LateNamedFakeEntity : public NamedFakeEntity, public kit::ConfirmsUnansweredSave {
+public:
+    using NamedFakeEntity::NamedFakeEntity;
+    QCoro::Task<void> saveChanges() override
+    {
+        ++saveCalls;
+        m_sent = name.wrappedValue();
+        if (gated)
+            co_await qCoro(this, &FakeEntity::release);
+        throw AscError(AscError::Kind::Timeout, QStringLiteral("no answer"));
+    }
+    QCoro::Task<Confirmation> confirmUnansweredSave() override
+    {
+        Confirmation found;
+        found.settle(name, std::optional<QString>(m_sent), std::optional<QString>(m_sent));
+        co_return found;
+    }
+
+private:
+    QString m_sent;
 };
 
 } // namespace
@@ -763,15 +788,22 @@ private slots:
         // The section typed in once the save ended, and the line then.
         QTest::addColumn<int>("typedAfter");
         QTest::addColumn<QString>("lineAfter");
+        // The saved section answers late, and is typed on while it is sent.
+        QTest::addColumn<bool>("lateTypedOn");
         const QString partly = QStringLiteral("Your changes to Names are saved; those to Texts are not, as you chose.");
         const QString partlyLogged = QStringLiteral("Save ended by the user's choice: ") + partly;
         const QString both = QStringLiteral("You have unsaved changes to Names and Texts.");
-        QTest::newRow("one of two stopped") << false << partly << partlyLogged << -1 << partly;
+        QTest::newRow("one of two stopped") << false << partly << partlyLogged << -1 << partly << false;
         QTest::newRow("both stopped") << true << both
                                       << QStringLiteral("Save ended by the user's choice; nothing was stored") << -1
-                                      << both;
-        QTest::newRow("the saved section edited again") << false << partly << partlyLogged << 0 << both;
-        QTest::newRow("the stopped section edited on") << false << partly << partlyLogged << 1 << partly;
+                                      << both << false;
+        QTest::newRow("the saved section edited again") << false << partly << partlyLogged << 0 << both << false;
+        QTest::newRow("the stopped section edited on") << false << partly << partlyLogged << 1 << partly << false;
+        const QString lateTypedOn = partly + QStringLiteral(" What you changed in Names after pressing Save is not "
+                                                            "saved yet.");
+        QTest::newRow("the saved section answered late, typed on meanwhile")
+            << false << lateTypedOn << QStringLiteral("Save ended by the user's choice: ") + lateTypedOn << -1
+            << lateTypedOn << true;
     }
     void aSaveStoppedInOneSectionSaysWhatWasSaved()
     {
@@ -780,12 +812,16 @@ private slots:
         QFETCH(QString, logged);
         QFETCH(int, typedAfter);
         QFETCH(QString, lineAfter);
+        QFETCH(bool, lateTypedOn);
         LogCapture log(QStringLiteral("Vantro.SavePrompt"));
         GenericModuleView::Values values;
         values.businessTitle = QStringLiteral("App Information");
         values.changeTracker =
             std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
-        const auto names = std::make_shared<NamedFakeEntity>(QStringLiteral("Names"));
+        const std::shared_ptr<NamedFakeEntity> names =
+            lateTypedOn ? std::make_shared<LateNamedFakeEntity>(QStringLiteral("Names"))
+                        : std::make_shared<NamedFakeEntity>(QStringLiteral("Names"));
+        names->gated = lateTypedOn;
         const auto texts = std::make_shared<NamedFakeEntity>(QStringLiteral("Texts"));
         names->endedByChoice = namesStopped;
         texts->endedByChoice = true;
@@ -816,9 +852,19 @@ private slots:
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        if (lateTypedOn) {
+            // Typed on while the save is out, then the answer never comes.
+            QTRY_COMPARE(names->saveCalls, 1);
+            QVERIFY(testing::clickWhenReachable(rows.first()->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), rows.first()->inputWidget());
+            QTest::keyClick(rows.first()->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(rows.first()->inputWidget(), QStringLiteral("s"));
+            QTRY_COMPARE(names->name.wrappedValue(), QStringLiteral("Olders"));
+            emit names->release();
+        }
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toBool(), false);
-        QCOMPARE(names->hasUnsavedChanges(), namesStopped);
+        QCOMPARE(names->hasUnsavedChanges(), namesStopped || lateTypedOn);
         QVERIFY(texts->hasUnsavedChanges());
         QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
         QCOMPARE(prompt->messageText(), line);

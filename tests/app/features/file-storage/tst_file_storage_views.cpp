@@ -70,6 +70,8 @@
 
 #include <QCoroSignal>
 
+#include <functional>
+
 using namespace tessaro;
 
 namespace {
@@ -463,6 +465,8 @@ private slots:
     void tabAndBacktabReachEveryRowOfALongList_data();
     void tabAndBacktabReachEveryRowOfALongList();
     void rowsOfALongListStandInOrderAtEveryWidth();
+    void aRowThatChangesRestacksTheRowsBelowIt_data();
+    void aRowThatChangesRestacksTheRowsBelowIt();
     void picturesLoadAsTheirRowsComeIntoView();
     void aClickOnARowFocusesItAndTabGoesOn_data();
     void aClickOnARowFocusesItAndTabGoesOn();
@@ -574,7 +578,7 @@ void TestFileStorageViews::initTestCase()
     FocusRings::install();
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
-                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "gone",
+                       "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
                        "arrive", "shrink", "opening", "held", "extension"}),
         qPrintable(m_server.errorString()));
 }
@@ -2072,6 +2076,88 @@ void TestFileStorageViews::rowsOfALongListStandInOrderAtEveryWidth()
     view.resize(700, 780);
     QTRY_VERIFY(view.fileList()->rows().constLast()->width() < wide);
     QTRY_VERIFY2(standInOrder(&why), qPrintable(why));
+}
+
+// The list keeps what each row asked for: a row in the middle of a long
+// list that changes (its problem told and gone, its name taller, hidden and
+// shown again) or a new room between rows moves the rows below it, and the
+// list is as tall as its rows, no row over another and no gap left.
+void TestFileStorageViews::aRowThatChangesRestacksTheRowsBelowIt_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a problem told, then gone") << QStringLiteral("problem");
+    QTest::newRow("a name taking more room") << QStringLiteral("taller");
+    QTest::newRow("a row hidden, then shown") << QStringLiteral("hidden");
+    QTest::newRow("more room between rows") << QStringLiteral("spacing");
+}
+
+void TestFileStorageViews::aRowThatChangesRestacksTheRowsBelowIt()
+{
+    QFETCH(QString, change);
+    const auto manager = makeManager(QStringLiteral("stacked"));
+    seedFiles(*manager, 40);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(view.fileList()->rows().size() > 10);
+    QWidget *host = view.fileList()->list()->widget();
+    QLayout *column = host->layout();
+    QVERIFY(column);
+    const auto stacked = [&](QString *why) {
+        const QMargins margins = column->contentsMargins();
+        int bottom = -1;
+        for (FileRowView *row : view.fileList()->rows()) {
+            if (row->isHidden())
+                continue;
+            const QRect place = row->geometry();
+            const int asks =
+                row->hasHeightForWidth() ? row->heightForWidth(place.width()) : row->sizeHint().height();
+            const int top = bottom < 0 ? margins.top() : bottom + 1 + column->spacing();
+            if (place.top() != top || place.height() != asks) {
+                *why = row->item().key + QStringLiteral(" stands at y %1, %2 tall; %3 and %4 were due")
+                                             .arg(place.top())
+                                             .arg(place.height())
+                                             .arg(top)
+                                             .arg(asks);
+                return false;
+            }
+            bottom = place.bottom();
+        }
+        const int total = bottom + 1 + margins.bottom();
+        if (column->sizeHint().height() != total || host->height() != total) {
+            *why = QStringLiteral("the list is %1 tall and asks %2; its rows take %3")
+                       .arg(host->height())
+                       .arg(column->sizeHint().height())
+                       .arg(total);
+            return false;
+        }
+        return true;
+    };
+    QString why;
+    QTRY_VERIFY2(stacked(&why), qPrintable(why));
+    FileRowView *middle = view.fileList()->rows().at(view.fileList()->rows().size() / 2);
+    const QList<std::function<void()>> steps = [&]() -> QList<std::function<void()>> {
+        if (change == u"problem")
+            return {[middle] { middle->setProblem(QStringLiteral("Could not delete the file.")); },
+                    [middle] { middle->setProblem(std::nullopt); }};
+        if (change == u"taller")
+            return {[middle] { middle->nameLabel()->setFixedHeight(middle->nameLabel()->height() * 3); }};
+        if (change == u"hidden")
+            return {[middle] { middle->hide(); }, [middle] { middle->show(); }};
+        return {[column] { column->setSpacing(column->spacing() + 12); }};
+    }();
+    const int tall = middle->height();
+    for (const std::function<void()> &step : steps) {
+        step();
+        // What the change asks for is laid out first: the row's own layout too.
+        QVERIFY(testing::runQueuedWork());
+        if (change == u"taller")
+            QTRY_VERIFY(middle->height() > tall);
+        QTRY_VERIFY2(stacked(&why), qPrintable(change + QStringLiteral(": ") + why));
+    }
 }
 
 // A folder of many pictures: each tile asks the store for its picture once
