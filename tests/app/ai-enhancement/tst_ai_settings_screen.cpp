@@ -245,6 +245,50 @@ private slots:
         QCOMPARE(badges(view), (QStringList{"Available", "Available", "Available", "Coming Soon"}));
     }
 
+    // What the service answered decides what the user is told: a failing or
+    // busy service judged nothing, and trying again later may help; a refused
+    // key sends the user to the key.
+    void aFailedAnswerSaysWhetherToTryLater_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unavailable") << 503
+                                     << "{service} is unavailable at the moment (HTTP 503); trying again later may help";
+        QTest::newRow("busy") << 429
+                              << "{service} is receiving too many requests (HTTP 429); trying again later may help";
+        QTest::newRow("key refused") << 401 << "Failed to connect to {service}: the API key was rejected (HTTP 401)";
+    }
+    void aFailedAnswerSaysWhetherToTryLater()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        AIFixture ai;
+        message.replace(QStringLiteral("{service}"), QStringLiteral("127.0.0.1:%1").arg(ai.server.baseUrl().port()));
+        ai.server.setLatency(std::chrono::milliseconds(200));
+        ai.server.failNext(QStringLiteral("/v1/models"), status, QStringLiteral("Not now"));
+        AIEnhancementSection section(ai.repository);
+        section.resize(900, 600);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        AIEnhancementView &view = *section.view();
+        QTRY_VERIFY(view.testButton()->isEnabled());
+        QTest::mouseClick(view.testButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.isTestingConnection());
+        QTRY_VERIFY(!view.isTestingConnection());
+        QCOMPARE(view.testButton()->text(), QStringLiteral("Connection Failed"));
+        QVERIFY(view.resultMessage()->isVisible());
+        QCOMPARE(view.resultMessage()->text(), message);
+        QCOMPARE(view.testButton()->toolTip(), message);
+        // One test, one request.
+        const auto requests = ai.server.requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().path, QStringLiteral("/v1/models"));
+        // Later the same values pass: nothing about them was wrong.
+        QTest::mouseClick(view.testButton(), Qt::LeftButton);
+        QTRY_COMPARE(view.testButton()->text(), QStringLiteral("Connected"));
+        QVERIFY(!view.resultMessage()->isVisible());
+    }
+
     void anUnreachableServiceIsATransportFailure()
     {
         AIFixture ai;

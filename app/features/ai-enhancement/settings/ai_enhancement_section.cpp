@@ -10,6 +10,7 @@
 #include "local_ai_enhancement_repository.h"
 #include "modern_loading_view.h"
 #include "openai_enhancement_service.h"
+#include "service_failure.h"
 #include "symbols.h"
 #include "theme.h"
 #include "tracked_editable_field_row.h"
@@ -58,6 +59,18 @@ struct ConnectionRun {
             else if (status == 401)
                 outcome = AIConnectionTestResult::failed(
                     QStringLiteral("Failed to connect to %1: the API key was rejected (HTTP 401)").arg(target));
+            // A failing or busy service judged neither the address nor the key: the
+            // same test may pass later, so the user is not sent to change them.
+            else if (serviceFailureOf(status) == ServiceFailure::Unavailable)
+                outcome = AIConnectionTestResult::failed(
+                    QStringLiteral("%1 is unavailable at the moment (HTTP %2); trying again later may help")
+                        .arg(target)
+                        .arg(status));
+            else if (serviceFailureOf(status) == ServiceFailure::Busy)
+                outcome = AIConnectionTestResult::failed(
+                    QStringLiteral("%1 is receiving too many requests (HTTP %2); trying again later may help")
+                        .arg(target)
+                        .arg(status));
             else
                 // With what was asked: a 404 mostly means the address is not the service's.
                 outcome = AIConnectionTestResult::failed(

@@ -5,6 +5,8 @@
 #include "app_screenshots_view.h"
 #include "app_store_connect_app_screenshots_repository.h"
 
+#include "app_language_aware.h"
+
 #include "application_state.h"
 #include "form_layout.h"
 #include "kit_style.h"
@@ -141,6 +143,7 @@ void AppScreenshotsStandaloneView::loadAppScreenshots()
 {
     const auto app = m_environment.applicationState ? m_environment.applicationState->selectedApp() : nullptr;
     disconnect(m_versionConnection);
+    watchShownLanguage(app);
     if (!app || !m_environment.apiProvider) {
         m_appScreenshots.reset();
         m_error.reset();
@@ -167,6 +170,37 @@ void AppScreenshotsStandaloneView::loadAppScreenshots()
     m_isLoading = false;
     m_error.reset();
     showState();
+}
+
+void AppScreenshotsStandaloneView::watchShownLanguage(const AppStore::AppPtr &app)
+{
+    if (m_languageWatch && m_languageApp.lock() == app)
+        return;
+    delete m_languageWatch;
+    m_languageApp = app;
+    if (!app)
+        return;
+    m_languageWatch = new QObject(this);
+    followShownAppInfo(
+        app, m_languageWatch,
+        [this](AppStore::AppInfo &info) -> QList<QMetaObject::Connection> {
+            return {connect(&info, &AppStore::AppInfo::currentLocaleChanged, m_languageWatch,
+                            [this] { followShownLanguage(); })};
+        },
+        [this] { followShownLanguage(); });
+}
+
+// Another language shown is another set of screenshots. The one left stays in the store
+// with whatever it still has running, and is shown again when its language is.
+void AppScreenshotsStandaloneView::followShownLanguage()
+{
+    const auto app = m_languageApp.lock();
+    if (!app || (m_appScreenshots && m_appScreenshots->app() == app &&
+                 m_appScreenshots->locale() == AppScreenshots::storeLocaleOf(app)))
+        return;
+    // A hidden screen loads when it is shown again.
+    if (isVisible())
+        loadAppScreenshots();
 }
 
 void AppScreenshotsStandaloneView::showState()

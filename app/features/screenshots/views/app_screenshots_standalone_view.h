@@ -21,11 +21,14 @@ class AppScreenshots;
 class AppScreenshotsStore;
 
 class AscRequestProvider;
+namespace AppStore {
+class App;
+}
 
 // The screenshots screen: for the selected app's current version it shows the editor of
 // that version's screenshot entity (kept by the store, built over the App Store Connect
 // repositories the first time), or the empty view without an app or a connection. It
-// follows another app or another version.
+// follows another app, another version or another store language shown.
 class AppScreenshotsStandaloneView final : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +63,8 @@ protected:
 private:
     void showState();
     void followSelection();
+    void watchShownLanguage(const std::shared_ptr<AppStore::App> &app);
+    void followShownLanguage();
 
     EnvironmentValues m_environment;
     AnalyticsClient *m_analytics;
@@ -70,6 +75,9 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_selectedAppId; // the id of the selected app, none without one
     QMetaObject::Connection m_versionConnection;
+    // Follows the shown language of the app it was made for; replaced with the app.
+    QPointer<QObject> m_languageWatch;
+    std::weak_ptr<AppStore::App> m_languageApp;
     QStackedLayout *m_stack;
     QWidget *m_loadingView;
     QWidget *m_errorView;

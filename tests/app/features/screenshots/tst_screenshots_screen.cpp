@@ -10,6 +10,9 @@
 #include "app_store_connect_app_screenshots_repository.h"
 #include "device_and_screen_size_picker.h"
 #include "idle_work.h"
+#include "app_languages.h"
+#include "language_switcher.h"
+#include "mock_application_service.h"
 #include "local_image_loader.h"
 #include "focus_walk.h"
 #include "model_fixtures.h"
@@ -1649,6 +1652,87 @@ private slots:
         // The screen follows the version selected, showing that version's own screenshots.
         if (switchVersion)
             QTRY_COMPARE(grid()->cards().size(), 2);
+    }
+
+    // The screen shows the screenshots of the store language the rest of the app shows.
+    // The user drops files, then switches the language in the switcher while the service
+    // answers late: the screen shows the other language's set, and coming back shows the
+    // first one again with the files that went on uploading into it meanwhile.
+    void theScreenFollowsTheLanguageShown()
+    {
+        f->server->put(
+            QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("loc-fr"),
+            QJsonObject{{QStringLiteral("locale"), QStringLiteral("fr-FR")}},
+            f->to(QStringLiteral("appStoreVersion"), QStringLiteral("appStoreVersions"), QStringLiteral("ver-1")));
+        f->putSet(QStringLiteral("set-fr"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("fr1")},
+                  QStringLiteral("loc-fr"));
+        const AppStore::AppPtr app =
+            fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"),
+                                             QStringLiteral("PREPARE_FOR_SUBMISSION"),
+                                             {fixtures::versionLocalization(QStringLiteral("loc-en"), QStringLiteral("en-US")),
+                                              fixtures::versionLocalization(QStringLiteral("loc-fr"), QStringLiteral("fr-FR"))})},
+                          {fixtures::infoLocalization(QStringLiteral("il-en"), QStringLiteral("en-US")),
+                           fixtures::infoLocalization(QStringLiteral("il-fr"), QStringLiteral("fr-FR"))},
+                          QStringLiteral("en-US"));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(std::make_shared<MockApplicationService>()));
+        QWidget switcher;
+        auto *button = new LanguageSwitcherButton(languages, &switcher);
+        switcher.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&switcher));
+
+        open(app);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto english = screen->appScreenshots();
+        QCOMPARE(english->locale(), QStringLiteral("en-US"));
+        QTRY_VERIFY(!english->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        f->server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/"));
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("first.png")), f->pngFile(QStringLiteral("second.png"))});
+        QTRY_COMPARE(english->screenshots.wrappedValue().size(), 4);
+
+        const auto switchTo = [&](const QString &locale) {
+            if (!button->sheet() || !button->sheet()->isVisible())
+                QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+            // The sheet rebuilds its cards as the languages change: looked up right before the click.
+            const auto card = [&]() -> ActiveLanguageCard * {
+                for (ActiveLanguageCard *each : button->sheet()->activeCards())
+                    if (each->locale() == locale)
+                        return each;
+                return nullptr;
+            };
+            QTRY_VERIFY(card());
+            QTest::mouseClick(card(), Qt::LeftButton);
+            QTRY_COMPARE(app->appInfo()->currentLocale(), std::optional(locale));
+        };
+
+        switchTo(QStringLiteral("fr-FR"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(screen->appScreenshots() && screen->appScreenshots()->locale() == QStringLiteral("fr-FR"));
+        QCOMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 1);
+        QTRY_COMPARE(grid()->cards().first()->screenshot()->id(), QStringLiteral("fr1"));
+
+        switchTo(QStringLiteral("en-US"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(screen->appScreenshots(), english);
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(setOrder(QStringLiteral("set-iphone")).size(), 4, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(english->screenshots.wrappedValue().begin(),
+                                             english->screenshots.wrappedValue().end(),
+                                             [](const AppScreenshotPtr &s) { return s->isCompleted(); }),
+                                 20000);
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        // The files went where they were dropped, and nothing reached the other language.
+        QCOMPARE(setOrder(QStringLiteral("set-fr")), QStringList{QStringLiteral("fr1")});
+        const auto reservations = requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"));
+        QCOMPARE(reservations.size(), 2);
+        for (const auto &request : reservations)
+            QCOMPARE(request.body[u"data"][u"relationships"][u"appScreenshotSet"][u"data"][u"id"].toString(),
+                     QStringLiteral("set-iphone"));
+        QTest::keyClick(button->sheet(), Qt::Key_Escape);
     }
 
     // One drop, two reservations refused: the message names both files, not only the last
