@@ -6,6 +6,7 @@
 #include "base_card.h"
 #include "connection_status_section.h"
 #include "event_turns.h"
+#include "theme.h"
 #include "fake_asc_server.h"
 #include "focus_ring.h"
 #include "focus_walk.h"
@@ -1750,6 +1751,10 @@ private slots:
             buttons << button->text();
         buttons.sort();
         QCOMPARE(buttons, (QStringList{QStringLiteral("Keep Key"), QStringLiteral("Remove \"Build bot\"")}));
+        // Remove reads as what it does, as every answer that destroys.
+        for (QAbstractButton *button : box->buttons())
+            QCOMPARE(button->palette().color(QPalette::Active, QPalette::ButtonText) == theme::color(ColorRole::Red),
+                     box->buttonRole(button) == QMessageBox::DestructiveRole);
         QCOMPARE(screen.showingDeleteConfirmation(), std::optional(key));
         for (QAbstractButton *button : box->buttons())
             if (button->text() == QLatin1String("Keep Key"))

@@ -1590,7 +1590,8 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
         QCOMPARE(view.focusWidget(), focused);
         return;
     }
-    QVERIFY2(focused == row(view, focusedAfter)->deleteButton(),
+    // The next row itself, not its Delete that came where the pressed one was.
+    QVERIFY2(focused == row(view, focusedAfter),
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
     QVERIFY(whollyVisible(focused));
 }
@@ -1736,7 +1737,7 @@ void TestFileStorageViews::aMouseDeleteShowsWhereTheFocusWent()
     // desktop makes it (offscreen, nothing does).
     view.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&view));
-    QToolButton *next = row(view, QStringLiteral("f02.txt"))->deleteButton();
+    FileRowView *next = row(view, QStringLiteral("f02.txt"));
     QTRY_COMPARE(QApplication::focusWidget(), next);
     QTRY_COMPARE(FocusRings::ringedWidget(), next);
 
