@@ -1661,7 +1661,10 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(pageBar->value(), pageValue);
     QWidget *focused = view.focusWidget();
-    QWidget *expected = rowStop(row(view, entryGone ? QStringLiteral("f02.txt") : QStringLiteral("f01.txt")), stop);
+    // Its entry gone, the next row's Delete stands where the chosen one was:
+    // the focus goes to that row itself.
+    FileRowView *after = row(view, entryGone ? QStringLiteral("f02.txt") : QStringLiteral("f01.txt"));
+    QWidget *expected = entryGone && stop == u"deleteButton" ? after : rowStop(after, stop);
     QVERIFY2(focused == expected,
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
 }
