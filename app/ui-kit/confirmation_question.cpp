@@ -41,6 +41,11 @@ void showAsDestructive(QAbstractButton *answer)
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::ButtonText, red);
     answer->setPalette(palette);
+    // Never the default, not even while it has the focus, and Enter on it is
+    // not its press: it answers with the question's default. Space presses it.
+    if (auto *push = qobject_cast<QPushButton *>(answer))
+        push->setAutoDefault(false);
+    answer->setProperty("enterPresses", false);
 }
 
 } // namespace tessaro::kit

@@ -21,7 +21,8 @@ QMessageBox *confirmationQuestion(QWidget *parent, QMessageBox::Icon icon, const
                                   const QString &actionName = QString());
 
 // An answer that deletes or throws away, in red: it reads as what it does
-// before it is read. The question's safe answer stays as it is, its default.
+// before it is read. The question's safe answer stays as it is, its default:
+// Enter answers with it even while the focus is on this one; Space presses it.
 void showAsDestructive(QAbstractButton *answer);
 
 } // namespace tessaro::kit

@@ -3,6 +3,7 @@
 
 #include "api_key_profile_form_entity.h"
 #include "base_card.h"
+#include "confirmation_question.h"
 #include "connection_status_section.h"
 #include "content_section.h"
 #include "form_layout.h"
@@ -58,6 +59,7 @@ void presentRemovalBox(QWidget *parent, const keysettings::RemovalDialogTexts &t
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     QPushButton *remove = box->addButton(texts.removeButton, QMessageBox::DestructiveRole);
+    kit::showAsDestructive(remove);
     QPushButton *keep = box->addButton(texts.keepButton, QMessageBox::RejectRole);
     box->setDefaultButton(keep);
     box->setEscapeButton(keep);

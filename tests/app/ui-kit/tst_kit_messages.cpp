@@ -1,5 +1,7 @@
 #include "asc_error.h"
+#include "confirmation_question.h"
 #include "field_place.h"
+#include "focus_ring.h"
 #include "message_box_titles.h"
 #include "tracked_save.h"
 
@@ -8,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 using namespace tessaro;
@@ -37,6 +41,49 @@ private slots:
     {
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessaro"));
         MessageBoxTitles::install(qApp);
+    }
+
+    // A question's destructive answer, reached with the keys: Enter there
+    // answers with the safe default, as anywhere in the question; only
+    // Space presses it. The application's rings make Enter press a focused
+    // button, so they are in place as there.
+    void aDestructiveAnswerTakesAPressOnPurpose_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers() << false;
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
+        QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << true;
+    }
+    void aDestructiveAnswerTakesAPressOnPurpose()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, confirmed);
+        FocusRings::install();
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool done = false;
+        QPointer<QMessageBox> box =
+            kit::confirmationQuestion(&window, QMessageBox::Warning, QStringLiteral("Delete"), QStringLiteral("Delete it?"),
+                                      QStringLiteral("Delete"), true, [&done] { done = true; }, QStringLiteral("act"));
+        auto *action = box->findChild<QPushButton *>(QStringLiteral("act"));
+        QVERIFY(action);
+        box->open();
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QVERIFY(box->focusWidget() != action);
+        for (int i = 0; i < 4 && box->focusWidget() != action; ++i)
+            QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), action);
+        QTest::keyClick(action, key, modifiers);
+        QTRY_VERIFY(!box || !box->isVisible());
+        QCOMPARE(done, confirmed);
+        delete box;
     }
 
     void aSaveFailureReadsAsSentences_data()

@@ -636,9 +636,14 @@ void FileListSection::giveBackFocus()
         if (row)
             break;
     }
+    // The entry gone, the row that came in its place has its own Delete
+    // where the pressed one was: the focus goes to the row, where a key
+    // pressed next deletes nothing.
+    const bool gone = !row;
     if (!row)
         row = shown.at(std::min<int>(index, int(shown.size()) - 1));
-    QWidget *stop = m_refocusStop == RowStop::row      ? static_cast<QWidget *>(row)
+    QWidget *stop = m_refocusStop == RowStop::row || (gone && m_refocusStop == RowStop::remove)
+                        ? static_cast<QWidget *>(row)
                     : m_refocusStop == RowStop::open   ? row->openButton()
                     : m_refocusStop == RowStop::rename ? row->renameButton()
                                                        : nullptr;

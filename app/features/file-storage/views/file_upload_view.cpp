@@ -74,10 +74,9 @@ public:
         // Escape give, is plain: a standard Cancel would carry the style's
         // red cross, the look of the answer that destroys.
         m_delete = addButton(FileUploadView::tr("Delete"), QMessageBox::DestructiveRole);
-        kit::showAsDestructive(m_delete);
         // Never the default, not even while it has the focus: Enter on it
         // keeps the file, only a press on purpose deletes.
-        m_delete->setAutoDefault(false);
+        kit::showAsDestructive(m_delete);
         QPushButton *cancel = addButton(FileUploadView::tr("Cancel"), QMessageBox::RejectRole);
         setDefaultButton(cancel);
         setEscapeButton(cancel);

@@ -33,6 +33,7 @@
 #include "test_keys.h"
 #include "symbol_view.h"
 #include "tinted_button.h"
+#include "theme.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 #include "user_settings.h"
@@ -1748,6 +1749,10 @@ private slots:
             buttons << button->text();
         buttons.sort();
         QCOMPARE(buttons, (QStringList{QStringLiteral("Keep Key"), QStringLiteral("Remove \"Build bot\"")}));
+        // Remove reads as what it does, as every answer that destroys.
+        for (QAbstractButton *button : box->buttons())
+            QCOMPARE(button->palette().color(QPalette::Active, QPalette::ButtonText) == theme::color(ColorRole::Red),
+                     box->buttonRole(button) == QMessageBox::DestructiveRole);
         QCOMPARE(screen.showingDeleteConfirmation(), std::optional(key));
         for (QAbstractButton *button : box->buttons())
             if (button->text() == QLatin1String("Keep Key"))

@@ -1624,7 +1624,8 @@ void TestFileStorageViews::aDeleteLeavesTheFocusInSight()
         QCOMPARE(view.focusWidget(), focused);
         return;
     }
-    QVERIFY2(focused == row(view, focusedAfter)->deleteButton(),
+    // The next row itself, not its Delete that came where the pressed one was.
+    QVERIFY2(focused == row(view, focusedAfter),
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
     QVERIFY(whollyVisible(focused));
 }
@@ -1694,7 +1695,10 @@ void TestFileStorageViews::aReloadKeepsTheFocusOnItsRow()
     QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(pageBar->value(), pageValue);
     QWidget *focused = view.focusWidget();
-    QWidget *expected = rowStop(row(view, entryGone ? QStringLiteral("f02.txt") : QStringLiteral("f01.txt")), stop);
+    // Its entry gone, the next row's Delete stands where the chosen one was:
+    // the focus goes to that row itself.
+    FileRowView *after = row(view, entryGone ? QStringLiteral("f02.txt") : QStringLiteral("f01.txt"));
+    QWidget *expected = entryGone && stop == u"deleteButton" ? after : rowStop(after, stop);
     QVERIFY2(focused == expected,
              focused ? qPrintable(focused->objectName() + u' ' + focused->metaObject()->className()) : "no focus");
 }
@@ -1770,7 +1774,7 @@ void TestFileStorageViews::aMouseDeleteShowsWhereTheFocusWent()
     // desktop makes it (offscreen, nothing does).
     view.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&view));
-    QToolButton *next = row(view, QStringLiteral("f02.txt"))->deleteButton();
+    FileRowView *next = row(view, QStringLiteral("f02.txt"));
     QTRY_COMPARE(QApplication::focusWidget(), next);
     QTRY_COMPARE(FocusRings::ringedWidget(), next);
 
