@@ -248,8 +248,9 @@ int run(int argc, char *argv[])
                 file.close();
             }
             browser->handleFilesChosen(chosen);
-            // A bucket that is gone by the time the batch sends: both fail.
-            manager.r2Service().setConfiguration(R2Configuration{server.endpoint(), "S3RVER", "S3RVER", "gone", {}});
+            // Gone before their turn comes: both fail, and the folder still lists.
+            for (const QString &local : std::as_const(chosen))
+                QFile::remove(local);
         }
     }
     // A window taller than the screen cannot be seen whole nor moved to its lower part.
