@@ -170,10 +170,12 @@ void TessaroApp::initializeServices(const AppConnectionStatus &status)
         m_appReleaseService.reset();
     }
     // No screen may go on working on the previous account's app while the
-    // new account's list loads.
+    // new account's list loads. The list is unknown first: whatever follows
+    // the selection as it clears sees a list still to come, not one without
+    // the app.
+    m_listStatus->reset();
     if (m_appState->selectedApp())
         m_appState->setSelectedApp(nullptr);
-    m_listStatus->reset();
     emit connectionChanged();
     if (m_applicationService)
         loadApps(m_applicationService, m_generation);

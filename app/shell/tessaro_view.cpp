@@ -18,6 +18,7 @@
 #include "theme.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -285,6 +286,8 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     });
     connect(m_environment.applicationService.get(), &ApplicationService::isLoadingChanged, this,
             &TessaroView::refreshLoading);
+    if (m_listStatus)
+        connect(m_listStatus, &AppListStatus::changed, this, [this] { emit titleChanged(titleText()); });
     m_detail->setSelection(state.selectedSidebarItem());
     watchSelectedApp();
     refresh();
@@ -385,7 +388,14 @@ bool TessaroView::eventFilter(QObject *watched, QEvent *event)
 
 QString TessaroView::titleText() const
 {
-    return navigationTitleText(m_environment.applicationState->selectedApp().get());
+    // Until the key's app list has answered, no app is chosen yet only
+    // because none is known: asking to select one would not be true.
+    const bool listKnown = m_listStatus && (m_listStatus->phase() == AppListStatus::Phase::loaded ||
+                                            m_listStatus->phase() == AppListStatus::Phase::failed);
+    const AppStore::App *app = m_environment.applicationState->selectedApp().get();
+    if (!app && !listKnown)
+        return QCoreApplication::applicationName();
+    return navigationTitleText(app);
 }
 
 void TessaroView::watchSelectedApp()

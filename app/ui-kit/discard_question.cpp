@@ -5,7 +5,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 
 #include <QMessageBox>
 
@@ -51,12 +54,35 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
             if (area->area()->isAncestorOf(askedBy))
                 edited = area->origin();
     QAbstractButton *confirm = box->findChild<QAbstractButton *>(QStringLiteral("confirmDiscardAll"));
-    QObject::connect(box, &QMessageBox::finished, box, [box, confirm, asker, edited] {
+    const auto canTake = [](const QWidget *widget) {
+        return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+    };
+    // The edits gone, typing goes on in the field they were made in, with
+    // the caret after its text and nothing selected: a window given the
+    // focus back may hand it on as a Tab would, which selects a line's whole
+    // text, and the next key would replace the saved text unasked.
+    // Connected after the discard, which runs first.
+    if (confirm)
+        QObject::connect(confirm, &QAbstractButton::clicked, box, [edited, canTake] {
+            if (!canTake(edited))
+                return;
+            edited->setFocus(Qt::OtherFocusReason);
+            if (auto *line = qobject_cast<QLineEdit *>(edited.data())) {
+                line->deselect();
+            } else if (auto *plain = qobject_cast<QPlainTextEdit *>(edited.data())) {
+                QTextCursor cursor = plain->textCursor();
+                cursor.clearSelection();
+                plain->setTextCursor(cursor);
+            } else if (auto *rich = qobject_cast<QTextEdit *>(edited.data())) {
+                QTextCursor cursor = rich->textCursor();
+                cursor.clearSelection();
+                rich->setTextCursor(cursor);
+            }
+            edited->window()->activateWindow();
+        });
+    QObject::connect(box, &QMessageBox::finished, box, [box, confirm, asker, edited, canTake] {
         if (box->clickedButton() == confirm && confirm)
             return;
-        const auto canTake = [](const QWidget *widget) {
-            return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
-        };
         QWidget *target = canTake(asker) ? asker.data() : canTake(edited) ? edited.data() : nullptr;
         if (!target)
             return;

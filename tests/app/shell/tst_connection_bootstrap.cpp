@@ -733,7 +733,9 @@ private slots:
         testing::waitFor(settings.setActiveAPIKeyProfile(other.id));
         QCOMPARE(app.appState()->selectedApp(), nullptr);
         QVERIFY(window.mainView() != oldView);
-        QCOMPARE(window.windowTitle(), QStringLiteral("Select an App"));
+        // No app is chosen yet only because the new key's list has not
+        // answered: the title asks for none.
+        QCOMPARE(window.windowTitle(), QCoreApplication::applicationName());
         QVERIFY(window.mainView()->isVisible());
         QTRY_VERIFY(!window.mainView()->platformIndicator()->isVisible());
         QVERIFY(!window.mainView()->refreshButton()->isEnabled());

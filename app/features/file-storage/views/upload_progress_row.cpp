@@ -115,7 +115,9 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
         break;
     case UploadState::failed:
-        m_detail->setText(tr("Error: ") + record.error.value_or(QString()));
+        // The symbol and the colour say it failed; the line says why, as the
+        // report of files not uploaded does, not "failed" twice over.
+        m_detail->setText(record.reason.value_or(record.error.value_or(QString())));
         kit::setTextColor(m_detail, theme::color(ColorRole::Red));
         break;
     case UploadState::sending:

@@ -188,6 +188,73 @@ private slots:
         }
     }
 
+    // While the newly activated key's apps are on their way the window's
+    // title says nothing untrue: no "Select an App" while an app is to come,
+    // and that only once the key's list has answered with none.
+    void theTitleWaitsForTheActivatedKeysApps_data()
+    {
+        QTest::addColumn<bool>("withApps");
+        QTest::newRow("the key has an app") << true;
+        QTest::newRow("the key has none") << false;
+    }
+    void theTitleWaitsForTheActivatedKeysApps()
+    {
+        QFETCH(bool, withApps);
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        if (withApps)
+            put(server);
+        else
+            server.put(QStringLiteral("appCategories"), QStringLiteral("GAMES"), QJsonObject{});
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const QString pem = QString::fromUtf8(key.privateKeyPem);
+        APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
+        main.markValidated(true);
+        const APIKeyProfile backup = APIKeyProfile::create(QStringLiteral("Backup"), kKeyID, kIssuer, pem, false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, backup}));
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+        const QString selectAnApp = QStringLiteral("Select an App");
+        const QString appTitle = QStringLiteral("Alpine Weather");
+        QTRY_COMPARE(window.windowTitle(), withApps ? appTitle : selectAnApp);
+
+        QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
+        QVERIFY(screen);
+        screen->select(backup.id);
+        QVERIFY(screen->detailsSection());
+        QStringList titles;
+        connect(&window, &QWidget::windowTitleChanged, &window, [&titles](const QString &title) { titles << title; });
+        const qsizetype loadsBefore = loaded.size();
+        server.setLatency(std::chrono::milliseconds(800), QStringLiteral("/v1/apps"));
+        QTRY_VERIFY([&screen] {
+            testing::scrollIntoView(screen->detailsSection()->activateButton());
+            return testing::reachable(screen->detailsSection()->activateButton());
+        }());
+        QVERIFY(testing::clickWhenReachable(screen->detailsSection()->activateButton()));
+        QTRY_COMPARE(settings.activeProfileId(), backup.id);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() > loadsBefore, 10000);
+        QTRY_COMPARE(window.windowTitle(), withApps ? appTitle : selectAnApp);
+        QVERIFY2(!titles.isEmpty(), "the activation reconnects");
+        // Nothing but the application's own name comes between the key's
+        // old title and the one its apps give.
+        for (qsizetype i = 0; i + 1 < titles.size(); ++i)
+            QVERIFY2(titles.at(i) != selectAnApp, qPrintable(titles.join(u'|')));
+    }
+
     // A key that worked yesterday and is refused today: the card follows the
     // service's last answer, as the sidebar does, not yesterday's check.
     void aKeyRefusedByTheServiceIsNotShownAsConnected()

@@ -1556,6 +1556,37 @@ private slots:
         QVERIFY(painted() == focused);
     }
 
+    // Edits discarded through the prompt and its question: the focus is
+    // back in the field they were typed in, its caret after the saved text
+    // and nothing selected, so the next key typed adds to the name instead
+    // of replacing it whole.
+    void aDiscardedFieldTakesTheNextKeyAfterItsText()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_VERIFY(!essentials->appName.wrappedValue().isEmpty());
+        const QString saved = essentials->appName.wrappedValue();
+        append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        QTRY_VERIFY(essentials->appName.hasChanged());
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->discardButton()->isEnabled());
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+        QTRY_VERIFY(prompt->discardConfirmation() && prompt->discardConfirmation()->isVisible());
+        QPointer<QMessageBox> asked = prompt->discardConfirmation();
+        QVERIFY(testing::clickWhenReachable(asked->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+        QTRY_VERIFY(!asked);
+        QTRY_COMPARE(essentials->appName.wrappedValue(), saved);
+        QTRY_COMPARE(QApplication::activeWindow(), screen->window());
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QVERIFY(testing::runQueuedWork());
+        QTest::keyClick(screen->window()->windowHandle(), Qt::Key_X);
+        QTRY_COMPARE(essentials->appName.wrappedValue(), saved + QStringLiteral("x"));
+    }
+
     // A name typed right after switching to a language stays typed once
     // everything the switch set going has ended, whether App Store Connect
     // holds app information for the language or not.

@@ -135,7 +135,7 @@ int run(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption screen("screen", "browser or settings", "name", "browser");
     const QCommandLineOption path("path", "Folder to open", "path");
-    const QCommandLineOption uploads("uploads", "Show upload records, one of them failed");
+    const QCommandLineOption uploads("uploads", "Show the records of an upload batch whose files failed");
     const QCommandLineOption tested("tested", "Run a connection test: ok or fail", "outcome");
     const QCommandLineOption empty("empty", "No settings stored");
     const QCommandLineOption grab("grab", "Save a picture of the window", "file");
@@ -237,18 +237,20 @@ int run(int argc, char *argv[])
             });
         }
         if (parser.isSet(uploads)) {
-            const QString ok = dir.filePath("holiday-video.mp4");
-            QFile file(ok);
-            file.open(QIODevice::WriteOnly);
-            file.write(QByteArray(2 * 1024 * 1024, 'x'));
-            file.close();
-            browser->handleFilesChosen({ok});
-            manager.r2Service().setConfiguration(R2Configuration{server.endpoint(), "S3RVER", "S3RVER", "gone", {}});
-            try {
-                testing::waitFor(manager.r2Service().uploadFile(ok, "x.mp4"));
-            } catch (const std::exception &) {
-                // the failed record is what the preview shows
+            // Chosen as a user chooses them, so that the rows and the report
+            // come from the one batch the screen runs.
+            QStringList chosen;
+            for (const char *name : {"holiday-video.mp4", "x.mp4"}) {
+                chosen << dir.filePath(QString::fromLatin1(name));
+                QFile file(chosen.last());
+                file.open(QIODevice::WriteOnly);
+                file.write(QByteArray(2 * 1024 * 1024, 'x'));
+                file.close();
             }
+            browser->handleFilesChosen(chosen);
+            // Gone before their turn comes: both fail, and the folder still lists.
+            for (const QString &local : std::as_const(chosen))
+                QFile::remove(local);
         }
     }
     // A window taller than the screen cannot be seen whole nor moved to its lower part.

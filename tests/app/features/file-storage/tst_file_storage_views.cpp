@@ -39,6 +39,8 @@
 #include "upload_progress_row.h"
 #include "wait_for.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -506,6 +508,7 @@ private slots:
     void aGoneFolderLeavesTheFocusOnItsNeighbour();
     void uploadsShowProgressAndReload();
     void failuresShowInTheBanner();
+    void failedRowsAndTheReportTellTheSame();
     void theShellBuildsBothScreensOverOneModel();
     void typedNamesStayInTheirFolder_data();
     void typedNamesStayInTheirFolder();
@@ -3901,10 +3904,45 @@ void TestFileStorageViews::failuresShowInTheBanner()
     writeFile(file, "x");
     view.handleFilesChosen({file});
     QTRY_COMPARE(view.progressRows().size(), 1);
-    QTRY_VERIFY(view.progressRows().first()->detailLabel()->text().startsWith(QStringLiteral("Error: ")));
+    QTRY_COMPARE(view.progressRows().first()->detailLabel()->text(), *view.fileManager().uploadProgress().first().reason);
     QCOMPARE(view.progressRows().first()->stateSymbol(), QStringLiteral("exclamationmark.circle.fill"));
     // The batch reloads after its uploads; let it end before the screen goes.
     QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+// The rows and the report of files not uploaded come from one batch's
+// records: every failed row is named in the report, with the same reason
+// its row gives, and the row says it failed once.
+void TestFileStorageViews::failedRowsAndTheReportTellTheSame()
+{
+    const auto manager = makeManager(QStringLiteral("no-such-bucket"));
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_VERIFY(view.fileList()->errorBanner()->isVisible());
+    QStringList chosen;
+    for (const char *name : {"holiday-video.mp4", "x.mp4"}) {
+        chosen << m_dir.filePath(QString::fromLatin1(name));
+        writeFile(chosen.last(), "x");
+    }
+    view.handleFilesChosen(chosen);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(view.progressRows().size(), 2);
+    QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
+    const QStringList report = view.uploadErrorBanner()->textLabel()->text().split(u'\n');
+    QCOMPARE(report.first(), QStringLiteral("2 files not uploaded:"));
+    QStringList named;
+    for (UploadProgressRow *row : view.progressRows()) {
+        QCOMPARE(row->stateSymbol(), QStringLiteral("exclamationmark.circle.fill"));
+        const QString detail = row->detailLabel()->text();
+        QVERIFY2(!detail.isEmpty() && !detail.contains(QStringLiteral("Error")) &&
+                     detail.count(QStringLiteral("failed"), Qt::CaseInsensitive) <= 1,
+                 qPrintable(detail));
+        named << row->nameLabel()->text() + QStringLiteral(": ") + detail;
+    }
+    std::sort(named.begin(), named.end());
+    QStringList lines = report.mid(1);
+    std::sort(lines.begin(), lines.end());
+    QCOMPARE(lines, named);
 }
 
 void TestFileStorageViews::theShellBuildsBothScreensOverOneModel()
@@ -4740,7 +4778,8 @@ void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
     QCOMPARE(view->uploadErrorBanner()->textLabel()->text().section(u'\n', 0, 1),
              QStringLiteral("1 file not uploaded:\nbad1.txt: The store answered with HTTP status 500: InternalError"));
     QCOMPARE(view->progressRows().size(), 3);
-    QVERIFY(view->progressRows().first()->detailLabel()->text().startsWith(QStringLiteral("Error: ")));
+    QCOMPARE(view->progressRows().first()->detailLabel()->text(),
+             QStringLiteral("The store answered with HTTP status 500: InternalError"));
     QCOMPARE(storageRow->badgeCount(), 0);
     QVERIFY(view->stopUploadsButton()->isEnabled());
 
@@ -4789,10 +4828,9 @@ void TestFileStorageViews::failedChecksAreFailuresNotStops()
     const QStringList details = detailTexts(view);
     QCOMPARE(details.size(), 20);
     for (const QString &detail : details)
-        QVERIFY2(detail.startsWith(QStringLiteral("Error: ")), qPrintable(detail));
-    QCOMPARE(details.first(), QStringLiteral("Error: A name cannot contain line breaks or control characters."));
-    QCOMPARE(details.at(1), QStringLiteral("Error: Operation failed: Could not check whether set/f00.txt exists "
-                                           "(status 503)"));
+        QVERIFY2(!detail.isEmpty() && !detail.startsWith(QStringLiteral("Error: ")), qPrintable(detail));
+    QCOMPARE(details.first(), QStringLiteral("A name cannot contain line breaks or control characters."));
+    QCOMPARE(details.at(1), QStringLiteral("Operation failed: Could not check whether set/f00.txt exists (status 503)"));
     auto *more = view.findChild<QLabel *>(QStringLiteral("moreWaitingLine"));
     QCOMPARE(more->text(), QStringLiteral("11 more files failed before they were sent"));
     QVERIFY(unavailable.requests().filter(QStringLiteral("PUT ")).isEmpty());
