@@ -119,11 +119,11 @@ public:
         // notice comes above it.
         std::optional<int> listAt;
         // The control the focus goes to on the page built anew, in the place
-        // of one the change took away: the row of `key` (its remove button
-        // when `removeButton`), or the add button when `key` is null.
+        // of one the change took away: the row of `key`, never its remove
+        // button (a Space pressed on would ask to remove the next key too),
+        // or the add button when `key` is null.
         struct Focus {
             QUuid key;
-            bool removeButton = false;
         };
         std::optional<Focus> focus;
     };

@@ -273,9 +273,6 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::focusAfterRemoving(const QUuid 
     UserSettings::KeyPagePlace::Focus focus;
     if (at == rows.cend())
         return focus;
-    // The window's focus, also while the removal question holds the keyboard.
-    const QWidget *focused = window()->focusWidget();
-    focus.removeButton = focused && focused == (*at)->deleteButton();
     if (at + 1 != rows.cend())
         focus.key = (*(at + 1))->key().id;
     else if (at != rows.cbegin())
@@ -288,7 +285,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::giveFocus(const UserSettin
     QWidget *target = nullptr;
     for (APIKeyRow *row : m_keys->rows()) {
         if (!focus.key.isNull() && row->key().id == focus.key)
-            target = focus.removeButton ? static_cast<QWidget *>(row->deleteButton()) : row;
+            target = row;
     }
     // No key listed: where the user adds one.
     if (!target)

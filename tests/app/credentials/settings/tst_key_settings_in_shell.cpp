@@ -976,8 +976,9 @@ private slots:
 
     // A key removed from its row, by keys or by clicks, over a keychain that
     // answers late: the focus stays in the list, on the row of the key that
-    // came below it (on its remove button when the keys pressed the removed
-    // one's), also on the page built anew when the active key was removed;
+    // came below it (the row, never its remove button, however the removed
+    // one's was pressed), also on the page built anew when the active key was
+    // removed;
     // with the ring only when the keyboard brought it there.
     void removingAKeyLeavesTheFocusOnTheNextKeysRow_data()
     {
@@ -1075,7 +1076,7 @@ private slots:
                 return nullptr;
             for (APIKeyRow *each : shown->keysSection()->rows())
                 if (each->key().id == next)
-                    return byKeys ? static_cast<QWidget *>(each->deleteButton()) : each;
+                    return each;
             return nullptr;
         };
         const auto describe = [](const QWidget *widget) {
