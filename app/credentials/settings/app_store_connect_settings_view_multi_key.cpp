@@ -362,8 +362,39 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::resetNewKeyEntity()
     m_newKeyEntity = new APIKeyProfileFormEntity(m_settings, m_checker, std::nullopt, this);
 }
 
+void AppStoreConnectSettingsView_MultiKey_Redesigned::rememberFocusBeforeForm()
+{
+    // A form opened over another form keeps the place noted for the first.
+    if (screenMode() != ScreenMode::list)
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    m_focusBeforeForm = focused && isAncestorOf(focused) ? focused : nullptr;
+}
+
+void AppStoreConnectSettingsView_MultiKey_Redesigned::restoreFocusBeforeForm(const QUuid &edited)
+{
+    const QPointer<QWidget> before = std::exchange(m_focusBeforeForm, nullptr);
+    // The leave question is a window of its own over this page: the focus
+    // in it is still the page's, and comes back here once it has gone.
+    const QWidget *focused = QApplication::focusWidget();
+    while (focused && focused != this)
+        focused = focused->parentWidget();
+    if (QApplication::focusWidget() && !focused)
+        return;
+    if (before && before->isVisibleTo(this) && before->isEnabled()) {
+        before->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Opened by the pointer, or from a control gone since: the edited key's
+    // row, else where keys are added.
+    UserSettings::KeyPagePlace::Focus focus;
+    focus.key = edited;
+    giveFocus(focus);
+}
+
 void AppStoreConnectSettingsView_MultiKey_Redesigned::startAdding(bool fromStatusSection)
 {
+    rememberFocusBeforeForm();
     m_isAddingNewKey = true;
     m_selectedKeyId.reset();
     if (!fromStatusSection)
@@ -373,6 +404,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::startAdding(bool fromStatu
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::startEditing(const QUuid &id)
 {
+    rememberFocusBeforeForm();
     m_editingKeyId = id;
     m_selectedKeyId.reset();
     m_isAddingNewKey = false;
@@ -961,6 +993,9 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshForm()
         m_formMode = ScreenMode::editing;
         m_formKeyId = key->id;
     }
+    connect(m_form, &KeyFormSection::cancelled, this, [this, edited = m_formKeyId] {
+        restoreFocusBeforeForm(edited);
+    });
     // The check's outcome changes the form around the button pressed.
     connect(m_form->validationSection()->validateButton(), &QAbstractButton::pressed, m_page,
             [page = m_page, button = m_form->validationSection()->validateButton()] {

@@ -124,6 +124,10 @@ private:
     // focus was on, or the add button when no other key is listed.
     UserSettings::KeyPagePlace::Focus focusAfterRemoving(const QUuid &removed) const;
     void giveFocus(const UserSettings::KeyPagePlace::Focus &focus);
+    // Notes where the focus is as a form opens over the list, and puts it
+    // back there once the form is cancelled.
+    void rememberFocusBeforeForm();
+    void restoreFocusBeforeForm(const QUuid &edited);
     // Whether the page may move the focus, now on `focused`, to a place of its own.
     bool mayPlaceFocus(const QWidget *focused) const;
     // Puts the window's focus chain through the page's controls in the order
@@ -186,6 +190,7 @@ private:
     KeyFormSection *m_form = nullptr;
     ScreenMode m_formMode = ScreenMode::list;
     QUuid m_formKeyId;
+    QPointer<QWidget> m_focusBeforeForm;
 };
 
 // The sidebar's "App Store Connect" page.

@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QtEndian>
 #include <QStyle>
@@ -332,16 +333,20 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
     // Cancel is a way out of the form as leaving by the sidebar is: with
     // values typed it asks first, through the same question.
     const auto cancel = [this, onCancel] {
+        const QPointer<KeyFormSection> self(this);
+        const auto leave = [self, onCancel] {
+            if (onCancel)
+                onCancel();
+            // Closed by now, and deleted later: still here to say so.
+            if (self)
+                emit self->cancelled();
+        };
         const QList<kit::UnsavedChangesGuard *> guards = kit::UnsavedChangesGuard::within(m_container);
         if (guards.isEmpty()) {
-            if (onCancel)
-                onCancel();
+            leave();
             return;
         }
-        guards.first()->requestLeave([onCancel] {
-            if (onCancel)
-                onCancel();
-        });
+        guards.first()->requestLeave(leave);
     };
     m_validation = new ValidationSectionWithCancel(*entity, cancel, fields);
     fieldsLayout->addWidget(m_validation);
@@ -365,6 +370,19 @@ KeyFormSection::KeyFormSection(APIKeyProfileFormEntity *entity, const QString &t
 
     entity->onSaveCompleted = std::move(onComplete);
     entity->onDiscardCompleted = std::move(onCancel);
+}
+
+void KeyFormSection::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is the form's Cancel, question and all: the same button, so
+    // both ways out stay one.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (QAbstractButton *cancel = m_validation->cancelButton(); cancel->isEnabled())
+            cancel->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 AddNewKeySection::AddNewKeySection(APIKeyProfileFormEntity &entity, std::function<void()> onCancel,

@@ -85,9 +85,15 @@ public:
     ValidationSectionWithCancel *validationSection() const { return m_validation; }
     kit::TrackedEditableFieldRow *row(int index) const { return m_rows.value(index); }
 
+signals:
+    // The user left the form by its Cancel (or Escape), after its question if
+    // it asked one; a leave by the sidebar is no cancel.
+    void cancelled();
+
 protected:
     KeyFormSection(APIKeyProfileFormEntity *entity, const QString &title, const QString &icon, const QColor &iconColor,
                    std::function<void()> onCancel, Completion onComplete, QWidget *parent);
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPointer<APIKeyProfileFormEntity> m_entity;

@@ -837,6 +837,92 @@ private slots:
         QVERIFY(screen.formSection()->entity().name.wrappedValue().isEmpty());
     }
 
+    // Escape leaves a key form as its Cancel does: at once when nothing was
+    // typed, else through the same question, from a one-line field and from
+    // the private key's editor alike; the focus goes back where it was
+    // before the form opened.
+    void escapeLeavesTheKeyFormAsCancelDoes_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("byRow");  // focus on the key's row, Edit clicked; else a button pressed by key
+        QTest::addColumn<int>("typedIn"); // the field typed in, or -1 for none
+        QTest::newRow("new key, untouched") << false << false << -1;
+        QTest::newRow("new key, name typed") << false << false << 0;
+        QTest::newRow("new key, private key pasted") << false << false << 3;
+        QTest::newRow("stored key from its row, untouched") << true << true << -1;
+        QTest::newRow("stored key from its row, key ID typed") << true << true << 1;
+        QTest::newRow("stored key by its Edit, untouched") << true << false << -1;
+        QTest::newRow("stored key by its Edit, private key pasted") << true << false << 3;
+    }
+    void escapeLeavesTheKeyFormAsCancelDoes()
+    {
+        QFETCH(bool, editing);
+        QFETCH(bool, byRow);
+        QFETCH(int, typedIn);
+        testing::LateSecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        using Mode = AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode;
+        QTRY_VERIFY(rowNamed(screen.keysSection(), QStringLiteral("Production")));
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QWidget *before = !editing ? static_cast<QWidget *>(screen.keysSection()->addNewButton())
+                          : byRow  ? static_cast<QWidget *>(row)
+                                   : static_cast<QWidget *>(row->editButton());
+        const auto openForm = [&] {
+            QVERIFY(testing::tabTo(before));
+            if (byRow)
+                click(row->editButton());
+            else
+                QTest::keyClick(before, Qt::Key_Space);
+            QTRY_VERIFY(screen.formSection() && screen.formSection()->isVisible());
+            QCOMPARE(screen.screenMode(), editing ? Mode::editing : Mode::adding);
+        };
+        const auto escape = [] {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QTest::keyClick(focused, Qt::Key_Escape);
+        };
+        openForm();
+        if (typedIn >= 0) {
+            KeyFormSection *form = screen.formSection();
+            const QString typed = typedIn == 3 ? QString::fromUtf8(m_staging.key.privateKeyPem) : QStringLiteral("X");
+            type(*form, typedIn, typed);
+            QVERIFY(typingTarget(*form, typedIn)->hasFocus());
+            escape();
+            // The question Cancel asks; its own Escape stays in the form.
+            const auto question = [&] {
+                return screen.findChild<QMessageBox *>(QStringLiteral("unsavedChangesQuestion"));
+            };
+            QTRY_VERIFY(question() && question()->isVisible());
+            QTest::keyClick(question(), Qt::Key_Escape);
+            QTRY_VERIFY(!question());
+            QCOMPARE(screen.screenMode(), editing ? Mode::editing : Mode::adding);
+            QCOMPARE(screen.formSection(), form);
+            QVERIFY(form->entity().hasUnsavedChanges());
+            typingTarget(*form, typedIn)->setFocus(Qt::MouseFocusReason);
+            escape();
+            answerLeaveQuestion(screen, QStringLiteral("unsavedChangesDiscard"));
+        } else {
+            escape();
+        }
+        QTRY_COMPARE(screen.screenMode(), Mode::list);
+        QTRY_VERIFY(!screen.formSection());
+        QCOMPARE(settings.apiKeyProfiles().size(), 1);
+        QCOMPARE(settings.apiKeyProfiles().first().name, QStringLiteral("Production"));
+        QCOMPARE(settings.apiKeyProfiles().first().keyID, m_production.keyID);
+        // The window's own focus: offscreen, a closed question leaves no
+        // window active to hand it on.
+        QTRY_COMPARE(screen.focusWidget(), before);
+    }
+
     // Tab goes down the key list as the page shows it: each row, then its
     // buttons, then the next row, and the add button under the list last.
     void tabFollowsTheKeyList()
