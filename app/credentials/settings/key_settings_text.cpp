@@ -68,13 +68,12 @@ QString relativeTimeText(const QDateTime &date, const QDateTime &now)
     const qint64 seconds = date.secsTo(now);
     const bool future = seconds < 0;
     const qint64 span = future ? -seconds : seconds;
-    // "0 sec. ago" is no time a person says.
+    // Counting seconds would redraw the page every second for words nobody
+    // needs: within its first minute a time is "just now".
     if (span < kJustNowSeconds)
         return tr("just now");
     QString amount;
-    if (span < 60)
-        amount = tr("%1 sec.").arg(span);
-    else if (span < 3600)
+    if (span < 3600)
         amount = tr("%1 min.").arg(span / 60);
     else if (span < 86400)
         amount = tr("%1 hr.").arg(span / 3600);
@@ -95,17 +94,17 @@ int msecsUntilRelativeTimeChanges(const QDateTime &date, const QDateTime &now)
     const qint64 second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
     // A little past the boundary, so the new text is already due when the timer fires.
     constexpr qint64 margin = 20;
-    // "just now" holds on both sides of the date until it is a few seconds behind.
+    // "just now" holds on both sides of the date until it is a minute behind.
     if (const qint64 justNow = kJustNowSeconds * second; span > -justNow && span < justNow)
         return int(justNow - span + margin);
     if (span < 0) {
         // A date ahead of the clock counts down: "in 5 min." reads "in 4 min."
         // once the rest drops under five whole minutes.
         const qint64 ahead = -span;
-        const qint64 unit = ahead < minute ? second : ahead < hour ? minute : ahead < day ? hour : day;
+        const qint64 unit = ahead < hour ? minute : ahead < day ? hour : day;
         return int(ahead % unit + 1 + margin);
     }
-    const qint64 unit = span < minute ? second : span < hour ? minute : span < day ? hour : day;
+    const qint64 unit = span < hour ? minute : span < day ? hour : day;
     return int(unit - span % unit + margin);
 }
 

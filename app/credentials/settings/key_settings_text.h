@@ -29,10 +29,11 @@ RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype st
 QString keyDateText(const QDateTime &date);
 // How long ago `date` was, in abbreviated units ("3 min. ago"), or "just now"
 // within kJustNowSeconds of it.
-inline constexpr qint64 kJustNowSeconds = 5;
+inline constexpr qint64 kJustNowSeconds = 60;
 QString relativeTimeText(const QDateTime &date, const QDateTime &now);
 // How long until relativeTimeText(date, ...) next reads differently, in
-// milliseconds: a second while it counts seconds, up to a day once it counts days.
+// milliseconds: a minute at most while it is "just now" or counts minutes, up
+// to a day once it counts days.
 int msecsUntilRelativeTimeChanges(const QDateTime &date, const QDateTime &now);
 
 // The accent of a connection detail badge, chosen by its exact label.

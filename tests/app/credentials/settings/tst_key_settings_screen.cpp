@@ -568,10 +568,11 @@ private slots:
         ConnectionStatusSection *status = screen.connectionStatus();
         QCOMPARE(status->isConnected(), accepted);
         const auto shown = [&] { return accepted ? status->verifiedText() : status->reasonText(); };
-        QVERIFY2(shown().contains(QStringLiteral("sec. ago")), qPrintable(shown()));
+        QVERIFY2(shown().contains(QStringLiteral("just now")), qPrintable(shown()));
         if (!accepted) {
-            QVERIFY2(shown().startsWith(QStringLiteral("App Store Connect refused the active key \"Production\" 5")),
-                     qPrintable(shown()));
+            QVERIFY2(
+                shown().startsWith(QStringLiteral("App Store Connect refused the active key \"Production\" just now")),
+                qPrintable(shown()));
             // A failed key is marked as such in the list and its details.
             APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
             QVERIFY(row->showsCheckFailedBadge() && !row->showsValidBadge());
@@ -588,6 +589,59 @@ private slots:
         QVERIFY2(status->nextTickIn() > 50000, qPrintable(QString::number(status->nextTickIn())));
         screen.hide();
         QVERIFY(!status->isTicking());
+    }
+
+    // Within its first minute a check's time reads the same words: the idle
+    // page does no work at all until they change, and then its one clock is
+    // still set, for the minute.
+    void theCardsTimeSleepsThroughItsFirstMinute_data()
+    {
+        QTest::addColumn<bool>("byVerify");
+        QTest::addColumn<int>("secondsAgo"); // of a stored check
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("checked by the card's Verify") << true << 0 << true;
+        QTest::newRow("checked seconds ago") << false << 10 << true;
+        QTest::newRow("refused seconds ago") << false << 10 << false;
+    }
+    void theCardsTimeSleepsThroughItsFirstMinute()
+    {
+        QFETCH(bool, byVerify);
+        QFETCH(int, secondsAgo);
+        QFETCH(bool, accepted);
+        testing::LateSecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        if (!byVerify) {
+            key.isValid = accepted;
+            key.lastValidated = QDateTime::currentDateTimeUtc().addSecs(-secondsAgo);
+        }
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        if (byVerify) {
+            QTRY_VERIFY(screen.connectionStatus() && screen.connectionStatus()->verifyButton());
+            click(screen.connectionStatus()->verifyButton());
+        }
+        const auto shown = [&] {
+            ConnectionStatusSection *status = screen.connectionStatus();
+            return !status ? QString() : accepted ? status->verifiedText() : status->reasonText();
+        };
+        QTRY_VERIFY2(shown().contains(QStringLiteral("just now")), qPrintable(shown()));
+        const testing::IdleOutcome settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        const QString words = shown();
+        QVERIFY2(words.contains(QStringLiteral("just now")), qPrintable(words));
+
+        testing::IdleWorkCounter work(&screen);
+        QTest::qWait(4500);
+        QVERIFY2(work.total() == 0, qPrintable(work.summary()));
+        QCOMPARE(shown(), words);
+        QVERIFY(screen.connectionStatus()->isTicking());
     }
 
     // The service answered a load with the active key after its last check:

@@ -274,7 +274,9 @@ private slots:
         QTest::newRow("this very second") << 0 << QStringLiteral("just now");
         QTest::newRow("a few seconds") << 4 << QStringLiteral("just now");
         QTest::newRow("a few seconds ahead") << -3 << QStringLiteral("just now");
-        QTest::newRow("seconds") << 5 << QStringLiteral("5 sec. ago");
+        QTest::newRow("under a minute") << 59 << QStringLiteral("just now");
+        QTest::newRow("under a minute ahead") << -45 << QStringLiteral("just now");
+        QTest::newRow("a minute") << 60 << QStringLiteral("1 min. ago");
         QTest::newRow("minutes") << 180 << QStringLiteral("3 min. ago");
         QTest::newRow("hours") << 7200 << QStringLiteral("2 hr. ago");
         QTest::newRow("one day") << 86400 << QStringLiteral("1 day ago");
