@@ -887,11 +887,11 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
     for (const APIKeyProfile &key : filteredKeys())
         shown.append(shownStanding(key));
     m_keys->setKeys(shown, m_selectedKeyId.value_or(QUuid()), profiles.size(), removed);
-    // The last key's removal takes the whole list card away the same way.
+    // The last key's removal takes the whole list card away at once: the
+    // status card above changes with it in the same step, and a card closing
+    // its room over frames would drag the page under the pointer meanwhile.
     const bool showList = listMode && !profiles.isEmpty();
-    const bool emptiedByRemoval = listMode && !showList && !removed.isEmpty() && m_keysCard->isVisible();
-    motion::setRevealed(m_keysCard, showList,
-                        emptiedByRemoval ? YourAPIKeysSection::kLeaveDuration : std::chrono::milliseconds(0));
+    motion::setRevealed(m_keysCard, showList, std::chrono::milliseconds(0));
 
     std::optional<APIKeyProfile> selected;
     if (listMode && m_selectedKeyId)

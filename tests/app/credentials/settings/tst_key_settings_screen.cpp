@@ -1477,7 +1477,8 @@ private slots:
 
     // A removed key's row does not vanish: it stays in its place while it
     // fades and its room closes, then it is gone, and the key with it. The
-    // last key takes the list card along the same way.
+    // last key takes the list card along at once (the page changes in one
+    // step then, see removingTheLastKeySettlesThePageAtOnce).
     void aRemovedKeysRowLeavesWithMotion_data()
     {
         QTest::addColumn<bool>("lastKey");
@@ -1516,6 +1517,11 @@ private slots:
             if (screen.entity().profile(stored.first().id) || seenLeaving)
                 return;
             seenLeaving = true;
+            if (lastKey) {
+                QVERIFY(!section->isVisible());
+                QVERIFY(section->rows().isEmpty());
+                return;
+            }
             QVERIFY(leaving && leaving->isVisible());
             QCOMPARE(section->leavingRows(), QList<APIKeyRow *>{leaving.data()});
             QVERIFY(!section->rows().contains(leaving.data()));
@@ -1524,9 +1530,8 @@ private slots:
             // Half way out, for looking at it.
             const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
             if (!dir.isEmpty())
-                QTimer::singleShot(170, &screen, [&screen, dir, lastKey] {
-                    screen.grab().save(QDir(dir).filePath(lastKey ? QStringLiteral("key-settings-last-row-leaving.png")
-                                                                  : QStringLiteral("key-settings-row-leaving.png")));
+                QTimer::singleShot(170, &screen, [&screen, dir] {
+                    screen.grab().save(QDir(dir).filePath(QStringLiteral("key-settings-row-leaving.png")));
                 });
         });
         QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
@@ -1541,6 +1546,88 @@ private slots:
             QTRY_VERIFY(!section->isVisible());
         else
             QVERIFY(rowNamed(section, QStringLiteral("Production"))->isVisible());
+    }
+
+    // The last key removed, the page takes its new state in one step: the
+    // list card goes at once rather than closing its room over frames, and
+    // no card on the page passes through heights in between, whether the
+    // key was removed from its row or from its details.
+    void removingTheLastKeySettlesThePageAtOnce_data()
+    {
+        QTest::addColumn<bool>("fromDetails");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("from its row") << false << false;
+        QTest::newRow("the active key from its row") << false << true;
+        QTest::newRow("the active key from its details") << true << true;
+    }
+    void removingTheLastKeySettlesThePageAtOnce()
+    {
+        QFETCH(bool, fromDetails);
+        QFETCH(bool, active);
+        testing::LateSecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                                  QString::fromUtf8(m_staging.key.privateKeyPem), active);
+        if (active)
+            key.markValidated(true);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        if (active)
+            testing::waitFor(settings.setActiveAPIKeyProfile(key.id));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.setRemovalPresenter(
+            [](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { decide(true); });
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Staging"));
+        QWidget *remove = row->deleteButton();
+        if (fromDetails) {
+            click(row);
+            QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->isVisible());
+            remove = screen.detailsSection()->deleteButton();
+        }
+        QVERIFY(testing::reachable(remove));
+        const auto settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        // The cards in the page's column: each one's place at every frame.
+        QWidget *column = screen.keysSection();
+        while (column && !qobject_cast<kit::BaseCard *>(column))
+            column = column->parentWidget();
+        QVERIFY(column);
+        column = column->parentWidget();
+        QList<QPointer<QWidget>> cards;
+        for (QWidget *child : column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            cards << child;
+        testing::PlaceLog seen(&screen, testing::PlaceLog::At::frames, [cards] {
+            testing::PlaceLog::Places places;
+            for (int i = 0; i < cards.size(); ++i)
+                places.insert(QStringLiteral("%1 %2").arg(i).arg(cards.at(i) ? cards.at(i)->objectName() : QString()),
+                              testing::placeOf(cards.at(i)));
+            return places;
+        });
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        click(remove);
+        QTRY_COMPARE(removed.size(), 1);
+        QTRY_VERIFY(settings.apiKeyProfiles().isEmpty());
+        const auto after = testing::waitUntilIdle(&screen);
+        QVERIFY2(after.idle, qPrintable(after.report));
+        QVERIFY(!screen.keysSection()->isVisible());
+        // Each card was seen at no more than two heights: before and after.
+        QStringList between;
+        for (int i = 0; i < cards.size(); ++i) {
+            const QString name = QStringLiteral("%1 %2").arg(i).arg(cards.at(i) ? cards.at(i)->objectName() : QString());
+            QSet<int> heights;
+            QStringList trail;
+            for (const QRect &place : seen.trail(name)) {
+                heights.insert(place.height());
+                trail << QStringLiteral("%1@%2").arg(place.height()).arg(place.y());
+            }
+            if (heights.size() > 2)
+                between << name + QStringLiteral(": ") + trail.join(u' ');
+        }
+        QVERIFY2(between.isEmpty(), qPrintable(between.join(QStringLiteral("; "))));
     }
 
     void keychainFailuresShowOnTheScreen()
