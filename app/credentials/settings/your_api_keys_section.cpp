@@ -447,6 +447,9 @@ bool YourAPIKeysSection::eventFilter(QObject *watched, QEvent *event)
         const QScopedValueRollback layingOut(m_layingOut, true);
         QCoreApplication::sendEvent(m_rowsHost, event);
         kit::layOutNow(m_rowsHost);
+        // The last row gone, its spacing given back was the last step.
+        if (m_leaving.isEmpty())
+            m_rowsHost->removeEventFilter(this);
         return true;
     }
     // The row's motion ends by hiding it: then it is gone for good.
@@ -454,10 +457,13 @@ bool YourAPIKeysSection::eventFilter(QObject *watched, QEvent *event)
         auto *row = qobject_cast<APIKeyRow *>(watched);
         if (row && m_leaving.remove(row)) {
             row->removeEventFilter(this);
+            // The spacing it took goes with it: a last step of the list's
+            // height, laid out through the page like the others (the filter
+            // goes once it has been), or the page below the list would stand
+            // a frame lower and come back.
             m_rowsLayout->removeWidget(row);
+            m_rowsLayout->invalidate();
             row->deleteLater();
-            if (m_leaving.isEmpty())
-                m_rowsHost->removeEventFilter(this);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1630,6 +1630,73 @@ private slots:
         QVERIFY2(between.isEmpty(), qPrintable(between.join(QStringLiteral("; "))));
     }
 
+    // While a removed key's row leaves, the rows under it only ever go up,
+    // never back down, not for one frame, and the rows above it stay: at any
+    // scale of the screen (run with QT_SCALE_FACTOR=2 too).
+    void theRowsAroundARemovedOneOnlyCloseUp_data()
+    {
+        QTest::addColumn<int>("removedAt");
+        QTest::newRow("the first of three") << 0;
+        QTest::newRow("the middle one") << 1;
+        QTest::newRow("the last of three") << 2;
+    }
+    void theRowsAroundARemovedOneOnlyCloseUp()
+    {
+        QFETCH(int, removedAt);
+        testing::LateSecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const auto make = [](const QString &name, const Account &account) {
+            return APIKeyProfile::create(name, account.keyID, account.issuer,
+                                         QString::fromUtf8(account.key.privateKeyPem), false);
+        };
+        const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+        const APIKeyProfileList stored{make(names.at(0), m_staging), make(names.at(1), m_production),
+                                       make(names.at(2), m_staging)};
+        testing::waitFor(settings.saveAPIKeyProfiles(stored));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.setRemovalPresenter(
+            [](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { decide(true); });
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_COMPARE(screen.keysSection()->rows().size(), 3);
+        const auto settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QList<QPointer<QWidget>> rows;
+        for (const QString &name : names)
+            rows << rowNamed(screen.keysSection(), name);
+        testing::PlaceLog seen(&screen, testing::PlaceLog::At::frames, [rows] {
+            testing::PlaceLog::Places places;
+            for (const QPointer<QWidget> &row : rows)
+                if (row)
+                    places.insert(row->accessibleName(), testing::placeOf(row));
+            return places;
+        });
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        click(rowNamed(screen.keysSection(), names.at(removedAt))->deleteButton());
+        QTRY_COMPARE(removed.size(), 1);
+        QTRY_VERIFY(screen.keysSection()->leavingRows().isEmpty());
+        QStringList wrong;
+        for (int i = 0; i < names.size(); ++i) {
+            if (i == removedAt)
+                continue;
+            const QList<QRect> trail = seen.trail(names.at(i));
+            QStringList ys;
+            bool fine = true;
+            for (int at = 0; at < trail.size(); ++at) {
+                ys << QString::number(trail.at(at).y());
+                if (i < removedAt && trail.at(at).topLeft() != trail.first().topLeft())
+                    fine = false;
+                if (at > 0 && (trail.at(at).y() > trail.at(at - 1).y() || trail.at(at).x() != trail.first().x()))
+                    fine = false;
+            }
+            if (!fine)
+                wrong << names.at(i) + QStringLiteral(": ") + ys.join(u' ');
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
     void keychainFailuresShowOnTheScreen()
     {
         MemorySecretStore store;
