@@ -60,6 +60,22 @@ QString aimOf(const QWidget *widget)
     return {};
 }
 
+// Hands the events of the objects it filters to a function of its owner's.
+class EventTap final : public QObject {
+public:
+    EventTap(QObject *owner, std::function<bool(QObject *, QEvent *)> tap)
+        : QObject(owner)
+        , m_tap(std::move(tap))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_tap(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_tap;
+};
+
 } // namespace
 
 void PointerAnchor::setAim(QWidget *widget, const QString &aim)
@@ -79,6 +95,17 @@ PointerAnchor::PointerAnchor(QAbstractScrollArea *area, std::function<void(int)>
     , m_bar(area->verticalScrollBar())
     , m_setRoom(std::move(setRoom))
 {
+    // What a widget's own layout moves is put back, and what came under the
+    // resting pointer refused, before anything paints or presses there.
+    m_chainWatch = new EventTap(this, [this](QObject *watched, QEvent *event) {
+        if (event->type() != QEvent::LayoutRequest || m_forwarding)
+            return false;
+        m_forwarding = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_forwarding = false;
+        settle(m_bar->maximum());
+        return true;
+    });
     // The scroll bar takes the page's new end before it bounds its value
     // to it: the old value still says where the user was.
     connect(m_bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) { settle(maximum); });
@@ -105,6 +132,7 @@ PointerAnchor::~PointerAnchor()
         m_refused->removeEventFilter(this);
     if (m_refusingWindow)
         m_refusingWindow->removeEventFilter(this);
+    unwatchChain();
 }
 
 QWidget *PointerAnchor::page() const
@@ -145,6 +173,7 @@ void PointerAnchor::holdPlaceOf(QWidget *pressed)
     }
     for (QWidget *up = pressed; up && up != viewport; up = up->parentWidget())
         m_chain.prepend({up, up->mapTo(viewport, QPoint()).y()});
+    watchChain();
     updateWatching();
 }
 
@@ -161,6 +190,7 @@ void PointerAnchor::holdPlaceOfField(QWidget *field, std::optional<int> atY)
     const int shift = atY ? *atY - field->mapTo(viewport, QPoint()).y() : 0;
     for (QWidget *up = field; up && up != viewport; up = up->parentWidget())
         m_chain.prepend({up, up->mapTo(viewport, QPoint()).y() + shift});
+    watchChain();
     // The focus moving on within the page is the user going elsewhere.
     m_fieldFocusWatch = connect(qApp, &QApplication::focusChanged, this,
                                 [this, held = QPointer<QWidget>(field)](QWidget *, QWidget *now) {
@@ -208,6 +238,7 @@ void PointerAnchor::holdPlace()
     for (QWidget *level = childAtHeight(viewport, local); level;
          level = childAtHeight(level, level->mapFrom(viewport, local)))
         m_chain.append({level, level->mapTo(viewport, QPoint()).y()});
+    watchChain();
     updateWatching();
 }
 
@@ -223,6 +254,7 @@ void PointerAnchor::dropPlace()
     m_placeHeld = false;
     m_fieldHeld = false;
     disconnect(m_fieldFocusWatch);
+    unwatchChain();
     m_chain.clear();
     m_aimed = nullptr;
     m_aimedAs.clear();
@@ -322,6 +354,21 @@ void PointerAnchor::setRefused(QWidget *widget)
     m_refusingWindow = window;
     if (window)
         window->installEventFilter(this);
+}
+
+void PointerAnchor::watchChain()
+{
+    QWidget *content = page();
+    for (const Held &held : std::as_const(m_chain))
+        if (held.widget && held.widget != content)
+            held.widget->installEventFilter(m_chainWatch);
+}
+
+void PointerAnchor::unwatchChain()
+{
+    for (const Held &held : std::as_const(m_chain))
+        if (held.widget)
+            held.widget->removeEventFilter(m_chainWatch);
 }
 
 void PointerAnchor::updateWatching()

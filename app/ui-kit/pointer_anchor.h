@@ -93,6 +93,9 @@ private:
     // What came under the resting pointer, whose press is refused; none when nothing did.
     void setRefused(QWidget *widget);
     void updateWatching();
+    // Watches, and stops watching, the layouts of the widgets held.
+    void watchChain();
+    void unwatchChain();
     bool pointerMovedSinceRest() const;
     // Whether `widget` is, or stands for, what the pointer was aimed at.
     bool isAimed(const QWidget *widget) const;
@@ -113,6 +116,10 @@ private:
     QMetaObject::Connection m_fieldFocusWatch;
     QPoint m_restAt;
     QList<Held> m_chain;
+    // Sees the layout requests of the widgets held, apart from the page's and
+    // the viewport's: a layout within the page moves what is held a pass of
+    // the event loop before the page's own layout follows.
+    QObject *m_chainWatch;
     QPointer<QWidget> m_aimed;
     // Its name (setAim()), kept for a widget built in its place; empty when it has none.
     QString m_aimedAs;

@@ -200,12 +200,18 @@ private slots:
     void aPressRefusedUnderAStillPointerLeavesTheFieldTypedIn_data()
     {
         QTest::addColumn<bool>("doubleClick");
-        QTest::newRow("a click") << false;
-        QTest::newRow("a double-click") << true;
+        // The press arrives once the rows moved under the pointer, before the
+        // page around them laid itself out: a pass of the event loop apart.
+        QTest::addColumn<bool>("beforeThePageLaysOut");
+        QTest::newRow("a click") << false << false;
+        QTest::newRow("a double-click") << true << false;
+        QTest::newRow("a click between the layouts") << false << true;
+        QTest::newRow("a double-click between the layouts") << true << true;
     }
     void aPressRefusedUnderAStillPointerLeavesTheFieldTypedIn()
     {
         QFETCH(bool, doubleClick);
+        QFETCH(bool, beforeThePageLaysOut);
         Page page({80, 80, 80, 80}, QSize(400, 900));
         QWidget *window = page.view.get();
         auto *field = new QLineEdit;
@@ -225,6 +231,10 @@ private slots:
 
         page.view->pointerAnchor()->holdPlace();
         first->hide();
+        if (beforeThePageLaysOut) {
+            QCoreApplication::sendPostedEvents(first->parentWidget(), QEvent::LayoutRequest);
+            QCOMPARE(window->childAt(pointer), second);
+        }
         QTRY_COMPARE(window->childAt(pointer), second);
         if (doubleClick)
             QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, pointer);
