@@ -6,6 +6,13 @@
 //
 // Counters: files per second of each, their ratio (screen / bare; 1 is as
 // fast as the bare loop), and the main thread's CPU time per file of each.
+//
+// Beside it, what one tick costs the screen's upload rows and report while a
+// batch of 1, 300 or 3000 records is shown: the main thread's CPU time per
+// tick of bytes sent (one file of 16 MB sent while the rest of the batch
+// waits), and per file that fails (its row and the report). A cost that stays
+// as the batch grows is the cost of what changed; one that grows with it
+// works the whole batch out again at every tick.
 #include "console.h"
 #include "default_r2_storage_service.h"
 #include "file_upload_section_manager.h"
@@ -27,12 +34,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <QCoroNetworkReply>
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <algorithm>
 
 using namespace tessaro;
 
@@ -190,6 +200,100 @@ void BM_R2FolderUpload(benchmark::State &state)
     console::setSink(nullptr);
 }
 BENCHMARK(BM_R2FolderUpload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_UploadRowsPerTick(benchmark::State &state)
+{
+    const auto batch = qsizetype(state.range(0));
+    DiscardingSink quiet;
+    console::setSink(&quiet);
+    fakes::S3rverProcess server;
+    if (!server.start({QStringLiteral("bench")}))
+        qFatal("s3rver did not start: %s", qPrintable(server.errorString()));
+    QTemporaryDir folder;
+    const QString sent = folder.filePath(QStringLiteral("sent.bin"));
+    writeFile(sent, 16 * 1024 * 1024);
+
+    MemorySecretStore secrets;
+    testing::waitFor(secrets.write(QStringLiteral("r2_secret_access_key"), fakes::S3rverProcess::secretAccessKey));
+    SettingsStore settings(folder.filePath(QStringLiteral("settings.ini")));
+    settings.setValue(QStringLiteral("r2_endpoint"), server.endpoint());
+    settings.setValue(QStringLiteral("r2_access_key_id"), QString::fromLatin1(fakes::S3rverProcess::accessKeyId));
+    settings.setValue(QStringLiteral("r2_bucket_name"), QStringLiteral("bench"));
+    R2Manager manager(secrets, settings);
+    testing::waitFor(manager.loadSettings());
+    DefaultR2StorageService &service = manager.r2Service();
+
+    FileUploadView view(manager);
+    view.resize(1000, 900);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        qFatal("the screen did not show");
+    QTest::qWait(200);
+
+    // Lets the screen take in what changed: its throttled refreshes included.
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QTest::qWait(250);
+    };
+    double byteCpuMs = 0;
+    double byteTicks = 0;
+    double failureCpuMs = 0;
+    double failures = 0;
+    int run = 0;
+    for (auto _ : state) {
+        ++run;
+        // The file sent first, the rest of the batch waiting behind it.
+        QList<QPair<QString, qint64>> files;
+        for (qsizetype i = 0; i < batch; ++i)
+            files.append({QStringLiteral("run%1/f%2.bin").arg(run).arg(i, 4, 10, QLatin1Char('0')), 4096});
+        const QList<QUuid> records = service.queueUploads(files);
+        settle();
+
+        int ticks = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&service, &DefaultR2StorageService::uploadRecordChanged, [&ticks] { ++ticks; });
+        DefaultR2StorageService::BatchFile file;
+        file.localPath = sent;
+        file.key = files.first().first;
+        file.record = records.first();
+        file.folder = QStringLiteral("run%1").arg(run);
+        file.name = QStringLiteral("f0000.bin");
+        double cpu = threadCpuMs();
+        const int uploaded = testing::waitFor(service.runBatch(service.beginBatch(), {file}));
+        settle();
+        byteCpuMs += threadCpuMs() - cpu;
+        byteTicks += ticks;
+        QObject::disconnect(counting);
+        if (uploaded != 1)
+            qFatal("the file was not sent");
+
+        // Files that fail one after another, each told in its row and in the report.
+        const qsizetype failing = std::min<qsizetype>(20, batch - 1);
+        const quint64 failedBatch = service.beginBatch();
+        cpu = threadCpuMs();
+        for (qsizetype i = 1; i <= failing; ++i) {
+            service.failQueued(records.at(i), QStringLiteral("refused"));
+            service.reportNotUploaded({failedBatch, int(i), files.at(i).first, file.folder,
+                                       QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0')),
+                                       QStringLiteral("refused"), UploadState::failed});
+            settle();
+        }
+        failureCpuMs += threadCpuMs() - cpu;
+        failures += double(failing);
+
+        service.stopUploads();
+        service.clearFinishedUploads();
+        service.dismissNotUploaded(false);
+        service.dismissNotUploaded(true);
+        settle();
+    }
+    state.counters["records"] = double(batch);
+    state.counters["byte_ticks"] = byteTicks;
+    state.counters["main_cpu_us_per_byte_tick"] = byteTicks > 0 ? byteCpuMs * 1000.0 / byteTicks : 0;
+    state.counters["main_cpu_us_per_failure"] = failures > 0 ? failureCpuMs * 1000.0 / failures : 0;
+    console::setSink(nullptr);
+}
+BENCHMARK(BM_UploadRowsPerTick)->Arg(1)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

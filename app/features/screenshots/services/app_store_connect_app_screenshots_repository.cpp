@@ -61,6 +61,11 @@ std::optional<ScreenshotDisplayType> displayTypeOf(const asc::AppScreenshotSet &
     return displaytypes::fromRawValue(*set.attributes->screenshotDisplayType);
 }
 
+QString setKey(const QString &localizationId, ScreenshotDisplayType displayType)
+{
+    return localizationId + u'\n' + displaytypes::rawValue(displayType);
+}
+
 // The delivery state of a screenshot App Store Connect has not finished with: a reservation
 // whose bytes never arrived, or one that is still being processed or was refused.
 std::optional<AssetDeliveryState> unfinishedDeliveryOf(const asc::AppScreenshot &resource)
@@ -255,6 +260,7 @@ AppStoreConnectAppScreenshotsRepository::loadScreenshots(ScreenshotDisplayType d
         qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to load screenshots: %1").arg(errorText(error));
         throw;
     }
+    noteSets(localizationId, page.data);
     for (const asc::AppScreenshotSet &set : page.data) {
         if (displayTypeOf(set) != displayType)
             continue;
@@ -281,6 +287,7 @@ QCoro::Task<ScreenshotsByType> AppStoreConnectAppScreenshotsRepository::loadAllS
             << QStringLiteral("❌ Failed to load all screenshots: %1").arg(errorText(error));
         throw;
     }
+    noteSets(localizationId, page.data);
     ScreenshotsByType result;
     for (const asc::AppScreenshotSet &set : page.data) {
         const auto displayType = displayTypeOf(set);
@@ -299,12 +306,31 @@ QCoro::Task<ScreenshotsByType> AppStoreConnectAppScreenshotsRepository::loadAllS
 QCoro::Task<QString> AppStoreConnectAppScreenshotsRepository::findScreenshotSetId(ScreenshotDisplayType displayType,
                                                                                   QString localizationId)
 {
+    // A set, once there, stays with its localization: the one read before serves each file
+    // of a batch. A reservation refused forgets it (see uploadScreenshot()).
+    const std::shared_ptr<SetIds> known = m_setIds;
+    const QString key = setKey(localizationId, displayType);
+    if (const auto found = known->constFind(key); found != known->cend())
+        co_return *found;
     const asc::ListAppScreenshotSetsOfLocalization request{localizationId, false};
     const auto page = co_await m_provider->send(request);
-    for (const asc::AppScreenshotSet &set : page.data)
-        if (displayTypeOf(set) == displayType)
+    for (const asc::AppScreenshotSet &set : page.data) {
+        if (displayTypeOf(set) == displayType) {
+            known->insert(key, set.id);
             co_return set.id;
+        }
+    }
     throw ScreenshotUploadError::screenshotSetNotFound(displaytypes::rawValue(displayType));
+}
+
+void AppStoreConnectAppScreenshotsRepository::noteSets(const QString &localizationId,
+                                                       const QList<asc::AppScreenshotSet> &sets)
+{
+    const QString prefix = localizationId + u'\n';
+    m_setIds->removeIf([&prefix](const SetIds::iterator &entry) { return entry.key().startsWith(prefix); });
+    for (const asc::AppScreenshotSet &set : sets)
+        if (const auto displayType = displayTypeOf(set))
+            m_setIds->insert(setKey(localizationId, *displayType), set.id);
 }
 
 QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::deleteScreenshot(QString id)
@@ -352,8 +378,10 @@ QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::createScreenshotSet(S
         co_return;
     }
     try {
+        const std::shared_ptr<SetIds> setIds = m_setIds;
         const asc::CreateAppScreenshotSet request{raw, localizationId};
-        co_await m_provider->send(request);
+        const auto created = co_await m_provider->send(request);
+        setIds->insert(setKey(localizationId, displayType), created.data.id);
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote()
             << QStringLiteral("❌ Failed to create screenshot set: %1").arg(errorText(error));
@@ -475,6 +503,7 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Starting upload for: %1").arg(uploadedName);
 
     // Reserve.
+    const std::shared_ptr<SetIds> setIds = m_setIds;
     const QString setId = co_await findScreenshotSetId(displayType, localizationId);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
@@ -489,6 +518,8 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote()
             << QStringLiteral("❌ Failed to create screenshot record: %1").arg(errorText(error));
+        // The set may have gone since it was read: the next attempt looks again.
+        setIds->remove(setKey(localizationId, displayType));
         throw;
     }
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Asset reservation created with ID: %1").arg(reservation.id);

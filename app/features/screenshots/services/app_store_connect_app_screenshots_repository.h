@@ -3,6 +3,8 @@
 #include "app_screenshots_repository.h"
 #include "asset_upload_client.h"
 
+#include <QHash>
+
 #include <chrono>
 #include <memory>
 
@@ -17,7 +19,9 @@ QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QSt
                                  QList<asc::UploadOperation> operations, UploadProgressHandler progress);
 
 // The live screenshot repository over the App Store Connect request provider. Asset bytes
-// go through its own upload client, never through the provider. Keeps nothing between calls.
+// go through its own upload client, never through the provider. Keeps nothing between calls
+// but the ids of the sets it has read, so that a batch of uploads into one set asks for them
+// once rather than once a file.
 class AppStoreConnectAppScreenshotsRepository final : public AppScreenshotsRepository {
 public:
     using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
@@ -39,9 +43,16 @@ public:
     QCoro::Task<void> createScreenshotSet(ScreenshotDisplayType displayType, QString localizationId) override;
 
 private:
+    // A set's id by its localization and display type (setKey()).
+    using SetIds = QHash<QString, QString>;
+
     QCoro::Task<QString> findScreenshotSetId(ScreenshotDisplayType displayType, QString localizationId);
+    // What the sets just read say: each one's id, none for a display type the page lacks.
+    void noteSets(const QString &localizationId, const QList<asc::AppScreenshotSet> &sets);
 
     std::shared_ptr<AscRequestProvider> m_provider;
+    // Shared with the uploads still running, which may outlive the repository.
+    std::shared_ptr<SetIds> m_setIds = std::make_shared<SetIds>();
     std::shared_ptr<AssetUploadClient> m_uploads;
     Sleeper m_sleeper;
 };

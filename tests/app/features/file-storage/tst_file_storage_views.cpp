@@ -461,6 +461,8 @@ private slots:
     void aRenameKeepsTheFocusOnTheRenamedRow_data();
     void aRenameKeepsTheFocusOnTheRenamedRow();
     void aMouseDeleteShowsWhereTheFocusWent();
+    void aClickWhereADeletedRowWasAsksNothing_data();
+    void aClickWhereADeletedRowWasAsksNothing();
     void enterOnARowNeverAsksToDelete_data();
     void enterOnARowNeverAsksToDelete();
     void tabGoesThroughEveryRow();
@@ -1786,6 +1788,82 @@ void TestFileStorageViews::aMouseDeleteShowsWhereTheFocusWent()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(view.findChildren<QMessageBox *>().isEmpty());
     QCOMPARE(rowNames(view), names);
+}
+
+void TestFileStorageViews::aClickWhereADeletedRowWasAsksNothing_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("next");
+    // The list holds every row: the rows below close up.
+    QTest::newRow("a short list") << 4 << "f01.txt" << "f02.txt";
+    // The list scrolls in its card: the rows below close up within it.
+    QTest::newRow("a list that scrolls") << 30 << "f01.txt" << "f02.txt";
+}
+
+// A row deleted with the mouse: the rows below close up and the next one's
+// Delete comes under the pointer that has not moved. A click there without
+// moving was aimed at the row that went; once the pointer moves, a click on
+// the new row's Delete asks about that row.
+void TestFileStorageViews::aClickWhereADeletedRowWasAsksNothing()
+{
+    QFETCH(int, files);
+    QFETCH(QString, removed);
+    QFETCH(QString, next);
+    const auto manager = makeManager(QStringLiteral("still"));
+    QStringList names = seedFiles(*manager, files);
+    FileUploadView view(*manager);
+    // All of it on the screen, where the pointer can be over it.
+    view.move(0, 0);
+    view.resize(760, 580);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).mid(0, 3), names.mid(0, 3));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QAbstractButton *bin = row(view, removed)->deleteButton();
+    testing::scrollIntoView(bin);
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    const QPoint pointer = bin->mapTo(&view, bin->rect().center());
+    restPointer(&view, pointer);
+    {
+        BoxAnswerer yes(true);
+        QWidget *under = view.childAt(pointer);
+        QCOMPARE(under, static_cast<QWidget *>(bin));
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+        QTRY_VERIFY(!row(view, removed));
+        QTRY_VERIFY(!view.fileManager().isBusy());
+    }
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(testing::runQueuedWork());
+    // What stands under the still pointer now: the next row's Delete.
+    FileRowView *nextRow = row(view, next);
+    QVERIFY(nextRow);
+    QTRY_COMPARE(view.childAt(pointer), static_cast<QWidget *>(nextRow->deleteButton()));
+
+    {
+        BoxAnswerer no(false);
+        QWidget *under = view.childAt(pointer);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+        QTest::qWait(200);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(no.question, QString());
+        QVERIFY(view.findChildren<QMessageBox *>().isEmpty() || !QApplication::activeModalWidget());
+    }
+    QVERIFY(row(view, next));
+
+    // Moved onto it, a click is a click: the next row's own question.
+    const QPoint moved = pointer + QPoint(2, 0);
+    restPointer(&view, moved);
+    BoxAnswerer no(false);
+    QWidget *under = view.childAt(moved);
+    QCOMPARE(under, static_cast<QWidget *>(row(view, next)->deleteButton()));
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, moved));
+    QTRY_VERIFY(no.question.contains(next));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(row(view, next));
 }
 
 void TestFileStorageViews::enterOnARowNeverAsksToDelete_data()

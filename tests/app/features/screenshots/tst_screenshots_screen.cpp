@@ -52,6 +52,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 using namespace tessaro;
 using T = ScreenshotDisplayType;
 
@@ -100,6 +102,16 @@ class TestScreenshotsScreen : public QObject {
     }
 
     ScreenshotsGrid *grid() const { return screen->editor()->management()->grid(); }
+
+    // Whether every card the grid shows now passes `test`. The cards are read afresh each
+    // time: an upload's end rebuilds the grid, which deletes the cards it shows no more, so a
+    // card taken from an earlier reading may be gone by the next.
+    template <typename Test>
+    bool everyCard(Test test) const
+    {
+        const QList<ScreenshotCard *> cards = grid()->cards();
+        return std::all_of(cards.begin(), cards.end(), test);
+    }
 
     static void drop(QWidget *target, const QList<QUrl> &urls)
     {
@@ -557,8 +569,8 @@ private slots:
             added.append(grid()->cards().at(i)->screenshot()->fileName());
         added.sort();
         QCOMPARE(added, names);
-        for (ScreenshotCard *card : grid()->cards())
-            QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 3);
     }
 
@@ -625,8 +637,8 @@ private slots:
         QTRY_COMPARE(grid()->cards().size(), 2 + added.size());
         for (qsizetype i = 0; i < added.size(); ++i)
             QCOMPARE(grid()->cards().at(2 + i)->screenshot()->fileName(), added.at(i));
-        for (ScreenshotCard *card : grid()->cards())
-            QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), added.size());
     }
 
@@ -974,8 +986,7 @@ private slots:
         QCOMPARE(grid()->cards().at(0), dragged);
         // The cards fetch the thumbnails of the uploaded screenshots: the screen rests once
         // those requests have ended, each way.
-        for (ScreenshotCard *card : grid()->cards())
-            QTRY_VERIFY(!card->isLoadingImage());
+        QTRY_VERIFY(everyCard([](ScreenshotCard *card) { return !card->isLoadingImage(); }));
         const testing::IdleOutcome settled = testing::waitUntilIdle(grid());
         QVERIFY2(settled.idle, qPrintable(QStringLiteral("the grid still works after the drag: ") + settled.report));
     }
@@ -1038,8 +1049,7 @@ private slots:
         QVERIFY(!changes.isEmpty());
         QVERIFY2(allFaded, "an overlay changed without fading");
         QTRY_VERIFY(!card->isAnimating() && !card->isEasing());
-        for (ScreenshotCard *shown : grid()->cards())
-            QTRY_VERIFY(!shown->isLoadingImage());
+        QTRY_VERIFY(everyCard([](ScreenshotCard *shown) { return !shown->isLoadingImage(); }));
         const testing::IdleOutcome outcome = testing::waitUntilIdle(grid());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
     }
@@ -1378,6 +1388,29 @@ private slots:
         QVERIFY(!entity->hasUnsavedChanges());
     }
 
+    // A batch reads the localization's sets once at most, not once a file: each file is
+    // reserved in the set the screen listed, even while that listing is slow to answer.
+    void aBatchReadsTheSetsOnce()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->setLatency(std::chrono::milliseconds(300), sets);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        const qsizetype before = requestsExactly(QStringLiteral("GET"), sets).size();
+
+        drop(grid()->addCard(),
+             {f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png")),
+              f->pngFile(QStringLiteral("c.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 5);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
+        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 3);
+        const qsizetype read = requestsExactly(QStringLiteral("GET"), sets).size() - before;
+        QVERIFY2(read <= 1, qPrintable(QStringLiteral("the sets were read %1 times").arg(read)));
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 5);
+    }
+
     // After the set listing failed, uploads still go ahead, but the set's order is never
     // replaced by a list that holds only them: what was not loaded stays in the set.
     void anUnloadedSetIsNeverReordered()
@@ -1393,8 +1426,8 @@ private slots:
 
         drop(grid()->addCard(), {f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png"))});
         QTRY_COMPARE(grid()->cards().size(), 2);
-        for (ScreenshotCard *card : grid()->cards())
-            QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
         QTest::qWait(100); // an order would be sent right after the last upload
         QVERIFY(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).isEmpty());
         QStringList expected{QStringLiteral("s1"), QStringLiteral("s2")};
@@ -1574,8 +1607,8 @@ private slots:
         QTest::mouseClick(tab(QStringLiteral("iPhone")), Qt::LeftButton);
         QTRY_VERIFY2(section->failureMessage().contains(u"wrong.png"), qPrintable(section->failureMessage()));
         QTRY_COMPARE(grid()->cards().size(), 4);
-        for (ScreenshotCard *card : grid()->cards())
-            QTRY_VERIFY_WITH_TIMEOUT(card->screenshot()->isCompleted(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
         QCOMPARE(grid()->cards().at(2)->screenshot()->fileName(), QStringLiteral("first.png"));
         QCOMPARE(grid()->cards().at(3)->screenshot()->fileName(), QStringLiteral("second.png"));
         QVERIFY(!entity->hasUnsavedChanges());
