@@ -848,16 +848,22 @@ private slots:
 
     // A save still running when the user leaves is waited for: text typed
     // during it is asked about once it ends, and a failure keeps the user
-    // where its reason is shown.
+    // where its reason is shown. Quitting goes only once what was typed is
+    // stored; a save that failed keeps the application open with the edit.
     void leavingDuringASaveWaitsForIt_data()
     {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<bool>("typesOn");
         QTest::addColumn<bool>("fromSection");
-        QTest::newRow("saved, typed on") << false << true << false;
-        QTest::newRow("saved, nothing more") << false << false << false;
-        QTest::newRow("failed") << true << false << false;
-        QTest::newRow("section's own save, failed") << true << false << true;
+        QTest::addColumn<Way>("way");
+        QTest::newRow("saved, typed on") << false << true << false << Way::sidebar;
+        QTest::newRow("saved, nothing more") << false << false << false << Way::sidebar;
+        QTest::newRow("failed") << true << false << false << Way::sidebar;
+        QTest::newRow("section's own save, failed") << true << false << true << Way::sidebar;
+        QTest::newRow("quit, saved") << false << false << false << Way::quitKey;
+        QTest::newRow("quit, saved, typed on") << false << true << false << Way::quitKey;
+        QTest::newRow("quit, failed") << true << false << false << Way::quitKey;
+        QTest::newRow("quit, section's own save, failed") << true << false << true << Way::quitKey;
     }
 
     void leavingDuringASaveWaitsForIt()
@@ -865,6 +871,8 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(bool, typesOn);
         QFETCH(bool, fromSection);
+        QFETCH(Way, way);
+        const int loadsBefore = m_loads;
         VantroSavePrompt *prompt = infoScreen()->moduleFrame()->savePrompt();
         QTRY_VERIFY2(prompt->isVisible() && prompt->saveButton()->isEnabled(),
                      qPrintable(infoScreen()->submissionManager()->validationErrors().join(u'|')));
@@ -888,8 +896,9 @@ private slots:
         QVERIFY(prompt->discardButton()->toolTip().contains(QStringLiteral("being saved")));
         if (typesOn)
             QTest::keyClicks(nameField(), QStringLiteral(" X"));
-        QTest::mouseClick(m_shell.view()->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton);
+        take(way);
         QTRY_VERIFY(openBox(QStringLiteral("runningSaveNotice")));
+        QVERIFY(!taken(way, loadsBefore));
         QVERIFY(openBox(QStringLiteral("runningSaveNotice"))->informativeText().contains(QStringLiteral("discarded")));
         QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
 
@@ -917,18 +926,27 @@ private slots:
             }
             QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
             QCOMPARE(nameField()->text(), m_typed);
+            QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+            // Nothing goes on by itself once the failure has been read.
+            QVERIFY(testing::runQueuedWork());
+            QVERIFY(!taken(way, loadsBefore));
+            QVERIFY(m_shell.window->isVisible());
             return;
         }
         if (typesOn) {
             QTRY_VERIFY_WITH_TIMEOUT(openBox(QStringLiteral("unsavedChangesQuestion")), 10000);
             answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesStay"));
             QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QVERIFY(!taken(way, loadsBefore));
             QCOMPARE(nameField()->text(), m_typed + QStringLiteral(" X"));
             QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+            QCOMPARE(storedName(), m_typed);
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(taken(way, loadsBefore), 10000);
+        QVERIFY(!openBox(QStringLiteral("runningSaveNotice")));
         QCOMPARE(writesTo(kNamePath), 1);
+        QCOMPARE(storedName(), m_typed);
     }
 
     // Save chosen in the leave question while the languages' own save from
