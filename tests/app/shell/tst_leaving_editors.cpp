@@ -71,6 +71,31 @@ class TstLeavingEditors : public QObject {
         return row ? qobject_cast<QLineEdit *>(row->inputWidget()) : nullptr;
     }
 
+    // The section the app name is edited in, with its own Save and Discard.
+    kit::TrackedEntityFrame *nameSection() const
+    {
+        for (QWidget *w = nameField(); w; w = w->parentWidget())
+            if (auto *frame = qobject_cast<kit::TrackedEntityFrame *>(w); frame && frame->pendingChanges())
+                return frame;
+        return nullptr;
+    }
+
+    // The Discard of the save prompt, or of the name's own section.
+    QPushButton *discardButton(bool fromSection) const
+    {
+        if (!fromSection)
+            return infoScreen()->moduleFrame()->savePrompt()->discardButton();
+        kit::TrackedEntityFrame *section = nameSection();
+        return section ? section->pendingChanges()->discardButton() : nullptr;
+    }
+
+    // The key goes where the window sends it, as the user's next key does.
+    void typeIntoWindow(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_shell.window->windowHandle(), c.toLatin1());
+    }
+
     int writesTo(const QString &path) const
     {
         int count = 0;
@@ -947,6 +972,75 @@ private slots:
         QVERIFY(!openBox(QStringLiteral("runningSaveNotice")));
         QCOMPARE(writesTo(kNamePath), 1);
         QCOMPARE(storedName(), m_typed);
+    }
+
+    // Discarding gives the field the edit was made in back for typing, the
+    // caret after its text and nothing selected, whichever Discard was used:
+    // the next key goes on after the saved text, never over it.
+    void aDiscardGivesTheFieldBack_data()
+    {
+        QTest::addColumn<bool>("fromSection");
+        QTest::newRow("save prompt") << false;
+        QTest::newRow("section's own bar") << true;
+    }
+
+    void aDiscardGivesTheFieldBack()
+    {
+        QFETCH(bool, fromSection);
+        QPushButton *discard = discardButton(fromSection);
+        QVERIFY(discard);
+        QTRY_VERIFY(discard->isVisible() && discard->isEnabled());
+        // Scrolled to as the user does; a click on it lands where it is seen.
+        testing::scrollIntoView(discard);
+        QVERIFY(testing::clickWhenReachable(discard));
+        answer(QStringLiteral("discardAllConfirmation"), QStringLiteral("confirmDiscardAll"));
+        QTRY_VERIFY(!openBox(QStringLiteral("discardAllConfirmation")));
+        QCOMPARE(nameField()->text(), m_storedName);
+        QVERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nameField()));
+        QVERIFY(!nameField()->hasSelectedText());
+        QCOMPARE(nameField()->cursorPosition(), m_storedName.size());
+        typeIntoWindow(QStringLiteral("x"));
+        QCOMPARE(nameField()->text(), m_storedName + QStringLiteral("x"));
+    }
+
+    // A Discard answered once a save has started discards nothing and tells
+    // the user to wait: the focus stays in the field typed in, and the next
+    // key lands there.
+    void aDiscardRefusedLeavesTheFocusAlone_data()
+    {
+        QTest::addColumn<bool>("fromSection");
+        QTest::newRow("save prompt") << false;
+        QTest::newRow("section's own bar") << true;
+    }
+
+    void aDiscardRefusedLeavesTheFocusAlone()
+    {
+        QFETCH(bool, fromSection);
+        QPushButton *discard = discardButton(fromSection);
+        QVERIFY(discard);
+        QTRY_VERIFY(discard->isVisible() && discard->isEnabled());
+        // Scrolled to as the user does; a click on it lands where it is seen.
+        testing::scrollIntoView(discard);
+        QVERIFY(testing::clickWhenReachable(discard));
+        QMessageBox *question = nullptr;
+        QTRY_VERIFY((question = openBox(QStringLiteral("discardAllConfirmation"))) != nullptr);
+        // Started elsewhere (readiness, a language switch) while the question is up.
+        m_shell.server->setLatency(std::chrono::milliseconds(700), kNamePath);
+        infoScreen()->saver()->save(kit::TrackerSaver::Scope::everything);
+        QTRY_VERIFY(infoScreen()->submissionManager()->changeTracker()->isSubmitting());
+        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")), Qt::LeftButton);
+        QMessageBox *notice = nullptr;
+        QTRY_VERIFY((notice = openBox(QStringLiteral("discardWaitsForSave"))) != nullptr);
+        QCOMPARE(nameField()->text(), m_typed);
+        // The notice takes the keys while it is up: Return closes it.
+        QTRY_VERIFY(notice->isActiveWindow());
+        QTest::keyClick(notice->windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY(!openBox(QStringLiteral("discardWaitsForSave")));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nameField()));
+        QVERIFY(!nameField()->hasSelectedText());
+        typeIntoWindow(QStringLiteral("x"));
+        QCOMPARE(nameField()->text(), m_typed + QStringLiteral("x"));
     }
 
     // Save chosen in the leave question while the languages' own save from
