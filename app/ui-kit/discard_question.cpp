@@ -14,13 +14,80 @@
 
 namespace tessaro::kit {
 
+namespace {
+
+bool canTakeFocus(const QWidget *widget)
+{
+    return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+}
+
+// The one way the focus goes back once a question or notice over the window
+// has closed. Its window is hidden but may still be the active one, and a
+// window manager need not hand the activation back to the window behind it:
+// asked for, the focus is set there as it comes.
+void giveFocusBack(QWidget *target)
+{
+    target->setFocus(Qt::OtherFocusReason);
+    target->window()->activateWindow();
+}
+
+// The edits gone, typing goes on in the field they were made in, with the
+// caret after its text and nothing selected: a window given the focus back
+// may hand it on as a Tab would, which selects a line's whole text, and the
+// next key would replace the saved text unasked.
+void clearSelection(QWidget *field)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        line->deselect();
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
+        QTextCursor cursor = plain->textCursor();
+        cursor.clearSelection();
+        plain->setTextCursor(cursor);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(field)) {
+        QTextCursor cursor = rich->textCursor();
+        cursor.clearSelection();
+        rich->setTextCursor(cursor);
+    }
+}
+
+// The field being edited when `askedBy` was pressed over `parent`'s window.
+QWidget *fieldBeingEdited(QWidget *parent, QWidget *askedBy)
+{
+    QWidget *edited = QApplication::focusWidget();
+    if (!edited || !parent || edited->window() != parent->window())
+        return nullptr;
+    // A button a click gives the focus to: what had it before is the field.
+    // One that takes no focus from a click hands it to what holds it (the
+    // page), and what had it before that is the field.
+    if (askedBy && (edited == askedBy || edited->isAncestorOf(askedBy)))
+        for (FocusReturn *area : parent->findChildren<FocusReturn *>())
+            if (area->area()->isAncestorOf(askedBy))
+                return edited == askedBy ? area->origin() : area->originBeforeHolder();
+    return edited;
+}
+
+} // namespace
+
 QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<bool()> discard,
                           const QString &note, QWidget *askedBy)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("tessaro::kit::DiscardQuestion", text); };
     const QPointer<QWidget> over = parent;
-    auto discardOrTellWhy = [over, tr, discard = std::move(discard)] {
-        if (!discard || discard() || !over)
+    // Found before the question takes the focus.
+    const QPointer<QWidget> asker = askedBy;
+    const QPointer<QWidget> edited = fieldBeingEdited(parent, askedBy);
+    // Refused (a save started while the question was up), nothing is
+    // discarded: once the notice saying so has closed, typing goes on in the
+    // field as it was, its caret and selection untouched.
+    auto discardOrTellWhy = [over, tr, edited, discard = std::move(discard)] {
+        if (!discard || discard()) {
+            if (canTakeFocus(edited)) {
+                clearSelection(edited);
+                giveFocusBack(edited);
+            }
+            return;
+        }
+        if (!over)
             return;
         auto *notice =
             new QMessageBox(QMessageBox::Information, tr("Saving Changes"),
@@ -29,6 +96,10 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
         notice->setObjectName(QStringLiteral("discardWaitsForSave"));
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->setWindowModality(Qt::WindowModal);
+        QObject::connect(notice, &QMessageBox::finished, notice, [edited] {
+            if (canTakeFocus(edited))
+                giveFocusBack(edited);
+        });
         notice->open();
     };
     QMessageBox *box = confirmationQuestion(
@@ -44,53 +115,12 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
     // The edits are kept: the focus goes back to the Discard that asked, or,
     // where that has gone meanwhile, to the field being edited before it.
     // Left to the window it lands on whatever last held a focus in it.
-    QPointer<QWidget> asker = askedBy;
-    QPointer<QWidget> edited = QApplication::focusWidget();
-    if (edited && (!parent || edited->window() != parent->window()))
-        edited = nullptr;
-    // A button a click gives the focus to: what had it before is the field.
-    if (edited && askedBy && edited == askedBy)
-        for (FocusReturn *area : parent->findChildren<FocusReturn *>())
-            if (area->area()->isAncestorOf(askedBy))
-                edited = area->origin();
     QAbstractButton *confirm = box->findChild<QAbstractButton *>(QStringLiteral("confirmDiscardAll"));
-    const auto canTake = [](const QWidget *widget) {
-        return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
-    };
-    // The edits gone, typing goes on in the field they were made in, with
-    // the caret after its text and nothing selected: a window given the
-    // focus back may hand it on as a Tab would, which selects a line's whole
-    // text, and the next key would replace the saved text unasked.
-    // Connected after the discard, which runs first.
-    if (confirm)
-        QObject::connect(confirm, &QAbstractButton::clicked, box, [edited, canTake] {
-            if (!canTake(edited))
-                return;
-            edited->setFocus(Qt::OtherFocusReason);
-            if (auto *line = qobject_cast<QLineEdit *>(edited.data())) {
-                line->deselect();
-            } else if (auto *plain = qobject_cast<QPlainTextEdit *>(edited.data())) {
-                QTextCursor cursor = plain->textCursor();
-                cursor.clearSelection();
-                plain->setTextCursor(cursor);
-            } else if (auto *rich = qobject_cast<QTextEdit *>(edited.data())) {
-                QTextCursor cursor = rich->textCursor();
-                cursor.clearSelection();
-                rich->setTextCursor(cursor);
-            }
-            edited->window()->activateWindow();
-        });
-    QObject::connect(box, &QMessageBox::finished, box, [box, confirm, asker, edited, canTake] {
+    QObject::connect(box, &QMessageBox::finished, box, [box, confirm, asker, edited] {
         if (box->clickedButton() == confirm && confirm)
             return;
-        QWidget *target = canTake(asker) ? asker.data() : canTake(edited) ? edited.data() : nullptr;
-        if (!target)
-            return;
-        // The question's window is hidden but may still be the active one,
-        // and a window manager need not hand the activation back to the
-        // window behind it: asked for, the focus is set there as it comes.
-        target->setFocus(Qt::OtherFocusReason);
-        target->window()->activateWindow();
+        if (QWidget *target = canTakeFocus(asker) ? asker.data() : canTakeFocus(edited) ? edited.data() : nullptr)
+            giveFocusBack(target);
     });
     box->open();
     return box;

@@ -11,8 +11,11 @@ FocusReturn::FocusReturn(QWidget *area)
 {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto inArea = [this](const QWidget *w) { return w && (w == m_area || m_area->isAncestorOf(w)); };
+        const auto holdsArea = [this](const QWidget *w) { return w && w->isAncestorOf(m_area); };
         if (inArea(now) && old && !inArea(old))
             m_origin = old;
+        if (holdsArea(now) && old && !inArea(old) && !holdsArea(old))
+            m_originBeforeHolder = old;
     });
 }
 

@@ -25,10 +25,16 @@ public:
     QWidget *area() const { return m_area; }
     // Where the focus was before it entered the area, while that is there.
     QWidget *origin() const { return m_origin; }
+    // Where it was before it went to a widget holding the area, while that
+    // is there. A click on a control of the area that takes no focus from a
+    // click hands the focus on to the first widget around it that does (the
+    // page): the user's place is still the one before.
+    QWidget *originBeforeHolder() const { return m_originBeforeHolder; }
 
 private:
     QWidget *m_area;
     QPointer<QWidget> m_origin;
+    QPointer<QWidget> m_originBeforeHolder;
 };
 
 } // namespace tessaro::kit

@@ -120,8 +120,9 @@ private:
     // the connection stands where this one does.
     void keepPlaceThroughReconnect(std::optional<UserSettings::KeyPagePlace::Focus> focus = std::nullopt);
     // Where the focus goes once the key `removed` has gone: the row of the
-    // key below it in the list (else above it), the same control of it the
-    // focus was on, or the add button when no other key is listed.
+    // key below it in the list (else above it), never one of its buttons,
+    // or, with no other key listed, none: giveFocus() then takes the button
+    // that adds a key.
     UserSettings::KeyPagePlace::Focus focusAfterRemoving(const QUuid &removed) const;
     void giveFocus(const UserSettings::KeyPagePlace::Focus &focus);
     // Notes where the focus is as a form opens over the list, and puts it

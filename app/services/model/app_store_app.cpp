@@ -590,16 +590,6 @@ void App::syncVersionLocalization(const QString &versionId, const QString &local
     target->setAppStoreVersionLocalizations(localizations);
 }
 
-bool App::syncRemovedAppInfoLocalization(const QString &locale)
-{
-    return syncRemovedLocalizations(locale, QString(), true);
-}
-
-bool App::syncRemovedVersionLocalization(const QString &versionId, const QString &locale)
-{
-    return syncRemovedLocalizations(locale, versionId, false);
-}
-
 bool App::syncRemovedLocalizations(const QString &locale, const QString &versionId, bool appInfo)
 {
     // Added again later, the language is a copy again or has texts of its own.

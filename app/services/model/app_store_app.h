@@ -155,8 +155,6 @@ public:
     [[nodiscard]] bool syncRemovedLanguage(const QString &locale);
     // The version `versionId`'s (none where empty) and, where `appInfo`, the app info's.
     [[nodiscard]] bool syncRemovedLocalizations(const QString &locale, const QString &versionId, bool appInfo);
-    [[nodiscard]] bool syncRemovedVersionLocalization(const QString &versionId, const QString &locale);
-    [[nodiscard]] bool syncRemovedAppInfoLocalization(const QString &locale);
 
     // The seed refers back to the app only when a shared pointer holds it.
     AppLanguagesSeed makeAppLanguages(std::shared_ptr<AvailableLanguageService> languageService) const;

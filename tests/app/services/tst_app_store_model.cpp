@@ -422,10 +422,10 @@ private slots:
         // that is told.
         copy.sourceLocale = u"en-US"_qs;
         QCOMPARE(model->rememberLanguageCopy(u"ja"_qs, copy), writable);
-        QCOMPARE(model->syncRemovedVersionLocalization(u"v1"_qs, u"ja"_qs), writable);
-        QCOMPARE(model->syncRemovedAppInfoLocalization(u"ja"_qs), writable);
+        QCOMPARE(model->syncRemovedLocalizations(u"ja"_qs, u"v1"_qs, false), writable);
+        QCOMPARE(model->syncRemovedLocalizations(u"ja"_qs, QString(), true), writable);
         // With nothing left to drop there is nothing to write.
-        QVERIFY(model->syncRemovedAppInfoLocalization(u"ja"_qs));
+        QVERIFY(model->syncRemovedLocalizations(u"ja"_qs, QString(), true));
         // Both gone at once, a language's two marks go in one write.
         QCOMPARE(model->rememberLanguageCopy(u"it"_qs, copy), writable);
         {

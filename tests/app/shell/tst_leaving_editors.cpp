@@ -71,6 +71,31 @@ class TstLeavingEditors : public QObject {
         return row ? qobject_cast<QLineEdit *>(row->inputWidget()) : nullptr;
     }
 
+    // The section the app name is edited in, with its own Save and Discard.
+    kit::TrackedEntityFrame *nameSection() const
+    {
+        for (QWidget *w = nameField(); w; w = w->parentWidget())
+            if (auto *frame = qobject_cast<kit::TrackedEntityFrame *>(w); frame && frame->pendingChanges())
+                return frame;
+        return nullptr;
+    }
+
+    // The Discard of the save prompt, or of the name's own section.
+    QPushButton *discardButton(bool fromSection) const
+    {
+        if (!fromSection)
+            return infoScreen()->moduleFrame()->savePrompt()->discardButton();
+        kit::TrackedEntityFrame *section = nameSection();
+        return section ? section->pendingChanges()->discardButton() : nullptr;
+    }
+
+    // The key goes where the window sends it, as the user's next key does.
+    void typeIntoWindow(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_shell.window->windowHandle(), c.toLatin1());
+    }
+
     int writesTo(const QString &path) const
     {
         int count = 0;
@@ -848,16 +873,22 @@ private slots:
 
     // A save still running when the user leaves is waited for: text typed
     // during it is asked about once it ends, and a failure keeps the user
-    // where its reason is shown.
+    // where its reason is shown. Quitting goes only once what was typed is
+    // stored; a save that failed keeps the application open with the edit.
     void leavingDuringASaveWaitsForIt_data()
     {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<bool>("typesOn");
         QTest::addColumn<bool>("fromSection");
-        QTest::newRow("saved, typed on") << false << true << false;
-        QTest::newRow("saved, nothing more") << false << false << false;
-        QTest::newRow("failed") << true << false << false;
-        QTest::newRow("section's own save, failed") << true << false << true;
+        QTest::addColumn<Way>("way");
+        QTest::newRow("saved, typed on") << false << true << false << Way::sidebar;
+        QTest::newRow("saved, nothing more") << false << false << false << Way::sidebar;
+        QTest::newRow("failed") << true << false << false << Way::sidebar;
+        QTest::newRow("section's own save, failed") << true << false << true << Way::sidebar;
+        QTest::newRow("quit, saved") << false << false << false << Way::quitKey;
+        QTest::newRow("quit, saved, typed on") << false << true << false << Way::quitKey;
+        QTest::newRow("quit, failed") << true << false << false << Way::quitKey;
+        QTest::newRow("quit, section's own save, failed") << true << false << true << Way::quitKey;
     }
 
     void leavingDuringASaveWaitsForIt()
@@ -865,6 +896,8 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(bool, typesOn);
         QFETCH(bool, fromSection);
+        QFETCH(Way, way);
+        const int loadsBefore = m_loads;
         VantroSavePrompt *prompt = infoScreen()->moduleFrame()->savePrompt();
         QTRY_VERIFY2(prompt->isVisible() && prompt->saveButton()->isEnabled(),
                      qPrintable(infoScreen()->submissionManager()->validationErrors().join(u'|')));
@@ -888,8 +921,9 @@ private slots:
         QVERIFY(prompt->discardButton()->toolTip().contains(QStringLiteral("being saved")));
         if (typesOn)
             QTest::keyClicks(nameField(), QStringLiteral(" X"));
-        QTest::mouseClick(m_shell.view()->sidebar()->row(SidebarItem::screenshots), Qt::LeftButton);
+        take(way);
         QTRY_VERIFY(openBox(QStringLiteral("runningSaveNotice")));
+        QVERIFY(!taken(way, loadsBefore));
         QVERIFY(openBox(QStringLiteral("runningSaveNotice"))->informativeText().contains(QStringLiteral("discarded")));
         QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
 
@@ -917,18 +951,96 @@ private slots:
             }
             QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
             QCOMPARE(nameField()->text(), m_typed);
+            QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+            // Nothing goes on by itself once the failure has been read.
+            QVERIFY(testing::runQueuedWork());
+            QVERIFY(!taken(way, loadsBefore));
+            QVERIFY(m_shell.window->isVisible());
             return;
         }
         if (typesOn) {
             QTRY_VERIFY_WITH_TIMEOUT(openBox(QStringLiteral("unsavedChangesQuestion")), 10000);
             answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesStay"));
             QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+            QVERIFY(!taken(way, loadsBefore));
             QCOMPARE(nameField()->text(), m_typed + QStringLiteral(" X"));
             QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+            QCOMPARE(storedName(), m_typed);
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_shell.view()->detail()->shownItem(), SidebarItem::screenshots, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(taken(way, loadsBefore), 10000);
+        QVERIFY(!openBox(QStringLiteral("runningSaveNotice")));
         QCOMPARE(writesTo(kNamePath), 1);
+        QCOMPARE(storedName(), m_typed);
+    }
+
+    // Discarding gives the field the edit was made in back for typing, the
+    // caret after its text and nothing selected, whichever Discard was used:
+    // the next key goes on after the saved text, never over it.
+    void aDiscardGivesTheFieldBack_data()
+    {
+        QTest::addColumn<bool>("fromSection");
+        QTest::newRow("save prompt") << false;
+        QTest::newRow("section's own bar") << true;
+    }
+
+    void aDiscardGivesTheFieldBack()
+    {
+        QFETCH(bool, fromSection);
+        QPushButton *discard = discardButton(fromSection);
+        QVERIFY(discard);
+        QTRY_VERIFY(discard->isVisible() && discard->isEnabled());
+        // Scrolled to as the user does; a click on it lands where it is seen.
+        testing::scrollIntoView(discard);
+        QVERIFY(testing::clickWhenReachable(discard));
+        answer(QStringLiteral("discardAllConfirmation"), QStringLiteral("confirmDiscardAll"));
+        QTRY_VERIFY(!openBox(QStringLiteral("discardAllConfirmation")));
+        QCOMPARE(nameField()->text(), m_storedName);
+        QVERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nameField()));
+        QVERIFY(!nameField()->hasSelectedText());
+        QCOMPARE(nameField()->cursorPosition(), m_storedName.size());
+        typeIntoWindow(QStringLiteral("x"));
+        QCOMPARE(nameField()->text(), m_storedName + QStringLiteral("x"));
+    }
+
+    // A Discard answered once a save has started discards nothing and tells
+    // the user to wait: the focus stays in the field typed in, and the next
+    // key lands there.
+    void aDiscardRefusedLeavesTheFocusAlone_data()
+    {
+        QTest::addColumn<bool>("fromSection");
+        QTest::newRow("save prompt") << false;
+        QTest::newRow("section's own bar") << true;
+    }
+
+    void aDiscardRefusedLeavesTheFocusAlone()
+    {
+        QFETCH(bool, fromSection);
+        QPushButton *discard = discardButton(fromSection);
+        QVERIFY(discard);
+        QTRY_VERIFY(discard->isVisible() && discard->isEnabled());
+        // Scrolled to as the user does; a click on it lands where it is seen.
+        testing::scrollIntoView(discard);
+        QVERIFY(testing::clickWhenReachable(discard));
+        QMessageBox *question = nullptr;
+        QTRY_VERIFY((question = openBox(QStringLiteral("discardAllConfirmation"))) != nullptr);
+        // Started elsewhere (readiness, a language switch) while the question is up.
+        m_shell.server->setLatency(std::chrono::milliseconds(700), kNamePath);
+        infoScreen()->saver()->save(kit::TrackerSaver::Scope::everything);
+        QTRY_VERIFY(infoScreen()->submissionManager()->changeTracker()->isSubmitting());
+        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll")), Qt::LeftButton);
+        QMessageBox *notice = nullptr;
+        QTRY_VERIFY((notice = openBox(QStringLiteral("discardWaitsForSave"))) != nullptr);
+        QCOMPARE(nameField()->text(), m_typed);
+        // The notice takes the keys while it is up: Return closes it.
+        QTRY_VERIFY(notice->isActiveWindow());
+        QTest::keyClick(notice->windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY(!openBox(QStringLiteral("discardWaitsForSave")));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nameField()));
+        QVERIFY(!nameField()->hasSelectedText());
+        typeIntoWindow(QStringLiteral("x"));
+        QCOMPARE(nameField()->text(), m_typed + QStringLiteral("x"));
     }
 
     // Save chosen in the leave question while the languages' own save from

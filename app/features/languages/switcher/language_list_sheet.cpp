@@ -342,6 +342,7 @@ void LanguageListSheet::scheduleRebuild()
         m_rebuildPending = false;
         rebuild();
         showCopiedTextsNote();
+        keepFooterRoom();
     });
 }
 
@@ -410,7 +411,6 @@ void LanguageListSheet::showCopiedTextsNote()
             // delete runs is made anew, not the one on its way out.
             std::exchange(m_copiedTextsNote, nullptr)->deleteLater();
         }
-        keepFooterRoom();
         return;
     }
     if (!m_copiedTextsNote) {
@@ -426,7 +426,6 @@ void LanguageListSheet::showCopiedTextsNote()
     m_copiedTextsNote->setText(text);
     // A running save tells of itself in the same room.
     m_copiedTextsNote->setVisible(!m_appLanguages->isSaveRunning());
-    keepFooterRoom();
 }
 
 void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormContainer::Options &options)
