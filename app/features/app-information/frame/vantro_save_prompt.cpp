@@ -117,6 +117,9 @@ public:
         setText(text);
         if (whole != m_whole) {
             m_whole = whole;
+            // Whole, its first row stays beside the symbol however tall the
+            // row it stands in.
+            setAlignment(Qt::AlignLeft | (whole ? Qt::AlignTop : Qt::AlignVCenter));
             updateGeometry();
         }
         updateToolTip();
@@ -327,8 +330,6 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange), 14, 18);
     m_message = new CappedLabel(TextStyle::Caption, theme::color(ColorRole::PrimaryText), QFont::Medium);
     m_message->setObjectName(QStringLiteral("savePromptMessage"));
-    // Its first row beside the symbol, however tall the row it stands in.
-    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // While a save runs the symbol breathes between its size and 110 %,
     // 0.6 s each way.
     m_statusPulse = motion::pulse(m_status, std::chrono::milliseconds(1200));
