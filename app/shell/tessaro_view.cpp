@@ -213,9 +213,11 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     m_options->setPopupMode(QToolButton::InstantPopup);
     m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto *menu = new QMenu(m_options);
-    menu->addAction(Symbols::icon(QStringLiteral("gearshape")), tr("App Settings"));
+    // Nothing stands behind these entries yet: shown unavailable, they are
+    // not chosen only for the menu to close on nothing.
+    menu->addAction(Symbols::icon(QStringLiteral("gearshape")), tr("App Settings"))->setEnabled(false);
     menu->addSeparator();
-    menu->addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), tr("Export Data"));
+    menu->addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), tr("Export Data"))->setEnabled(false);
     m_options->setMenu(menu);
     m_toolbar->addWidget(m_options);
     detailColumn->addWidget(m_toolbar);

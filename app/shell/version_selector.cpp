@@ -219,7 +219,9 @@ void VersionSelector::rebuildMenu()
     m_menu->clear();
     if (!m_app)
         return;
-    const auto selected = m_app->selectedVersion();
+    // Ticked is the version the box shows, also before any was picked: the
+    // first, or the only one.
+    const auto selected = m_app->currentVersion();
     for (const auto &version : m_app->versions()) {
         const QString text = version->version() + QStringLiteral("  ·  ") + rowStateText(*version) +
                              QStringLiteral("  ·  ") + rowMarkerText(*version);
@@ -238,7 +240,7 @@ void VersionSelector::rebuildMenu()
             if (app && version)
                 m_appState.chooseVersion(*version, *app);
             // Until the version changes, the one shown stays the one ticked.
-            const auto shown = app ? app->selectedVersion() : nullptr;
+            const auto shown = app ? app->currentVersion() : nullptr;
             action->setChecked(shown && version && shown->id() == version->id());
         });
     }

@@ -14,7 +14,7 @@ class ApplicationState;
 // The pop-up with which the user picks the version of the selected app the
 // editors work on. Its label names the current version, its platform and
 // whether it can be edited; its menu lists every version in the app's order
-// and marks the selected one. A choice goes through ApplicationState.
+// and ticks the one its label names. A choice goes through ApplicationState.
 class VersionSelector final : public QPushButton {
     Q_OBJECT
 public:

@@ -646,6 +646,37 @@ private slots:
         QTRY_COMPARE(window.windowTitle(), QStringLiteral("Alpine Weather v1.9"));
         QCOMPARE(view->statusBadge()->displayText(), QStringLiteral("Ready"));
 
+        // The Options menu's entries have nothing behind them yet: they show
+        // as unavailable, and a click on one chooses nothing and leaves the
+        // menu open, rather than closing it on nothing.
+        {
+            QMenu *options = view->optionsButton()->menu();
+            QVERIFY(options);
+            QStringList offered;
+            QTimer::singleShot(0, options, [options, &offered] {
+                QTRY_VERIFY(options->isVisible());
+                QVERIFY(QTest::qWaitForWindowExposed(options));
+                QAction *settings = nullptr;
+                for (QAction *action : options->actions()) {
+                    if (action->isSeparator())
+                        continue;
+                    offered << action->text() + (action->isEnabled() ? QStringLiteral(": offered") : QString());
+                    if (action->text() == QStringLiteral("App Settings"))
+                        settings = action;
+                }
+                QVERIFY(settings);
+                QSignalSpy chosen(settings, &QAction::triggered);
+                QTest::mouseClick(options, Qt::LeftButton, {}, options->actionGeometry(settings).center());
+                QTest::qWait(50);
+                QVERIFY(options->isVisible());
+                QCOMPARE(chosen.size(), 0);
+                QTest::keyClick(options, Qt::Key_Escape);
+            });
+            QTest::mouseClick(view->optionsButton(), Qt::LeftButton);
+            QTRY_VERIFY(!options->isVisible());
+            QCOMPARE(offered, (QStringList{QStringLiteral("App Settings"), QStringLiteral("Export Data")}));
+        }
+
         // A saved app name goes into the app's store texts, as the App
         // Information save writes it: the title and the sidebar card follow.
         {

@@ -971,6 +971,54 @@ private slots:
         QCOMPARE(selector.versionText(), QStringLiteral("2.1"));
     }
 
+    // The menu ticks the version the box shows, before any was picked too:
+    // an app's only version reads as the one there is, not as a menu of one
+    // choice that answers nothing.
+    void theVersionMenuTicksTheShownVersion_data()
+    {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("one version") << QStringList{QStringLiteral("3.1")};
+        QTest::newRow("several, none picked yet")
+            << QStringList{QStringLiteral("2.0"), QStringLiteral("1.9"), QStringLiteral("1.8")};
+    }
+    void theVersionMenuTicksTheShownVersion()
+    {
+        QFETCH(QStringList, numbers);
+        QList<AppStore::AppStoreVersionPtr> versions;
+        for (const QString &number : numbers)
+            versions.append(fixtures::version(QStringLiteral("v") + number, number));
+        auto app = fixtures::app(QStringLiteral("a"), QStringLiteral("Alpha"), {}, versions);
+        ApplicationState state;
+        state.setSelectedApp(app);
+        VersionSelector selector(state);
+        selector.setApp(app);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        QVERIFY(selector.isEnabled());
+        QCOMPARE(selector.versionText(), numbers.first());
+
+        QStringList ticked;
+        int rows = 0;
+        QTimer::singleShot(0, &selector, [&] {
+            QMenu *menu = selector.versionMenu();
+            QTRY_VERIFY(menu->isVisible());
+            for (QAction *action : menu->actions()) {
+                ++rows;
+                QWidget *row = static_cast<QWidgetAction *>(action)->defaultWidget();
+                bool markShown = false;
+                for (QLabel *label : row->findChildren<QLabel *>())
+                    markShown = markShown || !label->pixmap().isNull();
+                if (action->isChecked() && markShown)
+                    ticked << row->findChild<QLabel *>()->text();
+            }
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QTest::mouseClick(&selector, Qt::LeftButton);
+        QTRY_VERIFY(!selector.versionMenu()->isVisible());
+        QCOMPARE(rows, numbers.size());
+        QCOMPARE(ticked, QStringList{numbers.first()});
+    }
+
     // The version box keeps one height in the sidebar's narrowest column
     // whatever it shows (no version, a version and its platform, a state on
     // one line or on two), so the sections listed under it stay in place.

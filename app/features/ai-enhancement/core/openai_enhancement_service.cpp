@@ -52,10 +52,11 @@ AIEnhancementError translate(const chat::ChatError &error)
             QStringLiteral("The API key was rejected (HTTP 401)") +
                 (serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage),
             service);
-    if (serviceFailureOf(error.status()) == ServiceFailure::Busy)
+    const ServiceFailure failure = serviceFailureOf(error.status());
+    if (failure == ServiceFailure::Busy)
         return AIEnhancementError(AIEnhancementError::Kind::rateLimitExceeded);
     // A failing service refused nothing: the same request may pass later.
-    if (serviceFailureOf(error.status()) == ServiceFailure::Unavailable)
+    if (failure == ServiceFailure::Unavailable)
         return AIEnhancementError::apiError(
             serviceFailureText(ServiceFailure::Unavailable, QStringLiteral("The service"),
                                QStringLiteral(" (HTTP %1%2)")

@@ -61,16 +61,9 @@ struct ConnectionRun {
                     QStringLiteral("Failed to connect to %1: the API key was rejected (HTTP 401)").arg(target));
             // A failing or busy service judged neither the address nor the key: the
             // same test may pass later, so the user is not sent to change them.
-            else if (serviceFailureOf(status) == ServiceFailure::Unavailable)
+            else if (const ServiceFailure failure = serviceFailureOf(status); failure != ServiceFailure::Refused)
                 outcome = AIConnectionTestResult::failed(
-                    QStringLiteral("%1 is unavailable at the moment (HTTP %2); trying again later may help")
-                        .arg(target)
-                        .arg(status));
-            else if (serviceFailureOf(status) == ServiceFailure::Busy)
-                outcome = AIConnectionTestResult::failed(
-                    QStringLiteral("%1 is receiving too many requests (HTTP %2); trying again later may help")
-                        .arg(target)
-                        .arg(status));
+                    serviceFailureText(failure, target, QStringLiteral(" (HTTP %1)").arg(status)));
             else
                 // With what was asked: a 404 mostly means the address is not the service's.
                 outcome = AIConnectionTestResult::failed(

@@ -89,8 +89,9 @@ public:
 } // namespace
 
 // Wrapped text of at most a few lines: what would run past the last is cut
-// off there with an ellipsis, and the whole text is its tooltip. Its height
-// is then known before its text: what holds it can keep room for it.
+// off there with an ellipsis, and the whole text is its tooltip, unless it is
+// told to show whole. Its capped height is known before its text: what holds
+// it can keep room for it.
 class CappedLabel final : public QLabel {
 public:
     CappedLabel(TextStyle style, const QColor &color, QFont::Weight weight)
@@ -111,15 +112,25 @@ public:
         updateGeometry();
         update();
     }
-    void setCappedText(const QString &text)
+    void setCappedText(const QString &text, bool whole = false)
     {
         setText(text);
+        if (whole != m_whole) {
+            m_whole = whole;
+            // Whole, its first row stays beside the symbol however tall the
+            // row it stands in.
+            setAlignment(Qt::AlignLeft | (whole ? Qt::AlignTop : Qt::AlignVCenter));
+            updateGeometry();
+        }
         updateToolTip();
     }
+    // Shown at every line it takes, past the cap: a note said once, after a
+    // save, is read there or nowhere. The room kept stays the capped one.
+    bool isWhole() const { return m_whole; }
     // The height of its last line filled.
     int fullHeight() const { return m_maxLines * fontMetrics().lineSpacing() + frameRoom(); }
     // Whether its text runs past its last line at `width`.
-    bool isCutAt(int width) const { return rowsAt(width) > m_maxLines; }
+    bool isCutAt(int width) const { return !m_whole && rowsAt(width) > m_maxLines; }
     // How many rows its text takes at `width`, counted up to one past its last.
     int rowsAt(int width) const
     {
@@ -145,16 +156,20 @@ public:
     }
     bool isCut() const { return isCutAt(width()); }
 
-    int heightForWidth(int width) const override { return std::min(QLabel::heightForWidth(width), fullHeight()); }
+    int heightForWidth(int width) const override
+    {
+        const int wanted = QLabel::heightForWidth(width);
+        return m_whole ? wanted : std::min(wanted, fullHeight());
+    }
     QSize sizeHint() const override
     {
         const QSize hint = QLabel::sizeHint();
-        return {hint.width(), std::min(hint.height(), fullHeight())};
+        return {hint.width(), m_whole ? hint.height() : std::min(hint.height(), fullHeight())};
     }
     QSize minimumSizeHint() const override
     {
         const QSize hint = QLabel::minimumSizeHint();
-        return {hint.width(), std::min(hint.height(), fullHeight())};
+        return {hint.width(), m_whole ? hint.height() : std::min(hint.height(), fullHeight())};
     }
 
 protected:
@@ -221,6 +236,7 @@ private:
     }
 
     int m_maxLines = 2;
+    bool m_whole = false;
 };
 
 // The lines Details opens, as tall as they need up to a cap, scrolling past
@@ -372,6 +388,9 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_buttonsEnd = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     buttons->addItem(m_buttonsEnd);
     m_head->addLayout(buttons);
+    // Beside a note taller than they are, the buttons keep to the foot of
+    // the prompt, where they stood: the prompt grows upwards from its foot.
+    m_head->setAlignment(buttons, Qt::AlignBottom);
 
     m_errorRow = new QWidget;
     auto *errorLayout = new QHBoxLayout(m_errorRow);
@@ -626,14 +645,15 @@ void VantroSavePrompt::refresh()
             const QString line = m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker));
             // What the save kept only in part never hides what is still
             // unsaved, also in a section edited since.
-            m_message->setCappedText(m_keptInPart.isEmpty() ? line : m_keptInPart + u' ' + line);
+            m_message->setCappedText(m_keptInPart.isEmpty() ? line : m_keptInPart + u' ' + line,
+                                     m_savedNote || !m_keptInPart.isEmpty());
         } else if (m_lineSaving && m_tracker->lastSubmissionSucceeded() == true) {
             // A save ended with nothing left unsaved: the prompt leaves saying
             // so, and what it could keep only in part.
             m_status->setSymbol(note.isEmpty() ? QStringLiteral("checkmark.circle.fill")
                                                : QStringLiteral("exclamationmark.circle.fill"),
                                 theme::color(note.isEmpty() ? ColorRole::Green : ColorRole::Orange));
-            m_message->setCappedText(note.isEmpty() ? tr("Your changes are saved.") : note);
+            m_message->setCappedText(note.isEmpty() ? tr("Your changes are saved.") : note, !note.isEmpty());
             // Said where the user looks, at rest, before the prompt leaves;
             // a note for as long as it takes to read.
             if (isVisible()) {

@@ -4,6 +4,7 @@
 
 #include "add_screenshot_card.h"
 #include "app_screenshots.h"
+#include "confirmation_question.h"
 #include "local_image_loader.h"
 #include "screenshot_card.h"
 
@@ -172,6 +173,7 @@ void ScreenshotsGrid::confirmDelete(const AppScreenshotPtr &screenshot)
     QPushButton *cancel = question->addButton(tr("Cancel"), QMessageBox::RejectRole);
     QPushButton *confirm = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmDelete"));
+    kit::showAsDestructive(confirm);
     question->setDefaultButton(cancel);
     std::weak_ptr<AppScreenshot> weak = screenshot;
     connect(confirm, &QPushButton::clicked, this, [weak, remove] {

@@ -776,6 +776,81 @@ private slots:
                      qPrintable(QStringLiteral("the tick's middle %1 px below the text's").arg(last)));
     }
 
+    // The line after a save that was answered late says what arrived and
+    // what is new since: said once, it is read whole where it stands, at
+    // every line it takes, not cut to the prompt's usual lines with the rest
+    // in a tooltip.
+    void aLateSaveLineIsReadWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(900, 700);
+        QTest::newRow("narrow") << QSize(560, 700);
+    }
+    void aLateSaveLineIsReadWhole()
+    {
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto story = std::make_shared<LateNamedFakeEntity>(QStringLiteral("App Story & Description"));
+        story->gated = true;
+        QVERIFY(values.changeTracker->registerEntity(story));
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = story->entityName();
+        auto *row = new kit::TrackedEditableFieldRow(story->name, options);
+        column->addWidget(row);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(story->saveCalls, 1);
+        const QPoint savePlace = prompt->saveButton()->mapTo(&frame, QPoint());
+        // Typed on while the save is out; its answer never comes, but what it sent arrived.
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("s"));
+        emit story->release();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!prompt->isErrorRowShown());
+        QCOMPARE(prompt->messageText(),
+                 QStringLiteral("App Store Connect answered late, but has since confirmed your changes to App Story & "
+                                "Description. What you changed in App Story & Description after pressing Save is not "
+                                "saved yet."));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+
+        auto *message = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(message);
+        // What the whole text needs at the message's width, measured apart.
+        QLabel measure(message->text());
+        measure.setFont(message->font());
+        measure.setWordWrap(true);
+        QTRY_VERIFY2(measure.heightForWidth(message->contentsRect().width()) <= message->contentsRect().height(),
+                     qPrintable(QStringLiteral("needs %1 px, has %2 at %3 px wide")
+                                    .arg(measure.heightForWidth(message->contentsRect().width()))
+                                    .arg(message->contentsRect().height())
+                                    .arg(message->contentsRect().width())));
+        QVERIFY2(message->toolTip().isEmpty(), qPrintable(message->toolTip()));
+        // Within the card, not run past its edge.
+        QVERIFY(message->mapTo(prompt, message->rect().bottomLeft()).y() < prompt->height());
+        // Nor does Save, just pressed, move away from where it was.
+        QCOMPARE(prompt->saveButton()->mapTo(&frame, QPoint()), savePlace);
+    }
+
     // The prompt's Save sends two sections and the user stops one of them in
     // a question of its own: what the other stored is told as saved, the
     // stop as no failure, and what was stopped stays to be saved. Typed on

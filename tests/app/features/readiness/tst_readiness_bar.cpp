@@ -818,6 +818,17 @@ private slots:
         for (const auto &cell : ReadinessStatusCard::breakdown(StatusCardPair::enhanced, *provider->report))
             cells << cell.value;
         QVERIFY2(cells.contains(view->floatingButton()->progressText()), qPrintable(cells.join(u'|')));
+
+        // The ring of "All Validation Data", opened by its header, states the same count.
+        auto *allData = view->issueSheet()->content()->findChild<QPushButton *>(QStringLiteral("allValidationHeader"));
+        QVERIFY(allData);
+        QTest::mouseClick(allData, Qt::LeftButton);
+        QTRY_VERIFY(view->issueSheet()->allValidationExpanded());
+        auto *required = view->issueSheet()->content()->findChild<CircularProgressView *>(
+            QStringLiteral("requiredFieldsRing"));
+        QVERIFY(required);
+        QCOMPARE(required->labelText(), view->floatingButton()->progressText());
+        QCOMPARE(required->accessibleName(), view->floatingButton()->progressText());
     }
 
     void sheetStates()
@@ -883,7 +894,7 @@ private slots:
         QCOMPARE(sections[0]->cards().size(), 3);
         QCOMPARE(sections[1]->countText(), QStringLiteral("1"));
         QCOMPARE(content->findChildren<CircularProgressView *>(), QList<CircularProgressView *>{ring.data()});
-        QCOMPARE(ring->labelText(), QStringLiteral("50%"));
+        QCOMPARE(ring->labelText(), QStringLiteral("2/4"));
         QCOMPARE(content->findChild<QLabel *>(QStringLiteral("progressLine"))->text(),
                  QStringLiteral("2 of 4 required fields completed"));
         QCOMPARE(content->findChild<QLabel *>(QStringLiteral("issuesFoundTitle"))->text(),
@@ -932,7 +943,7 @@ private slots:
                  QStringLiteral("Issues Found (%1)").arg(must + should));
         QCOMPARE(sheet.content()->findChild<QLabel *>(QStringLiteral("progressLine"))->text(),
                  QStringLiteral("3 of 4 required fields completed"));
-        QCOMPARE(sheet.content()->findChild<CircularProgressView *>()->labelText(), QStringLiteral("75%"));
+        QCOMPARE(sheet.content()->findChild<CircularProgressView *>()->labelText(), QStringLiteral("3/4"));
         // Must-fix first, then should-fix; a field without a title from the
         // editor is named in words, never by the code's name.
         const auto firstRow = sheet.content()->findChildren<QWidget *>(QStringLiteral("issueRow")).first();

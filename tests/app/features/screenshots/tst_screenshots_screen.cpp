@@ -2062,6 +2062,43 @@ private slots:
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), QStringList({QStringLiteral("s2")}));
     }
 
+    // Enter in the question before a delete answers with its safe default,
+    // even with the focus moved onto Delete: only a deliberate press deletes.
+    void enterInTheDeleteQuestionDeletesNothing_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+    void enterInTheDeleteQuestionDeletesNothing()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        FocusRings::install();
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(tab(QStringLiteral("iPhone")));
+        ScreenshotCard *card = grid()->cards().first();
+        QVERIFY(tabTo(card));
+        QTest::keyClick(card, Qt::Key_Delete);
+        QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
+        const QPointer<QMessageBox> box = grid()->deleteConfirmation();
+        auto *remove = box->findChild<QPushButton *>(QStringLiteral("confirmDelete"));
+        QVERIFY(remove);
+        QVERIFY(box->focusWidget() != remove);
+        for (int i = 0; i < 4 && box->focusWidget() != remove; ++i)
+            QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(box->focusWidget(), remove);
+
+        QTest::keyClick(remove, key, modifiers);
+        QTRY_VERIFY(!box);
+        QTest::qWait(50);
+        QCOMPARE(shownOrder(), QStringList({QStringLiteral("s1"), QStringLiteral("s2")}));
+        QVERIFY(f->requestsTo(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/")).isEmpty());
+    }
+
     // Alt with an arrow moves the focused card one place as a drag onto its neighbour does:
     // the same unsaved order, eased the same way, saved by Save; the card keeps the focus and
     // Tab follows the new order. At either end nothing moves.

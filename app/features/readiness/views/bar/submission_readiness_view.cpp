@@ -100,9 +100,9 @@ int SubmissionReadinessView::narrowestSideBySideWidth() const
 
 int SubmissionReadinessView::fullNarrowestSideBySideWidth() const
 {
-    if (!m_accessoryCompact || m_fullNarrowest == 0)
-        m_fullNarrowest = narrowestSideBySideWidth();
-    return m_fullNarrowest;
+    // While compact, the parts are measured as they are now, their texts
+    // included, and given back the room the full padding took.
+    return narrowestSideBySideWidth() + (m_accessoryCompact ? m_compactSaving : 0);
 }
 
 int SubmissionReadinessView::sideBySideSpacing() const
@@ -138,6 +138,7 @@ void SubmissionReadinessView::setAccessoryCompact(bool compact)
 {
     if (compact == m_accessoryCompact)
         return;
+    const int before = narrowestSideBySideWidth();
     m_accessoryCompact = compact;
     // Only an accessory that declares the property: setting one it lacks
     // would just leave a dynamic property on it, and nothing would change.
@@ -145,6 +146,8 @@ void SubmissionReadinessView::setAccessoryCompact(bool compact)
         m_accessory->setProperty("compact", compact);
     if (!isStacked())
         static_cast<QBoxLayout *>(layout())->setSpacing(sideBySideSpacing());
+    if (compact)
+        m_compactSaving = std::max(0, before - narrowestSideBySideWidth());
     updateGeometry();
 }
 

@@ -49,8 +49,7 @@ public:
     // goes: the row stacks only where even that does not fit.
     int narrowestSideBySideWidth() const;
     // The same with the accessory at its full padding, for choosing whether
-    // it goes compact: measured while it is at full padding, and the last
-    // such measure while it is compact.
+    // it goes compact, whichever look it has now.
     int fullNarrowestSideBySideWidth() const;
     // The compact card, for a narrow or short page.
     void setCompact(bool compact);
@@ -79,7 +78,8 @@ private:
     SubmissionReadinessFloatingButton *m_floating = nullptr;
     CancelReviewFloatingButton *m_cancel = nullptr;
     bool m_accessoryCompact = false;
-    mutable int m_fullNarrowest = 0;
+    // What the compact look saves on the full padding and spacing.
+    int m_compactSaving = 0;
     QPointer<AlternativeSubmissionIssueDetailViewV2> m_sheet;
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_confirmation;

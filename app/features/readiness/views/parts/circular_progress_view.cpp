@@ -4,6 +4,7 @@
 
 #include "kit_style.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -11,21 +12,26 @@
 
 namespace tessaro {
 
-CircularProgressView::CircularProgressView(double progress, double lineWidth, int size, QWidget *parent)
+CircularProgressView::CircularProgressView(double progress, const QString &label, double lineWidth, int size,
+                                           QWidget *parent)
     : QWidget(parent)
     , m_progress(progress)
+    , m_label(label)
     , m_lineWidth(lineWidth)
     , m_size(size)
 {
     setFixedSize(size, size);
-    setAccessibleName(labelText());
+    setAccessibleName(m_label);
+    setAccessibleDescription(percentText(progress));
     m_arc = new motion::Tween(this, arcFraction(progress), std::chrono::milliseconds(300));
 }
 
-void CircularProgressView::setProgress(double progress)
+void CircularProgressView::setProgress(double progress, const QString &label)
 {
     m_progress = progress;
-    setAccessibleName(labelText());
+    m_label = label;
+    setAccessibleName(m_label);
+    setAccessibleDescription(percentText(progress));
     m_arc->setTarget(arcFraction(progress));
     update();
 }
@@ -78,8 +84,13 @@ void CircularProgressView::paintEvent(QPaintEvent *)
     p.setPen(theme::color(ColorRole::Blue));
     QFont f = kit::font(TextStyle::Caption2, QFont::DemiBold);
     f.setPointSizeF(std::max(6.0, f.pointSizeF() * std::min(1.0, m_size / 40.0)));
+    // A longer count ("120/134") shrinks to stay inside the ring.
+    const qreal room = ring.width() - 2 * m_lineWidth - 2;
+    const qreal wide = QFontMetricsF(f).horizontalAdvance(m_label);
+    if (wide > room && room > 0)
+        f.setPointSizeF(std::max(5.0, f.pointSizeF() * room / wide));
     p.setFont(f);
-    p.drawText(rect(), Qt::AlignCenter, labelText());
+    p.drawText(rect(), Qt::AlignCenter, m_label);
 }
 
 } // namespace tessaro

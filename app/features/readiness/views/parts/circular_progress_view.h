@@ -8,16 +8,18 @@ namespace motion {
 class Tween;
 }
 
-// A ring that fills clockwise from the top to a fraction, with the
-// percentage in its centre.
+// A ring that fills clockwise from the top to a fraction, with the figure
+// it stands for in its centre: the words the page says it in elsewhere
+// ("17/22"), so the ring and the lines beside it read as one fact. Its
+// percentage is told to assistive tools as well.
 class CircularProgressView final : public QWidget {
     Q_OBJECT
 public:
-    CircularProgressView(double progress, double lineWidth, int size, QWidget *parent = nullptr);
+    CircularProgressView(double progress, const QString &label, double lineWidth, int size, QWidget *parent = nullptr);
 
     double progress() const { return m_progress; }
-    void setProgress(double progress);
-    QString labelText() const { return percentText(m_progress); }
+    void setProgress(double progress, const QString &label);
+    QString labelText() const { return m_label; }
     // The fraction the arc covers right now, on its way to arcFraction(progress()).
     double shownFraction() const;
 
@@ -35,6 +37,7 @@ protected:
 
 private:
     double m_progress;
+    QString m_label;
     double m_lineWidth;
     int m_size;
     motion::Tween *m_arc;

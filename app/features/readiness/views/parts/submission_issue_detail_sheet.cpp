@@ -339,7 +339,7 @@ QWidget *AlternativeSubmissionIssueDetailViewV2::makeAllValidationCard(const Sub
     progressLine->setObjectName(QStringLiteral("progressLine"));
     progressTexts->addWidget(progressLine);
     progressRow->addLayout(progressTexts, 1);
-    auto *ring = new CircularProgressView(report.completionProgress(), 3, 40);
+    auto *ring = new CircularProgressView(report.completionProgress(), report.completionText(), 3, 40);
     ring->setObjectName(QStringLiteral("requiredFieldsRing"));
     progressRow->addWidget(ring);
     block->addLayout(progressRow);
@@ -356,7 +356,7 @@ void AlternativeSubmissionIssueDetailViewV2::fillAllValidationCard(const Submiss
     m_progressLine->setText(tr("%1 of %n required field(s) completed", nullptr, int(report.totalFieldCount))
                                 .arg(report.validatedFields.size()));
     // The same ring, told the new value, eases its arc there.
-    m_progressRing->setProgress(report.completionProgress());
+    m_progressRing->setProgress(report.completionProgress(), report.completionText());
     // The lists below are plain text: they are simply made again.
     auto *lists = new QWidget;
     lists->setObjectName(QStringLiteral("allValidationLists"));
