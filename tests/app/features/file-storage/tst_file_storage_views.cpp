@@ -63,6 +63,7 @@
 #include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -511,6 +512,8 @@ private slots:
     void failedRowsAndTheReportTellTheSame();
     void aStoreThatCouldNotTakeAFileSaysWhy_data();
     void aStoreThatCouldNotTakeAFileSaysWhy();
+    void aRowsDateReadsAsTheLocalesMediumDate_data();
+    void aRowsDateReadsAsTheLocalesMediumDate();
     void theShellBuildsBothScreensOverOneModel();
     void typedNamesStayInTheirFolder_data();
     void typedNamesStayInTheirFolder();
@@ -3989,6 +3992,44 @@ void TestFileStorageViews::aStoreThatCouldNotTakeAFileSaysWhy()
     QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
              QStringLiteral("1 file not uploaded:\nnotes.txt: ") + reason);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+void TestFileStorageViews::aRowsDateReadsAsTheLocalesMediumDate_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("de_DE") << "de_DE" << "18. Dez. 2026 14:30";
+    QTest::newRow("en_US") << "en_US" << "Dec 18, 2026 2:30 PM";
+}
+
+// A row's date is written as every other date of the app is.
+void TestFileStorageViews::aRowsDateReadsAsTheLocalesMediumDate()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    const QLocale before;
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(locale));
+    const QByteArray modified =
+        QDateTime(QDate(2026, 12, 18), QTime(14, 30)).toUTC().toString(Qt::ISODateWithMs).toUtf8();
+    ScriptedStore store([&](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>"
+                          "<Contents><Key>notes.txt</Key><LastModified>" +
+                              modified +
+                              "</LastModified><ETag>\"e\"</ETag><Size>1</Size></Contents></ListBucketResult>"};
+    });
+    const auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_VERIFY(row(view, QStringLiteral("notes.txt")));
+    const QLabel *date = row(view, QStringLiteral("notes.txt"))->findChild<QLabel *>(QStringLiteral("date"));
+    QVERIFY(date);
+    QCOMPARE(date->text(), shown);
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
 

@@ -528,7 +528,7 @@ private slots:
         // The hour is what App Store Connect keeps: the minutes are neither shown nor written.
         view.datePicker()->dateEdit()->setDateTime(QDateTime(QDate(2026, 4, 1), QTime(9, 45)));
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
-        QCOMPARE(view.datePicker()->dateEdit()->text(), u"1 Apr 2026  09:00"_qs);
+        QCOMPARE(view.datePicker()->dateEdit()->text(), u"1 Apr 2026 09:00"_qs);
         QVERIFY(!view.datePicker()->noteText().isEmpty());
         QCOMPARE(bar->detail(), entity.changeDescription());
 
