@@ -112,7 +112,7 @@ QCoro::Task<void> MockApplicationService::updateAppInformation(QString appInfoId
 {
     console::print(
         QStringLiteral("Updating app information with ID: %1, primaryCategoryId: %2, secondaryCategoryId: %3")
-            .arg(appInfoId, optionalForm(primaryCategory), optionalForm(secondaryCategory)));
+            .arg(appInfoId, primaryCategory.value_or(QStringLiteral("nil")), optionalForm(secondaryCategory)));
     co_return;
 }
 
