@@ -3174,7 +3174,7 @@ void TestFileStorageViews::refreshSaysSoUntilItsListingEnds()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(refresh));
     QCOMPARE(view.fileList()->errorBanner()->isVisible(), fails);
     if (fails)
-        QVERIFY2(view.fileList()->errorText()->text().contains(QStringLiteral("internal error")),
+        QVERIFY2(view.fileList()->errorText()->text().contains(QStringLiteral("InternalError")),
                  qPrintable(view.fileList()->errorText()->text()));
     QVERIFY(testing::runQueuedWork());
     QCOMPARE(placeOf(refresh), refreshAt);
