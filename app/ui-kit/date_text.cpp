@@ -7,6 +7,25 @@ namespace tessaro::kit {
 
 namespace {
 
+// The medium date in the place of the short date in the locale's own short
+// date and time, so the order and joining words are the locale's too.
+QString joinedPattern(const QLocale &locale, const QString &time)
+{
+    const QString medium = mediumDatePattern(locale);
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
+    QString pattern = locale.dateTimeFormat(QLocale::ShortFormat);
+    if (shortDate.isEmpty() || !pattern.contains(shortDate) || shortTime.isEmpty() || !pattern.contains(shortTime))
+        return medium + u' ' + time;
+    pattern.replace(shortDate, QStringLiteral("\x01"));
+    pattern.replace(shortTime, QStringLiteral("\x02"));
+    pattern.replace(QStringLiteral("\x01"), medium);
+    pattern.replace(QStringLiteral("\x02"), time);
+    return pattern;
+}
+
+} // namespace
+
 // The locale has a short and a long date; the medium one is its long date
 // without the weekday and with the month abbreviated.
 QString mediumDatePattern(const QLocale &locale)
@@ -20,7 +39,18 @@ QString mediumDatePattern(const QLocale &locale)
     return medium;
 }
 
-} // namespace
+QString mediumDateMinutePattern(const QLocale &locale)
+{
+    // A whole UTC hour has minutes on a clock half an hour off UTC, and a
+    // field that edits seconds would offer what nothing keeps.
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s{1,2}"));
+    static const QRegularExpression hours(QStringLiteral("(H{1,2}|h{1,2})"));
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.remove(seconds);
+    if (!time.contains(u'm'))
+        time.replace(hours, QStringLiteral("\\1:mm"));
+    return joinedPattern(locale, time);
+}
 
 QString mediumDateText(const QDate &date)
 {
@@ -30,17 +60,8 @@ QString mediumDateText(const QDate &date)
 
 QString mediumDateTimeText(const QDateTime &date)
 {
-    // The medium date takes the short date's place in the locale's own short
-    // date and time, so the order and joining words are the locale's too.
     const QLocale locale;
-    const QString medium = mediumDatePattern(locale);
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    QString pattern = locale.dateTimeFormat(QLocale::ShortFormat);
-    if (!shortDate.isEmpty() && pattern.contains(shortDate))
-        pattern.replace(shortDate, medium);
-    else
-        pattern = medium + u' ' + locale.timeFormat(QLocale::ShortFormat);
-    return locale.toString(date.toLocalTime(), pattern);
+    return locale.toString(date.toLocalTime(), joinedPattern(locale, locale.timeFormat(QLocale::ShortFormat)));
 }
 
 } // namespace tessaro::kit

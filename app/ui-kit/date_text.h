@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace tessaro::kit {
@@ -11,5 +12,11 @@ namespace tessaro::kit {
 // time, its short time joined as the locale joins them. Times are local.
 QString mediumDateText(const QDate &date);
 QString mediumDateTimeText(const QDateTime &date);
+
+// The patterns a date field shows its value in, so a field reads as the dates
+// beside it: the medium date, and with a time, the locale's short time to the
+// minute (never seconds, always minutes) joined as the locale joins them.
+QString mediumDatePattern(const QLocale &locale = QLocale());
+QString mediumDateMinutePattern(const QLocale &locale = QLocale());
 
 } // namespace tessaro::kit

@@ -1,5 +1,6 @@
 #include "tracked_date_picker.h"
 
+#include "date_text.h"
 #include "field_frame.h"
 #include "field_header.h"
 #include "field_style.h"
@@ -100,16 +101,11 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     m_edit->setAccessibleName(tr("Select date"));
     m_edit->setCalendarPopup(true);
     m_edit->setFont(kit::font(TextStyle::Callout));
-    const bool wantsDate = m_options.displayedComponents.testFlag(Component::date);
     const bool wantsTime = m_options.displayedComponents.testFlag(Component::hourAndMinute);
-    QString format;
-    if (wantsDate)
-        format = QStringLiteral("d MMM yyyy");
-    // The minutes are always shown: a whole UTC hour has minutes on a clock
-    // half an hour off UTC.
-    if (wantsTime)
-        format += (format.isEmpty() ? QString() : QStringLiteral("  ")) + QStringLiteral("HH:mm");
-    m_edit->setDisplayFormat(format.isEmpty() ? QStringLiteral("d MMM yyyy") : format);
+    // The field reads as the dates beside it do, in the user's locale; the
+    // minutes are always shown.
+    m_edit->setDisplayFormat(wantsTime ? kit::mediumDateMinutePattern(m_edit->locale())
+                                       : kit::mediumDatePattern(m_edit->locale()));
     // The control itself accepts any day, so typing and the calendar work the
     // same for every date; an earlier one than the range allows is refused
     // here, with the reason, rather than silently by the control.
@@ -591,15 +587,26 @@ std::optional<QDateTime> TrackedDatePicker::parseTyped(const QString &typed) con
                                       QStringLiteral("MMM d yyyy"), QStringLiteral("MMMM d yyyy"),
                                       QStringLiteral("yyyy-M-d")};
     const bool wantsTime = m_options.displayedComponents.testFlag(Component::hourAndMinute);
+    // First as the field shows it, so what was shown can be typed back.
+    QString shownFormat = m_edit->displayFormat().simplified();
+    shownFormat.remove(u',');
+    const QString shownDateFormat = [&] {
+        QString format = kit::mediumDatePattern(m_edit->locale()).simplified();
+        format.remove(u',');
+        return format;
+    }();
     for (const QLocale &locale : {m_edit->locale(), QLocale::c()}) {
         if (wantsTime) {
+            const QDateTime asShown = locale.toDateTime(text, shownFormat);
+            if (asShown.isValid())
+                return asShown;
             for (const QString &format : withTime) {
                 const QDateTime parsed = locale.toDateTime(text, format);
                 if (parsed.isValid())
                     return parsed;
             }
         }
-        for (const QString &format : dateOnly) {
+        for (const QString &format : QStringList{shownDateFormat} + dateOnly) {
             const QDate date = locale.toDate(text, format);
             if (!date.isValid())
                 continue;

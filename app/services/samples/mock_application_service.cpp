@@ -106,12 +106,13 @@ QCoro::Task<void> MockApplicationService::updateVersion(QString versionId, std::
     co_return;
 }
 
-QCoro::Task<void> MockApplicationService::updateAppInformation(QString appInfoId, QString primaryCategory,
+QCoro::Task<void> MockApplicationService::updateAppInformation(QString appInfoId,
+                                                               std::optional<QString> primaryCategory,
                                                                std::optional<QString> secondaryCategory)
 {
     console::print(
         QStringLiteral("Updating app information with ID: %1, primaryCategoryId: %2, secondaryCategoryId: %3")
-            .arg(appInfoId, primaryCategory, optionalForm(secondaryCategory)));
+            .arg(appInfoId, primaryCategory.value_or(QStringLiteral("nil")), optionalForm(secondaryCategory)));
     co_return;
 }
 

@@ -82,16 +82,15 @@ QCoro::Task<void> AppStoreConnectAPI::updateAppInfoLocalizationPrivacyPolicyURL(
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully updated app info localization privacy policy URL");
 }
 
-QCoro::Task<ApiDocument> AppStoreConnectAPI::updateAppInfoCategories(QString appInfoId, QString primaryCategoryId,
-                                                                     std::optional<QString> primarySubcategoryOneId,
-                                                                     std::optional<QString> primarySubcategoryTwoId,
-                                                                     std::optional<QString> secondaryCategoryId,
-                                                                     std::optional<QString> secondarySubcategoryOneId,
-                                                                     std::optional<QString> secondarySubcategoryTwoId,
-                                                                     bool includeSubcategories)
+QCoro::Task<ApiDocument> AppStoreConnectAPI::updateAppInfoCategories(
+    QString appInfoId, std::optional<QString> primaryCategoryId, std::optional<QString> primarySubcategoryOneId,
+    std::optional<QString> primarySubcategoryTwoId, std::optional<QString> secondaryCategoryId,
+    std::optional<QString> secondarySubcategoryOneId, std::optional<QString> secondarySubcategoryTwoId,
+    bool includeSubcategories)
 {
     asc::UpdateAppInfoCategories request;
     request.appInfoId = appInfoId;
+    request.includePrimary = primaryCategoryId.has_value();
     request.primaryCategoryId = primaryCategoryId;
     request.primarySubcategoryOneId = primarySubcategoryOneId;
     request.primarySubcategoryTwoId = primarySubcategoryTwoId;

@@ -43,7 +43,7 @@ public:
                                                                std::optional<QString> supportURL);
     // The empty text clears the URL (null); an invalid one is refused.
     QCoro::Task<void> updateAppInfoLocalizationPrivacyPolicyURL(QString id, QString privacyPolicyURL);
-    QCoro::Task<ApiDocument> updateAppInfoCategories(QString appInfoId, QString primaryCategoryId,
+    QCoro::Task<ApiDocument> updateAppInfoCategories(QString appInfoId, std::optional<QString> primaryCategoryId,
                                                      std::optional<QString> primarySubcategoryOneId,
                                                      std::optional<QString> primarySubcategoryTwoId,
                                                      std::optional<QString> secondaryCategoryId,

@@ -41,8 +41,9 @@ public:
     // `releaseType` is sent only when it is one of the API's three texts.
     virtual QCoro::Task<void> updateVersion(QString versionId, std::optional<QString> copyright,
                                             std::optional<QString> releaseType) = 0;
-    // Category ids; an absent secondary category keeps the current one.
-    virtual QCoro::Task<void> updateAppInformation(QString appInfoId, QString primaryCategory,
+    // Category ids; an absent category keeps the current one (a write sends
+    // only what changed).
+    virtual QCoro::Task<void> updateAppInformation(QString appInfoId, std::optional<QString> primaryCategory,
                                                    std::optional<QString> secondaryCategory) = 0;
     // The categories App Store Connect holds for the app info `appInfoId` of
     // the app `appId`; none when the app has no such app info. Throws the

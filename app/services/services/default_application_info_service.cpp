@@ -276,7 +276,8 @@ QCoro::Task<void> DefaultApplicationInfoService::updateVersion(QString versionId
     logSuccess(QStringLiteral("✅ Successfully updated version"));
 }
 
-QCoro::Task<void> DefaultApplicationInfoService::updateAppInformation(QString appInfoId, QString primaryCategory,
+QCoro::Task<void> DefaultApplicationInfoService::updateAppInformation(QString appInfoId,
+                                                                      std::optional<QString> primaryCategory,
                                                                       std::optional<QString> secondaryCategory)
 {
     const std::shared_ptr<AppStoreConnectAPI> api = m_api;
@@ -285,12 +286,17 @@ QCoro::Task<void> DefaultApplicationInfoService::updateAppInformation(QString ap
     logValue(QStringLiteral("Secondary Category"), secondaryCategory);
     std::exception_ptr failure;
     try {
-        const QString primary = checkedCategoryId(primaryCategory, QStringLiteral("primary"));
+        const std::optional<QString> primary =
+            primaryCategory ? std::optional(checkedCategoryId(*primaryCategory, QStringLiteral("primary")))
+                            : std::nullopt;
         const std::optional<QString> secondary =
             secondaryCategory ? std::optional(checkedCategoryId(*secondaryCategory, QStringLiteral("secondary")))
                               : std::nullopt;
+        // A new primary category leaves none of the old one's subcategories;
+        // a secondary sent alone touches nothing else.
+        const bool clearsSubcategories = primary.has_value();
         co_await api->updateAppInfoCategories(appInfoId, primary, std::nullopt, std::nullopt, secondary, std::nullopt,
-                                              std::nullopt, true);
+                                              std::nullopt, clearsSubcategories);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -33,7 +33,7 @@ public:
                                          std::optional<QString> privacyPolicyURL) override;
     QCoro::Task<void> updateVersion(QString versionId, std::optional<QString> copyright,
                                     std::optional<QString> releaseType) override;
-    QCoro::Task<void> updateAppInformation(QString appInfoId, QString primaryCategory,
+    QCoro::Task<void> updateAppInformation(QString appInfoId, std::optional<QString> primaryCategory,
                                            std::optional<QString> secondaryCategory) override;
     QCoro::Task<std::optional<AppInfoCategoryIds>> fetchAppInfoCategories(QString appId, QString appInfoId) override;
 

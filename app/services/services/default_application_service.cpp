@@ -494,7 +494,8 @@ QCoro::Task<void> DefaultApplicationService::updateVersion(QString versionId, st
     return m_applicationInfoService->updateVersion(std::move(versionId), std::move(copyright), std::move(releaseType));
 }
 
-QCoro::Task<void> DefaultApplicationService::updateAppInformation(QString appInfoId, QString primaryCategory,
+QCoro::Task<void> DefaultApplicationService::updateAppInformation(QString appInfoId,
+                                                                  std::optional<QString> primaryCategory,
                                                                   std::optional<QString> secondaryCategory)
 {
     return m_applicationInfoService->updateAppInformation(std::move(appInfoId), std::move(primaryCategory),

@@ -153,6 +153,13 @@ private slots:
                      "\"primaryCategory\":{\"data\":{\"type\":\"appCategories\",\"id\":\"GAMES\"}},"
                      "\"primarySubcategoryOne\":{},\"primarySubcategoryTwo\":{},\"secondarySubcategoryOne\":{},"
                      "\"secondarySubcategoryTwo\":{}}}}}]");
+        QTest::newRow("categories: the secondary alone")
+            << Operation([](ApplicationService &s, const Ids &id) {
+                   return s.updateAppInformation(id.info, std::nullopt, u"BOOKS"_qs);
+               })
+            << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfos/"
+                     "info\",\"body\":{\"data\":{\"type\":\"appInfos\",\"id\":\"info\",\"relationships\":{"
+                     "\"secondaryCategory\":{\"data\":{\"type\":\"appCategories\",\"id\":\"BOOKS\"}}}}}}]");
         QTest::newRow("categories: a listed id outside the name table")
             << Operation([](ApplicationService &s, const Ids &id) {
                    return s.updateAppInformation(id.info, u"BOOKS"_qs, u"PRODUCTIVITY"_qs);

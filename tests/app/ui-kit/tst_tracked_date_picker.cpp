@@ -178,6 +178,43 @@ private slots:
         QVERIFY(picker.refusalText().isEmpty());
     }
 
+    // The field shows its date as the dates beside it read, in the user's
+    // locale: the medium date and the locale's clock, to the minute; and
+    // what it shows can be typed back.
+    void theDateReadsAsTheLocaleWritesIt_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("de_DE") << "de_DE"
+                               << "24. Dez. 2031 09:05";
+        QTest::newRow("en_US") << "en_US"
+                               << "Dec 24, 2031 9:05 AM";
+    }
+    void theDateReadsAsTheLocaleWritesIt()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        const QLocale before;
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(locale));
+        const QDateTime christmasEve(QDate(2031, 12, 24), QTime(9, 5));
+        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 2), QTime(18, 0))};
+        TrackedDatePicker picker(field, withTime());
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        field.setWrappedValue(christmasEve);
+        QTRY_COMPARE(picker.dateEdit()->text(), shown);
+
+        field.setWrappedValue(QDateTime(QDate(2030, 1, 2), QTime(18, 0)));
+        picker.dateEdit()->setFocus();
+        QTest::keyClick(picker.dateEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(shown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(field.wrappedValue(), christmasEve);
+        QVERIFY(picker.refusalText().isEmpty());
+    }
+
     // A date typed over the field is the field's value as soon as it reads as
     // one, not only once editing ends: a window closed, a section left or a
     // language switched in the middle asks about it like any other change.
@@ -236,7 +273,7 @@ private slots:
         QVERIFY(!picker->typedEntry()->isVisible());
         QCOMPARE(picker->refusalText(), QString());
         QCOMPARE(picker->dateEdit()->dateTime(), stored);
-        QCOMPARE(picker->dateEdit()->text(), QStringLiteral("2 Jan 2030  18:00"));
+        QCOMPARE(picker->dateEdit()->text(), QStringLiteral("2 Jan 2030 18:00"));
     }
 
     // Tab and Shift+Tab leave typed text as Return does, and go on to the
@@ -284,7 +321,7 @@ private slots:
         if (read) {
             QCOMPARE(field.wrappedValue(), QDateTime(QDate(2031, 5, 28), QTime(8, 0)));
             QVERIFY(!picker->typedEntry()->isVisible());
-            QCOMPARE(picker->dateEdit()->text(), QStringLiteral("28 May 2031  08:00"));
+            QCOMPARE(picker->dateEdit()->text(), QStringLiteral("28 May 2031 08:00"));
             QCOMPARE(picker->refusalText(), QString());
         } else {
             QVERIFY(!field.wrappedValue()->isValid());
@@ -346,7 +383,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QDateTimeEdit *edit = picker->dateEdit();
-        QCOMPARE(edit->text(), QStringLiteral("2 Jan 2030  ") + wallClock(9, zone().januaryMinutes));
+        QCOMPARE(edit->text(), QStringLiteral("2 Jan 2030 ") + wallClock(9, zone().januaryMinutes));
         QCOMPARE(picker->noteText(), QStringLiteral("Whole hours only."));
 
         // The day, typed over the day shown.
@@ -394,7 +431,7 @@ private slots:
         picker.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&picker));
         QDateTimeEdit *edit = picker.dateEdit();
-        QCOMPARE(edit->text(), QStringLiteral("28 May 2027  ") + wallClock(17, here.mayMinutes));
+        QCOMPARE(edit->text(), QStringLiteral("28 May 2027 ") + wallClock(17, here.mayMinutes));
         QVERIFY2(picker.timeZoneText().contains(here.mayOffsetText), qPrintable(picker.timeZoneText()));
 
         // Another day, typed into the day: the same UTC hour on that day.
@@ -402,7 +439,7 @@ private slots:
         edit->setSelectedSection(QDateTimeEdit::DaySection);
         QTest::keyClicks(edit, QStringLiteral("29"));
         QCOMPARE(field.wrappedValue()->toUTC(), QDateTime(QDate(2027, 5, 29), QTime(17, 0), Qt::UTC));
-        QCOMPARE(edit->text(), QStringLiteral("29 May 2027  ") + wallClock(17, here.mayMinutes));
+        QCOMPARE(edit->text(), QStringLiteral("29 May 2027 ") + wallClock(17, here.mayMinutes));
 
         // Another hour, typed into the hour: the zone's minutes stay.
         edit->setSelectedSection(QDateTimeEdit::HourSection);
@@ -411,7 +448,7 @@ private slots:
         const QDateTime eleven(QDate(2027, 5, 29), QTime(11, minutes), Qt::OffsetFromUTC, here.mayMinutes * 60);
         QCOMPARE(field.wrappedValue()->toUTC(), eleven.toUTC());
         QCOMPARE(eleven.toUTC().time().minute(), 0);
-        QCOMPARE(edit->text(), QStringLiteral("29 May 2027  11:%1").arg(minutes, 2, 10, QLatin1Char('0')));
+        QCOMPARE(edit->text(), QStringLiteral("29 May 2027 11:%1").arg(minutes, 2, 10, QLatin1Char('0')));
 
         // Minutes set to anything else keep the hour's start.
         edit->setDateTime(QDateTime(QDate(2027, 5, 29), QTime(11, minutes)).addSecs(17 * 60));
@@ -483,7 +520,7 @@ private slots:
         finish();
         if (leave) {
             QVERIFY(!picker->typedEntry()->isVisible());
-            QCOMPARE(picker->dateEdit()->text(), QStringLiteral("28 May 2027  ") + whole);
+            QCOMPARE(picker->dateEdit()->text(), QStringLiteral("28 May 2027 ") + whole);
         }
         QCOMPARE(field.wrappedValue()->toUTC(), eight);
     }

@@ -115,24 +115,34 @@ QCoro::Task<void> AppCategoriesEntity::saveChanges()
     const QPointer<AppCategoriesEntity> self(this);
     const QString primary = primaryCategory.wrappedValue();
     const QString secondary = secondaryCategory.wrappedValue();
-    // The rules accept a name with spaces at its ends, so the lookup trims too.
-    const QString primaryId = idForName(primary.trimmed()).value_or(QString());
-    const std::optional<QString> secondaryId = secondary.isEmpty() ? std::nullopt : idForName(secondary.trimmed());
+    // Only what changed goes out: a category sent unchanged would overwrite
+    // one chosen since elsewhere. The rules accept a name with spaces at its
+    // ends, so the lookup trims too.
+    const std::optional<QString> sentPrimary = kit::sentIf(primaryCategory.hasChanged(), primary);
+    const std::optional<QString> sentSecondary = kit::sentIf(secondaryCategory.hasChanged(), secondary);
+    const std::optional<QString> primaryId =
+        sentPrimary ? std::optional(idForName(primary.trimmed()).value_or(QString())) : std::nullopt;
+    const std::optional<QString> secondaryId =
+        sentSecondary && !secondary.isEmpty() ? idForName(secondary.trimmed()) : std::nullopt;
     // The service's write takes a category, never "none": sending no id
     // leaves the stored one, which must not then be reported as removed.
-    if (secondaryCategory.hasChanged() && !secondaryId && !secondaryCategory.originalValue().isEmpty())
+    if (sentSecondary && !secondaryId && !secondaryCategory.originalValue().isEmpty())
         throw InvalidInputError(
             QStringLiteral("App Store Connect cannot remove a secondary category; choose another category instead"));
+    // A secondary that goes out as no id is not sent, so it is not settled either.
+    const std::optional<QString> settledSecondary = secondaryId ? sentSecondary : std::nullopt;
+    if (!primaryId && !secondaryId)
+        co_return;
     const std::shared_ptr<ApplicationInfoService> service = m_appService;
     const QString appInfoId = m_entityId;
     m_unanswered = SentCategories{
-        primary, secondary, primaryId, secondaryId, primaryCategory.hasChanged(), secondaryCategory.hasChanged()};
+        primary, secondary, primaryId.value_or(QString()), secondaryId, primaryId.has_value(), secondaryId.has_value()};
     co_await service->updateAppInformation(appInfoId, primaryId, secondaryId);
     if (!self)
         co_return;
     m_unanswered.reset();
-    primaryCategory.markSaved(primary);
-    secondaryCategory.markSaved(secondary);
+    kit::settleAnswered(primaryCategory, sentPrimary);
+    kit::settleAnswered(secondaryCategory, settledSecondary);
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppCategoriesEntity::confirmUnansweredSave()

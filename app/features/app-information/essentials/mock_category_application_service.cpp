@@ -40,11 +40,12 @@ QCoro::Task<void> MockCategoryApplicationService::updateVersion(QString, std::op
     co_return;
 }
 
-QCoro::Task<void> MockCategoryApplicationService::updateAppInformation(QString, QString primaryCategory,
+QCoro::Task<void> MockCategoryApplicationService::updateAppInformation(QString, std::optional<QString> primaryCategory,
                                                                        std::optional<QString> secondaryCategory)
 {
     console::print(QStringLiteral("Updating categories - Primary: %1, Secondary: %2")
-                       .arg(primaryCategory, secondaryCategory.value_or(QStringLiteral("none"))));
+                       .arg(primaryCategory.value_or(QStringLiteral("unchanged")),
+                            secondaryCategory.value_or(QStringLiteral("none"))));
     co_return;
 }
 

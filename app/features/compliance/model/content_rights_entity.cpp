@@ -99,7 +99,8 @@ QCoro::Task<void> MockContentRightsApplicationService::updateVersion(QString, st
     co_return;
 }
 
-QCoro::Task<void> MockContentRightsApplicationService::updateAppInformation(QString, QString, std::optional<QString>)
+QCoro::Task<void> MockContentRightsApplicationService::updateAppInformation(QString, std::optional<QString>,
+                                                                            std::optional<QString>)
 {
     co_return;
 }

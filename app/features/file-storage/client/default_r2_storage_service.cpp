@@ -6,6 +6,7 @@
 #include "r2_request_signer.h"
 #include "r2_service_error.h"
 #include "r2_xml_parser.h"
+#include "service_failure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,9 +93,27 @@ QString redactedBody(const QByteArray &body)
     return text;
 }
 
+// A store that failed or is busy judged nothing: it is told as unavailable or busy, the same
+// sentence every service's outage reads as, with the store's own code only as detail.
+std::optional<QString> storeOutageText(int status, const QByteArray &body)
+{
+    const ServiceFailure failure = serviceFailureOf(status);
+    if (failure == ServiceFailure::Refused)
+        return std::nullopt;
+    QString detail = QStringLiteral(" (HTTP %1").arg(status);
+    if (const auto error = parseStoreError(body)) {
+        const QString reason = error->code.isEmpty() ? error->message : error->code;
+        if (!reason.isEmpty())
+            detail += QStringLiteral(": ") + reason;
+    }
+    return serviceFailureText(failure, tr("The store"), detail + u')');
+}
+
 // What the store answered, its status first: the server did answer, with a refusal.
 QString storeAnswerText(int status, const QByteArray &body)
 {
+    if (const std::optional<QString> outage = storeOutageText(status, body))
+        return *outage;
     QString text = tr("The store answered with HTTP status %1").arg(status);
     if (const auto error = parseStoreError(body)) {
         if (!error->message.isEmpty() && !error->code.isEmpty())
@@ -107,6 +126,8 @@ QString storeAnswerText(int status, const QByteArray &body)
 
 QString storeFailureText(int status, const QByteArray &body)
 {
+    if (const std::optional<QString> outage = storeOutageText(status, body))
+        return *outage;
     if (const auto error = parseStoreError(body)) {
         if (!error->message.isEmpty() && !error->code.isEmpty())
             return QStringLiteral("%1 (%2)").arg(error->message, error->code);

@@ -1,5 +1,6 @@
 #include "file_row_view.h"
 
+#include "date_text.h"
 #include "elided_label.h"
 #include "file_size_text.h"
 #include "file_thumbnail_view.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QStyleOptionToolButton>
 #include <QLabel>
-#include <QLocale>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -111,7 +111,6 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
     auto *details = new QHBoxLayout;
     details->setSpacing(8);
     const QColor secondary = theme::color(ColorRole::SecondaryText);
-    const QLocale locale;
     if (!item.isFolder) {
         auto *size = kit::makeLabel(fileSizeText(item.size), TextStyle::Caption, secondary, this);
         size->setObjectName(QStringLiteral("size"));
@@ -121,8 +120,7 @@ FileRowView::FileRowView(const R2FileItem &item, const QString &endpoint, QNetwo
     }
     // A folder known only by its prefix has no date in the store.
     if (item.lastModified.isValid()) {
-        auto *date = kit::makeLabel(locale.toString(item.lastModified.toLocalTime(), QLocale::ShortFormat),
-                                    TextStyle::Caption, secondary, this);
+        auto *date = kit::makeLabel(kit::mediumDateTimeText(item.lastModified), TextStyle::Caption, secondary, this);
         date->setObjectName(QStringLiteral("date"));
         date->setWordWrap(false);
         details->addWidget(date);

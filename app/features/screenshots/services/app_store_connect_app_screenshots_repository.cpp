@@ -5,6 +5,7 @@
 #include "asc_error.h"
 #include "asc_request_provider.h"
 #include "asc_requests.h"
+#include "service_failure.h"
 #include "statistics_log.h"
 
 #include <QCryptographicHash>
@@ -186,6 +187,27 @@ QString incompleteInstructions()
 
 } // namespace
 
+namespace {
+
+// A host that failed or is busy judged nothing: it reads as every service's outage does,
+// and trying later may help. Only a refusal is told by the host's own words.
+QString partFailureText(const AssetUploadReply &reply)
+{
+    const ServiceFailure failure = serviceFailureOf(reply.statusCode);
+    if (failure != ServiceFailure::Refused)
+        return serviceFailureText(failure, QStringLiteral("App Store Connect's upload service"),
+                                  QStringLiteral(" (HTTP %1)").arg(reply.statusCode));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = QString(decoder.decode(reply.body)).trimmed();
+    if (decoder.hasError())
+        return QStringLiteral("Unknown error");
+    if (text.isEmpty())
+        return QStringLiteral("App Store Connect's upload service refused the part (HTTP %1)").arg(reply.statusCode);
+    return text;
+}
+
+} // namespace
+
 QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QString path,
                                  QList<asc::UploadOperation> operations, UploadProgressHandler progress)
 {
@@ -228,11 +250,8 @@ QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QSt
             throw ScreenshotFileError(QStringLiteral("The file \"%1\" changed while it was read").arg(name));
         const qint64 partSize = request.body.size();
         const AssetUploadReply reply = co_await uploads->send(std::move(request));
-        if (reply.statusCode < 200 || reply.statusCode > 299) {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = decoder.decode(reply.body);
-            throw ScreenshotUploadError::uploadFailed(decoder.hasError() ? QStringLiteral("Unknown error") : text);
-        }
+        if (reply.statusCode < 200 || reply.statusCode > 299)
+            throw ScreenshotUploadError::uploadFailed(partFailureText(reply));
         sent += partSize;
         if (progress)
             progress(fileSize > 0 ? double(sent) / double(fileSize) : 1.0);

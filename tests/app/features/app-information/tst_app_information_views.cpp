@@ -543,20 +543,67 @@ private slots:
 
         // Clearing the secondary category cannot be sent: it is refused and
         // stays a change, never reported saved while the service keeps it.
+        const auto storedSecondary = [&asc] {
+            return asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
+                ->value("relationships")
+                .toObject()
+                .value("secondaryCategory")
+                .toObject()
+                .value("data")
+                .toObject()
+                .value("id")
+                .toString();
+        };
+        const QString keptSecondary = storedSecondary();
+        QVERIFY(!keptSecondary.isEmpty());
         entity.secondaryCategory.setWrappedValue(QString());
         QCOMPARE(entity.changeDescription(), QStringLiteral("Changed: Secondary Category"));
         QVERIFY_THROWS_EXCEPTION(InvalidInputError, testing::waitFor(entity.saveChanges()));
         QVERIFY(entity.secondaryCategory.hasChanged());
-        QCOMPARE(asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
-                     ->value("relationships")
-                     .toObject()
-                     .value("secondaryCategory")
-                     .toObject()
-                     .value("data")
-                     .toObject()
-                     .value("id")
-                     .toString(),
-                 QStringLiteral("WEATHER"));
+        QCOMPARE(storedSecondary(), keptSecondary);
+        asc.stop();
+    }
+
+    // A categories save sends only the category that changed: the other one,
+    // chosen since elsewhere, stays as the service holds it, here and there.
+    void theCategoriesEntitySendsOnlyTheCategoryChanged()
+    {
+        fixtures::AppInformationFixture asc;
+        QVERIFY(asc.start());
+        AppDetails details(QStringLiteral("app-1"), {}, {});
+        details.setPrimaryCategory(QStringLiteral("BOOKS"));
+        details.setSecondaryCategory(QStringLiteral("WEATHER"));
+        AppCategoriesEntity entity(QStringLiteral("info-next"), QStringLiteral("Categories"), asc.service);
+        entity.load(details);
+        QJsonObject stored = *asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"));
+        QJsonObject relationships = stored.value(QStringLiteral("relationships")).toObject();
+        relationships.insert(
+            QStringLiteral("primaryCategory"),
+            fakes::FakeAscServer::toOne(QStringLiteral("appCategories"), QStringLiteral("FOOD_AND_DRINK")));
+        stored.insert(QStringLiteral("relationships"), relationships);
+        asc.server->put(stored);
+
+        asc.server->clearRequests();
+        entity.secondaryCategory.setWrappedValue(QStringLiteral("Games"));
+        testing::waitFor(entity.saveChanges());
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(entity.primaryCategory.wrappedValue(), QStringLiteral("Books"));
+        QList<fakes::RecordedRequest> patches;
+        for (const fakes::RecordedRequest &request : asc.server->requests())
+            if (request.method == QLatin1String("PATCH"))
+                patches.append(request);
+        QCOMPARE(patches.size(), 1);
+        QCOMPARE(patches.first().path, QStringLiteral("/v1/appInfos/info-next"));
+        const QJsonObject sent =
+            patches.first().body.toObject().value("data").toObject().value("relationships").toObject();
+        QCOMPARE(sent.keys(), QStringList{QStringLiteral("secondaryCategory")});
+        const QJsonObject held = asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
+                                     ->value("relationships")
+                                     .toObject();
+        QCOMPARE(held.value("primaryCategory").toObject().value("data").toObject().value("id").toString(),
+                 QStringLiteral("FOOD_AND_DRINK"));
+        QCOMPARE(held.value("secondaryCategory").toObject().value("data").toObject().value("id").toString(),
+                 QStringLiteral("GAMES"));
         asc.stop();
     }
 

@@ -63,6 +63,7 @@
 #include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -511,6 +512,10 @@ private slots:
     void uploadsShowProgressAndReload();
     void failuresShowInTheBanner();
     void failedRowsAndTheReportTellTheSame();
+    void aStoreThatCouldNotTakeAFileSaysWhy_data();
+    void aStoreThatCouldNotTakeAFileSaysWhy();
+    void aRowsDateReadsAsTheLocalesMediumDate_data();
+    void aRowsDateReadsAsTheLocalesMediumDate();
     void theShellBuildsBothScreensOverOneModel();
     void typedNamesStayInTheirFolder_data();
     void typedNamesStayInTheirFolder();
@@ -3247,7 +3252,7 @@ void TestFileStorageViews::refreshSaysSoUntilItsListingEnds()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(refresh));
     QCOMPARE(view.fileList()->errorBanner()->isVisible(), fails);
     if (fails)
-        QVERIFY2(view.fileList()->errorText()->text().contains(QStringLiteral("internal error")),
+        QVERIFY2(view.fileList()->errorText()->text().contains(QStringLiteral("InternalError")),
                  qPrintable(view.fileList()->errorText()->text()));
     QVERIFY(testing::runQueuedWork());
     QCOMPARE(placeOf(refresh), refreshAt);
@@ -4021,6 +4026,89 @@ void TestFileStorageViews::failedRowsAndTheReportTellTheSame()
     QStringList lines = report.mid(1);
     std::sort(lines.begin(), lines.end());
     QCOMPARE(lines, named);
+}
+
+void TestFileStorageViews::aStoreThatCouldNotTakeAFileSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unavailable, no body")
+        << QByteArray("503 Service Unavailable") << QByteArray()
+        << "The store is unavailable at the moment (HTTP 503); trying again later may help";
+    QTest::newRow("busy")
+        << QByteArray("429 Too Many Requests") << QByteArray("<Error><Code>SlowDown</Code></Error>")
+        << "The store is receiving too many requests (HTTP 429: SlowDown); trying again later may help";
+    QTest::newRow("refused") << QByteArray("403 Forbidden")
+                             << QByteArray("<Error><Code>AccessDenied</Code><Message>Access Denied</Message></Error>")
+                             << "The store answered with HTTP status 403: Access Denied (AccessDenied)";
+}
+
+// A store that failed or is busy judged nothing: its row and the report say so, and that
+// trying later may help; only a refusal is told as one.
+void TestFileStorageViews::aStoreThatCouldNotTakeAFileSaysWhy()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reason);
+    ScriptedStore store([&](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {status, body};
+        return ScriptedStore::emptyListing();
+    });
+    const auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    const QString file = m_dir.filePath(QStringLiteral("notes.txt"));
+    writeFile(file, "x");
+    view.handleFilesChosen({file});
+    QTRY_COMPARE(view.progressRows().size(), 1);
+    QTRY_COMPARE(view.progressRows().first()->detailLabel()->text(), reason);
+    QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("1 file not uploaded:\nnotes.txt: ") + reason);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+void TestFileStorageViews::aRowsDateReadsAsTheLocalesMediumDate_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("de_DE") << "de_DE" << "18. Dez. 2026 14:30";
+    QTest::newRow("en_US") << "en_US" << "Dec 18, 2026 2:30 PM";
+}
+
+// A row's date is written as every other date of the app is.
+void TestFileStorageViews::aRowsDateReadsAsTheLocalesMediumDate()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    const QLocale before;
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(locale));
+    const QByteArray modified =
+        QDateTime(QDate(2026, 12, 18), QTime(14, 30)).toUTC().toString(Qt::ISODateWithMs).toUtf8();
+    ScriptedStore store([&](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        return {"200 OK", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                          "<Name>uploads</Name><IsTruncated>false</IsTruncated>"
+                          "<Contents><Key>notes.txt</Key><LastModified>" +
+                              modified +
+                              "</LastModified><ETag>\"e\"</ETag><Size>1</Size></Contents></ListBucketResult>"};
+    });
+    const auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.show();
+    QTRY_VERIFY(row(view, QStringLiteral("notes.txt")));
+    const QLabel *date = row(view, QStringLiteral("notes.txt"))->findChild<QLabel *>(QStringLiteral("date"));
+    QVERIFY(date);
+    QCOMPARE(date->text(), shown);
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::theShellBuildsBothScreensOverOneModel()
@@ -4854,10 +4942,13 @@ void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
     view = open();
     QVERIFY(view->uploadErrorBanner()->isVisible());
     QCOMPARE(view->uploadErrorBanner()->textLabel()->text().section(u'\n', 0, 1),
-             QStringLiteral("1 file not uploaded:\nbad1.txt: The store answered with HTTP status 500: InternalError"));
+             QStringLiteral(
+                 "1 file not uploaded:\nbad1.txt: The store is unavailable at the moment (HTTP 500: InternalError); "
+                 "trying again later may help"));
     QCOMPARE(view->progressRows().size(), 3);
     QCOMPARE(view->progressRows().first()->detailLabel()->text(),
-             QStringLiteral("The store answered with HTTP status 500: InternalError"));
+             QStringLiteral("The store is unavailable at the moment (HTTP 500: InternalError); trying again later "
+                            "may help"));
     QCOMPARE(storageRow->badgeCount(), 0);
     QVERIFY(view->stopUploadsButton()->isEnabled());
 
@@ -4868,8 +4959,10 @@ void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
     view = open();
     QCOMPARE(view->uploadErrorBanner()->textLabel()->text(),
              QStringLiteral("2 files not uploaded:\n"
-                            "bad1.txt: The store answered with HTTP status 500: InternalError\n"
-                            "bad2.txt: The store answered with HTTP status 500: InternalError"));
+                            "bad1.txt: The store is unavailable at the moment (HTTP 500: InternalError); trying "
+                            "again later may help\n"
+                            "bad2.txt: The store is unavailable at the moment (HTTP 500: InternalError); trying "
+                            "again later may help"));
     QCOMPARE(view->progressRows().size(), 3);
     QCOMPARE(view->progressRows().at(1)->stateSymbol(), QStringLiteral("checkmark.circle.fill"));
     QCOMPARE(storageRow->badgeCount(), 0);
@@ -6096,7 +6189,7 @@ void TestFileStorageViews::aTestResultSpeaksForWhatItTested()
     QTest::mouseClick(view.testButton(), Qt::LeftButton);
     QTRY_COMPARE(headline(), QStringLiteral("Store Answered with an Error"));
     QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text(),
-             QStringLiteral("The store answered with HTTP status 500"));
+             QStringLiteral("The store is unavailable at the moment (HTTP 500); trying again later may help"));
 }
 
 void TestFileStorageViews::closingTheSettingsWindowAsks()

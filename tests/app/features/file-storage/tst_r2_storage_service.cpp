@@ -573,9 +573,10 @@ void TestR2StorageService::failedConnectionTestsNameTheStoresReason_data()
     QTest::newRow("internal error")
         << QByteArray("500 Internal Server Error")
         << QByteArray("<Error><Code>InternalError</Code><Message>We encountered an internal error.</Message></Error>")
-        << "The store answered with HTTP status 500: We encountered an internal error. (InternalError)";
-    QTest::newRow("page of a proxy") << QByteArray("500 Internal Server Error") << QByteArray("<html>oops</html>")
-                                     << "The store answered with HTTP status 500";
+        << "The store is unavailable at the moment (HTTP 500: InternalError); trying again later may help";
+    QTest::newRow("page of a proxy")
+        << QByteArray("500 Internal Server Error") << QByteArray("<html>oops</html>")
+        << "The store is unavailable at the moment (HTTP 500); trying again later may help";
 }
 
 void TestR2StorageService::failedConnectionTestsNameTheStoresReason()

@@ -528,7 +528,7 @@ private slots:
         // The hour is what App Store Connect keeps: the minutes are neither shown nor written.
         view.datePicker()->dateEdit()->setDateTime(QDateTime(QDate(2026, 4, 1), QTime(9, 45)));
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
-        QCOMPARE(view.datePicker()->dateEdit()->text(), u"1 Apr 2026  09:00"_qs);
+        QCOMPARE(view.datePicker()->dateEdit()->text(), u"1 Apr 2026 09:00"_qs);
         QVERIFY(!view.datePicker()->noteText().isEmpty());
         QCOMPARE(bar->detail(), entity.changeDescription());
 
@@ -923,10 +923,12 @@ private slots:
         // December offsets, minutes east of UTC, as the zones' rules give them.
         QTest::addColumn<int>("offset");
         QTest::addColumn<QString>("zoneText");
-        QTest::newRow("narrow, English month names, UTC") << 640 << u"en_US"_qs << QByteArray("UTC") << 0 << u"UTC"_qs;
+        // Locales with a 24-hour clock, which the steps below type into; the
+        // field's own tests cover a 12-hour one.
+        QTest::newRow("narrow, English month names, UTC") << 640 << u"en_GB"_qs << QByteArray("UTC") << 0 << u"UTC"_qs;
         QTest::newRow("wide, German month names, UTC") << 1300 << u"de_DE"_qs << QByteArray("UTC") << 0 << u"UTC"_qs;
-        QTest::newRow("India") << 900 << u"en_US"_qs << QByteArray("Asia/Kolkata") << 330 << u"UTC+05:30"_qs;
-        QTest::newRow("Newfoundland") << 900 << u"en_US"_qs << QByteArray("America/St_Johns") << -210
+        QTest::newRow("India") << 900 << u"en_GB"_qs << QByteArray("Asia/Kolkata") << 330 << u"UTC+05:30"_qs;
+        QTest::newRow("Newfoundland") << 900 << u"en_GB"_qs << QByteArray("America/St_Johns") << -210
                                       << u"UTC-03:30"_qs;
     }
     void scheduledDateShownIsTheDateSent()
@@ -957,10 +959,11 @@ private slots:
         kit::TrackedDatePicker *picker = view.datePicker();
         QDateTimeEdit *edit = picker->dateEdit();
         PendingChangesIndicator *bar = view.container()->pendingChanges();
-        // The day as the row's date begins, and the clock as worked out above.
+        // The day as the row's date begins ("24 Dec", "24. Dez."), and the clock as worked out above.
         const auto shows = [edit](const QDateTime &date, const QString &day, const QString &clock) {
-            return edit->text().startsWith(day + u' ') && edit->text().endsWith(u"  "_qs + clock) &&
-                   edit->dateTime() == date;
+            const QString text = edit->text();
+            return text.startsWith(day) && text.size() > day.size() && !text.at(day.size()).isDigit() &&
+                   text.endsWith(u' ' + clock) && edit->dateTime() == date;
         };
         const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0), Qt::UTC); };
 

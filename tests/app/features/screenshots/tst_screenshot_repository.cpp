@@ -158,8 +158,13 @@ private slots:
         QTest::newRow("commit refused") << QStringList{QStringLiteral("COMMIT_REFUSED")} << 0 << QByteArray() << -1
                                         << QString() << 0 << 0;
         QTest::newRow("part refused, body not UTF-8")
-            << none << 500 << QByteArray("\xff\xfe\xfd") << int(ScreenshotUploadError::Kind::uploadFailed)
+            << none << 400 << QByteArray("\xff\xfe\xfd") << int(ScreenshotUploadError::Kind::uploadFailed)
             << "Upload failed: Unknown error" << 0 << 0;
+        QTest::newRow("host unavailable, its page kept out")
+            << none << 500 << QByteArray("<html>\xff oops</html>") << int(ScreenshotUploadError::Kind::uploadFailed)
+            << "Upload failed: App Store Connect's upload service is unavailable at the moment (HTTP 500); trying "
+               "again later may help"
+            << 0 << 0;
         QTest::newRow("processing FAILED")
             << QStringList{QStringLiteral("FAILED")} << 0 << QByteArray()
             << int(ScreenshotUploadError::Kind::processingFailed)

@@ -416,6 +416,37 @@ private slots:
 
     // The localizations could not be read: the screen says so instead of showing a set
     // without screenshots, and an upload meanwhile fails visibly instead of pending for ever.
+    // A host that failed or is busy judged nothing: the card and the report say so, and that
+    // trying later may help; only a refusal is told as one. The hosts answer with no body.
+    void aPartTheHostCouldNotTakeSaysWhy_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unavailable") << 503
+                                     << "App Store Connect's upload service is unavailable at the moment (HTTP 503); "
+                                        "trying again later may help";
+        QTest::newRow("busy") << 429
+                              << "App Store Connect's upload service is receiving too many requests (HTTP 429); "
+                                 "trying again later may help";
+        QTest::newRow("refused") << 403 << "App Store Connect's upload service refused the part (HTTP 403)";
+    }
+    void aPartTheHostCouldNotTakeSaysWhy()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        f->uploads.failNext(status, QByteArray());
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("late.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        ScreenshotCard *card = grid()->cards().last();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
+        QCOMPARE(card->overlayMessage(), reason);
+        QTRY_COMPARE(screen->editor()->management()->failureMessage(),
+                     QStringLiteral("\"late.png\" could not be uploaded: ") + reason);
+    }
+
     void aFailedLocalizationReadIsShown()
     {
         const QString localizations = QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations");
