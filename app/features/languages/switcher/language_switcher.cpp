@@ -1487,10 +1487,16 @@ int twoLineWidth(const QFontMetrics &metrics, const QString &text)
 QSize LanguageSwitcherButton::minimumSizeHint() const
 {
     // One minimum whichever of the app's languages is shown, as the hint.
-    const QFontMetrics names = m_name->fontMetrics();
-    int widestName = twoLineWidth(names, m_name->text());
-    for (const AppLanguage &language : m_appLanguages->availableLanguages.wrappedValue())
-        widestName = std::max(widestName, twoLineWidth(names, localeDisplayName(language.locale)));
+    // The bar asks for it more than once per layout; the names are measured
+    // again only once the languages or the font have changed.
+    if (!m_widestTwoLineName) {
+        const QFontMetrics names = m_name->fontMetrics();
+        int widest = twoLineWidth(names, m_name->text());
+        for (const AppLanguage &language : m_appLanguages->availableLanguages.wrappedValue())
+            widest = std::max(widest, twoLineWidth(names, localeDisplayName(language.locale)));
+        m_widestTwoLineName = widest;
+    }
+    const int widestName = *m_widestTwoLineName;
     QSize least = layout()->minimumSize();
     const QLayoutItem *column = layout()->itemAt(1);
     const int columnLeast = column ? column->minimumSize().width() : m_name->minimumSizeHint().width();
@@ -1520,8 +1526,16 @@ void LanguageSwitcherButton::paintEvent(QPaintEvent *)
     }
 }
 
+void LanguageSwitcherButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_widestTwoLineName.reset();
+    QPushButton::changeEvent(event);
+}
+
 void LanguageSwitcherButton::refresh()
 {
+    m_widestTwoLineName.reset();
     m_name->setText(localeDisplayName(m_appLanguages->currentLanguage().locale));
     m_count->setText(tr("%n language(s)", nullptr, int(m_appLanguages->availableLanguages.wrappedValue().size())));
     const bool unsaved = m_appLanguages->hasUnsavedChanges();

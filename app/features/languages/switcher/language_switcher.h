@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -289,6 +290,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
@@ -305,6 +307,9 @@ private:
     motion::HoverMotion *m_hover;
     QPointer<LanguageSwitcherSheet> m_sheet;
     bool m_compact = false;
+    // The least width that holds the longest of the names on two lines, as
+    // last measured: the languages or the font changing measure it again.
+    mutable std::optional<int> m_widestTwoLineName;
 };
 
 } // namespace tessaro
