@@ -106,7 +106,12 @@ QWidget *header(const QString &title, const QString &subtitle, QWidget *dialog)
                                       QObject::tr("Close"));
     close->setObjectName(QStringLiteral("closeButton"));
     QObject::connect(close, &QToolButton::clicked, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
-    row->addWidget(close, 0, Qt::AlignTop);
+    auto *closeHolder = new QWidget;
+    closeHolder->setObjectName(QStringLiteral("closeHolder"));
+    auto *closeColumn = new QVBoxLayout(closeHolder);
+    closeColumn->setContentsMargins(0, 0, 0, 0);
+    closeColumn->addWidget(close);
+    row->addWidget(closeHolder, 0, Qt::AlignTop);
     return header;
 }
 
@@ -414,6 +419,7 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     column->addWidget(m_searchHolder);
     column->addWidget(scrollArea(m_sections, QMargins(24, 20, 24, 20), 20), 1);
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, true});
+    keepClearOfChangeMark(content->findChild<QWidget *>(QStringLiteral("closeHolder")));
     rebuild();
 }
 

@@ -1005,7 +1005,11 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     close->setIconSize(QSize(22, 22));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    titleRow->addWidget(close);
+    auto *closeHolder = new QWidget;
+    auto *closeColumn = new QVBoxLayout(closeHolder);
+    closeColumn->setContentsMargins(0, 0, 0, 0);
+    closeColumn->addWidget(close);
+    titleRow->addWidget(closeHolder, 0, Qt::AlignTop);
     headerColumn->addLayout(titleRow);
     headerColumn->addWidget(searchBar());
     column->addWidget(header);
@@ -1029,6 +1033,7 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     // The user scrolling moves the cards anyway: the kept ones go with it.
     connect(scroll->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { dropKeptCards(); });
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, false});
+    keepClearOfChangeMark(closeHolder);
     fitHeader();
     rebuild();
 }

@@ -1,6 +1,7 @@
 #include "../app-information/app_information_fixture.h"
 #include "../../ui-kit/fake_entity.h"
 #include "app_language_aware.h"
+#include "change_indicator.h"
 #include "app_languages.h"
 #include "app_story_description.h"
 #include "settings_store.h"
@@ -1255,6 +1256,55 @@ private slots:
                                 .arg(sheet->height())
                                 .arg(sheet->footer()->height())));
         QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // The "Modified" mark in the form's top trailing corner and the sheet's
+    // Close both stand there: each is seen whole, neither under the other,
+    // in the sheet as it opens on this screen (short ones keep less air
+    // above the title).
+    void theChangeMarkStandsClearOfClose_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::newRow("language sheet") << false;
+        QTest::newRow("language manager") << true;
+    }
+    void theChangeMarkStandsClearOfClose()
+    {
+        QFETCH(bool, manager);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QWidget window;
+        LanguageListSheet *sheet = nullptr;
+        if (manager) {
+            window.resize(400, 200);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            sheet = new LanguageManagerSheet(languages, &window);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+            QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        } else {
+            sheet = openSheet(window, languages);
+        }
+        QVERIFY(sheet);
+        auto *close = sheet->findChild<QToolButton *>(QStringLiteral("closeButton"));
+        QVERIFY(close && close->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        const QRect closeBefore(close->mapTo(sheet, QPoint()), close->size());
+        QVERIFY(languages->addLanguage(QStringLiteral("fr-FR")));
+        QWidget *mark = sheet->formContainer()->changeIndicator();
+        QVERIFY(mark);
+        QTRY_VERIFY(mark->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        const QRect markAt(mark->mapTo(sheet, QPoint()), mark->size());
+        const QRect closeAt(close->mapTo(sheet, QPoint()), close->size());
+        QVERIFY2(!markAt.intersects(closeAt),
+                 qPrintable(QStringLiteral("mark %1,%2 %3x%4, close %5,%6 %7x%8")
+                                .arg(markAt.x()).arg(markAt.y()).arg(markAt.width()).arg(markAt.height())
+                                .arg(closeAt.x()).arg(closeAt.y()).arg(closeAt.width()).arg(closeAt.height())));
+        QVERIFY(sheet->rect().contains(markAt));
+        QVERIFY(markAt.width() >= mark->sizeHint().width() && markAt.height() >= mark->sizeHint().height());
+        // Close kept its place as the mark came.
+        QCOMPARE(closeAt, closeBefore);
     }
 
     void theListsFitANarrowSheet_data()
