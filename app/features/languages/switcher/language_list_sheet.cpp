@@ -612,15 +612,24 @@ void LanguageListSheet::keepFocusIn(QWidget *old, QWidget *lists, const QString 
         return entry->isEnabled() && (entry->focusPolicy() & Qt::TabFocus);
     };
     QPointer<QWidget> target;
+    // The same entry, also one that takes the keyboard only in its controls
+    // (a manager's row, by its check).
+    QWidget *same = nullptr;
     const QList<QWidget *> entries = lists->findChildren<QWidget *>();
-    for (QWidget *entry : entries)
-        if (!target && isListEntry(entry, lists) && entryKey(entry) == key && accepts(entry))
+    for (QWidget *entry : entries) {
+        if (!isListEntry(entry, lists) || entryKey(entry) != key)
+            continue;
+        if (!same)
+            same = entry;
+        if (!target && accepts(entry))
             target = entry;
+    }
     for (QWidget *entry : entries)
-        if (!target && isListEntry(entry, lists) && entry->accessibleName() == name && accepts(entry))
+        if (!target && !same && isListEntry(entry, lists) && entry->accessibleName() == name && accepts(entry))
             target = entry;
     // Within it, the same part where the entry still has it to take the keyboard.
-    for (QWidget *control : target ? target->findChildren<QWidget *>() : QList<QWidget *>())
+    QWidget *within = target ? target.data() : same;
+    for (QWidget *control : within ? within->findChildren<QWidget *>() : QList<QWidget *>())
         if (!part.isEmpty() && entryKey(control) == part && accepts(control) && !control->isHidden()) {
             target = control;
             break;

@@ -239,6 +239,11 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
                             tr("Edit this language")))
 {
     setObjectName(QStringLiteral("languageRow"));
+    m_select->setObjectName(QStringLiteral("languageSelect"));
+    // The row's one control always in sight: it shows when it holds the keyboard.
+    m_select->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;border-radius:4px;}"
+                                           "QToolButton:focus{border:2px solid %1;}")
+                                .arg(rgba(role(ColorRole::Accent, 0.8))));
     const QString name = localeDisplayName(m_language.locale);
     setAccessibleName(name);
     auto *row = new QHBoxLayout(this);
@@ -386,7 +391,7 @@ void LanguageRow::confirmRemoval()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
-                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
+                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); }, m_select);
 }
 
 void LanguageRow::confirmPrimary()
@@ -395,7 +400,7 @@ void LanguageRow::confirmPrimary()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Set Primary Language"), primaryMessage(locale), tr("Set as Primary"), false,
-                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
+                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); }, m_select);
 }
 
 LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)

@@ -319,11 +319,19 @@ private:
 } // namespace
 
 void confirmLanguageChange(QWidget *parent, const QString &title, const QString &message, const QString &action,
-                           bool destructive, std::function<void()> onConfirm)
+                           bool destructive, std::function<void()> onConfirm, QWidget *keyboardTo)
 {
     QMessageBox *box = kit::confirmationQuestion(parent, QMessageBox::Question, title, message, action, destructive,
                                                  std::move(onConfirm));
     box->setObjectName(QStringLiteral("languageConfirmation"));
+    if (keyboardTo) {
+        // Before the lists are built again for the change: the focus then
+        // goes on to the same entry in the new lists.
+        QObject::connect(box, &QDialog::finished, keyboardTo, [target = QPointer<QWidget>(keyboardTo)] {
+            if (target && target->isEnabled())
+                target->setFocus(Qt::OtherFocusReason);
+        });
+    }
     box->open();
 }
 
@@ -847,7 +855,7 @@ void ActiveLanguageCard::confirmRemoval()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
-                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
+                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); }, this);
 }
 
 void ActiveLanguageCard::confirmPrimary()
@@ -856,7 +864,7 @@ void ActiveLanguageCard::confirmPrimary()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Set Primary Language"), primaryMessage(locale), tr("Set as Primary"), false,
-                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
+                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); }, this);
 }
 
 AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages,

@@ -48,8 +48,11 @@ QString localeNameForUser(const QString &locale);
 QString englishLocaleName(const QString &locale);
 // Asks before a far-reaching change of the languages; `onConfirm` runs only
 // on the `action` button, while Enter and Escape keep things as they are.
+// However it is answered, the keyboard then goes to `keyboardTo` (the entry
+// asked from, or a control of it always in sight), never back to an action
+// that shows only under the pointer.
 void confirmLanguageChange(QWidget *parent, const QString &title, const QString &message, const QString &action,
-                           bool destructive, std::function<void()> onConfirm);
+                           bool destructive, std::function<void()> onConfirm, QWidget *keyboardTo = nullptr);
 // What confirming the removal of `locale` will do.
 QString removalMessage(const AppLanguages &languages, const QString &locale);
 // What confirming `locale` as the primary language will do.

@@ -9,6 +9,7 @@
 #include "theme.h"
 #include "unified_change_tracker.h"
 #include "event_turns.h"
+#include "focus_walk.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
 #include "language_list_sheet.h"
@@ -3611,6 +3612,92 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
         QVERIFY(!languages->hasUnsavedChanges());
+    }
+
+    // The star shows only under the pointer: the question it asks gives the
+    // keyboard back where it can be seen, however it was asked and
+    // answered: on the card itself, or on the row's check, which shows that
+    // it holds the keyboard. Never on the star, gone with the pointer.
+    void theKeyboardComesBackInSightAfterSetAsPrimary_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("card, clicked, set") << false << false << QStringLiteral("Set as Primary");
+        QTest::newRow("card, clicked, cancel") << false << false << QStringLiteral("Cancel");
+        QTest::newRow("card, keys, cancel") << false << true << QStringLiteral("Cancel");
+        QTest::newRow("card, keys, set") << false << true << QStringLiteral("Set as Primary");
+        QTest::newRow("manager, clicked, set") << true << false << QStringLiteral("Set as Primary");
+        QTest::newRow("manager, clicked, cancel") << true << false << QStringLiteral("Cancel");
+        QTest::newRow("manager, keys, cancel") << true << true << QStringLiteral("Cancel");
+    }
+    void theKeyboardComesBackInSightAfterSetAsPrimary()
+    {
+        QFETCH(bool, manager);
+        QFETCH(bool, byKeys);
+        QFETCH(QString, answer);
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        std::unique_ptr<LanguageListSheet> sheet;
+        if (manager)
+            sheet = std::make_unique<LanguageManagerSheet>(languages);
+        else
+            sheet = std::make_unique<LanguageSwitcherSheet>(languages);
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
+        const auto entryOf = [&](const QString &locale) -> QWidget * {
+            if (manager) {
+                for (LanguageRow *row : static_cast<LanguageManagerSheet *>(sheet.get())->rows())
+                    if (row->locale() == locale)
+                        return row;
+                return nullptr;
+            }
+            return activeCard(static_cast<LanguageSwitcherSheet *>(sheet.get()), locale);
+        };
+        const auto starOf = [](QWidget *entry) -> QToolButton * {
+            if (!entry)
+                return nullptr;
+            if (auto *row = qobject_cast<LanguageRow *>(entry))
+                return row->setPrimaryButton();
+            return static_cast<ActiveLanguageCard *>(entry)->setPrimaryButton();
+        };
+        const QString german = QStringLiteral("de-DE");
+        QTRY_VERIFY(starOf(entryOf(german)));
+        QToolButton *star = starOf(entryOf(german));
+        QVERIFY(testing::enter(entryOf(german)));
+        QTRY_VERIFY(star->isVisible());
+        if (byKeys) {
+            QVERIFY(testing::tabTo(star));
+            QTest::keyClick(star, Qt::Key_Space);
+        } else {
+            QVERIFY(testing::clickWhenReachable(star));
+        }
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    box->objectName() == QLatin1String("languageConfirmation"));
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        const QPointer<QMessageBox> asked(box);
+        answerConfirmation(answer);
+        QTRY_VERIFY(!asked || !asked->isVisible());
+        QTRY_VERIFY(sheet->isActiveWindow());
+        QVERIFY(testing::runQueuedWork());
+        // The pointer went to the answer, off the card.
+        if (entryOf(german))
+            testing::leave(entryOf(german), sheet->searchBar());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale,
+                 answer == QLatin1String("Cancel") ? QStringLiteral("en-US") : german);
+        // The control the keyboard goes back to as the sheet is the user's window again.
+        QWidget *focused = sheet->focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused != starOf(entryOf(german)), qPrintable(focused->accessibleName()));
+        QVERIFY2(focused->isVisible(), qPrintable(QStringLiteral("%1 %2").arg(
+                                           QString::fromLatin1(focused->metaObject()->className()), focused->objectName())));
+        // The card itself; in the manager, the row's check, which draws an
+        // outline while it holds the keyboard.
+        if (manager)
+            QCOMPARE(focused, static_cast<LanguageRow *>(entryOf(german))->selectionButton());
+        else
+            QCOMPARE(focused, entryOf(german));
     }
 
     // Set as Primary marks the new primary where its card stands: under the
