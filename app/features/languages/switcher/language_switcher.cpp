@@ -935,6 +935,10 @@ AvailableLanguageCard::~AvailableLanguageCard()
 
 void AvailableLanguageCard::hold(bool held)
 {
+    // The place kept for a language just added stays off once the save
+    // ends: it adds nothing, and its language is among the version's.
+    if (m_added)
+        return;
     holdLanguageAddition(this, m_locale, held);
 }
 
