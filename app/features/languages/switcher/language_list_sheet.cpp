@@ -625,7 +625,7 @@ void LanguageListSheet::keepFocusIn(QWidget *old, QWidget *lists, const QString 
             target = entry;
     }
     for (QWidget *entry : entries)
-        if (!target && !same && isListEntry(entry, lists) && entry->accessibleName() == name && accepts(entry))
+        if (!target && isListEntry(entry, lists) && entry->accessibleName() == name && accepts(entry))
             target = entry;
     // Within it, the same part where the entry still has it to take the keyboard.
     QWidget *within = target ? target.data() : same;
