@@ -246,11 +246,8 @@ bool AppLanguages::hasUnsavedChanges() const
 
 QString AppLanguages::changeDescription() const
 {
-    QStringList parts;
-    // The new primary is named: the bar may be all that is in sight of the
-    // change, and it says which language the save makes primary.
-    if (primaryLanguage.hasChanged())
-        parts.append(tr("primary language %1").arg(localeDisplayName(primaryLanguage.wrappedValue().locale)));
+    // The bar may be all that is in sight of the change: it reads as one
+    // sentence, and names the language the save makes primary.
     // The languages to add and to remove are what changed in the list: the
     // list is named itself only where they do not tell its change.
     QStringList listChanges;
@@ -258,10 +255,17 @@ QString AppLanguages::changeDescription() const
         listChanges.append(tr("%n language(s) to add", nullptr, int(pendingAdditions.wrappedValue().size())));
     if (pendingRemovals.hasChanged() && !pendingRemovals.wrappedValue().isEmpty())
         listChanges.append(tr("%n language(s) to remove", nullptr, int(pendingRemovals.wrappedValue().size())));
-    if (listChanges.isEmpty() && languagesChanged())
-        listChanges.append(QStringLiteral("available languages"));
-    parts.append(listChanges);
-    return parts.isEmpty() ? QStringLiteral("language settings") : parts.join(QStringLiteral(", "));
+    const QString list = listChanges.join(tr(" and ", "between the languages to add and those to remove"));
+    if (primaryLanguage.hasChanged()) {
+        const QString primary = localeDisplayName(primaryLanguage.wrappedValue().locale);
+        return list.isEmpty() ? tr("The primary language becomes %1.").arg(primary)
+                              : tr("The primary language becomes %1, with %2.").arg(primary, list);
+    }
+    if (!list.isEmpty())
+        return tr("%1.", "the languages to add or remove, as a sentence").arg(list);
+    if (languagesChanged())
+        return tr("The available languages changed.");
+    return QStringLiteral("language settings");
 }
 
 vantro::ValidationResult AppLanguages::validationResult() const

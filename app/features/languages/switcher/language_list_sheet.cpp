@@ -1,6 +1,7 @@
 #include "language_list_sheet.h"
 #include "list_text.h"
 
+#include "change_indicator.h"
 #include "app_language_aware.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
@@ -314,8 +315,38 @@ QList<AppLanguage> LanguageListSheet::inShownOrder(const QList<AppLanguage> &lis
     return shown;
 }
 
+void LanguageListSheet::keepClearOfChangeMark(QWidget *holder)
+{
+    m_closeHolder = holder;
+    holder->installEventFilter(this);
+    if (QWidget *mark = m_form ? m_form->changeIndicator() : nullptr)
+        mark->installEventFilter(this);
+    clearChangeMark();
+}
+
+void LanguageListSheet::clearChangeMark()
+{
+    QWidget *mark = m_form ? m_form->changeIndicator() : nullptr;
+    if (!m_closeHolder || !mark || !m_closeHolder->layout())
+        return;
+    // The mark keeps its place whether it shows or not, and so does Close:
+    // nothing moves as the first change comes.
+    constexpr int kGap = 4;
+    QLayout *column = m_closeHolder->layout();
+    const int kept = column->contentsMargins().top();
+    const int start = m_closeHolder->mapTo(this, QPoint()).y();
+    const int markEnd = mark->mapTo(this, QPoint(0, mark->height())).y();
+    const int room = std::max(0, markEnd + kGap - start);
+    // Touched only on a change: each change asks for another layout.
+    if (room != kept)
+        column->setContentsMargins(0, room, 0, 0);
+}
+
 bool LanguageListSheet::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == m_closeHolder || (m_form && watched == m_form->changeIndicator())) &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        clearChangeMark();
     if (watched == m_footer && event->type() == QEvent::Resize)
         keepFooterRoom();
     return QDialog::eventFilter(watched, event);
@@ -580,15 +611,24 @@ void LanguageListSheet::keepFocusIn(QWidget *old, QWidget *lists, const QString 
         return entry->isEnabled() && (entry->focusPolicy() & Qt::TabFocus);
     };
     QPointer<QWidget> target;
+    // The same entry, also one that takes the keyboard only in its controls
+    // (a manager's row, by its check).
+    QWidget *same = nullptr;
     const QList<QWidget *> entries = lists->findChildren<QWidget *>();
-    for (QWidget *entry : entries)
-        if (!target && isListEntry(entry, lists) && entryKey(entry) == key && accepts(entry))
+    for (QWidget *entry : entries) {
+        if (!isListEntry(entry, lists) || entryKey(entry) != key)
+            continue;
+        if (!same)
+            same = entry;
+        if (!target && accepts(entry))
             target = entry;
+    }
     for (QWidget *entry : entries)
         if (!target && isListEntry(entry, lists) && entry->accessibleName() == name && accepts(entry))
             target = entry;
     // Within it, the same part where the entry still has it to take the keyboard.
-    for (QWidget *control : target ? target->findChildren<QWidget *>() : QList<QWidget *>())
+    QWidget *within = target ? target.data() : same;
+    for (QWidget *control : within ? within->findChildren<QWidget *>() : QList<QWidget *>())
         if (!part.isEmpty() && entryKey(control) == part && accepts(control) && !control->isHidden()) {
             target = control;
             break;

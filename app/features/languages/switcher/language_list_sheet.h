@@ -91,6 +91,10 @@ protected:
     // `withCopiedTextsNote`: while no save runs it tells what saving copies
     // into the languages added.
     QWidget *makeFooter(bool withCopiedTextsNote);
+    // `holder`, the box the sheet's Close stands in (top-aligned in its
+    // header), keeps room above it for the form's "Modified" mark in the
+    // corner, so neither covers the other.
+    void keepClearOfChangeMark(QWidget *holder);
     // Puts `lists` at the top of `holder`, in place of the lists shown before.
     void showLists(QVBoxLayout *holder, QWidget *lists);
     // Whether the lists are held still under a resting pointer.
@@ -155,6 +159,8 @@ private:
     bool m_closedWhileActive = false;
     // The view follows the rows in sight through a rebuild.
     bool m_keepsRowsInSight = false;
+    void clearChangeMark();
+    QPointer<QWidget> m_closeHolder;
     QPointer<QWidget> m_lists;
     // The area the lists scroll in.
     QPointer<QAbstractScrollArea> m_listArea;

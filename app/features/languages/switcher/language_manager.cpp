@@ -106,7 +106,12 @@ QWidget *header(const QString &title, const QString &subtitle, QWidget *dialog)
                                       QObject::tr("Close"));
     close->setObjectName(QStringLiteral("closeButton"));
     QObject::connect(close, &QToolButton::clicked, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
-    row->addWidget(close, 0, Qt::AlignTop);
+    auto *closeHolder = new QWidget;
+    closeHolder->setObjectName(QStringLiteral("closeHolder"));
+    auto *closeColumn = new QVBoxLayout(closeHolder);
+    closeColumn->setContentsMargins(0, 0, 0, 0);
+    closeColumn->addWidget(close);
+    row->addWidget(closeHolder, 0, Qt::AlignTop);
     return header;
 }
 
@@ -234,6 +239,11 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
                             tr("Edit this language")))
 {
     setObjectName(QStringLiteral("languageRow"));
+    m_select->setObjectName(QStringLiteral("languageSelect"));
+    // The row's one control always in sight: it shows when it holds the keyboard.
+    m_select->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;border-radius:4px;}"
+                                           "QToolButton:focus{border:2px solid %1;}")
+                                .arg(rgba(role(ColorRole::Accent, 0.8))));
     const QString name = localeDisplayName(m_language.locale);
     setAccessibleName(name);
     auto *row = new QHBoxLayout(this);
@@ -381,7 +391,7 @@ void LanguageRow::confirmRemoval()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
-                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
+                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); }, m_select);
 }
 
 void LanguageRow::confirmPrimary()
@@ -390,7 +400,7 @@ void LanguageRow::confirmPrimary()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Set Primary Language"), primaryMessage(locale), tr("Set as Primary"), false,
-                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
+                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); }, m_select);
 }
 
 LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent)
@@ -414,6 +424,7 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     column->addWidget(m_searchHolder);
     column->addWidget(scrollArea(m_sections, QMargins(24, 20, 24, 20), 20), 1);
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, true});
+    keepClearOfChangeMark(content->findChild<QWidget *>(QStringLiteral("closeHolder")));
     rebuild();
 }
 

@@ -319,11 +319,19 @@ private:
 } // namespace
 
 void confirmLanguageChange(QWidget *parent, const QString &title, const QString &message, const QString &action,
-                           bool destructive, std::function<void()> onConfirm)
+                           bool destructive, std::function<void()> onConfirm, QWidget *keyboardTo)
 {
     QMessageBox *box = kit::confirmationQuestion(parent, QMessageBox::Question, title, message, action, destructive,
                                                  std::move(onConfirm));
     box->setObjectName(QStringLiteral("languageConfirmation"));
+    if (keyboardTo) {
+        // Before the lists are built again for the change: the focus then
+        // goes on to the same entry in the new lists.
+        QObject::connect(box, &QDialog::finished, keyboardTo, [target = QPointer<QWidget>(keyboardTo)] {
+            if (target && target->isEnabled())
+                target->setFocus(Qt::OtherFocusReason);
+        });
+    }
     box->open();
 }
 
@@ -847,7 +855,7 @@ void ActiveLanguageCard::confirmRemoval()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Remove Language"), removalMessage(*languages, locale), tr("Remove"), true,
-                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); });
+                          [parent, languages, locale] { removeStoreLanguage(parent, languages, locale); }, this);
 }
 
 void ActiveLanguageCard::confirmPrimary()
@@ -856,7 +864,7 @@ void ActiveLanguageCard::confirmPrimary()
     const QString locale = m_language.locale;
     const QPointer<QWidget> parent = window();
     confirmLanguageChange(window(), tr("Set Primary Language"), primaryMessage(locale), tr("Set as Primary"), false,
-                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); });
+                          [parent, languages, locale] { setStorePrimaryLanguage(parent, languages, locale); }, this);
 }
 
 AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<AppLanguages> appLanguages,
@@ -927,6 +935,10 @@ AvailableLanguageCard::~AvailableLanguageCard()
 
 void AvailableLanguageCard::hold(bool held)
 {
+    // The place kept for a language just added stays off once the save
+    // ends: it adds nothing, and its language is among the version's.
+    if (m_added)
+        return;
     holdLanguageAddition(this, m_locale, held);
 }
 
@@ -1005,7 +1017,11 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     close->setIconSize(QSize(22, 22));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    titleRow->addWidget(close);
+    auto *closeHolder = new QWidget;
+    auto *closeColumn = new QVBoxLayout(closeHolder);
+    closeColumn->setContentsMargins(0, 0, 0, 0);
+    closeColumn->addWidget(close);
+    titleRow->addWidget(closeHolder, 0, Qt::AlignTop);
     headerColumn->addLayout(titleRow);
     headerColumn->addWidget(searchBar());
     column->addWidget(header);
@@ -1029,6 +1045,7 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     // The user scrolling moves the cards anyway: the kept ones go with it.
     connect(scroll->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { dropKeptCards(); });
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, false});
+    keepClearOfChangeMark(closeHolder);
     fitHeader();
     rebuild();
 }
@@ -1487,10 +1504,16 @@ int twoLineWidth(const QFontMetrics &metrics, const QString &text)
 QSize LanguageSwitcherButton::minimumSizeHint() const
 {
     // One minimum whichever of the app's languages is shown, as the hint.
-    const QFontMetrics names = m_name->fontMetrics();
-    int widestName = twoLineWidth(names, m_name->text());
-    for (const AppLanguage &language : m_appLanguages->availableLanguages.wrappedValue())
-        widestName = std::max(widestName, twoLineWidth(names, localeDisplayName(language.locale)));
+    // The bar asks for it more than once per layout; the names are measured
+    // again only once the languages or the font have changed.
+    if (!m_widestTwoLineName) {
+        const QFontMetrics names = m_name->fontMetrics();
+        int widest = twoLineWidth(names, m_name->text());
+        for (const AppLanguage &language : m_appLanguages->availableLanguages.wrappedValue())
+            widest = std::max(widest, twoLineWidth(names, localeDisplayName(language.locale)));
+        m_widestTwoLineName = widest;
+    }
+    const int widestName = *m_widestTwoLineName;
     QSize least = layout()->minimumSize();
     const QLayoutItem *column = layout()->itemAt(1);
     const int columnLeast = column ? column->minimumSize().width() : m_name->minimumSizeHint().width();
@@ -1520,8 +1543,16 @@ void LanguageSwitcherButton::paintEvent(QPaintEvent *)
     }
 }
 
+void LanguageSwitcherButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_widestTwoLineName.reset();
+    QPushButton::changeEvent(event);
+}
+
 void LanguageSwitcherButton::refresh()
 {
+    m_widestTwoLineName.reset();
     m_name->setText(localeDisplayName(m_appLanguages->currentLanguage().locale));
     m_count->setText(tr("%n language(s)", nullptr, int(m_appLanguages->availableLanguages.wrappedValue().size())));
     const bool unsaved = m_appLanguages->hasUnsavedChanges();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -47,8 +48,11 @@ QString localeNameForUser(const QString &locale);
 QString englishLocaleName(const QString &locale);
 // Asks before a far-reaching change of the languages; `onConfirm` runs only
 // on the `action` button, while Enter and Escape keep things as they are.
+// However it is answered, the keyboard then goes to `keyboardTo` (the entry
+// asked from, or a control of it always in sight), never back to an action
+// that shows only under the pointer.
 void confirmLanguageChange(QWidget *parent, const QString &title, const QString &message, const QString &action,
-                           bool destructive, std::function<void()> onConfirm);
+                           bool destructive, std::function<void()> onConfirm, QWidget *keyboardTo = nullptr);
 // What confirming the removal of `locale` will do.
 QString removalMessage(const AppLanguages &languages, const QString &locale);
 // What confirming `locale` as the primary language will do.
@@ -289,6 +293,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
@@ -305,6 +310,9 @@ private:
     motion::HoverMotion *m_hover;
     QPointer<LanguageSwitcherSheet> m_sheet;
     bool m_compact = false;
+    // The least width that holds the longest of the names on two lines, as
+    // last measured: the languages or the font changing measure it again.
+    mutable std::optional<int> m_widestTwoLineName;
 };
 
 } // namespace tessaro

@@ -169,7 +169,7 @@ private slots:
         QVERIFY(languages.addLanguage(QStringLiteral("ja")));
         QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()).last(), QStringLiteral("ja"));
         QCOMPARE(languages.pendingAdditions.wrappedValue(), QSet<QString>{QStringLiteral("ja")});
-        QCOMPARE(languages.changeDescription(), QStringLiteral("1 language to add"));
+        QCOMPARE(languages.changeDescription(), QStringLiteral("1 language to add."));
 
         // Duplicates are refused, even one marked for removal.
         languages.removeLanguage(QStringLiteral("fr-FR"));
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(languages.pendingAdditions.wrappedValue().isEmpty());
         languages.removeLanguage(QStringLiteral("en-US"));
         QVERIFY(!languages.isMarkedForRemoval(QStringLiteral("en-US")));
-        QCOMPARE(languages.changeDescription(), QStringLiteral("1 language to remove"));
+        QCOMPARE(languages.changeDescription(), QStringLiteral("1 language to remove."));
 
         // A language marked for removal cannot become primary; another can.
         languages.setPrimaryLanguage(QStringLiteral("fr-FR"));
@@ -213,38 +213,39 @@ private slots:
     // The summary of what is unsaved names only what changed: a new primary
     // language turns the flags of the listed languages too, which is no
     // change of which languages the app has. A new primary is named, so the
-    // bar alone tells which language the save makes primary.
+    // bar alone tells which language the save makes primary; the bar reads
+    // it as one sentence.
     void theSummaryNamesOnlyWhatChanged_data()
     {
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("summary");
         QTest::newRow("primary only") << QStringList{QStringLiteral("primary de-DE")}
-                                      << QStringLiteral("primary language Deutsch (Deutschland)");
+                                      << QStringLiteral("The primary language becomes Deutsch (Deutschland).");
         QTest::newRow("primary and back") << QStringList{QStringLiteral("primary de-DE"),
                                                          QStringLiteral("primary en-US")}
                                           << QStringLiteral("language settings");
         QTest::newRow("primary and an addition")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja")}
-            << QStringLiteral("primary language français (France), 1 language to add");
+            << QStringLiteral("The primary language becomes français (France), with 1 language to add.");
         // A language made primary as it is added is named as the new primary.
         QTest::newRow("an addition made primary") << QStringList{QStringLiteral("add ja"), QStringLiteral("primary ja")}
-                                                  << QStringLiteral("primary language 日本語, 1 language to add");
+                                                  << QStringLiteral("The primary language becomes 日本語, with 1 language to add.");
         QTest::newRow("primary and a removal")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("remove de-DE")}
-            << QStringLiteral("primary language français (France), 1 language to remove");
+            << QStringLiteral("The primary language becomes français (France), with 1 language to remove.");
         // The additions and removals are the list's change: the list is not
         // named besides them.
-        QTest::newRow("an addition") << QStringList{QStringLiteral("add ja")} << QStringLiteral("1 language to add");
+        QTest::newRow("an addition") << QStringList{QStringLiteral("add ja")} << QStringLiteral("1 language to add.");
         QTest::newRow("two additions") << QStringList{QStringLiteral("add ja"), QStringLiteral("add ko")}
-                                       << QStringLiteral("2 languages to add");
+                                       << QStringLiteral("2 languages to add.");
         QTest::newRow("a removal") << QStringList{QStringLiteral("remove de-DE")}
-                                   << QStringLiteral("1 language to remove");
+                                   << QStringLiteral("1 language to remove.");
         QTest::newRow("an addition and a removal")
             << QStringList{QStringLiteral("add ja"), QStringLiteral("remove de-DE")}
-            << QStringLiteral("1 language to add, 1 language to remove");
+            << QStringLiteral("1 language to add and 1 language to remove.");
         QTest::newRow("all three")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja"), QStringLiteral("remove de-DE")}
-            << QStringLiteral("primary language français (France), 1 language to add, 1 language to remove");
+            << QStringLiteral("The primary language becomes français (France), with 1 language to add and 1 language to remove.");
         QTest::newRow("an addition taken back") << QStringList{QStringLiteral("add ja"), QStringLiteral("remove ja")}
                                                 << QStringLiteral("language settings");
     }
@@ -357,7 +358,7 @@ private slots:
         QVERIFY(languages.isMarkedForRemoval(QStringLiteral("fr-FR")));
         QCOMPARE(languages.appStoreVersionLocalizationId(QStringLiteral("it")), QStringLiteral("new-vl-1"));
         QCOMPARE(languages.changeDescription(),
-                 QStringLiteral("1 language to add, 1 language to remove"));
+                 QStringLiteral("1 language to add and 1 language to remove."));
 
         // The retry does not create "it" again.
         service->calls.clear();

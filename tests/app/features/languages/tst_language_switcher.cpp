@@ -1,6 +1,7 @@
 #include "../app-information/app_information_fixture.h"
 #include "../../ui-kit/fake_entity.h"
 #include "app_language_aware.h"
+#include "change_indicator.h"
 #include "app_languages.h"
 #include "app_story_description.h"
 #include "settings_store.h"
@@ -8,6 +9,7 @@
 #include "theme.h"
 #include "unified_change_tracker.h"
 #include "event_turns.h"
+#include "focus_walk.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
 #include "language_list_sheet.h"
@@ -1255,6 +1257,55 @@ private slots:
                                 .arg(sheet->height())
                                 .arg(sheet->footer()->height())));
         QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // The "Modified" mark in the form's top trailing corner and the sheet's
+    // Close both stand there: each is seen whole, neither under the other,
+    // in the sheet as it opens on this screen (short ones keep less air
+    // above the title).
+    void theChangeMarkStandsClearOfClose_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::newRow("language sheet") << false;
+        QTest::newRow("language manager") << true;
+    }
+    void theChangeMarkStandsClearOfClose()
+    {
+        QFETCH(bool, manager);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        QWidget window;
+        LanguageListSheet *sheet = nullptr;
+        if (manager) {
+            window.resize(400, 200);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            sheet = new LanguageManagerSheet(languages, &window);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+            QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        } else {
+            sheet = openSheet(window, languages);
+        }
+        QVERIFY(sheet);
+        auto *close = sheet->findChild<QToolButton *>(QStringLiteral("closeButton"));
+        QVERIFY(close && close->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        const QRect closeBefore(close->mapTo(sheet, QPoint()), close->size());
+        QVERIFY(languages->addLanguage(QStringLiteral("fr-FR")));
+        QWidget *mark = sheet->formContainer()->changeIndicator();
+        QVERIFY(mark);
+        QTRY_VERIFY(mark->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        const QRect markAt(mark->mapTo(sheet, QPoint()), mark->size());
+        const QRect closeAt(close->mapTo(sheet, QPoint()), close->size());
+        QVERIFY2(!markAt.intersects(closeAt),
+                 qPrintable(QStringLiteral("mark %1,%2 %3x%4, close %5,%6 %7x%8")
+                                .arg(markAt.x()).arg(markAt.y()).arg(markAt.width()).arg(markAt.height())
+                                .arg(closeAt.x()).arg(closeAt.y()).arg(closeAt.width()).arg(closeAt.height())));
+        QVERIFY(sheet->rect().contains(markAt));
+        QVERIFY(markAt.width() >= mark->sizeHint().width() && markAt.height() >= mark->sizeHint().height());
+        // Close kept its place as the mark came.
+        QCOMPARE(closeAt, closeBefore);
     }
 
     void theListsFitANarrowSheet_data()
@@ -3561,6 +3612,92 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
         QVERIFY(!languages->hasUnsavedChanges());
+    }
+
+    // The star shows only under the pointer: the question it asks gives the
+    // keyboard back where it can be seen, however it was asked and
+    // answered: on the card itself, or on the row's check, which shows that
+    // it holds the keyboard. Never on the star, gone with the pointer.
+    void theKeyboardComesBackInSightAfterSetAsPrimary_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("card, clicked, set") << false << false << QStringLiteral("Set as Primary");
+        QTest::newRow("card, clicked, cancel") << false << false << QStringLiteral("Cancel");
+        QTest::newRow("card, keys, cancel") << false << true << QStringLiteral("Cancel");
+        QTest::newRow("card, keys, set") << false << true << QStringLiteral("Set as Primary");
+        QTest::newRow("manager, clicked, set") << true << false << QStringLiteral("Set as Primary");
+        QTest::newRow("manager, clicked, cancel") << true << false << QStringLiteral("Cancel");
+        QTest::newRow("manager, keys, cancel") << true << true << QStringLiteral("Cancel");
+    }
+    void theKeyboardComesBackInSightAfterSetAsPrimary()
+    {
+        QFETCH(bool, manager);
+        QFETCH(bool, byKeys);
+        QFETCH(QString, answer);
+        auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        std::unique_ptr<LanguageListSheet> sheet;
+        if (manager)
+            sheet = std::make_unique<LanguageManagerSheet>(languages);
+        else
+            sheet = std::make_unique<LanguageSwitcherSheet>(languages);
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
+        const auto entryOf = [&](const QString &locale) -> QWidget * {
+            if (manager) {
+                for (LanguageRow *row : static_cast<LanguageManagerSheet *>(sheet.get())->rows())
+                    if (row->locale() == locale)
+                        return row;
+                return nullptr;
+            }
+            return activeCard(static_cast<LanguageSwitcherSheet *>(sheet.get()), locale);
+        };
+        const auto starOf = [](QWidget *entry) -> QToolButton * {
+            if (!entry)
+                return nullptr;
+            if (auto *row = qobject_cast<LanguageRow *>(entry))
+                return row->setPrimaryButton();
+            return static_cast<ActiveLanguageCard *>(entry)->setPrimaryButton();
+        };
+        const QString german = QStringLiteral("de-DE");
+        QTRY_VERIFY(starOf(entryOf(german)));
+        QToolButton *star = starOf(entryOf(german));
+        QVERIFY(testing::enter(entryOf(german)));
+        QTRY_VERIFY(star->isVisible());
+        if (byKeys) {
+            QVERIFY(testing::tabTo(star));
+            QTest::keyClick(star, Qt::Key_Space);
+        } else {
+            QVERIFY(testing::clickWhenReachable(star));
+        }
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    box->objectName() == QLatin1String("languageConfirmation"));
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        const QPointer<QMessageBox> asked(box);
+        answerConfirmation(answer);
+        QTRY_VERIFY(!asked || !asked->isVisible());
+        QTRY_VERIFY(sheet->isActiveWindow());
+        QVERIFY(testing::runQueuedWork());
+        // The pointer went to the answer, off the card.
+        if (entryOf(german))
+            testing::leave(entryOf(german), sheet->searchBar());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languages->primaryLanguage.wrappedValue().locale,
+                 answer == QLatin1String("Cancel") ? QStringLiteral("en-US") : german);
+        // The control the keyboard goes back to as the sheet is the user's window again.
+        QWidget *focused = sheet->focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused != starOf(entryOf(german)), qPrintable(focused->accessibleName()));
+        QVERIFY2(focused->isVisible(), qPrintable(QStringLiteral("%1 %2").arg(
+                                           QString::fromLatin1(focused->metaObject()->className()), focused->objectName())));
+        // The card itself; in the manager, the row's check, which draws an
+        // outline while it holds the keyboard.
+        if (manager)
+            QCOMPARE(focused, static_cast<LanguageRow *>(entryOf(german))->selectionButton());
+        else
+            QCOMPARE(focused, entryOf(german));
     }
 
     // Set as Primary marks the new primary where its card stands: under the
