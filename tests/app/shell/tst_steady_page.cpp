@@ -313,8 +313,21 @@ private slots:
     // App Information opened afresh: its first frame is the settled one,
     // App Essentials whole at its final height, not a card that grows a
     // frame later as a row in it turns to stand its parts one above the other.
+    void theFirstFrameShownIsTheSettledOne_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised") << QSize();
+        QTest::newRow("640x480") << QSize(640, 480);
+    }
     void theFirstFrameShownIsTheSettledOne()
     {
+        QFETCH(QSize, size);
+        if (size.isValid()) {
+            m_shell.window->showNormal();
+            m_shell.window->resize(size);
+            QTRY_COMPARE(m_shell.window->size(), size);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
         QVERIFY(m_shell.open(SidebarItem::appReview));
         QVERIFY(testing::waitUntilIdle(m_shell.window.get()).idle);
         testing::PlaceLog places(m_shell.window.get(), testing::PlaceLog::At::frames, [this] {
