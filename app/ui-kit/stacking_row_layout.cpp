@@ -38,6 +38,33 @@ QSize StackingRowLayout::minimumSize() const
     return QSize(widest + margins.left() + margins.right(), QBoxLayout::minimumSize().height());
 }
 
+bool StackingRowLayout::hasHeightForWidth() const
+{
+    return true;
+}
+
+int StackingRowLayout::heightForWidth(int width) const
+{
+    const bool stacked = width < rowWidth();
+    if (stacked == (direction() == TopToBottom))
+        return QBoxLayout::hasHeightForWidth() ? QBoxLayout::heightForWidth(width) : QBoxLayout::sizeHint().height();
+    const QMargins margins = contentsMargins();
+    const int inner = std::max(0, width - margins.left() - margins.right());
+    int height = 0;
+    int shown = 0;
+    for (int i = 0; i < count(); ++i) {
+        QLayoutItem *item = itemAt(i);
+        if (item->isEmpty())
+            continue;
+        const int own = stacked && item->hasHeightForWidth() ? item->heightForWidth(inner) : item->sizeHint().height();
+        height = stacked ? height + own : std::max(height, own);
+        ++shown;
+    }
+    if (stacked)
+        height += std::max(0, shown - 1) * std::max(0, spacing());
+    return height + margins.top() + margins.bottom();
+}
+
 void StackingRowLayout::setGeometry(const QRect &rect)
 {
     const Direction wanted = rect.width() < rowWidth() ? TopToBottom : LeftToRight;

@@ -15,6 +15,11 @@ public:
 
     QSize minimumSize() const override;
     void setGeometry(const QRect &rect) override;
+    // The height at a width, standing the way it runs at that width: the
+    // page gives the row that height in the pass that gives it the width,
+    // so a row that turns there is painted settled from its first frame.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
     // The width the items need side by side, margins included.
     int rowWidth() const;

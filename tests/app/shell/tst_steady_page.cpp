@@ -1,6 +1,7 @@
 // App Information in a small maximised window, at the screen's own scale
 // and magnified: the floating save prompt that typing brings finds room away
 // from the field typed in, the field after it and the point clicked.
+#include "app_essentials_section.h"
 #include "app_store_information_view.h"
 #include "application_service.h"
 #include "detail_content_view.h"
@@ -307,6 +308,40 @@ private slots:
         QCOMPARE(onFrame(viewport).topLeft(), viewTop);
         QCOMPARE(page()->footRoom(), footRoom + prompt->listRoom());
         QVERIFY2(!cards().intersects(onFrame(page()->viewport())), "the open list reaches over the view");
+    }
+
+    // App Information opened afresh: its first frame is the settled one,
+    // App Essentials whole at its final height, not a card that grows a
+    // frame later as a row in it turns to stand its parts one above the other.
+    void theFirstFrameShownIsTheSettledOne_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised") << QSize();
+        QTest::newRow("640x480") << QSize(640, 480);
+    }
+    void theFirstFrameShownIsTheSettledOne()
+    {
+        QFETCH(QSize, size);
+        if (size.isValid()) {
+            m_shell.window->showNormal();
+            m_shell.window->resize(size);
+            QTRY_COMPARE(m_shell.window->size(), size);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+        QVERIFY(m_shell.open(SidebarItem::appReview));
+        QVERIFY(testing::waitUntilIdle(m_shell.window.get()).idle);
+        testing::PlaceLog places(m_shell.window.get(), testing::PlaceLog::At::frames, [this] {
+            AppStoreInformationView *shown = screen();
+            const auto *essentials = shown ? shown->findChild<AppEssentialsView *>() : nullptr;
+            return testing::PlaceLog::Places{
+                {u"App Essentials"_s, essentials ? testing::placeOf(essentials->parentWidget()) : std::nullopt}};
+        });
+        QVERIFY(openInformation());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QVERIFY(!places.trail(u"App Essentials"_s).isEmpty());
     }
 };
 

@@ -31,6 +31,57 @@ QFrame *divider()
     return line;
 }
 
+// How wide `row`'s items stand side by side, each at no less than it needs.
+int sideBySideWidth(const QBoxLayout *row, int spacing)
+{
+    int sideBySide = 0;
+    int shown = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem *item = row->itemAt(i);
+        if (item->isEmpty())
+            continue;
+        sideBySide += std::max(item->minimumSize().width(), item->sizeHint().width());
+        ++shown;
+    }
+    return sideBySide + std::max(0, shown - 1) * spacing;
+}
+
+// A row's layout that tells the page the height the row takes at a width,
+// standing as it will at that width: the page lays the row out at its final
+// height in the same pass that gives it its width, so the first frame shown
+// is the settled one, not one that grows once the row has turned.
+class ReflowingLayout final : public QBoxLayout {
+public:
+    ReflowingLayout(int spacing, QWidget *parent)
+        : QBoxLayout(QBoxLayout::LeftToRight, parent)
+        , m_sideBySideSpacing(spacing)
+    {
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const bool stacked = sideBySideWidth(this, m_sideBySideSpacing) > width;
+        if (stacked == (direction() == QBoxLayout::TopToBottom) && QBoxLayout::hasHeightForWidth())
+            return QBoxLayout::heightForWidth(width);
+        int height = 0;
+        int shown = 0;
+        for (int i = 0; i < count(); ++i) {
+            QLayoutItem *item = itemAt(i);
+            if (item->isEmpty())
+                continue;
+            const int own =
+                stacked && item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+            height = stacked ? height + own : std::max(height, own);
+            ++shown;
+        }
+        return height + (stacked ? std::max(0, shown - 1) * (m_sideBySideSpacing / 2) : 0);
+    }
+
+private:
+    int m_sideBySideSpacing;
+};
+
 // Its items side by side while they fit, one above the other when they do
 // not: a narrow window shows both whole instead of cutting the second off.
 // Its minimum width is that of the widest item, so it never holds the page
@@ -41,7 +92,7 @@ public:
         : QWidget(parent)
         , m_spacing(spacing)
     {
-        auto *row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        auto *row = new ReflowingLayout(spacing, this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(spacing);
     }
@@ -61,17 +112,8 @@ public:
     // when the direction changes, so a settled row does no more work.
     void reflow()
     {
-        int sideBySide = 0;
-        int shown = 0;
-        for (int i = 0; i < row()->count(); ++i) {
-            QLayoutItem *item = row()->itemAt(i);
-            if (item->isEmpty())
-                continue;
-            sideBySide += std::max(item->minimumSize().width(), item->sizeHint().width());
-            ++shown;
-        }
-        sideBySide += std::max(0, shown - 1) * m_spacing;
-        const auto direction = sideBySide <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        const auto direction =
+            sideBySideWidth(row(), m_spacing) <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
         if (row()->direction() != direction) {
             row()->setDirection(direction);
             row()->setSpacing(direction == QBoxLayout::LeftToRight ? m_spacing : m_spacing / 2);
@@ -82,6 +124,8 @@ public:
                 if (QWidget *item = row()->itemAt(i)->widget())
                     row()->setAlignment(item, alignment);
             updateGeometry();
+            // Its items where they now stand before the frame is painted.
+            row()->activate();
         }
     }
 
