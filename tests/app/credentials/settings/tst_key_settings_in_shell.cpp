@@ -657,17 +657,20 @@ private slots:
             QWidget *viewport = window.mainView()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"))->viewport();
             return viewport->rect().contains(QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()));
         };
-        SidebarRow *unseen = nullptr;
-        for (SidebarRow *row : window.mainView()->sidebar()->rows())
-            if (!unseen && !inSight(row))
-                unseen = row;
-        QVERIFY2(unseen, qPrintable(where()));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         // A window whose focus went with the page it showed takes the first
         // Tab itself, as the keyboard user's first press reaches it.
         if (!QApplication::focusWidget())
             QTest::keyClick(&window, Qt::Key_Tab);
+        // A row out of sight that the keys must still go to: the window gives
+        // its focus back to the row it had, where the sidebar left it, and
+        // Tab to a row already focused moves nothing.
+        SidebarRow *unseen = nullptr;
+        for (SidebarRow *row : window.mainView()->sidebar()->rows())
+            if (!unseen && !inSight(row) && row != QApplication::focusWidget())
+                unseen = row;
+        QVERIFY2(unseen, qPrintable(where()));
         QVERIFY(testing::tabTo(unseen, Qt::Key_Backtab));
         QTRY_VERIFY(inSight(unseen));
         // From there on the sidebar moves only as far as its new range makes it.
