@@ -128,9 +128,6 @@ PointerAnchor::~PointerAnchor()
         m_viewport->removeEventFilter(this);
     if (m_watchedPage)
         m_watchedPage->removeEventFilter(this);
-    for (const QPointer<QWidget> &part : std::as_const(m_parts))
-        if (part)
-            part->removeEventFilter(this);
     if (m_refused)
         m_refused->removeEventFilter(this);
     if (m_refusingWindow)
@@ -156,15 +153,6 @@ void PointerAnchor::setHoldsWhatIsPressed(bool holds)
         if (QGuiApplication::mouseButtons() != Qt::NoButton)
             holdPlaceOf(now);
     });
-}
-
-void PointerAnchor::watchLayoutsOf(QWidget *part)
-{
-    if (!part)
-        return;
-    m_parts.append(part);
-    if (m_watching)
-        part->installEventFilter(this);
 }
 
 void PointerAnchor::holdPlaceOf(QWidget *pressed)
@@ -396,9 +384,6 @@ void PointerAnchor::updateWatching()
         if (m_watchedPage)
             m_watchedPage->removeEventFilter(this);
         m_watchedPage = nullptr;
-        for (const QPointer<QWidget> &part : std::as_const(m_parts))
-            if (part)
-                part->removeEventFilter(this);
     }
     m_watching = watch;
     if (!watch) {
@@ -409,9 +394,6 @@ void PointerAnchor::updateWatching()
     m_watchedPage = page();
     if (m_watchedPage)
         m_watchedPage->installEventFilter(this);
-    m_parts.removeAll(nullptr);
-    for (const QPointer<QWidget> &part : std::as_const(m_parts))
-        part->installEventFilter(this);
 }
 
 bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
@@ -425,8 +407,7 @@ bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::LayoutRequest:
         // The page laid out anew: put back what moved before it is painted.
-        if (m_forwarding ||
-            (watched != viewport && watched != m_watchedPage && !m_parts.contains(qobject_cast<QWidget *>(watched))))
+        if (m_forwarding || (watched != viewport && watched != m_watchedPage))
             break;
         m_forwarding = true;
         QCoreApplication::sendEvent(watched, event);

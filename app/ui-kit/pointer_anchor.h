@@ -53,12 +53,6 @@ public:
     // place of what it pressed (the page changes as a field loses the focus).
     void setHoldsWhatIsPressed(bool holds);
 
-    // `part`, a piece of the page that lays itself out within a place that
-    // keeps its size (a list scrolling in its own card), changes the page as
-    // much as the page's own layouts: what comes under the resting pointer
-    // as `part` lays itself out is held and refused as it would be there.
-    void watchLayoutsOf(QWidget *part);
-
     // Names what a press on `widget` (and on what lies inside it) is aimed
     // at, for a page that builds its controls anew in place (a list's rows
     // listed again): a widget of the same name that came under a pointer at
@@ -137,8 +131,6 @@ private:
     bool m_swallowRelease = false;
     bool m_watching = false;
     QPointer<QWidget> m_watchedPage;
-    // The parts laid out on their own (watchLayoutsOf()), watched while the page is.
-    QList<QPointer<QWidget>> m_parts;
     bool m_adjusting = false;
     bool m_forwarding = false;
     QMetaObject::Connection m_pressWatch;

@@ -312,10 +312,6 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(page->verticalScrollBar(), &QScrollBar::actionTriggered, m_fileList,
             &FileListSection::releaseHeldHeight);
     connect(page->pointerAnchor(), &kit::PointerAnchor::letGo, m_fileList, &FileListSection::releaseHeldHeight);
-    // The list keeps its card's height as rows go and closes up within it:
-    // the row that comes under a pointer at rest there is refused as any
-    // other part of the page would be.
-    page->pointerAnchor()->watchLayoutsOf(m_fileList->list()->widget());
     // The page's refresh action, beside the Refresh button.
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, m_refresh, &QPushButton::click);

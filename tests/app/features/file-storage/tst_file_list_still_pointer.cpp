@@ -1,0 +1,312 @@
+#include "default_r2_storage_service.h"
+#include "event_turns.h"
+#include "file_list_section.h"
+#include "file_row_view.h"
+#include "file_upload_view.h"
+#include "focus_ring.h"
+#include "idle_work.h"
+#include "memory_secret_store.h"
+#include "offscreen_screen.h"
+#include "r2_manager.h"
+#include "s3rver_process.h"
+#include "settings_store.h"
+#include "wait_for.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace tessaro;
+
+namespace {
+
+// A text as the reader sees it: the marks that only keep characters on one
+// line dropped, blanks that do not break read as blanks.
+QString readerText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QChar(0x2060))
+            continue;
+        out += c == QChar(0x00A0) ? QChar(u' ') : c;
+    }
+    return out;
+}
+
+// Answers the next message box that shows by clicking, as the user would,
+// its destructive button (accept) or its cancel button, and keeps its question.
+class BoxAnswerer final : public QObject {
+public:
+    explicit BoxAnswerer(bool accept)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, accept] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                m_poll.stop();
+                question = readerText(box->text());
+                for (QAbstractButton *button : box->buttons()) {
+                    if (box->buttonRole(button) == (accept ? QMessageBox::DestructiveRole : QMessageBox::RejectRole)) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                }
+            }
+        });
+        m_poll.start(10);
+    }
+    QString question;
+
+private:
+    QTimer m_poll;
+};
+
+FileRowView *row(FileUploadView &view, const QString &name)
+{
+    for (FileRowView *candidate : view.fileList()->rows()) {
+        if (candidate->item().name == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// Calls `then` once `row` is hidden, out of the list, on the event loop's
+// next pass (when `armed`): before the layouts that follow are all done.
+class RowGone final : public QObject {
+public:
+    RowGone(QWidget *row, std::function<void()> then, bool armed)
+        : m_then(std::move(then))
+    {
+        if (armed)
+            row->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, m_then, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+void restPointer(QWidget *view, QPoint at)
+{
+    QTest::mouseMove(view, at);
+    QTRY_COMPARE(QCursor::pos(), view->mapToGlobal(at));
+}
+
+} // namespace
+
+// The file list under a pointer that rests, in a window as tall as a desktop
+// gives it: the whole window lies on the screen, where the still pointer's
+// rules see it.
+class TestFileListStillPointer : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { testing::useOffscreenScreen(QStringLiteral("file-list-still-pointer"), QSize(1800, 1200)); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void aClickWhereADeletedRowWasAsksNothing_data();
+    void aClickWhereADeletedRowWasAsksNothing();
+
+private:
+    std::unique_ptr<R2Manager> makeManager();
+    QStringList seedFiles(R2Manager &manager, int count);
+
+    fakes::S3rverProcess m_server;
+    QTemporaryDir m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<MemorySecretStore> m_secrets;
+};
+
+void TestFileListStillPointer::initTestCase()
+{
+    FocusRings::install();
+    QVERIFY2(m_server.start({"still"}), qPrintable(m_server.errorString()));
+}
+
+void TestFileListStillPointer::init()
+{
+    QFile::remove(m_dir.filePath(QStringLiteral("settings.ini")));
+    m_settings = std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.ini")));
+    m_secrets = std::make_unique<MemorySecretStore>();
+    // A pointer left over the page by the test before would hold it still.
+    QCursor::setPos(-100, -100);
+}
+
+std::unique_ptr<R2Manager> TestFileListStillPointer::makeManager()
+{
+    m_settings->setValue(QStringLiteral("r2_endpoint"), m_server.endpoint());
+    m_settings->setValue(QStringLiteral("r2_access_key_id"), QString::fromLatin1(fakes::S3rverProcess::accessKeyId));
+    m_settings->setValue(QStringLiteral("r2_bucket_name"), QStringLiteral("still"));
+    testing::waitFor(m_secrets->write(QStringLiteral("r2_secret_access_key"), fakes::S3rverProcess::secretAccessKey));
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    return manager;
+}
+
+// The bucket holding the files f00.txt, f01.txt … and nothing else; their names.
+QStringList TestFileListStillPointer::seedFiles(R2Manager &manager, int count)
+{
+    DefaultR2StorageService store;
+    store.setConfiguration(manager.currentConfiguration());
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    const QString local = m_dir.filePath(QStringLiteral("seed"));
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString key = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        QFile file(local);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(key.toUtf8());
+        file.close();
+        testing::waitFor(store.uploadFile(local, key));
+        names << key;
+    }
+    return names;
+}
+
+void TestFileListStillPointer::aClickWhereADeletedRowWasAsksNothing_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QSize>("window");
+    // The click comes once the rows moved under the pointer, before the page
+    // around them laid itself out: a pass of the event loop apart.
+    QTest::addColumn<bool>("betweenTheLayouts");
+    // The list holds every row: the rows below close up.
+    QTest::newRow("a short list") << 4 << QSize(1100, 1190) << false;
+    QTest::newRow("a short list, between the layouts") << 4 << QSize(1100, 1190) << true;
+    // The list scrolls in its card: the rows below close up within it.
+    QTest::newRow("a list that scrolls") << 30 << QSize(1100, 1190) << false;
+    QTest::newRow("a list that scrolls, between the layouts") << 30 << QSize(1100, 1190) << true;
+    QTest::newRow("a list that scrolls in a lower window") << 30 << QSize(1100, 900) << false;
+    QTest::newRow("a list that scrolls in a lower window, between the layouts") << 30 << QSize(1100, 900) << true;
+}
+
+// A row deleted with the mouse, its question answered by keys: the rows below
+// close up and the next one's Delete comes under the pointer that has not
+// moved. A click there without moving was aimed at the row that went; once
+// the pointer moves, a click on the new row's Delete asks about that row.
+void TestFileListStillPointer::aClickWhereADeletedRowWasAsksNothing()
+{
+    QFETCH(int, files);
+    QFETCH(QSize, window);
+    QFETCH(bool, betweenTheLayouts);
+    const auto manager = makeManager();
+    const QStringList names = seedFiles(*manager, files);
+    QVERIFY(names.size() == files);
+    const QString removed = names.at(0);
+    const QString next = names.at(1);
+    FileUploadView view(*manager);
+    view.move(0, 0);
+    view.resize(window);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(row(view, next));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QAbstractButton *bin = row(view, removed)->deleteButton();
+    const QPoint pointer = bin->mapTo(&view, bin->rect().center());
+    QVERIFY(view.rect().contains(pointer));
+    // Where the pointer rests, the window is what the screen shows.
+    QCOMPARE(QApplication::topLevelAt(view.mapToGlobal(pointer)), static_cast<QWidget *>(&view));
+    restPointer(&view, pointer);
+
+    QCOMPARE(view.childAt(pointer), static_cast<QWidget *>(bin));
+    QTest::mouseClick(bin, Qt::LeftButton, {}, bin->mapFrom(&view, pointer));
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(question);
+    QAbstractButton *remove = nullptr;
+    for (QAbstractButton *button : question->buttons())
+        if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+            remove = button;
+    QVERIFY(remove);
+    QTRY_VERIFY(question->isActiveWindow());
+    QTRY_VERIFY(question->focusWidget());
+    // Cancel has the focus: Shift+Tab goes to Delete, Space presses it.
+    QTest::keyClick(question->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(question->focusWidget(), static_cast<QWidget *>(remove));
+    // The row goes as the store answers: the moment the rows around it lay
+    // themselves out, the click comes where it was, as a quick hand's would.
+    bool ran = false;
+    bool clicked = false;
+    QString asked;
+    QByteArray underThen = "nothing";
+    RowGone gone(row(view, removed), [&] {
+        QWidget *rows = view.fileList()->list()->widget();
+        QCoreApplication::sendPostedEvents(rows, QEvent::LayoutRequest);
+        ran = true;
+        QWidget *under = view.childAt(pointer);
+        underThen = under ? under->metaObject()->className() : "ran, nothing under";
+        FileRowView *nextRow = row(view, next);
+        if (!nextRow || under != nextRow->deleteButton())
+            return;
+        BoxAnswerer no(false);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+        QTest::qWait(200);
+        asked = no.question;
+        clicked = true;
+    }, betweenTheLayouts);
+    QTest::keyClick(remove, Qt::Key_Space);
+    QTRY_VERIFY(!row(view, removed));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    if (betweenTheLayouts) {
+        QTRY_VERIFY(ran);
+        QVERIFY2(clicked, underThen.constData());
+        QCOMPARE(asked, QString());
+    }
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(testing::runQueuedWork());
+    // What stands under the still pointer now: the next row's Delete.
+    QTRY_COMPARE(view.childAt(pointer), static_cast<QWidget *>(row(view, next)->deleteButton()));
+
+    {
+        BoxAnswerer no(false);
+        ran = true;
+        QWidget *under = view.childAt(pointer);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+        QTest::qWait(200);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(no.question, QString());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+    QVERIFY(row(view, next));
+
+    // Moved onto it, a click is a click: the next row's own question.
+    const QPoint moved = pointer + QPoint(2, 0);
+    restPointer(&view, moved);
+    BoxAnswerer no(false);
+    QWidget *under = view.childAt(moved);
+    QCOMPARE(under, static_cast<QWidget *>(row(view, next)->deleteButton()));
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, moved));
+    QTRY_VERIFY(no.question.contains(next));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(row(view, next));
+}
+
+QTEST_MAIN(TestFileListStillPointer)
+#include "tst_file_list_still_pointer.moc"
