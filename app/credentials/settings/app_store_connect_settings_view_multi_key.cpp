@@ -928,6 +928,11 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshList()
     }
     m_details->setKey(standing.key, isActive, standing.failure, standing.unjudgedAt, standing.checking);
     m_detailsCard->show();
+    // Each level above the details lays itself out in the size it had until
+    // the one above resizes it, a turn of the event loop later: a frame
+    // drawn between them shows the details squeezed, their actions higher,
+    // for the outcome's reason taking its line under them.
+    kit::layOutNow(m_details);
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::closeForm()
