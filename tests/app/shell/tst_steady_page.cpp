@@ -10,6 +10,7 @@
 #include "idle_work.h"
 #include "offscreen_screen.h"
 #include "place_log.h"
+#include "pointer_anchor.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
 #include "tessaro_view.h"
@@ -308,6 +309,55 @@ private slots:
         QCOMPARE(onFrame(viewport).topLeft(), viewTop);
         QCOMPARE(page()->footRoom(), footRoom + prompt->listRoom());
         QVERIFY2(!cards().intersects(onFrame(page()->viewport())), "the open list reaches over the view");
+    }
+
+    // A change saved from the prompt while the view is at the page's end:
+    // the section's own bar closing far above the view lifts nothing in
+    // sight, and no blank is kept at the page's foot once it has closed.
+    void aSaveAtThePageEndLeavesNoBlankAtItsFoot_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised") << QSize();
+        QTest::newRow("640x480") << QSize(640, 480);
+    }
+    void aSaveAtThePageEndLeavesNoBlankAtItsFoot()
+    {
+        QFETCH(QSize, size);
+        if (size.isValid()) {
+            m_shell.window->showNormal();
+            m_shell.window->resize(size);
+            QTRY_COMPARE(m_shell.window->size(), size);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+        QVERIFY(row);
+        page()->ensureWidgetVisible(row->inputWidget());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(testing::type(row->inputWidget(), u"s"_s));
+        VantroSavePrompt *prompt = frame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QScrollBar *scroll = page()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY2(!onFrame(row).intersects(onFrame(page()->viewport())), "the field saved is in sight");
+        const auto pageEnd = [this] {
+            const QRect content = onFrame(page()->content());
+            return testing::Place(QRect(content.left(), content.bottom(), content.width(), 1));
+        };
+        const int blankBefore = onFrame(page()->viewport()).bottom() - pageEnd()->top();
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames,
+                                 [&] { return testing::PlaceLog::Places{{u"page end"_s, pageEnd()}}; });
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        // On its way elsewhere: a pointer resting on the prompt keeps it up.
+        testing::leave(prompt, m_shell.view()->sidebar());
+        QTRY_VERIFY(prompt->isHidden());
+        QTRY_VERIFY(!screen()->submissionManager()->hasUnsavedChanges());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(page()->pointerAnchor()->heldRoom(), 0);
+        QCOMPARE(onFrame(page()->viewport()).bottom() - pageEnd()->top(), blankBefore);
     }
 
     // App Information opened afresh: its first frame is the settled one,
