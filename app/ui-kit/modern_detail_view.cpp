@@ -194,12 +194,26 @@ void ModernDetailView::holdWorkInPlace()
 {
     if (!isVisible())
         return;
-    // Without a field in sight the page stays as the scroll range leaves it:
-    // what a pointer rests on after a Save it clicked on the floating bar
-    // came under it only as the bar left, and the user has not seen it.
+    // Without a field in sight, what is in sight stays where it is: a bar
+    // closing above the view would otherwise lift the page's end into it,
+    // and the room held there to keep the scroll where it was would stay
+    // as a blank at the page's foot. What a pointer rests on after a Save it
+    // clicked on the floating bar came under it only as the bar left: the
+    // page as the user saw it is what is held, not the pointer's place.
     QWidget *field = fieldInSight();
-    if (!field)
+    if (!field) {
+        // Something of the page's own in sight, not its blank end or a gap
+        // between its sections: one that moves with what lies above it.
+        const QRect view = viewport()->rect();
+        for (int step = 0; step < 8; ++step) {
+            QWidget *seen = viewport()->childAt(QPoint(view.center().x(), view.top() + view.height() * step / 8));
+            if (seen && seen != widget()) {
+                m_anchor->holdPlaceOfField(seen);
+                break;
+            }
+        }
         return;
+    }
     // Room closing below the field moves nothing of it, but the page's end
     // comes up: held, the field keeps the page from sliding down with it.
     m_anchor->holdPlaceOfField(field);

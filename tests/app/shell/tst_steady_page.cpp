@@ -10,6 +10,7 @@
 #include "idle_work.h"
 #include "offscreen_screen.h"
 #include "place_log.h"
+#include "pointer_anchor.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
 #include "tessaro_view.h"
@@ -308,6 +309,101 @@ private slots:
         QCOMPARE(onFrame(viewport).topLeft(), viewTop);
         QCOMPARE(page()->footRoom(), footRoom + prompt->listRoom());
         QVERIFY2(!cards().intersects(onFrame(page()->viewport())), "the open list reaches over the view");
+    }
+
+    // App Information opened afresh, the prompt not yet come: the readiness
+    // card stands from its first frame as tall as what it shows, not at the
+    // height its parts asked for before they went compact, and the band at
+    // the page's foot keeps that card's room and the prompt's, no more.
+    void theReadinessCardAtRestStandsAtWhatItShows()
+    {
+        QVERIFY(m_shell.open(SidebarItem::appReview));
+        QVERIFY(testing::waitUntilIdle(m_shell.window.get()).idle);
+        const auto cardOf = [this]() -> QWidget * {
+            return frame() ? frame()->floatingBar()->findChild<QWidget *>(u"readinessSlot"_s) : nullptr;
+        };
+        testing::PlaceLog opening(m_shell.window.get(), testing::PlaceLog::At::frames, [&cardOf] {
+            return testing::PlaceLog::Places{{u"card"_s, testing::placeOf(cardOf())}};
+        });
+        QVERIFY(openInformation());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QWidget *bar = frame()->floatingBar();
+        QWidget *card = cardOf();
+        QVERIFY(card && card->isVisible());
+        QVERIFY(frame()->savePrompt()->isHidden());
+        const QString grew = opening.moves();
+        QVERIFY2(grew.isEmpty(), qPrintable(grew));
+        int shown = 0;
+        for (QWidget *part : card->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (part->isVisible())
+                shown = std::max(shown, part->height());
+        QCOMPARE(card->height(), shown);
+        QCOMPARE(bar->height(), bar->heightForWidth(bar->width()));
+        const int foot = page()->viewport()->height();
+        // The prompt coming moves neither the card nor the page's foot.
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames,
+                                 [card] { return testing::PlaceLog::Places{{u"card"_s, testing::placeOf(card)}}; });
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+        QVERIFY(row);
+        QCursor::setPos(m_shell.view()->sidebar()->mapToGlobal(QPoint(4, 4)));
+        page()->ensureWidgetVisible(row->inputWidget());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(testing::type(row->inputWidget(), u"s"_s));
+        QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(page()->viewport()->height(), foot);
+    }
+
+    // A change saved from the prompt while the view is at the page's end:
+    // the section's own bar closing far above the view lifts nothing in
+    // sight, and no blank is kept at the page's foot once it has closed.
+    void aSaveAtThePageEndLeavesNoBlankAtItsFoot_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised") << QSize();
+        QTest::newRow("640x480") << QSize(640, 480);
+    }
+    void aSaveAtThePageEndLeavesNoBlankAtItsFoot()
+    {
+        QFETCH(QSize, size);
+        if (size.isValid()) {
+            m_shell.window->showNormal();
+            m_shell.window->resize(size);
+            QTRY_COMPARE(m_shell.window->size(), size);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+        QVERIFY(row);
+        page()->ensureWidgetVisible(row->inputWidget());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(testing::type(row->inputWidget(), u"s"_s));
+        VantroSavePrompt *prompt = frame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QScrollBar *scroll = page()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY2(!onFrame(row).intersects(onFrame(page()->viewport())), "the field saved is in sight");
+        const auto pageEnd = [this] {
+            const QRect content = onFrame(page()->content());
+            return testing::Place(QRect(content.left(), content.bottom(), content.width(), 1));
+        };
+        const int blankBefore = onFrame(page()->viewport()).bottom() - pageEnd()->top();
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames,
+                                 [&] { return testing::PlaceLog::Places{{u"page end"_s, pageEnd()}}; });
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        // On its way elsewhere: a pointer resting on the prompt keeps it up.
+        testing::leave(prompt, m_shell.view()->sidebar());
+        QTRY_VERIFY(prompt->isHidden());
+        QTRY_VERIFY(!screen()->submissionManager()->hasUnsavedChanges());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(page()->pointerAnchor()->heldRoom(), 0);
+        QCOMPARE(onFrame(page()->viewport()).bottom() - pageEnd()->top(), blankBefore);
     }
 
     // App Information opened afresh: its first frame is the settled one,

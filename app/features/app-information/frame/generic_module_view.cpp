@@ -218,6 +218,11 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
             releaseArrivals();
     });
     m_bar->installEventFilter(this);
+    // The readiness card settles what it asks for only as it is shown: its
+    // parts, told while hidden to go compact, tell nobody, and the bar
+    // placed before would keep their full-padded height as a taller card.
+    if (m_readiness)
+        m_readiness->installEventFilter(this);
     m_bar->raise();
     placeBar();
 }
@@ -382,7 +387,7 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
         return true;
     // The prompt takes its whole height the moment it shows: a click may
     // come before the bar's own layout request has been dealt with.
-    if (watched == m_prompt && event->type() == QEvent::Show)
+    if ((watched == m_prompt || watched == m_readiness) && event->type() == QEvent::Show)
         placeBar();
     if (watched == m_bar) {
         if (event->type() == QEvent::LayoutRequest)

@@ -4699,8 +4699,11 @@ private slots:
 
     // A save that ends moves nothing the user sees: not when the prompt
     // leaves with the room it kept at the page's end, and not while the
-    // section's own bar says it saves and closes. Every scroll position the
-    // page takes from the click on Save to rest counts, a bounce included.
+    // section's own bar says it saves and closes. Away from the end, every
+    // scroll position the page takes from the click on Save to rest counts,
+    // a bounce included. At the end, the section's bar closes far above the
+    // view: the scroll follows it so that what is in sight stays, every
+    // frame, where it stood, rather than lift the page's end into the view.
     void aSaveLeavesThePageWhereItIs_data()
     {
         QTest::addColumn<QSize>("size");
@@ -4770,6 +4773,25 @@ private slots:
         }
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
         const int before = bar->value();
+        // What is in sight on the page, save what holds the section's bar
+        // and so gets shorter as it closes.
+        QList<QPointer<QWidget>> inSight;
+        const QRect view(page->viewport()->mapToGlobal(QPoint(0, 0)), page->viewport()->size());
+        for (QWidget *shown : page->widget()->findChildren<QWidget *>())
+            if (shown->isVisible() && !shown->isAncestorOf(own) && shown != own && !own->isAncestorOf(shown) &&
+                view.intersects(*testing::placeOf(shown)))
+                inSight.append(shown);
+        QVERIFY(!atTheEnd || !inSight.isEmpty());
+        testing::PlaceLog places(frame, testing::PlaceLog::At::frames, [&inSight] {
+            testing::PlaceLog::Places now;
+            for (const QPointer<QWidget> &shown : inSight)
+                now.insert(QStringLiteral("%1 %2 %3")
+                               .arg(QString::fromLatin1(shown ? shown->metaObject()->className() : "gone"),
+                                    shown ? shown->objectName() : QString())
+                               .arg(quintptr(shown.data()), 0, 16),
+                           testing::placeOf(shown));
+            return now;
+        });
         QList<int> seen;
         // Heard only while `seen` lives: the screen scrolls again as it is taken down.
         QObject listening;
@@ -4784,6 +4806,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
         const auto settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
+        if (atTheEnd) {
+            const QString moved = places.moves();
+            QVERIFY2(moved.isEmpty(), qPrintable(moved));
+            return;
+        }
         QString moves;
         for (int value : seen)
             moves += QStringLiteral(" %1").arg(value - before);
