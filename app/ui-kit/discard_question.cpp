@@ -2,12 +2,15 @@
 
 #include "confirmation_question.h"
 #include "focus_return.h"
+#include "into_sight.h"
+#include "modern_detail_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextEdit>
 
 #include <QMessageBox>
@@ -29,6 +32,26 @@ void giveFocusBack(QWidget *target)
 {
     target->setFocus(Qt::OtherFocusReason);
     target->window()->activateWindow();
+}
+
+// The field given the focus back is shown too: the page may have been
+// scrolled to the section's bar, far from it, and typing would go on out of
+// sight. The page around it scrolls by the kit's rule, clear of what floats
+// over it.
+void bringFieldIntoSight(QWidget *field)
+{
+    QScrollArea *page = nullptr;
+    for (QWidget *around = field->parentWidget(); around && !page; around = around->parentWidget())
+        page = qobject_cast<QScrollArea *>(around);
+    if (!page)
+        return;
+    bringIntoSight(page, SightCause::later, [page = QPointer(page), field = QPointer(field)] {
+        if (!page || !field || !page->widget() || !page->widget()->isAncestorOf(field) || !field->isVisible())
+            return;
+        page->ensureWidgetVisible(field);
+        if (auto *detail = qobject_cast<ModernDetailView *>(page.data()))
+            detail->revealClearOfCover(field);
+    });
 }
 
 // The edits gone, typing goes on in the field they were made in, with the
@@ -84,6 +107,7 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
             if (canTakeFocus(edited)) {
                 clearSelection(edited);
                 giveFocusBack(edited);
+                bringFieldIntoSight(edited);
             }
             return;
         }
@@ -97,8 +121,10 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->setWindowModality(Qt::WindowModal);
         QObject::connect(notice, &QMessageBox::finished, notice, [edited] {
-            if (canTakeFocus(edited))
+            if (canTakeFocus(edited)) {
                 giveFocusBack(edited);
+                bringFieldIntoSight(edited);
+            }
         });
         notice->open();
     };

@@ -1,5 +1,6 @@
 #include "unsaved_changes_guard.h"
 
+#include "confirmation_question.h"
 #include "key_hand_over.h"
 
 #include <QApplication>
@@ -146,6 +147,7 @@ void UnsavedChangesGuard::askToSaveOrDiscard(bool byItself)
     save->setEnabled(problems.isEmpty());
     QPushButton *discard = box->addButton(tr("Discard"), QMessageBox::DestructiveRole);
     discard->setObjectName(QStringLiteral("unsavedChangesDiscard"));
+    showAsDestructive(discard);
     QPushButton *stay = box->addButton(tr("Stay"), QMessageBox::RejectRole);
     stay->setObjectName(QStringLiteral("unsavedChangesStay"));
     box->setDefaultButton(problems.isEmpty() ? save : stay);

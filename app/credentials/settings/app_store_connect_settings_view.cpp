@@ -2,6 +2,7 @@
 
 #include "app_store_connect_settings_entity.h"
 #include "app_store_connect_settings_view_multi_key.h"
+#include "confirmation_question.h"
 #include "pending_changes_indicator.h"
 #include "content_section.h"
 #include "kit_style.h"
@@ -38,6 +39,7 @@ void presentClearBox(QWidget *parent, std::function<void(bool)> decide)
     box->setWindowModality(Qt::WindowModal);
     QPushButton *clear =
         box->addButton(LegacyAppStoreConnectSettingsView::tr("Clear All Credentials"), QMessageBox::DestructiveRole);
+    kit::showAsDestructive(clear);
     QPushButton *cancel = box->addButton(LegacyAppStoreConnectSettingsView::tr("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

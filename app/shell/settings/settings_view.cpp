@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "confirmation_question.h"
 #include "motion.h"
 #include "sheet_fit.h"
 
@@ -443,6 +444,7 @@ void SettingsView::requestResetAll()
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     QPushButton *reset = box->addButton(tr("Reset All"), QMessageBox::DestructiveRole);
+    kit::showAsDestructive(reset);
     QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

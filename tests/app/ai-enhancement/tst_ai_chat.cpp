@@ -1,4 +1,5 @@
 #include "auto_smooth_scroll_text_view.h"
+#include "focus_ring.h"
 #include "llm_chat_service.h"
 #include "llm_chat_view.h"
 #include "modern_chat_input_view.h"
@@ -349,6 +350,52 @@ private slots:
         // The cleared rows fade out over the welcome card, then are gone.
         QTRY_VERIFY(std::all_of(cleared.cbegin(), cleared.cend(), [](const auto &row) { return row.isNull(); }));
         QTRY_VERIFY(!view.welcomeCard()->graphicsEffect());
+    }
+
+    // Enter in the question before a clear answers with Cancel, even with the
+    // focus moved onto Clear: only a deliberate press clears the conversation.
+    void enterInTheClearQuestionClearsNothing_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+    void enterInTheClearQuestionClearsNothing()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        FocusRings::install(); // as the application does: Enter presses the focused button
+        LLMChatView view;
+        view.chatService()->setTiming(10ms, 0ms);
+        view.resize(800, 700);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        type(view.input(), QStringLiteral("tips"));
+        QTest::mouseClick(view.input()->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(view.messageRows().size(), 2);
+        QTRY_VERIFY(!view.chatService()->isThinking());
+
+        QTest::mouseClick(view.clearButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.clearConfirmation() && view.clearConfirmation()->isVisible());
+        const QPointer<QMessageBox> box = view.clearConfirmation();
+        QAbstractButton *clear = nullptr;
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                clear = button;
+        QVERIFY(clear);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QVERIFY(box->focusWidget() != clear);
+        for (int i = 0; i < 4 && box->focusWidget() != clear; ++i)
+            QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(box->focusWidget(), clear);
+
+        QTest::keyClick(clear, key, modifiers);
+        QTRY_VERIFY(!box);
+        QCOMPARE(view.messageRows().size(), 2);
+        QCOMPARE(view.chatService()->messages().size(), 2);
     }
 
     // Cleared while thinking, the card fades out; a message sent before that

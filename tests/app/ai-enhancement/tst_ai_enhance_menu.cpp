@@ -1226,7 +1226,7 @@ private slots:
             << "custom" << QStringList{"TRANSLATE", "IMPROVE TEXT", "MARKETING"}
             << QStringList{"Translate to German", "Fix Grammar", "Make Concise", "Add Call-to-Action"};
         QTest::newRow("local translation titles by language")
-            << "local" << QStringList{"TRANSLATE"} << QStringList{"Translate to English"};
+            << "local" << QStringList{"TRANSLATE"} << QStringList{"Translate to French"};
     }
     void offeredKinds()
     {
@@ -1268,15 +1268,16 @@ private slots:
         AppStoryDescriptionExampleView examples;
         const auto menus = examples.menus();
         QCOMPARE(menus.size(), 4);
-        // The example's text is English and so is its language: no translation into it.
+        // The examples' texts are English and so is their language: no
+        // translation into it, the local one no more than the service's.
         QCOMPARE(sections(*menus.at(0)), (QStringList{"IMPROVE TEXT"}));
-        QCOMPARE(titles(*menus.at(1)), (QStringList{"Translate to Spanish", "Make Engaging", "Optimize for Marketing",
-                                                    "Add Call-to-Action"}));
+        QCOMPARE(titles(*menus.at(1)), (QStringList{"Make Engaging", "Optimize for Marketing", "Add Call-to-Action"}));
         QCOMPARE(sections(*menus.at(2)), QStringList{"SEO OPTIMIZATION"});
-        QCOMPARE(titles(*menus.at(3)), QStringList{"Translate to Spanish"});
+        QCOMPARE(titles(*menus.at(3)), QStringList{});
+        QCOMPARE(menus.at(3)->emptyMenuNote(),
+                 QStringLiteral("This text is already in English, so there is nothing to translate."));
         ContextSpecificUsageExample business;
-        QCOMPARE(titles(*business.menu()),
-                 (QStringList{"Translate to Spanish", "Improve Writing", "SEO Optimization"}));
+        QCOMPARE(titles(*business.menu()), (QStringList{"Improve Writing", "SEO Optimization"}));
     }
 
     void aDisabledMenuNeverShowsItsButton()

@@ -339,12 +339,34 @@ private slots:
         QCOMPARE(kind->transform(input, language), output);
     }
 
+    // The local translation's title names the language its result is in: the
+    // field's own, the one the result can be saved into.
+    void localTranslationSaysTheLanguageItTranslatesInto_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("resultSays");
+        QTest::newRow("German") << "de" << "Translate to German" << QStringLiteral("[Ins Deutsche übersetzt]");
+        QTest::newRow("Spanish") << "es" << "Translate to Spanish" << "[Translated to Spanish]";
+        QTest::newRow("English") << "en" << "Translate to English" << "[English Translation]";
+        QTest::newRow("Korean") << "ko" << "Translate to Korean" << "[Korean Translation]";
+    }
+    void localTranslationSaysTheLanguageItTranslatesInto()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, resultSays);
+        QCOMPARE(DynamicTranslationEnhancement::displayName(language), title);
+        const QString result = DynamicTranslationEnhancement().transform(QStringLiteral("An amazing app"), language);
+        QVERIFY2(result.contains(resultSays), qPrintable(result));
+    }
+
     void localTranslationTitlesAndLanguages()
     {
         QCOMPARE(DynamicTranslationEnhancement::displayName(QStringLiteral("en")),
-                 QStringLiteral("Translate to Spanish"));
-        QCOMPARE(DynamicTranslationEnhancement::displayName(QStringLiteral("fr")),
                  QStringLiteral("Translate to English"));
+        QCOMPARE(DynamicTranslationEnhancement::displayName(QStringLiteral("fr")),
+                 QStringLiteral("Translate to French"));
         QCOMPARE(DynamicTranslationEnhancement::displayName(QStringLiteral("xx")),
                  QStringLiteral("Translate to English"));
         const DynamicTranslationEnhancement kind;

@@ -1,3 +1,4 @@
+#include "focus_ring.h"
 #include "settings_registry.h"
 #include "settings_view.h"
 
@@ -5,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -136,6 +138,48 @@ private slots:
         QCOMPARE(section->resets, 0);
         answer(QMessageBox::DestructiveRole);
         QCOMPARE(section->resets, 1);
+    }
+
+    // Enter in that question answers with Cancel, even with the focus moved
+    // onto Reset All: only a deliberate press resets.
+    void enterInTheResetAllQuestionResetsNothing_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+    void enterInTheResetAllQuestionResetsNothing()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        FocusRings::install(); // as the application does: Enter presses the focused button
+        SettingsRegistry registry;
+        auto section = std::make_shared<Section>(QStringLiteral("s0"), QStringLiteral("Section 0"), 0);
+        registry.registerSection(section);
+        SettingsView view(registry);
+        view.resize(900, 600);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QTest::mouseClick(view.resetButton(), Qt::LeftButton);
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("resetAllDialog"))) && box->isVisible());
+        QAbstractButton *reset = nullptr;
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                reset = button;
+        QVERIFY(reset);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QVERIFY(box->focusWidget() != reset);
+        for (int i = 0; i < 4 && box->focusWidget() != reset; ++i)
+            QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(box->focusWidget(), reset);
+
+        QTest::keyClick(reset, key, modifiers);
+        QTRY_VERIFY(!box);
+        QCOMPARE(section->resets, 0);
     }
 
     // A click selects the row it lands on and changes no other row; the row

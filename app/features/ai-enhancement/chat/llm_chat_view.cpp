@@ -1,5 +1,6 @@
 #include "llm_chat_view.h"
 
+#include "confirmation_question.h"
 #include "kit_style.h"
 #include "llm_chat_service.h"
 #include "modern_chat_input_view.h"
@@ -304,6 +305,7 @@ void LLMChatView::clearChat()
                                 tr("Every message of this conversation will be removed. This cannot be undone."),
                                 QMessageBox::NoButton, this);
     QPushButton *clear = box->addButton(tr("Clear"), QMessageBox::DestructiveRole);
+    kit::showAsDestructive(clear);
     QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

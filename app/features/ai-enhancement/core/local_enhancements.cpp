@@ -77,36 +77,16 @@ const QHash<QString, QString> &DynamicTranslationEnhancement::languageNames()
     return names;
 }
 
-const QHash<QString, QStringList> &DynamicTranslationEnhancement::languageTargets()
-{
-    static const QHash<QString, QStringList> targets{
-        {QStringLiteral("en"),
-         {QStringLiteral("es"), QStringLiteral("zh"), QStringLiteral("fr"), QStringLiteral("de"),
-          QStringLiteral("ja")}},
-        {QStringLiteral("es"), {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("pt")}},
-        {QStringLiteral("zh"), {QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("ko")}},
-        {QStringLiteral("fr"), {QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("de")}},
-        {QStringLiteral("de"), {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("es")}},
-        {QStringLiteral("ja"), {QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("ko")}},
-        {QStringLiteral("ko"), {QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("ja")}},
-        {QStringLiteral("pt"), {QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fr")}},
-        {QStringLiteral("it"), {QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("es")}},
-        {QStringLiteral("ru"), {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")}}};
-    return targets;
-}
-
 bool DynamicTranslationEnhancement::equals(const AIEnhancement &other) const
 {
-    // The language tables are constants of the type, so the stored fields decide.
+    // The language table is a constant of the type, so the stored fields decide.
     return LocalEnhancement::equals(other);
 }
 
 QString DynamicTranslationEnhancement::displayName(const QString &language)
 {
-    const QStringList targets = languageTargets().value(language);
-    if (!targets.isEmpty() && languageNames().contains(targets.first()))
-        return QStringLiteral("Translate to ") + languageNames().value(targets.first());
-    return QStringLiteral("Translate to English");
+    // The result is in the field's language, so that is the one the title names.
+    return QStringLiteral("Translate to ") + languageNames().value(language, QStringLiteral("English"));
 }
 
 QString DynamicTranslationEnhancement::translatedText(const QString &text, const QString &targetLanguage,

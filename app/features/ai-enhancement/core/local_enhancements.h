@@ -46,13 +46,12 @@ public:
     bool supports(const QString &language) const override { return languageNames().contains(language); }
     bool equals(const AIEnhancement &other) const override;
     QString transform(const QString &text, const QString &targetLanguage) const override;
-    // "Translate to " + the name of the first suggested target, else "Translate to English".
+    // "Translate to " + the name of `language`, the one the result is in; English for one it does not know.
     static QString displayName(const QString &language);
     using LocalEnhancement::displayName;
     static QString translatedText(const QString &text, const QString &targetLanguage, const QString &languageName);
 
     static const QHash<QString, QString> &languageNames();
-    static const QHash<QString, QStringList> &languageTargets();
 
 protected:
     QMap<QString, QString> metadata(const QString &targetLanguage) const override;

@@ -337,7 +337,8 @@ bool translatesIntoTarget(const AIEnhancementPtr &enhancement)
     const AIEnhancement *base = enhancement.get();
     if (const auto *wrapper = dynamic_cast<const ContextAwareEnhancement *>(base))
         base = wrapper->baseEnhancement().get();
-    return dynamic_cast<const OpenAITranslationEnhancement *>(base) != nullptr;
+    return dynamic_cast<const OpenAITranslationEnhancement *>(base) != nullptr ||
+           dynamic_cast<const DynamicTranslationEnhancement *>(base) != nullptr;
 }
 
 } // namespace

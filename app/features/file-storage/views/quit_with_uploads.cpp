@@ -1,5 +1,6 @@
 #include "quit_with_uploads.h"
 
+#include "confirmation_question.h"
 #include "default_r2_storage_service.h"
 
 #include <QCoreApplication>
@@ -102,6 +103,7 @@ void stopObjectStoreWorkBeforeQuit(QWidget *window, std::function<void()> procee
     box->setObjectName(QStringLiteral("quitWhileUploadingQuestion"));
     box->setInformativeText(tr("Quitting stops the uploads; files not sent yet are not stored."));
     QPushButton *stop = box->addButton(tr("Stop Uploads and Quit"), QMessageBox::DestructiveRole);
+    kit::showAsDestructive(stop);
     QPushButton *keep = box->addButton(tr("Keep Uploading"), QMessageBox::RejectRole);
     box->setDefaultButton(keep);
     box->setEscapeButton(keep);

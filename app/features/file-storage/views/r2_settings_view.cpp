@@ -2,6 +2,7 @@
 
 #include "app_text_field.h"
 #include "change_indicator.h"
+#include "confirmation_question.h"
 #include "field_validation_indicator.h"
 #include "kit_style.h"
 #include "modern_detail_view.h"
@@ -467,6 +468,7 @@ void R2SettingsView::askToReset()
     box->setInformativeText(tr("Every field is emptied, the secret access key included. The stored settings "
                                "are replaced when you save."));
     QPushButton *reset = box->addButton(tr("Reset"), QMessageBox::DestructiveRole);
+    kit::showAsDestructive(reset);
     box->setDefaultButton(QMessageBox::Cancel);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,4 +1,5 @@
 #include "language_switch_guard.h"
+#include "confirmation_question.h"
 #include "language_list_sheet.h"
 #include "list_text.h"
 
@@ -198,6 +199,7 @@ void askBeforeChange(QWidget *parent, const std::shared_ptr<AppLanguages> &langu
             .arg(localeDisplayName(locale), localeDisplayName(languages->currentLanguage().locale)));
     QPushButton *save = box->addButton(QObject::tr("Save and Switch"), QMessageBox::AcceptRole);
     QPushButton *discard = box->addButton(QObject::tr("Discard and Switch"), QMessageBox::DestructiveRole);
+    kit::showAsDestructive(discard);
     QPushButton *stay = box->addButton(QObject::tr("Stay"), QMessageBox::RejectRole);
     box->setDefaultButton(save);
     box->setEscapeButton(stay);

@@ -1841,6 +1841,58 @@ private slots:
         shoot(root, QStringLiteral("key-settings-single-key.png"));
     }
 
+    // Enter in the question before the credentials are cleared answers with
+    // Cancel, even with the focus moved onto "Clear All Credentials": only a
+    // deliberate press clears them.
+    void enterInTheClearQuestionClearsNothing_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+    void enterInTheClearQuestionClearsNothing()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        testing::waitFor(settings.saveLegacyCredentials(m_production.keyID, m_production.issuer,
+                                                        QString::fromUtf8(m_production.key.privateKeyPem)));
+        AppStoreConnectSettingsView root(settings, m_checker);
+        root.setUseMultiKeyMode(false);
+        auto *screen = qobject_cast<LegacyAppStoreConnectSettingsView *>(root.shownScreen());
+        QVERIFY(screen);
+        root.resize(1100, 1000);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+
+        QVERIFY(testing::clickWhenReachable(screen->clearButton()));
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY((box = root.findChild<QMessageBox *>(QStringLiteral("clearCredentialsDialog"))) &&
+                    box->isVisible());
+        QAbstractButton *clear = nullptr;
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                clear = button;
+        QVERIFY(clear);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QVERIFY(box->focusWidget() != clear);
+        for (int i = 0; i < 4 && box->focusWidget() != clear; ++i)
+            QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(box->focusWidget(), clear);
+
+        QTest::keyClick(clear, key, modifiers);
+        QTRY_VERIFY(!box);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(store.items().contains(QStringLiteral("APIKey")));
+        QCOMPARE(settings.apiKeyIssuer(), std::optional(m_production.issuer));
+        QVERIFY(screen->clearButton()->isVisible());
+    }
+
     // The same key typed again is stored once; a new name offers to update
     // the stored one with it, which only its own button does.
     void addingAStoredKeyAgainPointsToIt_data()

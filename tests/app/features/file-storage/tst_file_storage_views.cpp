@@ -440,6 +440,8 @@ private slots:
     void leavingUnsavedSettingsAsks();
     void settingsWaitForTheKeychain();
     void theSaveKeySavesTheSettings();
+    void enterInTheResetQuestionResetsNothing_data();
+    void enterInTheResetQuestionResetsNothing();
     void aFieldLooksUneditableUntilTheSettingsAreIn();
 
     void aFilesSizeReadsAsCounted_data();
@@ -1131,6 +1133,51 @@ void TestFileStorageViews::theSaveKeySavesTheSettings()
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2"));
     QCOMPARE(testing::waitFor(keychain.inner.read(QStringLiteral("r2_secret_access_key"))),
              std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey) + "X"));
+}
+
+// Enter in the question before a reset answers with its safe default, even
+// with the focus moved onto Reset: only a deliberate press empties the fields.
+void TestFileStorageViews::enterInTheResetQuestionResetsNothing_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void TestFileStorageViews::enterInTheResetQuestionResetsNothing()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const auto manager = makeManager(QStringLiteral("screens"));
+    R2SettingsView view(*manager);
+    view.resize(900, 600);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(view.bucketNameField()->text(), QStringLiteral("screens"));
+    testing::scrollIntoView(view.resetButton());
+    QVERIFY(testing::clickWhenReachable(view.resetButton()));
+    QTRY_VERIFY(view.resetConfirmation() && view.resetConfirmation()->isVisible());
+    const QPointer<QMessageBox> box = view.resetConfirmation();
+    QAbstractButton *reset = nullptr;
+    for (QAbstractButton *button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+            reset = button;
+    QVERIFY(reset);
+    box->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QVERIFY(box->focusWidget() != reset);
+    for (int i = 0; i < 4 && box->focusWidget() != reset; ++i)
+        QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(box->focusWidget(), reset);
+
+    QTest::keyClick(reset, key, modifiers);
+    QTRY_VERIFY(!box);
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(view.bucketNameField()->text(), QStringLiteral("screens"));
+    QCOMPARE(manager->bucketName(), QStringLiteral("screens"));
+    QVERIFY(!manager->hasUnsavedChanges());
 }
 
 // Nothing stored yet: the fields look the same empty before and after the
