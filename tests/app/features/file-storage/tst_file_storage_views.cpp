@@ -3275,6 +3275,9 @@ void TestFileStorageViews::refreshSaysSoUntilItsListingEnds()
     QVERIFY(QTest::qWaitForWindowActive(&view));
     QTRY_COMPARE(rowNames(view).size(), 2);
     QTRY_VERIFY(!view.fileManager().isBusy());
+    // The listing's end leaves layout passes queued: the places to hold are
+    // those the page settles in, not one it passes through on the way.
+    QVERIFY(testing::runQueuedWork());
     QPushButton *refresh = view.refreshButton();
     QCOMPARE(refresh->text(), QStringLiteral("Refresh"));
     const auto placeOf = [&view](QWidget *widget) { return QRect(widget->mapTo(&view, QPoint()), widget->size()); };
