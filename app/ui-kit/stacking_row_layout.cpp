@@ -23,7 +23,32 @@ int StackingRowLayout::rowWidth() const
         width += item->minimumSize().width();
         ++shown;
     }
-    return width + std::max(0, shown - 1) * std::max(0, spacing());
+    return width + std::max(0, shown - 1) * std::max(0, sideBySideSpacing());
+}
+
+void StackingRowLayout::setSpacing(int spacing)
+{
+    m_sideBySideSpacing = spacing;
+    applySpacing();
+}
+
+void StackingRowLayout::setStackedSpacing(int spacing)
+{
+    if (direction() == LeftToRight)
+        m_sideBySideSpacing = QBoxLayout::spacing();
+    m_stackedSpacing = spacing;
+    applySpacing();
+}
+
+int StackingRowLayout::sideBySideSpacing() const
+{
+    return m_stackedSpacing ? m_sideBySideSpacing : spacing();
+}
+
+void StackingRowLayout::applySpacing()
+{
+    const bool stacked = direction() == TopToBottom;
+    QBoxLayout::setSpacing(stacked && m_stackedSpacing ? *m_stackedSpacing : m_sideBySideSpacing);
 }
 
 QSize StackingRowLayout::minimumSize() const
@@ -61,15 +86,18 @@ int StackingRowLayout::heightForWidth(int width) const
         ++shown;
     }
     if (stacked)
-        height += std::max(0, shown - 1) * std::max(0, spacing());
+        height += std::max(0, shown - 1) * std::max(0, m_stackedSpacing.value_or(sideBySideSpacing()));
     return height + margins.top() + margins.bottom();
 }
 
 void StackingRowLayout::setGeometry(const QRect &rect)
 {
     const Direction wanted = rect.width() < rowWidth() ? TopToBottom : LeftToRight;
-    if (direction() != wanted)
+    if (direction() != wanted) {
         setDirection(wanted);
+        if (m_stackedSpacing)
+            applySpacing();
+    }
     QBoxLayout::setGeometry(rect);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 
+#include <optional>
+
 namespace tessaro::kit {
 
 // A row that stacks its items top to bottom where the width it is given is
@@ -23,6 +25,19 @@ public:
 
     // The width the items need side by side, margins included.
     int rowWidth() const;
+
+    // The gap between the items side by side.
+    void setSpacing(int spacing) override;
+    // The gap between them once stacked; unset, the same as side by side.
+    void setStackedSpacing(int spacing);
+
+private:
+    int sideBySideSpacing() const;
+    // The gap for the way the row runs now.
+    void applySpacing();
+
+    int m_sideBySideSpacing = -1;
+    std::optional<int> m_stackedSpacing;
 };
 
 } // namespace tessaro::kit

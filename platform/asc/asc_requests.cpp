@@ -257,6 +257,19 @@ WireRequest UpdateAppInfoCategories::toWire() const
     return write(QByteArrayLiteral("PATCH"), resourcePath(u"/v1/appInfos", appInfoId), document);
 }
 
+UpdateAppInfoCategories UpdateAppInfoCategories::changing(QString appInfoId,
+                                                          std::optional<QString> primaryCategoryId,
+                                                          std::optional<QString> secondaryCategoryId)
+{
+    UpdateAppInfoCategories request;
+    request.appInfoId = std::move(appInfoId);
+    request.includePrimary = primaryCategoryId.has_value();
+    request.primaryCategoryId = std::move(primaryCategoryId);
+    request.secondaryCategoryId = std::move(secondaryCategoryId);
+    request.includeSubcategories = false;
+    return request;
+}
+
 WireRequest UpdateAgeRatingDeclaration::toWire() const
 {
     WriteDocument document(WrittenType::ageRatingDeclarations, id);

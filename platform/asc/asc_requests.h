@@ -200,6 +200,13 @@ struct UpdateAppInfoCategories {
     // Without it the primary category is left out, so the service keeps it.
     bool includePrimary = true;
     WireRequest toWire() const;
+
+    // A change of category: only the sides given go out, and no subcategory.
+    // The appInfos write takes a relationship only as an id, never as none,
+    // so a subcategory cannot be emptied; and a relationship sent without
+    // data changes nothing, so sending one would only look like a change.
+    static UpdateAppInfoCategories changing(QString appInfoId, std::optional<QString> primaryCategoryId,
+                                            std::optional<QString> secondaryCategoryId);
 };
 
 // PATCH /v1/ageRatingDeclarations/{id} with the given answers as attributes.

@@ -82,22 +82,13 @@ QCoro::Task<void> AppStoreConnectAPI::updateAppInfoLocalizationPrivacyPolicyURL(
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Successfully updated app info localization privacy policy URL");
 }
 
-QCoro::Task<ApiDocument> AppStoreConnectAPI::updateAppInfoCategories(
-    QString appInfoId, std::optional<QString> primaryCategoryId, std::optional<QString> primarySubcategoryOneId,
-    std::optional<QString> primarySubcategoryTwoId, std::optional<QString> secondaryCategoryId,
-    std::optional<QString> secondarySubcategoryOneId, std::optional<QString> secondarySubcategoryTwoId,
-    bool includeSubcategories)
+QCoro::Task<ApiDocument> AppStoreConnectAPI::updateAppInfoCategories(QString appInfoId,
+                                                                    std::optional<QString> primaryCategoryId,
+                                                                    std::optional<QString> secondaryCategoryId)
 {
-    asc::UpdateAppInfoCategories request;
-    request.appInfoId = appInfoId;
-    request.includePrimary = primaryCategoryId.has_value();
-    request.primaryCategoryId = primaryCategoryId;
-    request.primarySubcategoryOneId = primarySubcategoryOneId;
-    request.primarySubcategoryTwoId = primarySubcategoryTwoId;
-    request.secondaryCategoryId = secondaryCategoryId;
-    request.secondarySubcategoryOneId = secondarySubcategoryOneId;
-    request.secondarySubcategoryTwoId = secondarySubcategoryTwoId;
-    request.includeSubcategories = includeSubcategories;
+    const asc::UpdateAppInfoCategories request =
+        asc::UpdateAppInfoCategories::changing(std::move(appInfoId), std::move(primaryCategoryId),
+                                               std::move(secondaryCategoryId));
     return sendForResource(m_provider, request.toWire());
 }
 

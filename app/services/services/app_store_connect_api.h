@@ -43,13 +43,9 @@ public:
                                                                std::optional<QString> supportURL);
     // The empty text clears the URL (null); an invalid one is refused.
     QCoro::Task<void> updateAppInfoLocalizationPrivacyPolicyURL(QString id, QString privacyPolicyURL);
+    // Only the sides given go out (asc::UpdateAppInfoCategories::changing).
     QCoro::Task<ApiDocument> updateAppInfoCategories(QString appInfoId, std::optional<QString> primaryCategoryId,
-                                                     std::optional<QString> primarySubcategoryOneId,
-                                                     std::optional<QString> primarySubcategoryTwoId,
-                                                     std::optional<QString> secondaryCategoryId,
-                                                     std::optional<QString> secondarySubcategoryOneId,
-                                                     std::optional<QString> secondarySubcategoryTwoId,
-                                                     bool includeSubcategories);
+                                                     std::optional<QString> secondaryCategoryId);
 
     const std::shared_ptr<AscRequestProvider> &provider() const { return m_provider; }
 

@@ -292,11 +292,7 @@ QCoro::Task<void> DefaultApplicationInfoService::updateAppInformation(QString ap
         const std::optional<QString> secondary =
             secondaryCategory ? std::optional(checkedCategoryId(*secondaryCategory, QStringLiteral("secondary")))
                               : std::nullopt;
-        // A new primary category leaves none of the old one's subcategories;
-        // a secondary sent alone touches nothing else.
-        const bool clearsSubcategories = primary.has_value();
-        co_await api->updateAppInfoCategories(appInfoId, primary, std::nullopt, std::nullopt, secondary, std::nullopt,
-                                              std::nullopt, clearsSubcategories);
+        co_await api->updateAppInfoCategories(appInfoId, primary, secondary);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -150,9 +150,7 @@ private slots:
                })
             << parse("[{\"method\":\"PATCH\",\"path\":\"/v1/appInfos/"
                      "info\",\"body\":{\"data\":{\"type\":\"appInfos\",\"id\":\"info\",\"relationships\":{"
-                     "\"primaryCategory\":{\"data\":{\"type\":\"appCategories\",\"id\":\"GAMES\"}},"
-                     "\"primarySubcategoryOne\":{},\"primarySubcategoryTwo\":{},\"secondarySubcategoryOne\":{},"
-                     "\"secondarySubcategoryTwo\":{}}}}}]");
+                     "\"primaryCategory\":{\"data\":{\"type\":\"appCategories\",\"id\":\"GAMES\"}}}}}}]");
         QTest::newRow("categories: the secondary alone")
             << Operation([](ApplicationService &s, const Ids &id) {
                    return s.updateAppInformation(id.info, std::nullopt, u"BOOKS"_qs);
@@ -168,8 +166,7 @@ private slots:
                    "[{\"method\":\"PATCH\",\"path\":\"/v1/appInfos/"
                    "info\",\"body\":{\"data\":{\"type\":\"appInfos\",\"id\":\"info\",\"relationships\":{"
                    "\"primaryCategory\":{\"data\":{\"type\":\"appCategories\",\"id\":\"BOOKS\"}},\"secondaryCategory\":"
-                   "{\"data\":{\"type\":\"appCategories\",\"id\":\"PRODUCTIVITY\"}},\"primarySubcategoryOne\":{},"
-                   "\"primarySubcategoryTwo\":{},\"secondarySubcategoryOne\":{},\"secondarySubcategoryTwo\":{}}}}}]");
+                   "{\"data\":{\"type\":\"appCategories\",\"id\":\"PRODUCTIVITY\"}}}}}}]");
         QTest::newRow("primary locale") << Operation([](ApplicationService &s, const Ids &id) {
             return s.updatePrimaryLocale(id.app, u"de-DE"_qs);
         })

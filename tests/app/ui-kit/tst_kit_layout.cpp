@@ -22,6 +22,7 @@
 #include "panel_widget.h"
 #include "save_key.h"
 #include "pending_changes_indicator.h"
+#include "stacking_row_layout.h"
 #include "status_badge.h"
 #include "symbol_view.h"
 #include "tinted_button.h"
@@ -108,6 +109,50 @@ class TstKitLayout : public QObject {
 private slots:
     // Dates shown outside a field follow the user's locale: its month names,
     // its order and its clock, never an English pattern.
+    // A row with its own gap once stacked keeps each gap to its way: side by side the
+    // wide one, stacked the narrow one, and the height it tells at a width is the
+    // height it takes there, so the page gives it the right room in one pass.
+    void aStackingRowKeepsAGapForEachWay_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("side by side") << 400 << false;
+        QTest::newRow("stacked") << 250 << true;
+    }
+    void aStackingRowKeepsAGapForEachWay()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *body = new QWidget;
+        auto *row = new kit::StackingRowLayout(body);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(40);
+        row->setStackedSpacing(20);
+        QWidget *items[2];
+        for (QWidget *&item : items) {
+            item = new QWidget;
+            item->setMinimumSize(150, 30);
+            item->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            row->addWidget(item, 0, Qt::AlignTop);
+        }
+        row->addStretch(1);
+        column->addWidget(body);
+        column->addStretch(1);
+        page.resize(width, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(items[1]->y() > items[0]->y(), stacked);
+        if (stacked)
+            QCOMPARE(items[1]->y() - items[0]->geometry().bottom() - 1, 20);
+        else
+            QCOMPARE(items[1]->x() - items[0]->geometry().right() - 1, 40);
+        QCOMPARE(body->height(), row->heightForWidth(width));
+        QCOMPARE(body->height(), stacked ? 80 : 30);
+    }
+
     void datesReadInTheUsersLocale_data()
     {
         QTest::addColumn<QString>("locale");

@@ -120,19 +120,19 @@ QCoro::Task<void> AppCategoriesEntity::saveChanges()
     // ends, so the lookup trims too.
     const std::optional<QString> sentPrimary = kit::sentIf(primaryCategory.hasChanged(), primary);
     const std::optional<QString> sentSecondary = kit::sentIf(secondaryCategory.hasChanged(), secondary);
-    const std::optional<QString> primaryId =
-        sentPrimary ? std::optional(idForName(primary.trimmed()).value_or(QString())) : std::nullopt;
-    const std::optional<QString> secondaryId =
-        sentSecondary && !secondary.isEmpty() ? idForName(secondary.trimmed()) : std::nullopt;
-    // The service's write takes a category, never "none": sending no id
-    // leaves the stored one, which must not then be reported as removed.
-    if (sentSecondary && !secondaryId && !secondaryCategory.originalValue().isEmpty())
-        throw InvalidInputError(
-            QStringLiteral("App Store Connect cannot remove a secondary category; choose another category instead"));
-    // A secondary that goes out as no id is not sent, so it is not settled either.
-    const std::optional<QString> settledSecondary = secondaryId ? sentSecondary : std::nullopt;
-    if (!primaryId && !secondaryId)
+    const auto categoryNamed = [](const std::optional<QString> &name) -> std::optional<AppCategory> {
+        if (!name)
+            return std::nullopt;
+        const QString trimmed = name->trimmed();
+        AppCategory unknown;
+        unknown.displayName = trimmed;
+        return AppCategoryRegistry::categoryForDisplayName(trimmed).value_or(unknown);
+    };
+    const CategoryWrite write = categoryWrite(categoryNamed(sentPrimary), categoryNamed(sentSecondary));
+    if (write.isEmpty())
         co_return;
+    const std::optional<QString> primaryId = write.primaryId;
+    const std::optional<QString> secondaryId = write.secondaryId;
     const std::shared_ptr<ApplicationInfoService> service = m_appService;
     const QString appInfoId = m_entityId;
     m_unanswered = SentCategories{
@@ -142,7 +142,7 @@ QCoro::Task<void> AppCategoriesEntity::saveChanges()
         co_return;
     m_unanswered.reset();
     kit::settleAnswered(primaryCategory, sentPrimary);
-    kit::settleAnswered(secondaryCategory, settledSecondary);
+    kit::settleAnswered(secondaryCategory, sentSecondary);
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppCategoriesEntity::confirmUnansweredSave()

@@ -1,6 +1,7 @@
 #include "app_category.h"
 
 #include "app_category_names.h"
+#include "service_errors.h"
 
 #include <QHash>
 
@@ -211,6 +212,33 @@ std::optional<AppCategory> AppCategory::fromJson(const QJsonObject &object)
         *target = value.toString();
     }
     return category;
+}
+
+CategoryWrite categoryWrite(const std::optional<AppCategory> &changedPrimary,
+                            const std::optional<AppCategory> &changedSecondary)
+{
+    const auto idOf = [](const AppCategory &category) {
+        if (category.apiID.isEmpty())
+            throw InvalidInputError(
+                QStringLiteral("“%1” is not an App Store category; choose one from the list")
+                    .arg(category.displayName.trimmed()));
+        return category.apiID;
+    };
+    CategoryWrite write;
+    if (changedPrimary) {
+        if (changedPrimary->isEmpty())
+            throw InvalidInputError(QStringLiteral("A primary category is required"));
+        write.primaryId = idOf(*changedPrimary);
+    }
+    if (changedSecondary) {
+        // The store's write takes a category, never "none": a removed
+        // secondary category would be reported saved while the store keeps it.
+        if (changedSecondary->isEmpty())
+            throw InvalidInputError(QStringLiteral(
+                "App Store Connect cannot remove a secondary category; choose another category instead"));
+        write.secondaryId = idOf(*changedSecondary);
+    }
+    return write;
 }
 
 } // namespace tessaro

@@ -60,6 +60,21 @@ AppCategory categoryOrEmptyForDisplayName(const QString &displayName);
 
 } // namespace AppCategoryRegistry
 
+// The categories a save sends, by id: a side only when it changed, as one
+// sent unchanged would overwrite a category chosen since elsewhere.
+struct CategoryWrite {
+    std::optional<QString> primaryId;
+    std::optional<QString> secondaryId;
+    bool isEmpty() const { return !primaryId && !secondaryId; }
+};
+
+// The write for the categories that changed (none given: unchanged). Throws
+// InvalidInputError, before anything is sent, for what the store's write
+// cannot take: no primary category, a secondary one removed, or a category
+// the store does not have.
+CategoryWrite categoryWrite(const std::optional<AppCategory> &changedPrimary,
+                            const std::optional<AppCategory> &changedSecondary);
+
 // What a category picker needs of the values it offers. Specialised for
 // AppCategory and for plain text (a category held by its name).
 template<typename T> struct CategorySelectable;

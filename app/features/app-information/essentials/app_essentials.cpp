@@ -457,13 +457,9 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
         throw InvalidInputError(QStringLiteral(
             "The app name and subtitle cannot be saved: the app has no app information localization for the "
             "current store language"));
-    // App Store Connect's write accepts a category, never "none": a removed
-    // secondary category would be reported saved while the store keeps it.
-    if (changes.secondaryCategoryChanged && changes.secondaryCategory.isEmpty())
-        throw InvalidInputError(
-            QStringLiteral("App Store Connect cannot remove a secondary category; choose another category instead"));
-    if (changes.primaryCategoryChanged && changes.primaryCategory.isEmpty())
-        throw InvalidInputError(QStringLiteral("A primary category is required"));
+    const CategoryWrite categories =
+        categoryWrite(kit::sentIf(changes.primaryCategoryChanged, changes.primaryCategory),
+                      kit::sentIf(changes.secondaryCategoryChanged, changes.secondaryCategory));
 
     if (changes.textsChanged() && localizationId) {
         asc::UpdateAppInfoLocalization request;
@@ -483,21 +479,12 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
         qCInfo(lcStatistics).noquote() << QStringLiteral(
             "✅ Successfully updated basic app information for localization");
     }
-    if (changes.categoriesChanged()) {
-        asc::UpdateAppInfoCategories request;
-        request.appInfoId = appInfoId;
-        request.includeSubcategories = false;
-        request.includePrimary = changes.primaryCategoryChanged;
-        if (changes.primaryCategoryChanged) {
-            request.primaryCategoryId = apiIdOf(changes.primaryCategory);
-            qCInfo(lcStatistics).noquote() << QStringLiteral("Primary category ID: %1")
-                                                  .arg(request.primaryCategoryId.value_or(QStringLiteral("nil")));
-        }
-        if (changes.secondaryCategoryChanged) {
-            request.secondaryCategoryId = apiIdOf(changes.secondaryCategory);
-            qCInfo(lcStatistics).noquote() << QStringLiteral("Secondary category ID: %1")
-                                                  .arg(request.secondaryCategoryId.value_or(QStringLiteral("nil")));
-        }
+    if (!categories.isEmpty()) {
+        qCInfo(lcStatistics).noquote() << QStringLiteral("Category IDs: primary %1, secondary %2")
+                                              .arg(categories.primaryId.value_or(QStringLiteral("unchanged")),
+                                                   categories.secondaryId.value_or(QStringLiteral("unchanged")));
+        const asc::UpdateAppInfoCategories request =
+            asc::UpdateAppInfoCategories::changing(appInfoId, categories.primaryId, categories.secondaryId);
         co_await provider->send(request);
     }
     // Made last: a localization made and then lost to a failed category

@@ -8,13 +8,13 @@
 #include "kit_style.h"
 #include "pending_changes_indicator.h"
 #include "section_header.h"
+#include "stacking_row_layout.h"
 #include "theme.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -30,115 +30,6 @@ QFrame *divider()
                             .arg(theme::withOpacity(theme::color(ColorRole::Separator), 0.6).name(QColor::HexArgb)));
     return line;
 }
-
-// How wide `row`'s items stand side by side, each at no less than it needs.
-int sideBySideWidth(const QBoxLayout *row, int spacing)
-{
-    int sideBySide = 0;
-    int shown = 0;
-    for (int i = 0; i < row->count(); ++i) {
-        QLayoutItem *item = row->itemAt(i);
-        if (item->isEmpty())
-            continue;
-        sideBySide += std::max(item->minimumSize().width(), item->sizeHint().width());
-        ++shown;
-    }
-    return sideBySide + std::max(0, shown - 1) * spacing;
-}
-
-// A row's layout that tells the page the height the row takes at a width,
-// standing as it will at that width: the page lays the row out at its final
-// height in the same pass that gives it its width, so the first frame shown
-// is the settled one, not one that grows once the row has turned.
-class ReflowingLayout final : public QBoxLayout {
-public:
-    ReflowingLayout(int spacing, QWidget *parent)
-        : QBoxLayout(QBoxLayout::LeftToRight, parent)
-        , m_sideBySideSpacing(spacing)
-    {
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const bool stacked = sideBySideWidth(this, m_sideBySideSpacing) > width;
-        if (stacked == (direction() == QBoxLayout::TopToBottom) && QBoxLayout::hasHeightForWidth())
-            return QBoxLayout::heightForWidth(width);
-        int height = 0;
-        int shown = 0;
-        for (int i = 0; i < count(); ++i) {
-            QLayoutItem *item = itemAt(i);
-            if (item->isEmpty())
-                continue;
-            const int own =
-                stacked && item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-            height = stacked ? height + own : std::max(height, own);
-            ++shown;
-        }
-        return height + (stacked ? std::max(0, shown - 1) * (m_sideBySideSpacing / 2) : 0);
-    }
-
-private:
-    int m_sideBySideSpacing;
-};
-
-// Its items side by side while they fit, one above the other when they do
-// not: a narrow window shows both whole instead of cutting the second off.
-// Its minimum width is that of the widest item, so it never holds the page
-// wider than the window.
-class ReflowingRow final : public QWidget {
-public:
-    explicit ReflowingRow(int spacing, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_spacing(spacing)
-    {
-        auto *row = new ReflowingLayout(spacing, this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(spacing);
-    }
-
-    QBoxLayout *row() const { return static_cast<QBoxLayout *>(layout()); }
-
-    QSize minimumSizeHint() const override
-    {
-        int widest = 0;
-        for (int i = 0; i < row()->count(); ++i)
-            if (QLayoutItem *item = row()->itemAt(i); !item->isEmpty())
-                widest = std::max(widest, item->minimumSize().width());
-        return {widest, row()->totalMinimumSize().height()};
-    }
-
-    // Picks the direction for the present width; changes the layout only
-    // when the direction changes, so a settled row does no more work.
-    void reflow()
-    {
-        const auto direction =
-            sideBySideWidth(row(), m_spacing) <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-        if (row()->direction() != direction) {
-            row()->setDirection(direction);
-            row()->setSpacing(direction == QBoxLayout::LeftToRight ? m_spacing : m_spacing / 2);
-            // Stacked, each item takes the height its width needs (wrapped
-            // texts grow); side by side they keep to the top of the row.
-            const Qt::Alignment alignment = direction == QBoxLayout::LeftToRight ? Qt::AlignTop : Qt::Alignment();
-            for (int i = 0; i < row()->count(); ++i)
-                if (QWidget *item = row()->itemAt(i)->widget())
-                    row()->setAlignment(item, alignment);
-            updateGeometry();
-            // Its items where they now stand before the frame is painted.
-            row()->activate();
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        reflow();
-    }
-
-private:
-    int m_spacing;
-};
 
 void clear(QLayout *layout)
 {
@@ -327,7 +218,13 @@ CategoriesSection::CategoriesSection(AppEssentials *entity, bool isEditMode, QWi
     column->setSpacing(20);
     column->addWidget(new kit::SectionHeader(tr("Category Selection"), QStringLiteral("square.grid.2x2"),
                                              theme::color(ColorRole::Blue)));
-    m_body = new ReflowingRow(40);
+    // Side by side while both fit, one above the other when they do not: a
+    // narrow window shows both whole instead of cutting the second off.
+    m_body = new QWidget;
+    auto *row = new kit::StackingRowLayout(m_body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(40);
+    row->setStackedSpacing(20);
     column->addWidget(m_body);
     rebuild();
     if (!m_editMode) {
@@ -359,7 +256,6 @@ void CategoriesSection::rebuild()
             row->addWidget(new CategoryDisplayView(tr("Secondary Category"), secondary, false), 0, Qt::AlignTop);
     }
     row->addStretch(1);
-    static_cast<ReflowingRow *>(m_body)->reflow();
 }
 
 AppEssentialsView::AppEssentialsView(AppEssentials *entity, bool isEditMode, QWidget *parent)

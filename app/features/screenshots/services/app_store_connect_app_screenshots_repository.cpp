@@ -67,6 +67,66 @@ QString setKey(const QString &localizationId, ScreenshotDisplayType displayType)
     return localizationId + u'\n' + displaytypes::rawValue(displayType);
 }
 
+using SetIds = AppStoreConnectAppScreenshotsRepository::SetIds;
+
+// What the sets just read say: each one's id, none for a display type the page lacks.
+void noteSets(SetIds &known, const QString &localizationId, const QList<asc::AppScreenshotSet> &sets)
+{
+    const QString prefix = localizationId + u'\n';
+    known.removeIf([&prefix](const SetIds::iterator &entry) { return entry.key().startsWith(prefix); });
+    for (const asc::AppScreenshotSet &set : sets)
+        if (const auto displayType = displayTypeOf(set))
+            known.insert(setKey(localizationId, *displayType), set.id);
+}
+
+// The id of the localization's set of `displayType`: the one read before, else read now.
+// A set, once there, stays with its localization, so the id read for the first file of a
+// batch serves the others; one deleted since is found out by the reservation it refuses.
+QCoro::Task<std::optional<QString>> setIdOf(std::shared_ptr<AscRequestProvider> provider,
+                                            std::shared_ptr<SetIds> known, ScreenshotDisplayType displayType,
+                                            QString localizationId)
+{
+    const QString key = setKey(localizationId, displayType);
+    if (const auto found = known->constFind(key); found != known->cend())
+        co_return *found;
+    const asc::ListAppScreenshotSetsOfLocalization request{localizationId, false};
+    const auto page = co_await provider->send(request);
+    noteSets(*known, localizationId, page.data);
+    if (const auto found = known->constFind(key); found != known->cend())
+        co_return *found;
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> existingSetId(std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<SetIds> known,
+                                   ScreenshotDisplayType displayType, QString localizationId)
+{
+    const std::optional<QString> id = co_await setIdOf(provider, known, displayType, localizationId);
+    if (!id)
+        throw ScreenshotUploadError::screenshotSetNotFound(displaytypes::rawValue(displayType));
+    co_return *id;
+}
+
+// The set the user chose the display type of went away on the server since it was read
+// (deleted elsewhere): it is made again, as the first upload of a type makes its set.
+// Another file of the batch may have made it meanwhile; then that one is used.
+QCoro::Task<QString> setIdMadeIfGone(std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<SetIds> known,
+                                     ScreenshotDisplayType displayType, QString localizationId)
+{
+    if (const std::optional<QString> id = co_await setIdOf(provider, known, displayType, localizationId))
+        co_return *id;
+    try {
+        const asc::CreateAppScreenshotSet request{displaytypes::rawValue(displayType), localizationId};
+        const auto created = co_await provider->send(request);
+        known->insert(setKey(localizationId, displayType), created.data.id);
+        co_return created.data.id;
+    } catch (const AscError &error) {
+        if (error.httpStatus() != 409)
+            throw;
+    }
+    known->remove(setKey(localizationId, displayType));
+    co_return co_await existingSetId(provider, known, displayType, localizationId);
+}
+
 // The delivery state of a screenshot App Store Connect has not finished with: a reservation
 // whose bytes never arrived, or one that is still being processed or was refused.
 std::optional<AssetDeliveryState> unfinishedDeliveryOf(const asc::AppScreenshot &resource)
@@ -271,6 +331,7 @@ AppStoreConnectAppScreenshotsRepository::loadScreenshots(ScreenshotDisplayType d
 {
     const QString raw = displaytypes::rawValue(displayType);
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Loading screenshots for display type: %1").arg(raw);
+    const std::shared_ptr<SetIds> known = m_setIds;
     asc::ListDocument<asc::AppScreenshotSet> page;
     try {
         const asc::ListAppScreenshotSetsOfLocalization request{localizationId, true};
@@ -279,7 +340,7 @@ AppStoreConnectAppScreenshotsRepository::loadScreenshots(ScreenshotDisplayType d
         qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to load screenshots: %1").arg(errorText(error));
         throw;
     }
-    noteSets(localizationId, page.data);
+    noteSets(*known, localizationId, page.data);
     for (const asc::AppScreenshotSet &set : page.data) {
         if (displayTypeOf(set) != displayType)
             continue;
@@ -297,6 +358,7 @@ QCoro::Task<ScreenshotsByType> AppStoreConnectAppScreenshotsRepository::loadAllS
 {
     qCDebug(lcStatistics).noquote()
         << QStringLiteral("📱 Loading all screenshots for localization: %1").arg(localizationId);
+    const std::shared_ptr<SetIds> known = m_setIds;
     asc::ListDocument<asc::AppScreenshotSet> page;
     try {
         const asc::ListAppScreenshotSetsOfLocalization request{localizationId, true};
@@ -306,7 +368,7 @@ QCoro::Task<ScreenshotsByType> AppStoreConnectAppScreenshotsRepository::loadAllS
             << QStringLiteral("❌ Failed to load all screenshots: %1").arg(errorText(error));
         throw;
     }
-    noteSets(localizationId, page.data);
+    noteSets(*known, localizationId, page.data);
     ScreenshotsByType result;
     for (const asc::AppScreenshotSet &set : page.data) {
         const auto displayType = displayTypeOf(set);
@@ -320,36 +382,6 @@ QCoro::Task<ScreenshotsByType> AppStoreConnectAppScreenshotsRepository::loadAllS
     }
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Loaded screenshots for %1 display types").arg(result.size());
     co_return result;
-}
-
-QCoro::Task<QString> AppStoreConnectAppScreenshotsRepository::findScreenshotSetId(ScreenshotDisplayType displayType,
-                                                                                  QString localizationId)
-{
-    // A set, once there, stays with its localization: the one read before serves each file
-    // of a batch. A reservation refused forgets it (see uploadScreenshot()).
-    const std::shared_ptr<SetIds> known = m_setIds;
-    const QString key = setKey(localizationId, displayType);
-    if (const auto found = known->constFind(key); found != known->cend())
-        co_return *found;
-    const asc::ListAppScreenshotSetsOfLocalization request{localizationId, false};
-    const auto page = co_await m_provider->send(request);
-    for (const asc::AppScreenshotSet &set : page.data) {
-        if (displayTypeOf(set) == displayType) {
-            known->insert(key, set.id);
-            co_return set.id;
-        }
-    }
-    throw ScreenshotUploadError::screenshotSetNotFound(displaytypes::rawValue(displayType));
-}
-
-void AppStoreConnectAppScreenshotsRepository::noteSets(const QString &localizationId,
-                                                       const QList<asc::AppScreenshotSet> &sets)
-{
-    const QString prefix = localizationId + u'\n';
-    m_setIds->removeIf([&prefix](const SetIds::iterator &entry) { return entry.key().startsWith(prefix); });
-    for (const asc::AppScreenshotSet &set : sets)
-        if (const auto displayType = displayTypeOf(set))
-            m_setIds->insert(setKey(localizationId, *displayType), set.id);
 }
 
 QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::deleteScreenshot(QString id)
@@ -370,14 +402,15 @@ QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::reorderScreenshots(Ap
                                                                               QString localizationId)
 {
     qCDebug(lcStatistics).noquote() << QStringLiteral("🔄 Reordering %1 screenshots").arg(screenshots.size());
-    const QString setId = co_await findScreenshotSetId(displayType, localizationId);
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    const QString setId = co_await existingSetId(provider, m_setIds, displayType, localizationId);
     QStringList ids;
     for (const AppScreenshotPtr &screenshot : screenshots)
         if (screenshot->serverId())
             ids.append(*screenshot->serverId());
     try {
         const asc::ReplaceAppScreenshotsOfSet request{setId, ids};
-        co_await m_provider->send(request);
+        co_await provider->send(request);
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote()
             << QStringLiteral("❌ Failed to reorder screenshots: %1").arg(errorText(error));
@@ -391,15 +424,16 @@ QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::createScreenshotSet(S
 {
     const QString raw = displaytypes::rawValue(displayType);
     qCDebug(lcStatistics).noquote() << QStringLiteral("📱 Creating screenshot set for display type: %1").arg(raw);
+    const std::shared_ptr<AscRequestProvider> provider = m_provider;
+    const std::shared_ptr<SetIds> setIds = m_setIds;
     const ScreenshotsByType existing = co_await loadAllScreenshots(localizationId);
     if (existing.contains(displayType)) {
         qCInfo(lcStatistics).noquote() << QStringLiteral("Screenshot set already exists for display type: %1").arg(raw);
         co_return;
     }
     try {
-        const std::shared_ptr<SetIds> setIds = m_setIds;
         const asc::CreateAppScreenshotSet request{raw, localizationId};
-        const auto created = co_await m_provider->send(request);
+        const auto created = co_await provider->send(request);
         setIds->insert(setKey(localizationId, displayType), created.data.id);
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote()
@@ -523,23 +557,39 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
 
     // Reserve.
     const std::shared_ptr<SetIds> setIds = m_setIds;
-    const QString setId = co_await findScreenshotSetId(displayType, localizationId);
+    const QString key = setKey(localizationId, displayType);
+    bool readBefore = setIds->contains(key);
+    QString setId = co_await existingSetId(provider, setIds, displayType, localizationId);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
     const qint64 fileSize = info.size();
     asc::AppScreenshot reservation;
-    try {
-        const asc::CreateAppScreenshot request{uploadedName, fileSize, setId};
-        reservation = (co_await provider->send(request)).data;
-        if (!reservation.attributes || !reservation.attributes->uploadOperations)
-            throw ScreenshotUploadError::missingUploadOperations();
-    } catch (const std::exception &error) {
-        qCCritical(lcStatistics).noquote()
-            << QStringLiteral("❌ Failed to create screenshot record: %1").arg(errorText(error));
-        // The set may have gone since it was read: the next attempt looks again.
-        setIds->remove(setKey(localizationId, displayType));
-        throw;
+    for (;;) {
+        try {
+            const asc::CreateAppScreenshot request{uploadedName, fileSize, setId};
+            reservation = (co_await provider->send(request)).data;
+            if (!reservation.attributes || !reservation.attributes->uploadOperations)
+                throw ScreenshotUploadError::missingUploadOperations();
+            break;
+        } catch (const std::exception &error) {
+            // The set may have gone since it was read: it is looked up again.
+            setIds->remove(key);
+            const auto *refusal = dynamic_cast<const AscError *>(&error);
+            // Refused as naming no set (a relationship to nothing, or not found), nothing
+            // was reserved: with an id read before, this upload looks again.
+            const bool setGone = readBefore && refusal &&
+                                 (refusal->httpStatus() == 409 || refusal->httpStatus() == 404);
+            if (!setGone) {
+                qCCritical(lcStatistics).noquote()
+                    << QStringLiteral("❌ Failed to create screenshot record: %1").arg(errorText(error));
+                throw;
+            }
+        }
+        readBefore = false;
+        qCInfo(lcStatistics).noquote()
+            << QStringLiteral("The screenshot set for %1 is gone; looking it up again").arg(displaytypes::rawValue(displayType));
+        setId = co_await setIdMadeIfGone(provider, setIds, displayType, localizationId);
     }
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Asset reservation created with ID: %1").arg(reservation.id);
     std::exception_ptr failure;

@@ -42,16 +42,13 @@ public:
                                          QString localizationId) override;
     QCoro::Task<void> createScreenshotSet(ScreenshotDisplayType displayType, QString localizationId) override;
 
-private:
-    // A set's id by its localization and display type (setKey()).
+    // A set's id by its localization and display type.
     using SetIds = QHash<QString, QString>;
 
-    QCoro::Task<QString> findScreenshotSetId(ScreenshotDisplayType displayType, QString localizationId);
-    // What the sets just read say: each one's id, none for a display type the page lacks.
-    void noteSets(const QString &localizationId, const QList<asc::AppScreenshotSet> &sets);
-
+private:
     std::shared_ptr<AscRequestProvider> m_provider;
-    // Shared with the uploads still running, which may outlive the repository.
+    // Shared with the calls still running, which may outlive the repository: each
+    // copies it before its first suspension and never reaches it through `this`.
     std::shared_ptr<SetIds> m_setIds = std::make_shared<SetIds>();
     std::shared_ptr<AssetUploadClient> m_uploads;
     Sleeper m_sleeper;

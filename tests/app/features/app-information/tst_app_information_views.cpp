@@ -607,6 +607,107 @@ private slots:
         asc.stop();
     }
 
+    // A categories write carries the sides that changed and nothing else: no
+    // subcategory goes out (the store's write cannot empty one, and an empty
+    // relationship changes nothing), so what the store holds of the other
+    // side and of every subcategory stays as it was.
+    void theCategoriesEntityWritesOnlyTheSidesChanged_data()
+    {
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("secondary");
+        QTest::addColumn<QJsonObject>("sent");
+        const auto category = [](const char *id) {
+            return fakes::FakeAscServer::toOne(QStringLiteral("appCategories"), QString::fromLatin1(id));
+        };
+        QTest::newRow("primary only") << QStringLiteral("Games") << QString()
+                                      << QJsonObject{{"primaryCategory", category("GAMES")}};
+        QTest::newRow("secondary only") << QString() << QStringLiteral("Music")
+                                        << QJsonObject{{"secondaryCategory", category("MUSIC")}};
+        QTest::newRow("both") << QStringLiteral("Games") << QStringLiteral("Music")
+                              << QJsonObject{{"primaryCategory", category("GAMES")},
+                                             {"secondaryCategory", category("MUSIC")}};
+    }
+    void theCategoriesEntityWritesOnlyTheSidesChanged()
+    {
+        QFETCH(QString, primary);
+        QFETCH(QString, secondary);
+        QFETCH(QJsonObject, sent);
+        fixtures::AppInformationFixture asc;
+        QVERIFY(asc.start());
+        QJsonObject stored = *asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"));
+        QJsonObject relationships = stored.value(QStringLiteral("relationships")).toObject();
+        const auto category = [](const char *id) {
+            return fakes::FakeAscServer::toOne(QStringLiteral("appCategories"), QString::fromLatin1(id));
+        };
+        relationships.insert(QStringLiteral("primaryCategory"), category("BOOKS"));
+        relationships.insert(QStringLiteral("primarySubcategoryOne"), category("BOOKS_FICTION"));
+        relationships.insert(QStringLiteral("secondaryCategory"), category("WEATHER"));
+        relationships.insert(QStringLiteral("secondarySubcategoryOne"), category("WEATHER_RADAR"));
+        stored.insert(QStringLiteral("relationships"), relationships);
+        asc.server->put(stored);
+        AppCategoriesEntity entity(QStringLiteral("info-next"), QStringLiteral("Categories"), asc.service,
+                                   QStringLiteral("Books"), QStringLiteral("Weather"));
+
+        asc.server->clearRequests();
+        if (!primary.isNull())
+            entity.primaryCategory.setWrappedValue(primary);
+        if (!secondary.isNull())
+            entity.secondaryCategory.setWrappedValue(secondary);
+        testing::waitFor(entity.saveChanges());
+        QVERIFY(!entity.hasUnsavedChanges());
+
+        QList<fakes::RecordedRequest> patches;
+        for (const fakes::RecordedRequest &request : asc.server->requests())
+            if (request.method == QLatin1String("PATCH"))
+                patches.append(request);
+        QCOMPARE(patches.size(), 1);
+        QCOMPARE(patches.first().path, QStringLiteral("/v1/appInfos/info-next"));
+        QCOMPARE(patches.first().body.toObject().value("data").toObject().value("relationships").toObject(), sent);
+        QJsonObject held = relationships;
+        for (auto it = sent.begin(); it != sent.end(); ++it)
+            held.insert(it.key(), it.value());
+        const QJsonObject now = asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
+                                    ->value("relationships")
+                                    .toObject();
+        for (const QString &name : held.keys())
+            QCOMPARE(now.value(name).toObject().value("data"), held.value(name).toObject().value("data"));
+        asc.stop();
+    }
+
+    // A name the store has no category for is refused by name before
+    // anything is sent, on either side and whatever was held before.
+    void theCategoriesEntityRefusesAnUnknownCategory_data()
+    {
+        QTest::addColumn<QString>("heldSecondary");
+        QTest::addColumn<bool>("onPrimary");
+        QTest::newRow("secondary, one held") << QStringLiteral("Weather") << false;
+        QTest::newRow("secondary, none held") << QString() << false;
+        QTest::newRow("primary") << QStringLiteral("Weather") << true;
+    }
+    void theCategoriesEntityRefusesAnUnknownCategory()
+    {
+        QFETCH(QString, heldSecondary);
+        QFETCH(bool, onPrimary);
+        fixtures::AppInformationFixture asc;
+        QVERIFY(asc.start());
+        AppCategoriesEntity entity(QStringLiteral("info-next"), QStringLiteral("Categories"), asc.service,
+                                   QStringLiteral("Books"), heldSecondary);
+        asc.server->clearRequests();
+        (onPrimary ? entity.primaryCategory : entity.secondaryCategory).setWrappedValue(QStringLiteral("Gardening"));
+        QString message;
+        try {
+            testing::waitFor(entity.saveChanges());
+        } catch (const InvalidInputError &error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("“Gardening” is not an App Store category")),
+                 qPrintable(message));
+        QVERIFY(entity.hasUnsavedChanges());
+        for (const fakes::RecordedRequest &request : asc.server->requests())
+            QCOMPARE_NE(request.method, QStringLiteral("PATCH"));
+        asc.stop();
+    }
+
     // A categories save whose answer came too late is read back: the
     // category the service holds is saved, one overtaken by someone else's
     // stays to send, and a read-back that fails keeps it, the answer unknown.

@@ -395,6 +395,44 @@ private slots:
         QCOMPARE(fixture->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/")).size(), 1);
     }
 
+    // A set deleted on the server after its id was read is looked up again by the next
+    // upload, not refused for good: gone, it is made again; made again elsewhere, that one
+    // takes the file.
+    void anUploadLooksAgainForASetDeletedSince_data()
+    {
+        QTest::addColumn<bool>("madeElsewhere");
+        QTest::newRow("gone") << false;
+        QTest::newRow("made again elsewhere") << true;
+    }
+    void anUploadLooksAgainForASetDeletedSince()
+    {
+        QFETCH(bool, madeElsewhere);
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("s1")});
+        auto repo = repository();
+        QVERIFY(testing::waitFor(repo->loadAllScreenshots(QStringLiteral("loc-en"))).contains(T::APP_IPHONE_67));
+        const asc::WireRequest removal{"DELETE", QStringLiteral("/v1/appScreenshotSets/set-iphone"), {}, std::nullopt};
+        QCOMPARE(testing::waitFor(fixture->provider->perform(removal)).statusCode, 204);
+        if (madeElsewhere)
+            fixture->putSet(QStringLiteral("set-again"), QStringLiteral("APP_IPHONE_67"), {});
+        fixture->server->clearRequests();
+
+        const AppScreenshotPtr uploaded = testing::waitFor(repo->uploadScreenshot(
+            local(fixture->pngFile(QStringLiteral("home.png"))), T::APP_IPHONE_67, QStringLiteral("loc-en"), {}));
+        QVERIFY(uploaded->serverId());
+        const auto madeSets = fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets"));
+        QCOMPARE(madeSets.size(), madeElsewhere ? 0 : 1);
+        const ScreenshotsByType all = testing::waitFor(repo->loadAllScreenshots(QStringLiteral("loc-en")));
+        QCOMPARE(all.value(T::APP_IPHONE_67).size(), 1);
+        QCOMPARE(all.value(T::APP_IPHONE_67).first()->serverId(), uploaded->serverId());
+        // A second file goes straight into the set found.
+        fixture->server->clearRequests();
+        testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("two.png"))), T::APP_IPHONE_67,
+                                                QStringLiteral("loc-en"), {}));
+        QCOMPARE(fixture->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/")).size(),
+                 0);
+        QCOMPARE(fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
+    }
+
     void createsASetOnlyWhenMissing()
     {
         fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {});
