@@ -114,11 +114,11 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
     } else if (entity && entity->hasUnsavedChanges() && entity->changeDescription() == pendingBefore) {
         // The save returned but every change is still pending: nothing was
         // stored, and saying otherwise would lose the user's edits silently.
-        // Its only trace is what is still pending, so that is named (a
-        // summary told as a sentence of its own ends in this one).
-        message = tr("The changes were not saved: the save ended without an error, yet these changes are still "
-                     "pending: %1. They are kept here.")
-                      .arg(pendingBefore.endsWith(QLatin1Char('.')) ? pendingBefore.chopped(1) : pendingBefore);
+        // Its only trace is what is still pending, so that is named: the
+        // entity's own summary, quoted whole as the last item, whatever its form.
+        message = tr("The changes were not saved: the save ended without an error, yet they are still pending, "
+                     "and they are kept here. Still pending: %1")
+                      .arg(pendingBefore);
     }
 
     if (message)

@@ -265,7 +265,7 @@ QString AppLanguages::changeDescription() const
         return tr("%1.", "the languages to add or remove, as a sentence").arg(list);
     if (languagesChanged())
         return tr("The available languages changed.");
-    return QStringLiteral("language settings");
+    return hasUnsavedChanges() ? tr("The language settings changed.") : tr("No language settings changed.");
 }
 
 vantro::ValidationResult AppLanguages::validationResult() const

@@ -11,6 +11,7 @@
 #include "console.h"
 #include "default_app_release_service.h"
 #include "default_application_service.h"
+#include "event_turns.h"
 #include "detail_content_view.h"
 #include "fake_asc_server.h"
 #include "feature_placeholder_page.h"
@@ -667,7 +668,7 @@ private slots:
                 QVERIFY(settings);
                 QSignalSpy chosen(settings, &QAction::triggered);
                 QTest::mouseClick(options, Qt::LeftButton, {}, options->actionGeometry(settings).center());
-                QTest::qWait(50);
+                QVERIFY(testing::runQueuedWork());
                 QVERIFY(options->isVisible());
                 QCOMPARE(chosen.size(), 0);
                 QTest::keyClick(options, Qt::Key_Escape);

@@ -689,8 +689,8 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("✅ Changes saved successfully")));
         // Said with the one trace it has: what is still pending.
         QVERIFY(log.contains(QStringLiteral("❌ Failed to save changes: The changes were not saved: the save ended "
-                                            "without an error, yet these changes are still pending: Changed from "
-                                            "'Old' to 'New'. They are kept here.")));
+                                            "without an error, yet they are still pending, and they are kept here. "
+                                            "Still pending: Changed from 'Old' to 'New'")));
         QVERIFY(entity.hasUnsavedChanges());
     }
 

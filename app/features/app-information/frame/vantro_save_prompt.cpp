@@ -125,10 +125,18 @@ public:
         updateToolTip();
     }
     // Shown at every line it takes, past the cap: a note said once, after a
-    // save, is read there or nowhere. The room kept stays the capped one.
+    // save, is read there or nowhere.
     bool isWhole() const { return m_whole; }
     // The height of its last line filled.
     int fullHeight() const { return m_maxLines * fontMetrics().lineSpacing() + frameRoom(); }
+    // The room it is kept: its last line filled, or while shown whole, all
+    // the lines it takes where it stands, so the card never lies over the page.
+    int keptHeight() const
+    {
+        if (!m_whole || width() <= 0)
+            return fullHeight();
+        return std::max(fullHeight(), heightForWidth(width()));
+    }
     // Whether its text runs past its last line at `width`.
     bool isCutAt(int width) const { return !m_whole && rowsAt(width) > m_maxLines; }
     // How many rows its text takes at `width`, counted up to one past its last.
@@ -574,7 +582,7 @@ int VantroSavePrompt::keptHeight() const
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget(); part && part != m_error)
             errorRow = std::max(errorRow, part->sizeHint().height());
-    const int message = std::max(m_message->fullHeight(), m_status->sizeHint().height());
+    const int message = std::max(m_message->keptHeight(), m_status->sizeHint().height());
     const int buttons = m_head->itemAt(1)->sizeHint().height();
     const int head = isMessageBesideButtons() ? std::max(message, buttons) : message + m_head->spacing() + buttons;
     return margins.top() + errorRow + spacing + head + margins.bottom();

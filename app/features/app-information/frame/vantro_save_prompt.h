@@ -69,6 +69,8 @@ public:
     // the prompt comes to say moves what stands around it. The list Details
     // opens is not in it: that comes only by a click on the prompt, and its
     // room (listRoom()) is taken from the foot of the page as it opens.
+    // Nor is a note shown whole after a save, past the message's usual
+    // lines: while it shows, its lines are counted in too.
     int keptHeight() const;
     // The room the open list takes on top of keptHeight(): two of its lines
     // (it scrolls past that), kept from the click that opens it until the

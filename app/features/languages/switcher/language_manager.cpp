@@ -91,7 +91,9 @@ QToolButton *symbolButton(const QString &symbol, const QColor &color, int size, 
     return button;
 }
 
-QWidget *header(const QString &title, const QString &subtitle, QWidget *dialog)
+// The holder of the close button goes to `closeHolder` where asked, for the
+// sheet to keep it clear of the change mark.
+QWidget *header(const QString &title, const QString &subtitle, QWidget *dialog, QWidget **closeHolder = nullptr)
 {
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
@@ -106,12 +108,14 @@ QWidget *header(const QString &title, const QString &subtitle, QWidget *dialog)
                                       QObject::tr("Close"));
     close->setObjectName(QStringLiteral("closeButton"));
     QObject::connect(close, &QToolButton::clicked, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
-    auto *closeHolder = new QWidget;
-    closeHolder->setObjectName(QStringLiteral("closeHolder"));
-    auto *closeColumn = new QVBoxLayout(closeHolder);
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("closeHolder"));
+    auto *closeColumn = new QVBoxLayout(holder);
     closeColumn->setContentsMargins(0, 0, 0, 0);
     closeColumn->addWidget(close);
-    row->addWidget(closeHolder, 0, Qt::AlignTop);
+    row->addWidget(holder, 0, Qt::AlignTop);
+    if (closeHolder)
+        *closeHolder = holder;
     return header;
 }
 
@@ -240,10 +244,6 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
 {
     setObjectName(QStringLiteral("languageRow"));
     m_select->setObjectName(QStringLiteral("languageSelect"));
-    // The row's one control always in sight: it shows when it holds the keyboard.
-    m_select->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;border-radius:4px;}"
-                                           "QToolButton:focus{border:2px solid %1;}")
-                                .arg(rgba(role(ColorRole::Accent, 0.8))));
     const QString name = localeDisplayName(m_language.locale);
     setAccessibleName(name);
     auto *row = new QHBoxLayout(this);
@@ -416,7 +416,9 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(header(tr("Language Manager"), tr("Manage languages and switch between them"), this));
+    QWidget *closeHolder = nullptr;
+    column->addWidget(
+        header(tr("Language Manager"), tr("Manage languages and switch between them"), this, &closeHolder));
     column->addWidget(divider());
     auto *searchMargins = new QVBoxLayout(m_searchHolder);
     searchMargins->setContentsMargins(24, 20, 24, 20);
@@ -424,7 +426,7 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     column->addWidget(m_searchHolder);
     column->addWidget(scrollArea(m_sections, QMargins(24, 20, 24, 20), 20), 1);
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, true});
-    keepClearOfChangeMark(content->findChild<QWidget *>(QStringLiteral("closeHolder")));
+    keepClearOfChangeMark(closeHolder);
     rebuild();
 }
 

@@ -7,6 +7,7 @@
 #include "app_language_aware.h"
 #include "confirmation_question.h"
 #include "console.h"
+#include "focus_ring.h"
 #include "item_list_layout.h"
 #include "language_switch_guard.h"
 #include "moved_hover.h"
@@ -327,9 +328,12 @@ void confirmLanguageChange(QWidget *parent, const QString &title, const QString 
     if (keyboardTo) {
         // Before the lists are built again for the change: the focus then
         // goes on to the same entry in the new lists.
+        // The focus moved by code, maybe after a click: the ring shows where keys go now.
         QObject::connect(box, &QDialog::finished, keyboardTo, [target = QPointer<QWidget>(keyboardTo)] {
-            if (target && target->isEnabled())
+            if (target && target->isEnabled()) {
                 target->setFocus(Qt::OtherFocusReason);
+                FocusRings::showFocus();
+            }
         });
     }
     box->open();

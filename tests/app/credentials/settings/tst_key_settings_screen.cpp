@@ -637,9 +637,13 @@ private slots:
         const QString words = shown();
         QVERIFY2(words.contains(QStringLiteral("just now")), qPrintable(words));
 
-        testing::IdleWorkCounter work(&screen);
-        QTest::qWait(4500);
-        QVERIFY2(work.total() == 0, qPrintable(work.summary()));
+        // The one clock is set for when the words change, the end of the first
+        // minute (the few seconds this test took aside), and nothing else wakes.
+        const int next = screen.connectionStatus()->nextTickIn();
+        QVERIFY2(next >= (60 - secondsAgo - 5) * 1000, qPrintable(QString::number(next)));
+        const testing::IdleOutcome still =
+            testing::waitUntilIdle(&screen, std::chrono::milliseconds(1000), 0, std::chrono::milliseconds(1000));
+        QVERIFY2(still.idle, qPrintable(still.report));
         QCOMPARE(shown(), words);
         QVERIFY(screen.connectionStatus()->isTicking());
     }

@@ -997,6 +997,16 @@ private slots:
         QVERIFY(message->mapTo(prompt, message->rect().bottomLeft()).y() < prompt->height());
         // Nor does Save, just pressed, move away from where it was.
         QCOMPARE(prompt->saveButton()->mapTo(&frame, QPoint()), savePlace);
+        // The page keeps the room the whole card takes: none of the page, the
+        // field just typed in least of all, lies under it.
+        const auto placeOf = [&frame](const QWidget *part) {
+            return QRect(part->mapTo(&frame, QPoint()), part->size());
+        };
+        QTRY_VERIFY2(placeOf(frame.page()->viewport()).bottom() < placeOf(prompt).top(),
+                     qPrintable(QStringLiteral("the page's foot at %1, the card's top at %2")
+                                    .arg(placeOf(frame.page()->viewport()).bottom())
+                                    .arg(placeOf(prompt).top())));
+        QVERIFY(!placeOf(row->inputWidget()).intersects(placeOf(prompt)));
     }
 
     // The prompt's Save sends two sections and the user stops one of them in

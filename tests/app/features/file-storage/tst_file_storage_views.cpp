@@ -1899,7 +1899,6 @@ void TestFileStorageViews::aClickWhereADeletedRowWasAsksNothing()
         BoxAnswerer no(false);
         QWidget *under = view.childAt(pointer);
         QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
-        QTest::qWait(200);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(no.question, QString());
         QVERIFY(view.findChildren<QMessageBox *>().isEmpty() || !QApplication::activeModalWidget());

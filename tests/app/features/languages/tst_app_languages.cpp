@@ -164,7 +164,7 @@ private slots:
         auto service = std::make_shared<RecordingLanguageService>();
         AppLanguages languages(seedOf(service));
         QVERIFY(!languages.hasUnsavedChanges());
-        QCOMPARE(languages.changeDescription(), QStringLiteral("language settings"));
+        QCOMPARE(languages.changeDescription(), QStringLiteral("No language settings changed."));
 
         QVERIFY(languages.addLanguage(QStringLiteral("ja")));
         QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()).last(), QStringLiteral("ja"));
@@ -223,7 +223,7 @@ private slots:
                                       << QStringLiteral("The primary language becomes Deutsch (Deutschland).");
         QTest::newRow("primary and back") << QStringList{QStringLiteral("primary de-DE"),
                                                          QStringLiteral("primary en-US")}
-                                          << QStringLiteral("language settings");
+                                          << QStringLiteral("No language settings changed.");
         QTest::newRow("primary and an addition")
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja")}
             << QStringLiteral("The primary language becomes français (France), with 1 language to add.");
@@ -247,7 +247,7 @@ private slots:
             << QStringList{QStringLiteral("primary fr-FR"), QStringLiteral("add ja"), QStringLiteral("remove de-DE")}
             << QStringLiteral("The primary language becomes français (France), with 1 language to add and 1 language to remove.");
         QTest::newRow("an addition taken back") << QStringList{QStringLiteral("add ja"), QStringLiteral("remove ja")}
-                                                << QStringLiteral("language settings");
+                                                << QStringLiteral("No language settings changed.");
     }
 
     void theSummaryNamesOnlyWhatChanged()
@@ -266,7 +266,7 @@ private slots:
                 languages.removeLanguage(locale);
         }
         QCOMPARE(languages.changeDescription(), summary);
-        QCOMPARE(languages.hasUnsavedChanges(), summary != QStringLiteral("language settings"));
+        QCOMPARE(languages.hasUnsavedChanges(), summary != QStringLiteral("No language settings changed."));
     }
 
     // The editors go on showing a language marked for removal until the
@@ -389,7 +389,7 @@ private slots:
         testing::waitFor(languages.saveChanges());
         QCOMPARE(service->calls, (QStringList{QStringLiteral("create it"), QStringLiteral("create ko")}));
         QVERIFY(!languages.hasUnsavedChanges());
-        QCOMPARE(languages.changeDescription(), QStringLiteral("language settings"));
+        QCOMPARE(languages.changeDescription(), QStringLiteral("No language settings changed."));
         QCOMPARE(localesOf(languages.availableLanguages.wrappedValue()).mid(3),
                  (QStringList{QStringLiteral("ko"), QStringLiteral("it")}));
         service->calls.clear();

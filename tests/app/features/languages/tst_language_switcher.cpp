@@ -9,6 +9,7 @@
 #include "theme.h"
 #include "unified_change_tracker.h"
 #include "event_turns.h"
+#include "focus_ring.h"
 #include "focus_walk.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
@@ -3636,6 +3637,7 @@ private slots:
         QFETCH(bool, manager);
         QFETCH(bool, byKeys);
         QFETCH(QString, answer);
+        FocusRings::install();
         auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
         std::unique_ptr<LanguageListSheet> sheet;
         if (manager)
@@ -3677,6 +3679,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(box));
         const QPointer<QMessageBox> asked(box);
         answerConfirmation(answer);
+        // The focus given back shows the ring, though the answer was clicked.
+        QTRY_VERIFY(FocusRings::ringedWidget() && FocusRings::ringedWidget() == sheet->focusWidget());
         QTRY_VERIFY(!asked || !asked->isVisible());
         QTRY_VERIFY(sheet->isActiveWindow());
         QVERIFY(testing::runQueuedWork());
@@ -3692,8 +3696,7 @@ private slots:
         QVERIFY2(focused != starOf(entryOf(german)), qPrintable(focused->accessibleName()));
         QVERIFY2(focused->isVisible(), qPrintable(QStringLiteral("%1 %2").arg(
                                            QString::fromLatin1(focused->metaObject()->className()), focused->objectName())));
-        // The card itself; in the manager, the row's check, which draws an
-        // outline while it holds the keyboard.
+        // The card itself; in the manager, the row's check.
         if (manager)
             QCOMPARE(focused, static_cast<LanguageRow *>(entryOf(german))->selectionButton());
         else

@@ -94,11 +94,17 @@ void typeKeys(const QString &text)
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
 }
 
-// "HH:mm" of a UTC hour on a clock `offset` minutes east of UTC, worked out
-// here rather than by the field's own format.
-QString wallClock(int utcHour, int offset)
+// "HH:mm" of a UTC hour on a clock `offset` minutes east of UTC, or "h:mm AM"
+// on a 12-hour clock, worked out here rather than by the field's own format.
+QString wallClock(int utcHour, int offset, bool twelveHour = false)
 {
     const int minutes = ((utcHour * 60 + offset) % 1440 + 1440) % 1440;
+    if (twelveHour) {
+        const int hour = minutes / 60 % 12 == 0 ? 12 : minutes / 60 % 12;
+        return u"%1:%2 %3"_qs.arg(hour)
+            .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+            .arg(minutes < 720 ? u"AM"_qs : u"PM"_qs);
+    }
     return u"%1:%2"_qs.arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -923,13 +929,17 @@ private slots:
         // December offsets, minutes east of UTC, as the zones' rules give them.
         QTest::addColumn<int>("offset");
         QTest::addColumn<QString>("zoneText");
-        // Locales with a 24-hour clock, which the steps below type into; the
-        // field's own tests cover a 12-hour one.
-        QTest::newRow("narrow, English month names, UTC") << 640 << u"en_GB"_qs << QByteArray("UTC") << 0 << u"UTC"_qs;
+        // Dates and clocks are typed as each locale writes them: en_US has a
+        // 12-hour clock and the month before the day.
+        QTest::newRow("narrow, English month names, UTC") << 640 << u"en_US"_qs << QByteArray("UTC") << 0 << u"UTC"_qs;
+        QTest::newRow("narrow, British, UTC") << 640 << u"en_GB"_qs << QByteArray("UTC") << 0 << u"UTC"_qs;
         QTest::newRow("wide, German month names, UTC") << 1300 << u"de_DE"_qs << QByteArray("UTC") << 0 << u"UTC"_qs;
-        QTest::newRow("India") << 900 << u"en_GB"_qs << QByteArray("Asia/Kolkata") << 330 << u"UTC+05:30"_qs;
-        QTest::newRow("Newfoundland") << 900 << u"en_GB"_qs << QByteArray("America/St_Johns") << -210
+        QTest::newRow("India") << 900 << u"en_US"_qs << QByteArray("Asia/Kolkata") << 330 << u"UTC+05:30"_qs;
+        QTest::newRow("India, British") << 900 << u"en_GB"_qs << QByteArray("Asia/Kolkata") << 330 << u"UTC+05:30"_qs;
+        QTest::newRow("Newfoundland") << 900 << u"en_US"_qs << QByteArray("America/St_Johns") << -210
                                       << u"UTC-03:30"_qs;
+        QTest::newRow("Newfoundland, British") << 900 << u"en_GB"_qs << QByteArray("America/St_Johns") << -210
+                                               << u"UTC-03:30"_qs;
     }
     void scheduledDateShownIsTheDateSent()
     {
@@ -959,7 +969,13 @@ private slots:
         kit::TrackedDatePicker *picker = view.datePicker();
         QDateTimeEdit *edit = picker->dateEdit();
         PendingChangesIndicator *bar = view.container()->pendingChanges();
-        // The day as the row's date begins ("24 Dec", "24. Dez."), and the clock as worked out above.
+        const bool american = locale == u"en_US"_qs;
+        // The day as the row's date begins ("24 Dec", "24. Dez.", "Dec 24"), and the clock as worked out above.
+        const auto dayOf = [american](int day) { return american ? u"Dec %1"_qs.arg(day) : QString::number(day); };
+        const auto clockOf = [american, offset](int utcHour) { return wallClock(utcHour, offset, american); };
+        const auto typedDay = [american](int day) {
+            return american ? u"Dec %1, 2026 "_qs.arg(day) : u"%1 Dec 2026 "_qs.arg(day);
+        };
         const auto shows = [edit](const QDateTime &date, const QString &day, const QString &clock) {
             const QString text = edit->text();
             return text.startsWith(day) && text.size() > day.size() && !text.at(day.size()).isDigit() &&
@@ -981,39 +997,49 @@ private slots:
 
         // A whole date, typed: a change as soon as it reads as a date.
         QTest::mouseClick(lineOf(edit), Qt::LeftButton);
-        typeKeys(u"24 Dec 2026 "_qs + wallClock(9, offset));
+        typeKeys(typedDay(24) + clockOf(9));
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), at(24, 9));
         QVERIFY(entity.hasUnsavedChanges());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), at(24, 9));
-        QVERIFY2(shows(at(24, 9), u"24"_qs, wallClock(9, offset)), qPrintable(edit->text()));
+        QVERIFY2(shows(at(24, 9), dayOf(24), clockOf(9)), qPrintable(edit->text()));
         QVERIFY(picker->refusalText().isEmpty());
 
         // Over the whole text again, after Ctrl+A.
         QTest::mouseClick(lineOf(edit), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        typeKeys(u"23 Dec 2026 "_qs + wallClock(8, offset));
+        typeKeys(typedDay(23) + clockOf(8));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), at(23, 8));
-        QVERIFY2(shows(at(23, 8), u"23"_qs, wallClock(8, offset)), qPrintable(edit->text()));
+        QVERIFY2(shows(at(23, 8), dayOf(23), clockOf(8)), qPrintable(edit->text()));
 
         // Digits typed with the cursor inside the hour replace the hour; the
         // zone's minutes stay.
-        QVERIFY(clickAtCharacter(edit, int(lineOf(edit)->text().indexOf(wallClock(8, offset))) + 1));
-        typeKeys(u"17"_qs);
+        QVERIFY(clickAtCharacter(edit, int(lineOf(edit)->text().indexOf(clockOf(8))) + 1));
+        if (american) {
+            // Five in the afternoon: the hour, then the half of the day.
+            typeKeys(u"5"_qs);
+            const QString text = lineOf(edit)->text();
+            QVERIFY(clickAtCharacter(edit, int(text.lastIndexOf(u'M')) - 1));
+            typeKeys(u"PM"_qs);
+        } else {
+            typeKeys(u"17"_qs);
+        }
         const int minutes = ((offset % 60) + 60) % 60;
         const QDateTime hour =
             QDateTime(QDate(2026, 12, 23), QTime(17, minutes), Qt::OffsetFromUTC, offset * 60).toUTC();
         QCOMPARE(hour.time().minute(), 0);
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), hour);
-        const QString seventeen = u"17:%1"_qs.arg(minutes, 2, 10, QLatin1Char('0'));
-        QVERIFY2(shows(hour, u"23"_qs, seventeen), qPrintable(edit->text()));
+        const QString seventeen = u"%1:%2%3"_qs.arg(american ? u"5"_qs : u"17"_qs)
+                                      .arg(minutes, 2, 10, QLatin1Char('0'))
+                                      .arg(american ? u" PM"_qs : QString());
+        QVERIFY2(shows(hour, dayOf(23), seventeen), qPrintable(edit->text()));
 
         // A day from the calendar keeps the time.
         QVERIFY(clickCalendarDay(edit, 22));
         const QDateTime picked = hour.addDays(-1);
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), picked);
-        QVERIFY2(shows(picked, u"22"_qs, seventeen), qPrintable(edit->text()));
+        QVERIFY2(shows(picked, dayOf(22), seventeen), qPrintable(edit->text()));
 
         QTRY_VERIFY(bar->saveButton()->isEnabled());
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
@@ -1024,7 +1050,7 @@ private slots:
         QCOMPARE(sent.value("releaseType"), u"SCHEDULED"_qs);
         QCOMPARE(sent.value("earliestReleaseDate"),
                  u"2026-12-22T%1:00:00Z"_qs.arg(picked.time().hour(), 2, 10, QLatin1Char('0')));
-        QVERIFY(shows(picked, u"22"_qs, seventeen));
+        QVERIFY(shows(picked, dayOf(22), seventeen));
 
         // Read back from the service, as a refresh does: the same date.
         const QString stored = m_asc.server->resource(u"appStoreVersions"_qs, u"v-1"_qs)
@@ -1032,7 +1058,7 @@ private slots:
                                    .toString();
         app->selectedVersion()->setEarliestReleaseDate(QDateTime::fromString(stored, Qt::ISODate));
         entity.loadData();
-        QVERIFY2(shows(picked, u"22"_qs, seventeen), qPrintable(edit->text()));
+        QVERIFY2(shows(picked, dayOf(22), seventeen), qPrintable(edit->text()));
         QVERIFY(!entity.hasUnsavedChanges());
     }
 

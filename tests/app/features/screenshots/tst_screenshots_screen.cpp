@@ -9,6 +9,7 @@
 #include "app_screenshots_view.h"
 #include "app_store_connect_app_screenshots_repository.h"
 #include "device_and_screen_size_picker.h"
+#include "event_turns.h"
 #include "idle_work.h"
 #include "app_languages.h"
 #include "language_switcher.h"
@@ -414,8 +415,6 @@ private slots:
         QCOMPARE(grid()->cards().size(), 3);
     }
 
-    // The localizations could not be read: the screen says so instead of showing a set
-    // without screenshots, and an upload meanwhile fails visibly instead of pending for ever.
     // A host that failed or is busy judged nothing: the card and the report say so, and that
     // trying later may help; only a refusal is told as one. The hosts answer with no body.
     void aPartTheHostCouldNotTakeSaysWhy_data()
@@ -447,6 +446,8 @@ private slots:
                      QStringLiteral("\"late.png\" could not be uploaded: ") + reason);
     }
 
+    // The localizations could not be read: the screen says so instead of showing a set
+    // without screenshots, and an upload meanwhile fails visibly instead of pending for ever.
     void aFailedLocalizationReadIsShown()
     {
         const QString localizations = QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations");
@@ -2125,7 +2126,7 @@ private slots:
 
         QTest::keyClick(remove, key, modifiers);
         QTRY_VERIFY(!box);
-        QTest::qWait(50);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(shownOrder(), QStringList({QStringLiteral("s1"), QStringLiteral("s2")}));
         QVERIFY(f->requestsTo(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/")).isEmpty());
     }
