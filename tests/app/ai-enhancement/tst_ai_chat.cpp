@@ -1,4 +1,5 @@
 #include "auto_smooth_scroll_text_view.h"
+#include "destructive_answer.h"
 #include "focus_ring.h"
 #include "llm_chat_service.h"
 #include "llm_chat_view.h"
@@ -380,19 +381,7 @@ private slots:
         QTest::mouseClick(view.clearButton(), Qt::LeftButton);
         QTRY_VERIFY(view.clearConfirmation() && view.clearConfirmation()->isVisible());
         const QPointer<QMessageBox> box = view.clearConfirmation();
-        QAbstractButton *clear = nullptr;
-        for (QAbstractButton *button : box->buttons())
-            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-                clear = button;
-        QVERIFY(clear);
-        box->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(box));
-        QVERIFY(box->focusWidget() != clear);
-        for (int i = 0; i < 4 && box->focusWidget() != clear; ++i)
-            QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_COMPARE(box->focusWidget(), clear);
-
-        QTest::keyClick(clear, key, modifiers);
+        QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
         QTRY_VERIFY(!box);
         QCOMPARE(view.messageRows().size(), 2);
         QCOMPARE(view.chatService()->messages().size(), 2);

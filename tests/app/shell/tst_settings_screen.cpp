@@ -1,3 +1,4 @@
+#include "destructive_answer.h"
 #include "focus_ring.h"
 #include "settings_registry.h"
 #include "settings_view.h"
@@ -165,19 +166,7 @@ private slots:
         QTest::mouseClick(view.resetButton(), Qt::LeftButton);
         QPointer<QMessageBox> box;
         QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("resetAllDialog"))) && box->isVisible());
-        QAbstractButton *reset = nullptr;
-        for (QAbstractButton *button : box->buttons())
-            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-                reset = button;
-        QVERIFY(reset);
-        box->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(box));
-        QVERIFY(box->focusWidget() != reset);
-        for (int i = 0; i < 4 && box->focusWidget() != reset; ++i)
-            QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_COMPARE(box->focusWidget(), reset);
-
-        QTest::keyClick(reset, key, modifiers);
+        QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
         QTRY_VERIFY(!box);
         QCOMPARE(section->resets, 0);
     }

@@ -5,6 +5,7 @@
 #include "asc_key_checker.h"
 #include "base_card.h"
 #include "connection_status_section.h"
+#include "destructive_answer.h"
 #include "event_turns.h"
 #include "fake_asc_server.h"
 #include "focus_ring.h"
@@ -16,8 +17,8 @@
 #include "key_form_section.h"
 #include "key_hand_over.h"
 #include "key_settings_text.h"
-#include "layout_now.h"
 #include "late_secret_store.h"
+#include "layout_now.h"
 #include "log_capture.h"
 #include "memory_secret_store.h"
 #include "modern_detail_view.h"
@@ -29,11 +30,11 @@
 #include "scripted_key_checker.h"
 #include "secure_text_editor.h"
 #include "still_pointer_guard.h"
+#include "symbol_view.h"
 #include "test_key_files.h"
 #include "test_keys.h"
-#include "symbol_view.h"
-#include "tinted_button.h"
 #include "theme.h"
+#include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_form_container.h"
 #include "user_settings.h"
@@ -1877,19 +1878,7 @@ private slots:
         QPointer<QMessageBox> box;
         QTRY_VERIFY((box = root.findChild<QMessageBox *>(QStringLiteral("clearCredentialsDialog"))) &&
                     box->isVisible());
-        QAbstractButton *clear = nullptr;
-        for (QAbstractButton *button : box->buttons())
-            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-                clear = button;
-        QVERIFY(clear);
-        box->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(box));
-        QVERIFY(box->focusWidget() != clear);
-        for (int i = 0; i < 4 && box->focusWidget() != clear; ++i)
-            QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_COMPARE(box->focusWidget(), clear);
-
-        QTest::keyClick(clear, key, modifiers);
+        QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
         QTRY_VERIFY(!box);
         QVERIFY(testing::runQueuedWork());
         QVERIFY(store.items().contains(QStringLiteral("APIKey")));

@@ -4,6 +4,7 @@
 #include "application_state.h"
 #include "change_indicator.h"
 #include "console.h"
+#include "destructive_answer.h"
 #include "error_banner.h"
 #include "event_turns.h"
 #include "field_container.h"
@@ -1160,19 +1161,7 @@ void TestFileStorageViews::enterInTheResetQuestionResetsNothing()
     QVERIFY(testing::clickWhenReachable(view.resetButton()));
     QTRY_VERIFY(view.resetConfirmation() && view.resetConfirmation()->isVisible());
     const QPointer<QMessageBox> box = view.resetConfirmation();
-    QAbstractButton *reset = nullptr;
-    for (QAbstractButton *button : box->buttons())
-        if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-            reset = button;
-    QVERIFY(reset);
-    box->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(box));
-    QVERIFY(box->focusWidget() != reset);
-    for (int i = 0; i < 4 && box->focusWidget() != reset; ++i)
-        QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QTRY_COMPARE(box->focusWidget(), reset);
-
-    QTest::keyClick(reset, key, modifiers);
+    QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
     QTRY_VERIFY(!box);
     QVERIFY(testing::runQueuedWork());
     QCOMPARE(view.bucketNameField()->text(), QStringLiteral("screens"));
