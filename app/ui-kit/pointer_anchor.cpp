@@ -235,12 +235,8 @@ void PointerAnchor::holdPlace()
     m_aimed = deepest ? deepest : viewport;
     m_aimedAs = aimOf(deepest);
     m_aimKnown = true;
-    // A list that scrolls in the page moves what it holds by its own rules
-    // (rows closing up where one went, its own scrolling): the page keeps the
-    // list still, not a row within it.
     for (QWidget *level = childAtHeight(viewport, local); level;
-         level = qobject_cast<QAbstractScrollArea *>(level) ? nullptr
-                                                            : childAtHeight(level, level->mapFrom(viewport, local)))
+         level = childAtHeight(level, level->mapFrom(viewport, local)))
         m_chain.append({level, level->mapTo(viewport, QPoint()).y()});
     watchChain();
     updateWatching();

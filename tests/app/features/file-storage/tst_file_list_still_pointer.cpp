@@ -6,9 +6,7 @@
 #include "focus_ring.h"
 #include "idle_work.h"
 #include "memory_secret_store.h"
-#include "focus_walk.h"
 #include "offscreen_screen.h"
-#include "place_log.h"
 #include "r2_manager.h"
 #include "s3rver_process.h"
 #include "settings_store.h"
@@ -129,8 +127,6 @@ private slots:
     void init();
     void aClickWhereADeletedRowWasAsksNothing_data();
     void aClickWhereADeletedRowWasAsksNothing();
-    void aDeleteByKeysLeavesThePageStill_data();
-    void aDeleteByKeysLeavesThePageStill();
 
 private:
     std::unique_ptr<R2Manager> makeManager();
@@ -310,63 +306,6 @@ void TestFileListStillPointer::aClickWhereADeletedRowWasAsksNothing()
     QTRY_VERIFY(no.question.contains(next));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(row(view, next));
-}
-
-void TestFileListStillPointer::aDeleteByKeysLeavesThePageStill_data()
-{
-    QTest::addColumn<int>("files");
-    QTest::newRow("a short list") << 4;
-    QTest::newRow("a list that scrolls") << 30;
-}
-
-// A row deleted by keys, Tab to its Delete and its question answered by keys,
-// while the pointer rests over the list: the page around the rows stays where
-// it stood, in the window a laptop gives it.
-void TestFileListStillPointer::aDeleteByKeysLeavesThePageStill()
-{
-    QFETCH(int, files);
-    const auto manager = makeManager();
-    const QStringList names = seedFiles(*manager, files);
-    QVERIFY(names.size() == files);
-    const QString removed = names.at(0);
-    FileUploadView view(*manager);
-    view.move(0, 0);
-    view.resize(900, 600);
-    view.show();
-    view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&view));
-    QTRY_VERIFY(row(view, names.at(1)));
-    QTRY_VERIFY(!view.fileManager().isBusy());
-    QVERIFY(testing::waitUntilIdle(&view).idle);
-    // Tab brings the row's Delete into sight; the hand then rests on the list.
-    QAbstractButton *bin = row(view, removed)->deleteButton();
-    QVERIFY(testing::tabTo(bin));
-    QVERIFY(testing::waitUntilIdle(&view).idle);
-    FileRowView *other = row(view, names.at(1));
-    const QPoint pointer = other->mapTo(&view, QPoint(other->width() / 3, other->height() / 2));
-    QVERIFY(view.rect().contains(pointer));
-    restPointer(&view, pointer);
-    testing::PlaceLog log(view.fileList());
-    QTest::keyClick(bin, Qt::Key_Space);
-    QTRY_VERIFY(QApplication::activeModalWidget());
-    auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    QVERIFY(question);
-    QAbstractButton *remove = nullptr;
-    for (QAbstractButton *button : question->buttons())
-        if (question->buttonRole(button) == QMessageBox::DestructiveRole)
-            remove = button;
-    QVERIFY(remove);
-    QTRY_VERIFY(question->isActiveWindow());
-    QTRY_VERIFY(question->focusWidget());
-    QTest::keyClick(question->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QTRY_COMPARE(question->focusWidget(), static_cast<QWidget *>(remove));
-    QTest::keyClick(remove, Qt::Key_Space);
-    QTRY_VERIFY(!row(view, removed));
-    QTRY_VERIFY(!view.fileManager().isBusy());
-    QTRY_VERIFY(!QApplication::activeModalWidget());
-    QVERIFY(testing::waitUntilIdle(&view).idle);
-    QCOMPARE(QCursor::pos(), view.mapToGlobal(pointer));
-    QVERIFY2(log.farthest(Qt::Vertical) == 0, qPrintable(log.moves()));
 }
 
 QTEST_MAIN(TestFileListStillPointer)
