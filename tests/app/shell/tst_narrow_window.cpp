@@ -915,6 +915,11 @@ private slots:
     // chosen row in sight, under a pointer that rests on the button.
     void openingTheKeyFormLeavesTheSidebarWhereItWas()
     {
+        // Edits left by the tests before would ask before the page is left.
+        if (auto *shown = qobject_cast<AppStoreInformationView *>(view()->detail()->screen())) {
+            shown->submissionManager()->discardAll();
+            QTRY_VERIFY(!shown->submissionManager()->hasUnsavedChanges());
+        }
         resizeTo(900, 600);
         QTRY_COMPARE(m_shell.window->height(), 600);
         QScrollArea *scroll = sidebarScroll();
@@ -940,7 +945,14 @@ private slots:
             QVERIFY(testing::runQueuedWork());
         }
         QVERIFY(bar->value() > 0);
-        open(SidebarItem::appStoreConnect);
+        QWidget *keysRow = view()->sidebar()->row(SidebarItem::appStoreConnect);
+        QVERIFY(testing::clickWhenReachable(keysRow));
+        QTRY_VERIFY2_WITH_TIMEOUT(view()->detail()->shownItem() == SidebarItem::appStoreConnect,
+                                  qPrintable(QStringLiteral("the key page is not shown; a window over it: %1")
+                                                 .arg(QApplication::activeModalWidget()
+                                                          ? QApplication::activeModalWidget()->objectName()
+                                                          : QStringLiteral("none"))),
+                                  20000);
         auto *keys = view()->detail()->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
         QVERIFY(keys);
         QAbstractButton *add = keys->keysSection()->addNewButton();
