@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessaro {
@@ -76,8 +77,9 @@ double WelcomeBackground::glowPosition() const
         return 0;
     if (!welcome_style::animationsEnabled())
         return 1;
-    const double phase = std::fmod(m_clock.seconds(), 2 * kDriftSeconds) / kDriftSeconds;
-    return QEasingCurve(QEasingCurve::InOutSine).valueForProgress(phase <= 1 ? phase : 2 - phase);
+    // One sweep, then the glow rests in the corner it stands in when there is no motion at all.
+    const double phase = std::min(m_clock.seconds(), kDriftSeconds) / kDriftSeconds;
+    return QEasingCurve(QEasingCurve::InOutSine).valueForProgress(phase);
 }
 
 bool WelcomeBackground::isDrifting() const
@@ -93,7 +95,8 @@ QRect WelcomeBackground::glowRect(double position) const
 
 void WelcomeBackground::syncDrift()
 {
-    if (welcome_style::animationsEnabled() && welcome_style::isWatched(this)) {
+    if (welcome_style::animationsEnabled() && welcome_style::isWatched(this) &&
+        (!m_clock.hasStarted() || m_clock.seconds() < kDriftSeconds)) {
         m_clock.resume();
         if (!m_frames->isActive())
             m_frames->start();
@@ -123,6 +126,8 @@ void WelcomeBackground::advance()
     const QRect now = glowRect(m_position);
     if (now != before)
         update(QRegion(now.united(before)).intersected(rect()));
+    if (m_clock.seconds() >= kDriftSeconds)
+        syncDrift();
 }
 
 void WelcomeBackground::showEvent(QShowEvent *event)

@@ -11,7 +11,8 @@ class QTimer;
 namespace tessaro {
 
 // The surface behind the whole welcome screen: a flat panel with a faint
-// colour glow that drifts between the bottom-left and top-right corners.
+// colour glow that drifts once from the bottom-left to the top-right corner
+// and rests there.
 //
 // The glow is faint and slow, so a few frames a second show it smoothly; each
 // frame repaints only the part of the window the glow covered or now covers,

@@ -28,6 +28,10 @@ constexpr int kTitleBlockHeight = kNameHeight + 12 + 4 + 25 + 58;
 constexpr int kFeaturesTopPadding = 30;
 constexpr double kSettled = 1e6;
 constexpr double kEntranceSeconds = 2.5;
+// The ambient motion plays three of the logo's pulses after the entrance and
+// then holds its last frame: a screen left open to read, or forgotten behind
+// other work, must not keep a core busy for as long as it stays up.
+constexpr double kMotionSeconds = 12.0;
 // The entrance at full frame rate. The ambient motion is slow (a ring turning
 // 18° a second, dots bobbing over seconds), so 8 frames a second show it
 // without visible steps; each frame repaints the logo and the dots' columns
@@ -137,7 +141,7 @@ double WelcomeHeroSection::elapsedSeconds() const
 {
     if (!welcome_style::animationsEnabled())
         return kSettled;
-    return m_clock.seconds();
+    return std::min(m_clock.seconds(), kMotionSeconds);
 }
 
 bool WelcomeHeroSection::isEntering() const
@@ -154,7 +158,7 @@ void WelcomeHeroSection::syncFrames()
 {
     // The entrance plays once shown, wherever the window stands; the ambient
     // motion after it only while the window is watched.
-    const bool run = welcome_style::animationsEnabled() && isVisible() &&
+    const bool run = welcome_style::animationsEnabled() && isVisible() && elapsedSeconds() < kMotionSeconds &&
                      (isEntering() || welcome_style::isWatched(this));
     if (run) {
         m_clock.resume();
@@ -182,8 +186,10 @@ void WelcomeHeroSection::advance()
         m_featuresOpacity->setEnabled(false);
         update();
     }
+    const bool wasRunning = m_frames->isActive();
     syncFrames();
-    if (m_frames->isActive())
+    // The frame that ends the motion still shows where it came to rest.
+    if (m_frames->isActive() || (wasRunning && elapsedSeconds() >= kMotionSeconds))
         update(ambientRegion());
 }
 

@@ -17,8 +17,8 @@ namespace tessaro {
 // The left-hand panel of the welcome screen: drifting particles, the animated
 // logo, the product name with its accent bar, the tagline and the feature
 // list. Entrance effects play once when first shown; the ambient motion
-// repeats while the panel lives, standing still while its window is hidden,
-// minimised or not the active one, and repaints only what moves. With
+// follows for a few cycles and then holds still, pausing while its window is
+// hidden, minimised or not the active one, and repaints only what moves. With
 // animations switched off it shows the settled state at once.
 class WelcomeHeroSection final : public QWidget {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     ~WelcomeHeroSection() override;
 
     // Seconds the panel has been animating since it was first shown; the
-    // entrance is over after 2.5 s.
+    // entrance is over after 2.5 s, and all motion after 12 s.
     double elapsedSeconds() const;
     bool isAnimating() const;
     QWidget *featureList() const { return m_features; }

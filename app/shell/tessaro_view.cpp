@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QApplication>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -77,6 +78,8 @@ QToolButton *makeToolButton(const QString &text, const QString &symbol, QWidget 
 // card or the last row from outside, and that control would hold the focus
 // scrolled out of sight. A pointer's focus is on what it pressed, in sight
 // already, and a focus the window gives back keeps the sidebar where it was.
+// So does a focus passed on because the control holding it went (a page
+// hiding the button just pressed): that is no key the user pressed.
 class KeyboardFocusInSight final : public QObject {
 public:
     KeyboardFocusInSight(QScrollArea *area, QWidget *content)
@@ -84,6 +87,12 @@ public:
         , m_area(area)
     {
         follow(content);
+        // Told after the new focus's FocusIn, so at that FocusIn it still
+        // names the control the focus comes from.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            m_focused = now;
+            m_wasFocused = now != nullptr;
+        });
     }
 
 protected:
@@ -96,7 +105,8 @@ protected:
                 follow(static_cast<QWidget *>(child));
         } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            const bool leftBehind = m_wasFocused && (!m_focused || !m_focused->isVisible());
+            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !leftBehind) {
                 kit::bringIntoSight(m_area, kit::SightCause::key,
                                     [area = QPointer(m_area), control = QPointer(static_cast<QWidget *>(watched))] {
                                         if (area && control && area->isAncestorOf(control))
@@ -118,6 +128,9 @@ private:
     }
 
     QScrollArea *m_area;
+    QPointer<QWidget> m_focused;
+    // Whether m_focused named a control before it may have gone.
+    bool m_wasFocused = false;
 };
 
 } // namespace

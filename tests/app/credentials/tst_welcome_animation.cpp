@@ -101,6 +101,26 @@ private slots:
         }
     }
 
+    // A welcome left open on a watched screen plays its motion and then rests:
+    // no frame timer, no paint, while nothing changes.
+    void motionComesToRestWhileWatched()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        QTRY_VERIFY(f.hero->isAnimating() && f.background->isDrifting());
+        const testing::IdleOutcome outcome =
+            testing::waitUntilIdle(f.view.get(), std::chrono::milliseconds(500), 2, std::chrono::seconds(40));
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY(f.view->isActiveWindow());
+        QVERIFY(!f.hero->isAnimating());
+        QVERIFY(!f.background->isDrifting());
+        // The glow rests where a screen without motion shows it.
+        QCOMPARE(f.background->glowPosition(), 1.0);
+        const QImage rested = f.view->grab().toImage();
+        QTest::qWait(1000);
+        QCOMPARE(f.view->grab().toImage(), rested);
+    }
+
     // The settled panel reuses what it drew of its still parts; a new size or
     // appearance must show them as a panel drawn afresh would.
     void stillPartsFollowSizeAndAppearance_data()

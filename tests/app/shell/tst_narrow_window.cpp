@@ -910,6 +910,73 @@ private slots:
         scroll->verticalScrollBar()->setValue(0);
     }
 
+    // The form for a new key opens beside a sidebar the user scrolled down to
+    // reach the key page's row: the sidebar stays where they left it, the
+    // chosen row in sight, under a pointer that rests on the button.
+    void openingTheKeyFormLeavesTheSidebarWhereItWas()
+    {
+        // Edits left by the tests before would ask before the page is left.
+        if (auto *shown = qobject_cast<AppStoreInformationView *>(view()->detail()->screen())) {
+            shown->submissionManager()->discardAll();
+            QTRY_VERIFY(!shown->submissionManager()->hasUnsavedChanges());
+        }
+        resizeTo(900, 600);
+        QTRY_COMPARE(m_shell.window->height(), 600);
+        QScrollArea *scroll = sidebarScroll();
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        bar->setValue(0);
+        QTRY_VERIFY(bar->maximum() > 0);
+        const auto restore = qScopeGuard([&] {
+            if (auto *keys = view()->detail()->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>())
+                if (KeyFormSection *form = keys->formSection(); form && form->isVisible())
+                    QTest::mouseClick(form->validationSection()->cancelButton(), Qt::LeftButton);
+            open(SidebarItem::appInformation);
+            sidebarScroll()->verticalScrollBar()->setValue(0);
+        });
+        for (int turn = 0; turn < 20 && bar->value() < bar->maximum(); ++turn) {
+            const QPoint global = scroll->viewport()->mapToGlobal(scroll->viewport()->rect().center());
+            QWidget *under = QApplication::widgetAt(global);
+            QVERIFY(under);
+            QWheelEvent wheel(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(under, &wheel);
+            QVERIFY(testing::runQueuedWork());
+        }
+        QVERIFY(bar->value() > 0);
+        QWidget *keysRow = view()->sidebar()->row(SidebarItem::appStoreConnect);
+        QVERIFY(testing::clickWhenReachable(keysRow));
+        QTRY_VERIFY2_WITH_TIMEOUT(view()->detail()->shownItem() == SidebarItem::appStoreConnect,
+                                  qPrintable(QStringLiteral("the key page is not shown; a window over it: %1")
+                                                 .arg(QApplication::activeModalWidget()
+                                                          ? QApplication::activeModalWidget()->objectName()
+                                                          : QStringLiteral("none"))),
+                                  20000);
+        auto *keys = view()->detail()->findChild<AppStoreConnectSettingsView_MultiKey_Redesigned *>();
+        QVERIFY(keys);
+        QAbstractButton *add = keys->keysSection()->addNewButton();
+        QTRY_VERIFY((testing::scrollIntoView(add), testing::reachable(add)));
+        settle();
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        const QPoint onAdd = add->mapToGlobal(add->rect().center());
+        QCursor::setPos(onAdd);
+        QVERIFY(testing::clickWhenReachable(add));
+        QTRY_VERIFY(keys->formSection() && keys->formSection()->isVisible());
+        settle();
+        // Asked again: the main view may have been built anew meanwhile.
+        QScrollArea *now = sidebarScroll();
+        QCOMPARE(now->verticalScrollBar()->value(), scrolled);
+        QWidget *chosen = view()->sidebar()->row(SidebarItem::appStoreConnect);
+        const QRect at(chosen->mapTo(now->viewport(), QPoint(0, 0)), chosen->size());
+        QVERIFY2(now->viewport()->rect().contains(at),
+                 qPrintable(QStringLiteral("the chosen row at %1..%2 of a sidebar %3 tall")
+                                .arg(at.top())
+                                .arg(at.bottom())
+                                .arg(now->viewport()->height())));
+    }
+
     // The wheel turned over the band at the page's foot scrolls the page
     // wherever no card takes it: beside the cards and between them.
     void theWheelOverTheBandScrollsThePage_data()
