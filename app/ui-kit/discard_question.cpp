@@ -4,6 +4,7 @@
 #include "focus_return.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,6 +51,25 @@ void clearSelection(QWidget *field)
     }
 }
 
+// Where typing goes on once the field edited has gone with the edits (a row
+// hidden because the value that needed it is back): the first control still
+// shown in the nearest part of the page around it, never beyond the page
+// that scrolls it, so the keyboard stays in the section the user was in.
+QWidget *nearestControlAround(const QWidget *gone)
+{
+    for (QWidget *up = gone ? gone->parentWidget() : nullptr; up && !up->isWindow(); up = up->parentWidget()) {
+        if (qobject_cast<QAbstractScrollArea *>(up))
+            return nullptr;
+        if (!up->isVisible())
+            continue;
+        for (QWidget *next = up->nextInFocusChain(); next && next != up && up->isAncestorOf(next);
+             next = next->nextInFocusChain())
+            if (canTakeFocus(next) && (next->focusPolicy() & Qt::TabFocus) && !next->isAncestorOf(gone))
+                return next;
+    }
+    return nullptr;
+}
+
 // The field being edited when `askedBy` was pressed over `parent`'s window.
 QWidget *fieldBeingEdited(QWidget *parent, QWidget *askedBy)
 {
@@ -80,10 +100,20 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
     // discarded: once the notice saying so has closed, typing goes on in the
     // field as it was, its caret and selection untouched.
     auto discardOrTellWhy = [over, tr, edited, discard = std::move(discard)] {
+        QWidget *window = over ? over->window() : nullptr;
+        const QPointer<QWidget> heldBefore = window ? window->focusWidget() : nullptr;
         if (!discard || discard()) {
-            if (canTakeFocus(edited)) {
-                clearSelection(edited);
-                giveFocusBack(edited);
+            // Going with the edits, a view may have sent the focus on from
+            // a field about to go: it stays where it was sent. Else the
+            // field, or where it has gone, the control nearest to it. Never
+            // left to the window, which would hand it on as a Tab does.
+            QWidget *heldNow = window ? window->focusWidget() : nullptr;
+            QWidget *target = heldNow != heldBefore && canTakeFocus(heldNow) ? heldNow
+                              : canTakeFocus(edited)                       ? edited.data()
+                                                                           : nearestControlAround(edited);
+            if (target) {
+                clearSelection(target);
+                giveFocusBack(target);
             }
             return;
         }
