@@ -2,15 +2,13 @@
 
 #include "confirmation_question.h"
 #include "focus_return.h"
-#include "into_sight.h"
-#include "modern_detail_view.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTextEdit>
 
 #include <QMessageBox>
@@ -34,26 +32,6 @@ void giveFocusBack(QWidget *target)
     target->window()->activateWindow();
 }
 
-// The field given the focus back is shown too: the page may have been
-// scrolled to the section's bar, far from it, and typing would go on out of
-// sight. The page around it scrolls by the kit's rule, clear of what floats
-// over it.
-void bringFieldIntoSight(QWidget *field)
-{
-    QScrollArea *page = nullptr;
-    for (QWidget *around = field->parentWidget(); around && !page; around = around->parentWidget())
-        page = qobject_cast<QScrollArea *>(around);
-    if (!page)
-        return;
-    bringIntoSight(page, SightCause::later, [page = QPointer(page), field = QPointer(field)] {
-        if (!page || !field || !page->widget() || !page->widget()->isAncestorOf(field) || !field->isVisible())
-            return;
-        page->ensureWidgetVisible(field);
-        if (auto *detail = qobject_cast<ModernDetailView *>(page.data()))
-            detail->revealClearOfCover(field);
-    });
-}
-
 // The edits gone, typing goes on in the field they were made in, with the
 // caret after its text and nothing selected: a window given the focus back
 // may hand it on as a Tab would, which selects a line's whole text, and the
@@ -71,6 +49,25 @@ void clearSelection(QWidget *field)
         cursor.clearSelection();
         rich->setTextCursor(cursor);
     }
+}
+
+// Where typing goes on once the field edited has gone with the edits (a row
+// hidden because the value that needed it is back): the first control still
+// shown in the nearest part of the page around it, never beyond the page
+// that scrolls it, so the keyboard stays in the section the user was in.
+QWidget *nearestControlAround(const QWidget *gone)
+{
+    for (QWidget *up = gone ? gone->parentWidget() : nullptr; up && !up->isWindow(); up = up->parentWidget()) {
+        if (qobject_cast<QAbstractScrollArea *>(up))
+            return nullptr;
+        if (!up->isVisible())
+            continue;
+        for (QWidget *next = up->nextInFocusChain(); next && next != up && up->isAncestorOf(next);
+             next = next->nextInFocusChain())
+            if (canTakeFocus(next) && (next->focusPolicy() & Qt::TabFocus) && !next->isAncestorOf(gone))
+                return next;
+    }
+    return nullptr;
 }
 
 // The field being edited when `askedBy` was pressed over `parent`'s window.
@@ -103,11 +100,20 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
     // discarded: once the notice saying so has closed, typing goes on in the
     // field as it was, its caret and selection untouched.
     auto discardOrTellWhy = [over, tr, edited, discard = std::move(discard)] {
+        QWidget *window = over ? over->window() : nullptr;
+        const QPointer<QWidget> heldBefore = window ? window->focusWidget() : nullptr;
         if (!discard || discard()) {
-            if (canTakeFocus(edited)) {
-                clearSelection(edited);
-                giveFocusBack(edited);
-                bringFieldIntoSight(edited);
+            // Going with the edits, a view may have sent the focus on from
+            // a field about to go: it stays where it was sent. Else the
+            // field, or where it has gone, the control nearest to it. Never
+            // left to the window, which would hand it on as a Tab does.
+            QWidget *heldNow = window ? window->focusWidget() : nullptr;
+            QWidget *target = heldNow != heldBefore && canTakeFocus(heldNow) ? heldNow
+                              : canTakeFocus(edited)                       ? edited.data()
+                                                                           : nearestControlAround(edited);
+            if (target) {
+                clearSelection(target);
+                giveFocusBack(target);
             }
             return;
         }
@@ -121,10 +127,8 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->setWindowModality(Qt::WindowModal);
         QObject::connect(notice, &QMessageBox::finished, notice, [edited] {
-            if (canTakeFocus(edited)) {
+            if (canTakeFocus(edited))
                 giveFocusBack(edited);
-                bringFieldIntoSight(edited);
-            }
         });
         notice->open();
     };

@@ -218,10 +218,12 @@ void UnsavedChangesGuard::saveThenLeave()
 void UnsavedChangesGuard::waitForRunningSave()
 {
     QMessageBox *box = makeQuestion(QMessageBox::Information, tr("Saving Changes"),
-                                    tr("Your changes are being saved. You can go on once the save is finished."));
+                                    tr("Your changes are being saved. Once they are saved, you leave as you asked."));
     box->setObjectName(QStringLiteral("runningSaveNotice"));
-    box->setInformativeText(tr("Changes already on their way to App Store Connect cannot be discarded; stay, "
-                               "or wait for the save to end."));
+    // The user's way out goes on by itself: the words say what will happen,
+    // also when the save fails.
+    box->setInformativeText(tr("If the save fails, you stay here and are told why. Changes already on their way to "
+                               "App Store Connect cannot be discarded; press Stay to stay here instead."));
     QPushButton *stay = box->addButton(tr("Stay"), QMessageBox::RejectRole);
     stay->setObjectName(QStringLiteral("unsavedChangesStay"));
     box->setEscapeButton(stay);

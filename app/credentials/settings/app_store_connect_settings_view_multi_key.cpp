@@ -161,7 +161,14 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
         refreshList();
     });
     connect(m_keys, &YourAPIKeysSection::selected, this, &Screen::select);
-    connect(m_keys, &YourAPIKeysSection::editRequested, this, &Screen::startEditing);
+    connect(m_keys, &YourAPIKeysSection::editRequested, this, [this](const QUuid &id) {
+        // Opened from the key's row: that row is the place to come back to.
+        QWidget *row = nullptr;
+        for (APIKeyRow *each : m_keys->rows())
+            if (each->key().id == id)
+                row = each;
+        startEditing(id, row);
+    });
     connect(m_keys, &YourAPIKeysSection::deleteRequested, this, &Screen::requestRemoval);
     connect(m_keys, &YourAPIKeysSection::addNewRequested, this, [this] { startAdding(false); });
 
@@ -362,13 +369,20 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::resetNewKeyEntity()
     m_newKeyEntity = new APIKeyProfileFormEntity(m_settings, m_checker, std::nullopt, this);
 }
 
-void AppStoreConnectSettingsView_MultiKey_Redesigned::rememberFocusBeforeForm()
+void AppStoreConnectSettingsView_MultiKey_Redesigned::rememberFocusBeforeForm(QWidget *opener)
 {
     // A form opened over another form keeps the place noted for the first.
     if (screenMode() != ScreenMode::list)
         return;
+    // The user's place is the control that opened the form: a click on a
+    // button that takes no focus from it leaves the focus wherever it was,
+    // maybe outside this page. Focus on a control within the opener (a
+    // row's Edit, pressed by key) is the more exact place.
     QWidget *focused = QApplication::focusWidget();
-    m_focusBeforeForm = focused && isAncestorOf(focused) ? focused : nullptr;
+    if (opener && !(focused && (focused == opener || opener->isAncestorOf(focused))))
+        m_focusBeforeForm = opener;
+    else
+        m_focusBeforeForm = focused && isAncestorOf(focused) ? focused : nullptr;
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::restoreFocusBeforeForm(const QUuid &edited)
@@ -376,10 +390,10 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::restoreFocusBeforeForm(con
     const QPointer<QWidget> before = std::exchange(m_focusBeforeForm, nullptr);
     // The leave question is a window of its own over this page: the focus
     // in it is still the page's, and comes back here once it has gone.
+    // Focus elsewhere in this window (where Qt handed it on as the form
+    // went) is no choice of the user's.
     const QWidget *focused = QApplication::focusWidget();
-    while (focused && focused != this)
-        focused = focused->parentWidget();
-    if (QApplication::focusWidget() && !focused)
+    if (focused && focused->window() != window())
         return;
     if (before && before->isVisibleTo(this) && before->isEnabled()) {
         before->setFocus(Qt::OtherFocusReason);
@@ -394,7 +408,8 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::restoreFocusBeforeForm(con
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::startAdding(bool fromStatusSection)
 {
-    rememberFocusBeforeForm();
+    rememberFocusBeforeForm(fromStatusSection ? (m_status ? m_status->addFirstKeyButton() : nullptr)
+                                              : m_keys->addNewButton());
     m_isAddingNewKey = true;
     m_selectedKeyId.reset();
     if (!fromStatusSection)
@@ -402,9 +417,9 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::startAdding(bool fromStatu
     refresh();
 }
 
-void AppStoreConnectSettingsView_MultiKey_Redesigned::startEditing(const QUuid &id)
+void AppStoreConnectSettingsView_MultiKey_Redesigned::startEditing(const QUuid &id, QWidget *opener)
 {
-    rememberFocusBeforeForm();
+    rememberFocusBeforeForm(opener);
     m_editingKeyId = id;
     m_selectedKeyId.reset();
     m_isAddingNewKey = false;

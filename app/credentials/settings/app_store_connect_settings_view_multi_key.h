@@ -81,7 +81,7 @@ public:
 
     // The actions of the screen, as its buttons trigger them.
     void startAdding(bool fromStatusSection = false);
-    void startEditing(const QUuid &id);
+    void startEditing(const QUuid &id, QWidget *opener = nullptr);
     void select(const QUuid &id, bool byPointer = false);
     void requestRemoval(const APIKeyProfile &profile);
     void activate(const QUuid &id);
@@ -127,7 +127,7 @@ private:
     void giveFocus(const UserSettings::KeyPagePlace::Focus &focus);
     // Notes where the focus is as a form opens over the list, and puts it
     // back there once the form is cancelled.
-    void rememberFocusBeforeForm();
+    void rememberFocusBeforeForm(QWidget *opener);
     void restoreFocusBeforeForm(const QUuid &edited);
     // Whether the page may move the focus, now on `focused`, to a place of its own.
     bool mayPlaceFocus(const QWidget *focused) const;

@@ -925,6 +925,11 @@ private slots:
         QTRY_VERIFY(openBox(QStringLiteral("runningSaveNotice")));
         QVERIFY(!taken(way, loadsBefore));
         QVERIFY(openBox(QStringLiteral("runningSaveNotice"))->informativeText().contains(QStringLiteral("discarded")));
+        // It says what comes next, either way the save ends.
+        QVERIFY(openBox(QStringLiteral("runningSaveNotice"))->text().contains(QStringLiteral("you leave as you asked")));
+        QVERIFY(openBox(QStringLiteral("runningSaveNotice"))
+                    ->informativeText()
+                    .contains(QStringLiteral("If the save fails, you stay here and are told why")));
         QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
 
         if (fails) {

@@ -818,59 +818,6 @@ private slots:
         QTRY_VERIFY(!form->pendingChanges()->isVisible());
     }
 
-    // The page was scrolled down to the section's bar, far from the field
-    // edited: once Discard has thrown the edits away, the field that gets
-    // the focus back comes into sight, for the typing that goes on there.
-    void aDiscardBringsTheFieldItGivesTheFocusBackIntoSight()
-    {
-        FakeEntity entity;
-        auto *fields = new QWidget;
-        auto *column = new QVBoxLayout(fields);
-        TrackedEditableFieldRow::Options o;
-        o.label = QStringLiteral("Name");
-        auto *row = new TrackedEditableFieldRow(entity.name, o);
-        column->addWidget(row);
-        auto *rest = new QWidget;
-        rest->setFixedHeight(1200);
-        column->addWidget(rest);
-        auto *form = new TrackedFormContainer(&entity, TrackedFormContainer::Mode::edit, fields, {});
-        ModernDetailView page(QStringLiteral("Title"), QString(), QStringLiteral("info.circle.fill"), form);
-        page.resize(600, 420);
-        page.show();
-        page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
-        // The pointer is off the page: nothing waits for it to move.
-        QCursor::setPos(page.mapToGlobal(QPoint(-40, -40)));
-        const auto inSight = [&page](QWidget *widget) {
-            return page.viewport()->rect().contains(
-                QRect(widget->mapTo(page.viewport(), QPoint()), widget->size()));
-        };
-        const auto outOfSight = [&page](QWidget *widget) {
-            return !page.viewport()->rect().intersects(
-                QRect(widget->mapTo(page.viewport(), QPoint()), widget->size()));
-        };
-        QWidget *input = row->inputWidget();
-        QVERIFY(testing::clickWhenReachable(input));
-        QTRY_VERIFY(input->hasFocus());
-        QTest::keyClick(input, Qt::Key_End);
-        QTest::keyClicks(input, QStringLiteral("er"));
-        QTRY_VERIFY(form->pendingChanges()->isVisible() && form->pendingChanges()->height() > 0);
-        QWidget *discard = form->pendingChanges()->discardButton();
-        QTRY_VERIFY(discard->isVisible());
-        testing::scrollIntoView(discard);
-        QTRY_VERIFY(inSight(discard) && outOfSight(input));
-        QVERIFY(input->hasFocus());
-
-        QVERIFY(testing::clickWhenReachable(discard));
-        QTRY_VERIFY(form->discardQuestion() && form->discardQuestion()->isVisible());
-        QVERIFY(testing::clickWhenReachable(
-            form->discardQuestion()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
-        QTRY_VERIFY(!form->discardQuestion());
-        QCOMPARE(entity.name.wrappedValue(), QStringLiteral("Old"));
-        QTRY_VERIFY(input->hasFocus());
-        QTRY_VERIFY(inSight(input));
-    }
-
     // The bar's Discard asks first, as every Discard does, and Enter or
     // Escape keep the edits. In a sheet, Enter in a field presses none of
     // the bar's buttons: a push button in a dialog is otherwise its default.

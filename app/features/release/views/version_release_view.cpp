@@ -315,6 +315,7 @@ QWidget *VersionReleaseView::makeReleaseSettings()
     // blocking the save, with the row's own validation symbol.
     date.showsWarnings = true;
     m_datePicker = new TrackedDatePicker(m_entity->earliestReleaseDate, date, block);
+    m_datePicker->installEventFilter(this);
     column->addWidget(m_datePicker);
 
     return block;
@@ -483,8 +484,28 @@ void VersionReleaseView::layOutBuilds()
         m_buildLayout->setColumnStretch(c, 1);
 }
 
+void VersionReleaseView::keepFocusOffTheDate()
+{
+    // The date going with the type that needed it, the keyboard stays on
+    // the type now chosen: hidden in the focus, the date would hand it on as
+    // a Tab does, to the next section's first field with its text selected.
+    // Its window's own focus counts too, as a question over the window may
+    // be up, and the focus may come back to the date while it fades out.
+    const QWidget *held = m_datePicker->window()->focusWidget();
+    if (!held || !m_datePicker->isAncestorOf(held))
+        return;
+    QWidget *chosen = m_releaseSelector;
+    for (ReleaseTypeOptionRow *row : releaseTypeRows())
+        if (m_entity && row->releaseType() == m_entity->releaseType.wrappedValue())
+            chosen = row;
+    chosen->setFocus(Qt::OtherFocusReason);
+}
+
 bool VersionReleaseView::eventFilter(QObject *watched, QEvent *event)
 {
+    // Sent before the hidden date would hand the focus on.
+    if (watched == m_datePicker && event->type() == QEvent::Hide)
+        keepFocusOffTheDate();
     // The grid learns its width only once the form around it is laid out.
     if (watched == m_buildGrid && event->type() == QEvent::Resize)
         layOutBuilds();
@@ -528,10 +549,12 @@ void VersionReleaseView::refreshDateRow()
     // The date row grows in from 95 % while it fades in, and leaves the same way.
     if (scheduled != m_dateShown) {
         m_dateShown = scheduled;
-        if (scheduled)
+        if (scheduled) {
             motion::popIn(m_datePicker, 0.95);
-        else
+        } else {
+            keepFocusOffTheDate();
             motion::popOut(m_datePicker, 0.95);
+        }
     }
 }
 

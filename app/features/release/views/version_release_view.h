@@ -63,6 +63,7 @@ private:
     void orderTabsAsShown();
     void layOutBuilds();
     void refreshDateRow();
+    void keepFocusOffTheDate();
     void toggleBuild(SelectableBuildColumn *card);
 
     QPointer<VersionRelease> m_entity;

@@ -51,6 +51,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -980,6 +981,57 @@ private slots:
         // The window's own focus: offscreen, a closed question leaves no
         // window active to hand it on.
         QTRY_COMPARE(screen.focusWidget(), before);
+    }
+
+    // Opened by a click on a button that takes no focus from it, while the
+    // focus is outside the page (on the window's sidebar), the form's Escape
+    // gives the focus back to what opened it, as it does when opened by key:
+    // not to the control outside the page the focus had been on.
+    void escapeGivesTheFocusBackToTheControlClicked_data()
+    {
+        QTest::addColumn<bool>("editing"); // the key's pencil clicked; else Add New API Key
+        QTest::newRow("Add New API Key clicked") << false;
+        QTest::newRow("the key's Edit clicked") << true;
+    }
+    void escapeGivesTheFocusBackToTheControlClicked()
+    {
+        QFETCH(bool, editing);
+        testing::LateSecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        const APIKeyProfile key =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({key}));
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *sidebar = new QPushButton(QStringLiteral("My App"), &window);
+        sidebar->setObjectName(QStringLiteral("sidebarAppCard"));
+        sidebar->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(sidebar);
+        auto *screen = new AppStoreConnectSettingsView_MultiKey_Redesigned(settings, m_checker, &window);
+        layout->addWidget(screen, 1);
+        window.resize(1300, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        using Mode = AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode;
+        QTRY_VERIFY(rowNamed(screen->keysSection(), QStringLiteral("Production")));
+        APIKeyRow *row = rowNamed(screen->keysSection(), QStringLiteral("Production"));
+        sidebar->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(sidebar->hasFocus());
+        QWidget *clicked =
+            editing ? static_cast<QWidget *>(row->editButton()) : static_cast<QWidget *>(screen->keysSection()->addNewButton());
+        QWidget *expected = editing ? static_cast<QWidget *>(row) : clicked;
+        click(clicked);
+        QTRY_VERIFY(screen->formSection() && screen->formSection()->isVisible());
+        QCOMPARE(screen->screenMode(), editing ? Mode::editing : Mode::adding);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QTRY_COMPARE(screen->screenMode(), Mode::list);
+        QTRY_VERIFY(!screen->formSection());
+        QTRY_COMPARE(window.focusWidget(), expected);
+        QVERIFY(!sidebar->hasFocus());
     }
 
     // Tab goes down the key list as the page shows it: each row, then its

@@ -1587,6 +1587,99 @@ private slots:
         QTRY_COMPARE(essentials->appName.wrappedValue(), saved + QStringLiteral("x"));
     }
 
+    // A scheduled release discarded takes its date row with it: the keyboard
+    // stays in Version & Release, on the release type, nothing selected and
+    // the page where it was, so the next key typed changes nothing in the
+    // section below (its privacy policy URL was given the focus, all of it
+    // selected, and a key replaced it).
+    void aDiscardedScheduledReleaseKeepsTheFocusInItsSection_data()
+    {
+        QTest::addColumn<bool>("fromPrompt"); // else the section's own Discard
+        QTest::addColumn<bool>("datePicked"); // a date changed in the date row after choosing
+        QTest::newRow("prompt, type chosen") << true << false;
+        QTest::newRow("prompt, date picked") << true << true;
+        QTest::newRow("section, type chosen") << false << false;
+        QTest::newRow("section, date picked") << false << true;
+    }
+    void aDiscardedScheduledReleaseKeepsTheFocusInItsSection()
+    {
+        QFETCH(bool, fromPrompt);
+        QFETCH(bool, datePicked);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto release = entity<VersionRelease>(*screen);
+        const auto compliance = entity<compliance::PrivacyCompliance>(*screen);
+        auto *releaseView = screen->findChild<VersionReleaseView *>();
+        QVERIFY(releaseView);
+        const std::optional<ReleaseType> savedType = release->releaseType.wrappedValue();
+        QVERIFY(savedType != ReleaseType::Scheduled);
+        QTRY_VERIFY(!compliance->privacyPolicyURL.wrappedValue().isEmpty());
+        const QString savedURL = compliance->privacyPolicyURL.wrappedValue();
+        ReleaseTypeOptionRow *scheduled = nullptr;
+        for (ReleaseTypeOptionRow *option : releaseView->releaseTypeRows())
+            if (option->releaseType() == ReleaseType::Scheduled)
+                scheduled = option;
+        QVERIFY(scheduled);
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        page->ensureWidgetVisible(scheduled, 50, 200);
+        QVERIFY(testing::clickWhenReachable(scheduled));
+        QTRY_COMPARE(release->releaseType.wrappedValue(), ReleaseType::Scheduled);
+        QTRY_VERIFY(releaseView->datePicker()->isVisible());
+        if (datePicked) {
+            auto *date = releaseView->datePicker()->findChild<QDateTimeEdit *>();
+            QVERIFY(date);
+            page->ensureWidgetVisible(date, 50, 200);
+            QVERIFY(testing::clickWhenReachable(date));
+            QTRY_VERIFY(date->hasFocus());
+            const auto before = release->earliestReleaseDate.wrappedValue();
+            QTest::keyClick(date, Qt::Key_Up);
+            QTRY_VERIFY(release->earliestReleaseDate.wrappedValue() != before);
+        }
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->discardButton()->isEnabled());
+        QAbstractButton *discard = prompt->discardButton();
+        auto *frame = releaseView->findChild<kit::TrackedFormContainer *>();
+        if (!fromPrompt) {
+            QVERIFY(frame && frame->pendingChanges());
+            QTRY_VERIFY(frame->pendingChanges()->isVisible());
+            discard = frame->pendingChanges()->discardButton();
+            page->ensureWidgetVisible(discard, 50, 300);
+        }
+        QVERIFY(testing::clickWhenReachable(discard));
+        const auto question = [&]() -> QMessageBox * {
+            return fromPrompt ? prompt->discardConfirmation() : frame->discardQuestion();
+        };
+        QTRY_VERIFY(question() && question()->isVisible());
+        QPointer<QMessageBox> asked = question();
+        const int scrolledTo = page->verticalScrollBar()->value();
+        const auto inSight = [page](const QWidget *widget) {
+            return page->viewport()->rect().intersects(
+                QRect(widget->mapTo(page->viewport(), QPoint()), widget->size()));
+        };
+        QVERIFY(testing::clickWhenReachable(asked->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+        QTRY_VERIFY(!asked);
+        QTRY_COMPARE(release->releaseType.wrappedValue(), savedType);
+        QTRY_VERIFY(releaseView->datePicker()->isHidden());
+        QTRY_COMPARE(QApplication::activeWindow(), screen->window());
+        QVERIFY(testing::runQueuedWork());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(releaseView->isAncestorOf(focused), qPrintable(focused->objectName() + u' ' +
+                                                                QString::fromLatin1(focused->metaObject()->className())));
+        for (QLineEdit *line : screen->findChildren<QLineEdit *>())
+            QVERIFY2(!line->hasSelectedText(), qPrintable(line->objectName() + u' ' + line->selectedText()));
+        // The page was not taken away to the section below: Version &
+        // Release is still in sight.
+        QVERIFY2(inSight(releaseView), qPrintable(QStringLiteral("%1 -> %2").arg(scrolledTo).arg(
+                                                      page->verticalScrollBar()->value())));
+        QTest::keyClick(screen->window()->windowHandle(), Qt::Key_X);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(compliance->privacyPolicyURL.wrappedValue(), savedURL);
+        QVERIFY(!compliance->privacyPolicyURL.hasChanged());
+        QCOMPARE(release->releaseType.wrappedValue(), savedType);
+    }
+
     // A name typed right after switching to a language stays typed once
     // everything the switch set going has ended, whether App Store Connect
     // holds app information for the language or not.
