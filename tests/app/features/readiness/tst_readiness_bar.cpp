@@ -2,6 +2,8 @@
 #include "business_validation_issue_card.h"
 #include "cancel_review_floating_button.h"
 #include "circular_progress_view.h"
+#include "destructive_answer.h"
+#include "event_turns.h"
 #include "issue_section.h"
 #include "key_hand_over.h"
 #include "mock_submission_readiness_provider.h"
@@ -616,6 +618,41 @@ private slots:
         QTRY_COMPARE(provider->cancels, 1);
         QTRY_VERIFY(view->floatingButton()->isVisible());
         QTRY_VERIFY(!view->confirmation());
+    }
+
+    // Enter in that question keeps the version in review, even with the
+    // focus moved onto Cancel Review: only a deliberate press withdraws it.
+    void enterInTheCancelReviewQuestionWithdrawsNothing_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+    void enterInTheCancelReviewQuestionWithdrawsNothing()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(0, 0, 0);
+        SubmissionReadinessController::Options options;
+        options.version = versionHolding(submission(QStringLiteral("WAITING_FOR_REVIEW"), true));
+        auto controller = std::make_shared<SubmissionReadinessController>(provider, options);
+        QWidget window;
+        window.resize(700, 300);
+        auto *view = new SubmissionReadinessView(controller, nullptr, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(view->cancelButton()->isVisible());
+
+        QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->confirmation() && view->confirmation()->isVisible());
+        const QPointer<QMessageBox> box = view->confirmation();
+        QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
+        QTRY_VERIFY(!box);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(provider->cancels, 0);
+        QVERIFY(view->cancelButton()->isVisible());
     }
 
     void cancelCardOnlyForWaitingSubmissions_data()

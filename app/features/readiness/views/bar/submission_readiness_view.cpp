@@ -4,6 +4,7 @@
 #include "submission_issue_detail_sheet.h"
 #include "submission_readiness_floating_button.h"
 
+#include "confirmation_question.h"
 #include "key_hand_over.h"
 #include "motion.h"
 #include "readiness_style.h"
@@ -343,6 +344,8 @@ void SubmissionReadinessView::askConfirmation()
         box->setText(tr("Withdraw this version from App Review?"));
         box->setInformativeText(tr("It can be edited again, and has to be submitted again to be reviewed."));
         proceed = box->addButton(tr("Cancel Review"), QMessageBox::DestructiveRole);
+        // Withdrawing undoes the submission: Enter never presses it.
+        kit::showAsDestructive(proceed);
         stay = box->addButton(tr("Keep in Review"), QMessageBox::RejectRole);
     }
     // Typed text and server texts stay plain; a field name is never markup.
