@@ -34,7 +34,9 @@ void StackingRowLayout::setSpacing(int spacing)
 
 void StackingRowLayout::setStackedSpacing(int spacing)
 {
-    if (direction() == LeftToRight)
+    // Until a stacked gap is set, the gap in force is the side-by-side one,
+    // whichever way the row runs now.
+    if (!m_stackedSpacing)
         m_sideBySideSpacing = QBoxLayout::spacing();
     m_stackedSpacing = spacing;
     applySpacing();
