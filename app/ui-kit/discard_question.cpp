@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -70,6 +71,29 @@ QWidget *nearestControlAround(const QWidget *gone)
     return nullptr;
 }
 
+// Notes which widgets took the focus as Tab hands it on while it watches.
+class PassedOnFocus final : public QObject {
+public:
+    PassedOnFocus() { qApp->installEventFilter(this); }
+    ~PassedOnFocus() override { stop(); }
+    void stop() { qApp->removeEventFilter(this); }
+    bool reached(const QWidget *widget) const { return widget && m_reached.contains(widget); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                m_reached.append(QPointer(static_cast<QWidget *>(watched)));
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_reached;
+};
+
 // The field being edited when `askedBy` was pressed over `parent`'s window.
 QWidget *fieldBeingEdited(QWidget *parent, QWidget *askedBy)
 {
@@ -102,13 +126,19 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
     auto discardOrTellWhy = [over, tr, edited, discard = std::move(discard)] {
         QWidget *window = over ? over->window() : nullptr;
         const QPointer<QWidget> heldBefore = window ? window->focusWidget() : nullptr;
-        if (!discard || discard()) {
+        // A control hidden with the edits hands the focus on as Tab would,
+        // to whatever comes next, another section's field among them: only a
+        // focus a view gave on purpose counts as sent.
+        PassedOnFocus passedOn;
+        const bool discarded = !discard || discard();
+        passedOn.stop();
+        if (discarded) {
             // Going with the edits, a view may have sent the focus on from
             // a field about to go: it stays where it was sent. Else the
             // field, or where it has gone, the control nearest to it. Never
             // left to the window, which would hand it on as a Tab does.
             QWidget *heldNow = window ? window->focusWidget() : nullptr;
-            QWidget *target = heldNow != heldBefore && canTakeFocus(heldNow) ? heldNow
+            QWidget *target = heldNow != heldBefore && !passedOn.reached(heldNow) && canTakeFocus(heldNow) ? heldNow
                               : canTakeFocus(edited)                       ? edited.data()
                                                                            : nearestControlAround(edited);
             if (target) {
