@@ -138,9 +138,11 @@ void UnsavedChangesGuard::askToSaveOrDiscard(bool byItself)
     // stays rather than running into a refusal.
     const QStringList problems = m_parts.problems ? m_parts.problems() : QStringList();
     if (problems.isEmpty())
-        box->setInformativeText(tr("Save them before you go on, discard them, or stay to keep editing."));
+        box->setInformativeText(tr("Save sends them to App Store Connect, then goes on. Discard throws them away and "
+                                   "goes on. Stay keeps them here to edit further."));
     else
-        box->setInformativeText(tr("They cannot be saved yet.\n%1\nDiscard them, or stay to keep editing.")
+        box->setInformativeText(tr("They cannot be saved yet.\n%1\nDiscard throws them away and goes on. Stay keeps "
+                                   "them here to correct them.")
                                     .arg(problems.join(QLatin1Char('\n'))));
     QPushButton *save = box->addButton(tr("Save"), QMessageBox::AcceptRole);
     save->setObjectName(QStringLiteral("unsavedChangesSave"));
@@ -223,7 +225,8 @@ void UnsavedChangesGuard::waitForRunningSave()
     // The user's way out goes on by itself: the words say what will happen,
     // also when the save fails.
     box->setInformativeText(tr("If the save fails, you stay here and are told why. Changes already on their way to "
-                               "App Store Connect cannot be discarded; press Stay to stay here instead."));
+                               "App Store Connect cannot be discarded. Stay keeps you on this page now; the save "
+                               "goes on either way."));
     QPushButton *stay = box->addButton(tr("Stay"), QMessageBox::RejectRole);
     stay->setObjectName(QStringLiteral("unsavedChangesStay"));
     box->setEscapeButton(stay);

@@ -21,7 +21,7 @@ QString kindText(AscError::Kind kind, int httpStatus)
     case AscError::Kind::Transport:
         return QCoreApplication::translate("AscError", "The App Store Connect service could not be reached");
     case AscError::Kind::Timeout:
-        return QCoreApplication::translate("AscError", "The App Store Connect request timed out");
+        return serviceFailureText(ServiceFailure::NoAnswer, QStringLiteral("App Store Connect"));
     case AscError::Kind::Status:
         return QCoreApplication::translate("AscError", "App Store Connect refused the request");
     case AscError::Kind::Decoding:

@@ -72,8 +72,10 @@ QCoro::Task<HttpResponse> NetworkRequestExecutor::perform(HttpRequest request)
     const bool transferFailed = error != QNetworkReply::NoError && int(error) < 200;
     if (transferFailed || !status.isValid() || status.toInt() <= 0) {
         // A transfer timeout aborts the reply; nothing else here cancels one.
+        // Qt's own words for it ("Operation canceled") would tell the user
+        // of a cancel nobody made: the error says it all by its kind.
         if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-            throw AscError(AscError::Kind::Timeout, reply->errorString());
+            throw AscError(AscError::Kind::Timeout, QString());
         throw AscError(AscError::Kind::Transport, reply->errorString());
     }
     HttpResponse response;

@@ -1,5 +1,7 @@
 #include "chat_error.h"
 
+#include "service_failure.h"
+
 namespace tessaro::chat {
 
 namespace {
@@ -11,7 +13,10 @@ std::string describe(ChatError::Kind kind, const QString &detail, int status, co
     switch (kind) {
     case ChatError::Kind::Configuration: text = QStringLiteral("Chat service not usable: "); break;
     case ChatError::Kind::Transport: text = QStringLiteral("Chat service unreachable: "); break;
-    case ChatError::Kind::Timeout: text = QStringLiteral("Chat service timed out: "); break;
+    case ChatError::Kind::Timeout:
+        // The transport's words for a timeout ("Operation canceled") tell of
+        // a cancel nobody made.
+        return serviceFailureText(ServiceFailure::NoAnswer, QStringLiteral("The chat service")).toStdString();
     case ChatError::Kind::Cancelled: text = QStringLiteral("Chat request cancelled: "); break;
     case ChatError::Kind::Http:
         text = address.isEmpty() ? QStringLiteral("Chat service answered HTTP %1: ").arg(status)

@@ -25,6 +25,9 @@ QString serviceFailureText(ServiceFailure failure, const QString &service, const
         return QCoreApplication::translate("ServiceFailure",
                                            "%1 is receiving too many requests%2; trying again later may help")
             .arg(service, detail);
+    case ServiceFailure::NoAnswer:
+        return QCoreApplication::translate("ServiceFailure", "%1 did not answer in time%2; trying again may help")
+            .arg(service, detail);
     case ServiceFailure::Refused: break;
     }
     return {};

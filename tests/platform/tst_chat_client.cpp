@@ -230,6 +230,8 @@ private slots:
             QFAIL("no error");
         } catch (const ChatError &error) {
             QCOMPARE(error.kind(), ChatError::Kind::Timeout);
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("The chat service did not answer in time; trying again may help"));
         }
     }
 

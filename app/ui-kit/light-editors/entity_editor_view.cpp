@@ -95,6 +95,11 @@ void EntityEditorView::refresh()
     m_box->setVisible(changed);
     m_description->setText(entity->changeDescription());
     m_saveButton->setEnabled(valid && !m_isSaving);
+    // A save on its way cannot be discarded: the button says so where the
+    // user looks, rather than turning a press down behind a notice.
+    m_discardButton->setEnabled(!m_isSaving);
+    m_discardButton->setToolTip(
+        m_isSaving ? tr("Your changes are being saved; they can be discarded again once the save ends.") : QString());
     if (!changed)
         m_saveError->hide();
 }

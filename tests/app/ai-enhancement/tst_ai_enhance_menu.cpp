@@ -1273,9 +1273,10 @@ private slots:
         QCOMPARE(sections(*menus.at(0)), (QStringList{"IMPROVE TEXT"}));
         QCOMPARE(titles(*menus.at(1)), (QStringList{"Make Engaging", "Optimize for Marketing", "Add Call-to-Action"}));
         QCOMPARE(sections(*menus.at(2)), QStringList{"SEO OPTIMIZATION"});
-        QCOMPARE(titles(*menus.at(3)), QStringList{});
-        QCOMPARE(menus.at(3)->emptyMenuNote(),
-                 QStringLiteral("This text is already in English, so there is nothing to translate."));
+        // The translation example shows what it is an example of: its text
+        // is not in the language it translates into, so it is offered.
+        QCOMPARE(titles(*menus.at(3)), QStringList{"Translate to English"});
+        QCOMPARE(menus.at(3)->emptyMenuNote(), QString());
         ContextSpecificUsageExample business;
         QCOMPARE(titles(*business.menu()), (QStringList{"Improve Writing", "SEO Optimization"}));
     }

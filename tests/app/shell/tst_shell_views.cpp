@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -507,6 +509,52 @@ private slots:
             QVERIFY(movePointerOutOf(scroll, outside));
             QTRY_VERIFY(!sidebar->underMouse());
         }
+        for (SidebarRow *other : sidebar->rows())
+            QTRY_VERIFY2(!other->isHovered(), qPrintable(other->text()));
+    }
+
+    // A sheet that opens over a lit row (the question a click on it asked)
+    // takes the pointer: the row never hears it leave, and once the sheet
+    // has closed with the pointer elsewhere, no row may stay lit.
+    void aSheetOverALitRowPutsItsLightOut_data()
+    {
+        QTest::addColumn<QString>("whileUp");
+        QTest::newRow("onto the sheet, then onto the page") << QStringLiteral("sheet");
+        QTest::newRow("straight onto the page") << QStringLiteral("page");
+    }
+    void aSheetOverALitRowPutsItsLightOut()
+    {
+        QFETCH(QString, whileUp);
+        ApplicationState state;
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *sidebar = new SidebarView(state, nullptr);
+        layout->addWidget(sidebar);
+        auto *page = new QWidget;
+        page->setMinimumWidth(300);
+        layout->addWidget(page, 1);
+        window.resize(700, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SidebarRow *row = sidebar->row(SidebarItem::r2Settings);
+        QVERIFY(row && row->isVisible());
+        QTest::mouseMove(row, row->rect().center());
+        QTRY_VERIFY(row->isHovered());
+
+        QDialog sheet(&window);
+        sheet.setWindowModality(Qt::WindowModal);
+        sheet.setGeometry(QRect(window.mapToGlobal(QPoint(350, 100)), QSize(200, 120)));
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        if (whileUp == QLatin1String("sheet"))
+            QTest::mouseMove(&sheet, sheet.rect().center());
+        else
+            QTest::mouseMove(page, QPoint(page->width() / 2, page->height() - 40));
+        sheet.close();
+        QTRY_VERIFY(!sheet.isVisible());
+        QTest::mouseMove(page, QPoint(page->width() / 2, page->height() - 20));
+        QVERIFY(testing::runQueuedWork());
         for (SidebarRow *other : sidebar->rows())
             QTRY_VERIFY2(!other->isHovered(), qPrintable(other->text()));
     }

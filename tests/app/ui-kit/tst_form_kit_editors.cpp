@@ -13,6 +13,8 @@
 #include "validation_errors_view.h"
 #include "validation_indicator.h"
 
+#include <QCoroSignal>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +30,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// One required note whose save can be made to fail.
+// What a held save waits for.
+class SaveGate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+// One required note whose save can be made to fail, or held.
 class NoteEntity : public BaseChangeTrackingEntity {
 public:
     NoteEntity()
@@ -38,6 +47,9 @@ public:
     }
     QCoro::Task<void> saveChanges() override
     {
+        // Held, the save waits until the test lets the gate go.
+        if (held)
+            co_await qCoro(&gate, &SaveGate::opened);
         if (failNext) {
             failNext = false;
             throw std::runtime_error("The disk is full");
@@ -47,6 +59,8 @@ public:
     }
     std::shared_ptr<StringProperty> note = std::make_shared<StringProperty>(QStringLiteral("Saved"), true, 1, 20);
     bool failNext = false;
+    bool held = false;
+    SaveGate gate;
 };
 
 bool shown(const QWidget *w)
@@ -99,6 +113,7 @@ private slots:
     void entityEditorSaveDisabledWhileInvalid();
     void entityEditorDiscardAsksFirst();
     void entityEditorShowsFailedSave();
+    void entityEditorDiscardSaysWhyItWaitsForASave();
     void typingLandsAtTheEndAndNowhereElse_data();
     void typingLandsAtTheEndAndNowhereElse();
 };
@@ -407,6 +422,35 @@ void TestFormKitEditors::entityEditorShowsFailedSave()
     QTest::mouseClick(bareView.saveButton(), Qt::LeftButton);
     QTRY_VERIFY(shown(bareView.saveErrorLabel()));
     QVERIFY(bare.hasUnsavedChanges());
+}
+
+// While a save is on its way Discard cannot act: it says so on the button
+// itself, never by a question that ends in a refusal.
+void TestFormKitEditors::entityEditorDiscardSaysWhyItWaitsForASave()
+{
+    NoteEntity entity;
+    entity.held = true;
+    entity.failNext = true;
+    EntityEditorView view(&entity);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    entity.note->setValue(QStringLiteral("Edited"));
+    QTRY_VERIFY(view.saveButton()->isEnabled());
+    QTest::mouseClick(view.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.isSaving());
+    QVERIFY(!view.discardButton()->isEnabled());
+    QVERIFY2(view.discardButton()->toolTip().contains(QStringLiteral("being saved")),
+             qPrintable(view.discardButton()->toolTip()));
+    QTest::mouseClick(view.discardButton(), Qt::LeftButton);
+    QVERIFY(!view.discardAlert());
+
+    // The save ended (here refused), the changes are still there to discard.
+    emit entity.gate.opened();
+    QTRY_VERIFY(!view.isSaving());
+    QTRY_VERIFY(shown(view.saveErrorLabel()));
+    QVERIFY(view.discardButton()->isEnabled());
+    QVERIFY(view.discardButton()->toolTip().isEmpty());
+    QCOMPARE(entity.note->value(), QStringLiteral("Edited"));
 }
 
 // The tests' typing types where the user's would: at the end of what the

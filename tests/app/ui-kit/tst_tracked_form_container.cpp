@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -605,6 +606,52 @@ private slots:
         QVERIFY(!left);
         QCOMPARE(entity->discardCalls, 0);
         guard->openQuestion()->close();
+    }
+
+    // Each answer the way out offers says what it does, in a sentence of its
+    // own ("Discard throws them away…"): an answer named only as a way to
+    // itself ("press Stay to stay") reads as if it too gave something up.
+    void everyAnswerOfTheWayOutSaysWhatItDoes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<QString>("box");
+        QTest::addRow("changes that can be saved") << QStringLiteral("New") << false
+                                                   << QStringLiteral("unsavedChangesQuestion");
+        QTest::addRow("changes that cannot be saved yet") << QString() << false
+                                                          << QStringLiteral("unsavedChangesQuestion");
+        QTest::addRow("a save on its way") << QStringLiteral("New") << true << QStringLiteral("runningSaveNotice");
+    }
+
+    void everyAnswerOfTheWayOutSaysWhatItDoes()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, saving);
+        QFETCH(QString, box);
+        auto entity = std::make_shared<FakeEntity>();
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        tracker->registerEntity(entity);
+        auto form = editForm(*entity);
+        entity->name.setWrappedValue(name);
+        std::unique_ptr<vantro::UnifiedChangeTracker::Submission> running;
+        if (saving)
+            running = tracker->beginSubmission();
+        UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+        QVERIFY(guard);
+        guard->requestLeave([] {});
+        QTRY_VERIFY(guard->openQuestion() && guard->openQuestion()->isVisible());
+        QMessageBox *shown = guard->openQuestion();
+        QCOMPARE(shown->objectName(), box);
+        const QString words = shown->informativeText();
+        for (QAbstractButton *answer : shown->buttons()) {
+            if (!answer->isEnabled())
+                continue;
+            const QRegularExpression said(
+                QStringLiteral("(^|[.\\n] *)%1 [a-z]+s\\b").arg(QRegularExpression::escape(answer->text())));
+            QVERIFY2(said.match(words).hasMatch(), qPrintable(answer->text() + QStringLiteral(": ") + words));
+        }
+        shown->close();
     }
 
     // What the way out opens by itself once a save has ended (its failure,

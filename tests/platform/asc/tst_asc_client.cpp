@@ -1160,6 +1160,10 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->kind(), AscError::Kind::Timeout);
         QVERIFY(timer.elapsed() < 4000);
+        // Said as what happened: no answer came, and nobody cancelled anything.
+        QCOMPARE(QString::fromUtf8(error->what()),
+                 QStringLiteral("App Store Connect did not answer in time; trying again may help"));
+        QVERIFY2(!error->message().contains(QStringLiteral("cancel"), Qt::CaseInsensitive), qPrintable(error->message()));
     }
 
     void executorHandsBackEveryStatusAsAReply()

@@ -40,7 +40,7 @@ AIEnhancementError translate(const chat::ChatError &error)
     switch (error.kind()) {
     case Kind::Configuration: return AIEnhancementError::configurationError(error.detail());
     case Kind::Transport: return AIEnhancementError::networkError(error.detail());
-    case Kind::Timeout: return AIEnhancementError::networkError(QStringLiteral("The request timed out"));
+    case Kind::Timeout: return AIEnhancementError::networkError(serviceFailureText(ServiceFailure::NoAnswer, QStringLiteral("The service")));
     case Kind::Decoding:
         return AIEnhancementError::apiError(QStringLiteral("Failed to get response%1 (unreadable reply)").arg(from),
                                             service);

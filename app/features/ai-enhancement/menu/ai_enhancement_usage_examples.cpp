@@ -42,7 +42,10 @@ AppStoryDescriptionExampleView::AppStoryDescriptionExampleView(QWidget *parent)
          {en, true, AIEnhancementRegistry::localMarketingEnhancements(), std::nullopt, {}}},
         {tr("Keywords"), tr("Enter keywords"), QStringLiteral("productivity app organization"),
          {en, true, std::nullopt, QSet{AIEnhancementCategory::seo}, {QStringLiteral("add-cta")}}},
-        {tr("What's New"), tr("Enter what's new"), QStringLiteral("We've added new features and improved performance."),
+        // The translation example starts from a text in another language: one
+        // already in English would leave it nothing to show but that note.
+        {tr("What's New"), tr("Enter what's new"),
+         QStringLiteral("Wir haben neue Funktionen hinzugefügt und die Leistung verbessert."),
          {en, true, AIEnhancementRegistry::localTranslationEnhancements(), std::nullopt, {}}},
     };
     for (const Example &example : examples) {

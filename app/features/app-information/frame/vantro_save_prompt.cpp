@@ -407,9 +407,26 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     errorLayout->addWidget(
         new kit::SymbolView(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), 12, 14), 0,
         Qt::AlignTop);
+    // What is known of the save stands first and wraps rather than being cut:
+    // it is the one thing the row must say. Why follows, capped, with
+    // Details after it.
+    auto *errorTexts = new QVBoxLayout;
+    errorTexts->setContentsMargins(0, 0, 0, 0);
+    errorTexts->setSpacing(2);
+    m_headline = kit::makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Red), nullptr, QFont::DemiBold);
+    m_headline->setObjectName(QStringLiteral("savePromptHeadline"));
+    m_headline->setTextFormat(Qt::PlainText);
+    m_headline->setWordWrap(true);
+    m_headline->hide();
+    errorTexts->addWidget(m_headline);
+    m_reasonRow = new QHBoxLayout;
+    m_reasonRow->setContentsMargins(0, 0, 0, 0);
+    m_reasonRow->setSpacing(8);
     m_error = new CappedLabel(TextStyle::Caption2, theme::color(ColorRole::Red), QFont::Medium);
     m_error->setObjectName(QStringLiteral("savePromptError"));
-    errorLayout->addWidget(m_error, 1);
+    m_reasonRow->addWidget(m_error, 1);
+    errorTexts->addLayout(m_reasonRow);
+    errorLayout->addLayout(errorTexts, 1);
     // Whether a failure is cut, and Details offered for it, follows the
     // width the issue line gets.
     m_error->installEventFilter(this);
@@ -433,7 +450,8 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
                 m_onShowErrors();
             refresh();
         });
-        errorLayout->addWidget(m_details, 0, Qt::AlignTop);
+        // After the text it opens, at the foot of its last row.
+        m_reasonRow->addWidget(m_details, 0, Qt::AlignBottom);
     }
     m_blockers = new QWidget;
     m_blockers->setObjectName(QStringLiteral("savePromptBlockers"));
@@ -565,7 +583,9 @@ QString VantroSavePrompt::messageText() const
 
 QString VantroSavePrompt::errorText() const
 {
-    return m_error->text();
+    if (m_headline->text().isEmpty())
+        return m_error->text();
+    return m_error->text().isEmpty() ? m_headline->text() : m_headline->text() + QStringLiteral(": ") + m_error->text();
 }
 
 bool VantroSavePrompt::isErrorRowShown() const
@@ -577,10 +597,19 @@ int VantroSavePrompt::keptHeight() const
 {
     const QMargins margins = layout()->contentsMargins();
     const int spacing = layout()->spacing();
-    // The issue row's parts stand at its top: its height is the tallest of them.
-    int errorRow = m_error->fullHeight();
+    // The issue row's parts stand at its top: its height is the tallest of
+    // them, the headline's rows above the reason's.
+    int reason = m_error->fullHeight();
+    if (m_details)
+        reason = std::max(reason, m_details->sizeHint().height());
+    int errorRow = reason;
+    if (!m_headline->isHidden()) {
+        const int width = m_headline->width();
+        const int headline = width > 0 ? m_headline->heightForWidth(width) : m_headline->sizeHint().height();
+        errorRow += std::max(headline, m_headline->sizeHint().height()) + 2;
+    }
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
-        if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget(); part && part != m_error)
+        if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
             errorRow = std::max(errorRow, part->sizeHint().height());
     const int message = std::max(m_message->keptHeight(), m_status->sizeHint().height());
     const int buttons = m_head->itemAt(1)->sizeHint().height();
@@ -688,19 +717,31 @@ void VantroSavePrompt::refresh()
                                      : QString());
 
     const QStringList errors = m_tracker->validationErrors();
+    // The headline says only what is known: a save whose answer never came
+    // may have arrived all the same, so it is not told as failed.
+    QString headline;
     QString error;
     if (m_saveAttempted && !submitting) {
-        if (!errors.isEmpty())
-            error = errors.size() == 1 ? tr("Save failed: %1").arg(errors.first())
-                                       : tr("Save failed for %1 items").arg(errors.size());
-        else if (m_saveError)
-            error = tr("Save failed: %1").arg(*m_saveError);
+        if (!errors.isEmpty()) {
+            headline = errors.size() == 1 ? tr("Save failed") : tr("Save failed for %1 items").arg(errors.size());
+            if (errors.size() == 1)
+                error = errors.first();
+        } else if (m_saveError) {
+            headline = !m_saveFailure                  ? tr("Not confirmed as saved")
+                       : kit::timedOut(m_saveFailure) ? tr("Not known whether saved")
+                                                      : tr("Save failed");
+            error = *m_saveError;
+        }
     } else if (!errors.isEmpty()) {
         // Before any attempt the row explains why Save is unavailable.
         error = errors.size() == 1 ? errors.first() : tr("%1 items need fixing before saving").arg(errors.size());
     }
+    if (m_headline->text() != headline)
+        m_headline->setText(headline);
+    m_headline->setVisible(!headline.isEmpty());
     m_error->setCappedText(error);
-    m_errorRow->setVisible(!error.isEmpty());
+    m_error->setVisible(!error.isEmpty());
+    m_errorRow->setVisible(!error.isEmpty() || !headline.isEmpty());
     // A failure told in words of its own (no field refuses the save): its
     // lines, one per section that failed, for Details to show whole.
     m_failureLines = errors.isEmpty() && m_saveAttempted && !submitting && m_saveError
@@ -822,7 +863,7 @@ void VantroSavePrompt::refreshDetails()
     // Measured as the line stands beside Details, so that offering it
     // cannot make the line whole again, nor taking it away cut it.
     const int besideDetails =
-        m_error->width() - (m_details->isHidden() ? m_details->sizeHint().width() + m_errorRow->layout()->spacing() : 0);
+        m_error->width() - (m_details->isHidden() ? m_details->sizeHint().width() + m_reasonRow->spacing() : 0);
     const bool failureCut = !m_failureLines.isEmpty() && m_error->isCutAt(besideDetails);
     const bool offered = m_hasBlockers || failureCut;
     if (m_details->isHidden() == offered)

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 
 class QGraphicsEffect;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -186,6 +187,9 @@ private:
     QPushButton *m_save = nullptr;
     kit::Spinner *m_spinner = nullptr;
     QWidget *m_errorRow = nullptr;
+    // What is known of the save, above why: read whole at any size.
+    QLabel *m_headline = nullptr;
+    QHBoxLayout *m_reasonRow = nullptr;
     CappedLabel *m_error = nullptr;
     QPushButton *m_details = nullptr;
     int m_detailsWidth = 0;

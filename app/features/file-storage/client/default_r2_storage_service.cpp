@@ -54,7 +54,8 @@ QString tr(const char *text, int n = -1)
 QString transportFailure(const QNetworkReply &reply, int timeoutMs)
 {
     if (reply.error() == QNetworkReply::OperationCanceledError || reply.error() == QNetworkReply::TimeoutError)
-        return tr("The store did not answer within %n second(s)", timeoutMs / 1000);
+        return serviceFailureText(ServiceFailure::NoAnswer, tr("The store"),
+                                  tr(" (within %n second(s))", timeoutMs / 1000));
     return reply.errorString();
 }
 

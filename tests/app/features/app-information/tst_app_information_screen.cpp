@@ -3131,7 +3131,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         m_asc.server->setLatency(std::chrono::milliseconds(0));
         QCOMPARE(prompt->errorText(),
-                 QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed your "
+                 QStringLiteral("Not known whether saved: App Store Connect did not answer in time. It has since confirmed your "
                                 "changes to App Essentials; those to App Story & Description are kept here to send "
                                 "again."));
         QVERIFY(prompt->saveButton()->isEnabled());
@@ -3223,7 +3223,7 @@ private slots:
             QTRY_VERIFY(!prompt->isVisible());
         } else {
             QCOMPARE(prompt->errorText(),
-                     QStringLiteral("Save failed: App Store Connect did not answer in time and has not confirmed your "
+                     QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
                                     "changes since. They are kept here; press Save Changes to send them again."));
             QVERIFY(prompt->saveButton()->isEnabled());
         }
@@ -3412,7 +3412,7 @@ private slots:
                                  : QStringLiteral("App Store Connect did not answer in time and has not confirmed "
                                                   "your changes since. They are kept here; press Save Changes to "
                                                   "send them again.");
-        QCOMPARE(prompt->errorText(), QStringLiteral("Save failed: ") + kept);
+        QCOMPARE(prompt->errorText(), QStringLiteral("Not known whether saved: ") + kept);
         QVERIFY(prompt->saveButton()->isEnabled());
         if (outcome == u"read-back fails" || outcome == u"written after the read-back")
             return;
@@ -3775,11 +3775,11 @@ private slots:
         } else if (meanwhile == QLatin1String("changed elsewhere")) {
             QCOMPARE(app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("GAMES")));
             QCOMPARE(prompt->errorText(),
-                     QStringLiteral("Save failed: App Store Connect did not answer in time and has not confirmed your "
+                     QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
                                     "changes since. They are kept here; press Save Changes to send them again."));
         } else {
             QCOMPARE(prompt->errorText(),
-                     QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may "
+                     QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may "
                                     "not have been saved. They are kept here; press Save Changes to send them again."));
         }
         if (!arrived)
@@ -3802,7 +3802,7 @@ private slots:
     {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("error");
-        const QString kept = QStringLiteral("Save failed: App Store Connect did not answer in time. It has since "
+        const QString kept = QStringLiteral("Not known whether saved: App Store Connect did not answer in time. It has since "
                                             "confirmed 1 of your changes; the others are kept here to send again.");
         QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
         QTest::newRow("changed elsewhere meanwhile") << QStringLiteral("changed elsewhere") << kept;
@@ -3814,7 +3814,7 @@ private slots:
                               "Release. What you changed in Version & Release after pressing Save is not saved yet.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
-            << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
+            << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
                               "have been saved. They are kept here; press Save Changes to send them again.");
     }
     void aTimedOutReleaseSaveIsReadBack()
@@ -3938,7 +3938,7 @@ private slots:
         QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
         QTest::newRow("changed elsewhere meanwhile")
             << QStringLiteral("changed elsewhere")
-            << QStringLiteral("Save failed: App Store Connect did not answer in time. It has since confirmed 1 of "
+            << QStringLiteral("Not known whether saved: App Store Connect did not answer in time. It has since confirmed 1 of "
                               "your changes; the others are kept here to send again.");
         QTest::newRow("typed on meanwhile")
             << QStringLiteral("typed on")
@@ -3947,7 +3947,7 @@ private slots:
                               "yet.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
-            << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
+            << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
                               "have been saved. They are kept here; press Save Changes to send them again.");
     }
     void aTimedOutComplianceSaveIsReadBack()
@@ -4050,11 +4050,11 @@ private slots:
         QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
         QTest::newRow("changed elsewhere meanwhile")
             << QStringLiteral("changed elsewhere")
-            << QStringLiteral("Save failed: App Store Connect did not answer in time and has not confirmed your "
+            << QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
                               "changes since. They are kept here; press Save Changes to send them again.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
-            << QStringLiteral("Save failed: App Store Connect did not answer in time, so your changes may or may not "
+            << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
                               "have been saved. They are kept here; press Save Changes to send them again.");
     }
     void aTimedOutAgeRatingSaveIsReadBack()

@@ -36,6 +36,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 using namespace tessaro;
 
 namespace {
@@ -96,6 +100,19 @@ public:
 
 private:
     QString m_sent;
+};
+
+// A section whose save ends in the failure it is given.
+class FailingNamedFakeEntity : public NamedFakeEntity {
+public:
+    using NamedFakeEntity::NamedFakeEntity;
+    QCoro::Task<void> saveChanges() override
+    {
+        ++saveCalls;
+        std::rethrow_exception(thrown);
+        co_return;
+    }
+    std::exception_ptr thrown;
 };
 
 } // namespace
@@ -1007,6 +1024,88 @@ private slots:
                                     .arg(placeOf(frame.page()->viewport()).bottom())
                                     .arg(placeOf(prompt).top())));
         QVERIFY(!placeOf(row->inputWidget()).intersects(placeOf(prompt)));
+    }
+
+    // The failure's headline says only what is known of the save: a save
+    // whose answer never came is not told as failed beside words that it may
+    // have been saved. It is read whole in the card however narrow the card,
+    // with Details after it, not above it.
+    void aSaveFailuresHeadlineSaysWhatIsKnown_data()
+    {
+        QTest::addColumn<std::exception_ptr>("thrown");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QSize>("size");
+        const auto noAnswer = std::make_exception_ptr(AscError(AscError::Kind::Timeout, QString()));
+        const auto refused = std::make_exception_ptr(AscError::fromStatus(
+            409,
+            QByteArrayLiteral(R"({"errors":[{"status":"409","code":"ENTITY_ERROR","title":"The name is already in )"
+                              R"(use by another app in App Store Connect, so it cannot be given to this one"}]})"),
+            std::nullopt));
+        const auto unreachable =
+            std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+        for (const QSize size : {QSize(900, 700), QSize(560, 420)}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::addRow("no answer, %s", qPrintable(at)) << noAnswer << QStringLiteral("Not known whether saved")
+                                                           << size;
+            QTest::addRow("refused, %s", qPrintable(at)) << refused << QStringLiteral("Save failed") << size;
+            QTest::addRow("unreachable, %s", qPrintable(at)) << unreachable << QStringLiteral("Save failed") << size;
+        }
+    }
+    void aSaveFailuresHeadlineSaysWhatIsKnown()
+    {
+        QFETCH(std::exception_ptr, thrown);
+        QFETCH(QString, headline);
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto story = std::make_shared<FailingNamedFakeEntity>(QStringLiteral("App Story & Description"));
+        story->thrown = thrown;
+        QVERIFY(values.changeTracker->registerEntity(story));
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = story->entityName();
+        auto *row = new kit::TrackedEditableFieldRow(story->name, options);
+        column->addWidget(row);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(prompt->isErrorRowShown() && prompt->isVisible() && !prompt->graphicsEffect());
+
+        auto *shown = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), headline);
+        QVERIFY2(prompt->errorText().startsWith(headline + QStringLiteral(": ")), qPrintable(prompt->errorText()));
+        // Whole: every row it takes at its width is shown, within the card.
+        QTRY_VERIFY2(shown->heightForWidth(shown->contentsRect().width()) <= shown->contentsRect().height(),
+                     qPrintable(QStringLiteral("needs %1 px, has %2 at %3 px wide")
+                                    .arg(shown->heightForWidth(shown->contentsRect().width()))
+                                    .arg(shown->contentsRect().height())
+                                    .arg(shown->contentsRect().width())));
+        const QRect headlinePlace(shown->mapTo(prompt, QPoint()), shown->size());
+        QVERIFY(prompt->rect().contains(headlinePlace));
+        if (QPushButton *details = prompt->detailsButton(); details && details->isVisible()) {
+            const QRect detailsPlace(details->mapTo(prompt, QPoint()), details->size());
+            QVERIFY2(detailsPlace.top() > headlinePlace.bottom(),
+                     qPrintable(QStringLiteral("Details at %1, the headline's foot at %2")
+                                    .arg(detailsPlace.top())
+                                    .arg(headlinePlace.bottom())));
+        }
     }
 
     // The prompt's Save sends two sections and the user stops one of them in

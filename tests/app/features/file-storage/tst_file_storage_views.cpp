@@ -897,7 +897,7 @@ void TestFileStorageViews::testingShowsItsProgress()
     QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusHeadline"))->text(),
              QStringLiteral("Connection Failed"));
     QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text(),
-             QStringLiteral("The store did not answer within 1 second."));
+             QStringLiteral("The store did not answer in time (within 1 second); trying again may help."));
 }
 
 void TestFileStorageViews::aClickIntoTheNextFieldTakesAtOnce_data()

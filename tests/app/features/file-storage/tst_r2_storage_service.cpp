@@ -610,14 +610,14 @@ void TestR2StorageService::aStoreThatNeverAnswersIsSaidSo()
         testing::waitFor(m_service->listFiles(std::nullopt, std::nullopt));
         QFAIL("a listing nobody answered succeeded");
     } catch (const R2TransportError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("The store did not answer within 1 second"));
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("The store did not answer in time (within 1 second); trying again may help"));
     }
     try {
         testing::waitFor(m_service->connectionProblem(tested));
         QFAIL("a test nobody answered succeeded");
     } catch (const R2ServiceError &error) {
         QCOMPARE(QString::fromUtf8(error.what()),
-                 QStringLiteral("Connection failed: The store did not answer within 1 second"));
+                 QStringLiteral("Connection failed: The store did not answer in time (within 1 second); trying again may help"));
     }
 }
 
