@@ -79,19 +79,27 @@ QToolButton *makeToolButton(const QString &text, const QString &symbol, QWidget 
 // scrolled out of sight. A pointer's focus is on what it pressed, in sight
 // already, and a focus the window gives back keeps the sidebar where it was.
 // So does a focus passed on because the control holding it went (a page
-// hiding the button just pressed): that is no key the user pressed.
+// hiding the button just pressed): that is no key the user pressed. A control
+// that hides as Tab takes the focus from it went after the key moved the
+// focus: that focus is the key's.
 class KeyboardFocusInSight final : public QObject {
 public:
     KeyboardFocusInSight(QScrollArea *area, QWidget *content)
         : QObject(area)
         , m_area(area)
+        , m_goneWatch(new GoneWatch(this))
     {
         follow(content);
         // Told after the new focus's FocusIn, so at that FocusIn it still
         // names the control the focus comes from.
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (m_focused)
+                m_focused->removeEventFilter(m_goneWatch);
             m_focused = now;
             m_wasFocused = now != nullptr;
+            m_wentHoldingFocus = false;
+            if (now)
+                now->installEventFilter(m_goneWatch);
         });
     }
 
@@ -105,7 +113,7 @@ protected:
                 follow(static_cast<QWidget *>(child));
         } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            const bool leftBehind = m_wasFocused && (!m_focused || !m_focused->isVisible());
+            const bool leftBehind = m_wasFocused && (!m_focused || m_wentHoldingFocus);
             if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !leftBehind) {
                 kit::bringIntoSight(m_area, kit::SightCause::key,
                                     [area = QPointer(m_area), control = QPointer(static_cast<QWidget *>(watched))] {
@@ -118,6 +126,28 @@ protected:
     }
 
 private:
+    // Sees the focused control hide while it still holds the focus: the
+    // focus then passes on because it went, not because a key moved it.
+    class GoneWatch final : public QObject {
+    public:
+        explicit GoneWatch(KeyboardFocusInSight *owner)
+            : QObject(owner)
+            , m_owner(owner)
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide && watched == m_owner->m_focused && m_owner->m_focused->hasFocus())
+                m_owner->m_wentHoldingFocus = true;
+            return false;
+        }
+
+    private:
+        KeyboardFocusInSight *m_owner;
+    };
+
     void follow(QWidget *widget)
     {
         // Installed again for a widget moved within the sidebar, it is still
@@ -131,6 +161,9 @@ private:
     QPointer<QWidget> m_focused;
     // Whether m_focused named a control before it may have gone.
     bool m_wasFocused = false;
+    // Whether m_focused hid while it held the focus.
+    bool m_wentHoldingFocus = false;
+    GoneWatch *m_goneWatch;
 };
 
 } // namespace

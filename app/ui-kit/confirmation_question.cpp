@@ -16,15 +16,16 @@ QMessageBox *confirmationQuestion(QWidget *parent, QMessageBox::Icon icon, const
     auto *box = new QMessageBox(icon, title, message, QMessageBox::NoButton, parent ? parent->window() : nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    QPushButton *confirm = box->addButton(action, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    if (!actionName.isEmpty())
-        confirm->setObjectName(actionName);
-    if (destructive)
-        showAsDestructive(confirm);
     QPushButton *cancel = box->addButton(QCoreApplication::translate("tessaro::kit::ConfirmationQuestion", "Cancel"),
                                          QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    QPushButton *confirm =
+        destructive ? addDestructiveAnswer(box, action, cancel) : box->addButton(action, QMessageBox::AcceptRole);
+    if (!actionName.isEmpty())
+        confirm->setObjectName(actionName);
+    if (!destructive) {
+        box->setDefaultButton(cancel);
+        box->setEscapeButton(cancel);
+    }
     QObject::connect(confirm, &QPushButton::clicked, box,
                      [asker = QPointer<QWidget>(parent), onConfirm = std::move(onConfirm)] {
                          if (asker && onConfirm)
@@ -46,6 +47,16 @@ void showAsDestructive(QAbstractButton *answer)
     if (auto *push = qobject_cast<QPushButton *>(answer))
         push->setAutoDefault(false);
     answer->setProperty("enterPresses", false);
+}
+
+QPushButton *addDestructiveAnswer(QMessageBox *box, const QString &text, QAbstractButton *safe)
+{
+    QPushButton *answer = box->addButton(text, QMessageBox::DestructiveRole);
+    showAsDestructive(answer);
+    if (auto *push = qobject_cast<QPushButton *>(safe))
+        box->setDefaultButton(push);
+    box->setEscapeButton(safe);
+    return answer;
 }
 
 } // namespace tessaro::kit

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QPushButton;
 class QWidget;
 
 namespace tessaro::kit {
@@ -24,5 +25,11 @@ QMessageBox *confirmationQuestion(QWidget *parent, QMessageBox::Icon icon, const
 // before it is read. The question's safe answer stays as it is, its default:
 // Enter answers with it even while the focus is on this one; Space presses it.
 void showAsDestructive(QAbstractButton *answer);
+
+// Adds `text` to `box` as its destructive answer, shown as one, and makes
+// `safe`, an answer already in `box`, its default and its Escape: a question
+// that can destroy is answered safely by every key that is not a deliberate
+// press on the destructive answer.
+QPushButton *addDestructiveAnswer(QMessageBox *box, const QString &text, QAbstractButton *safe);
 
 } // namespace tessaro::kit

@@ -37,12 +37,9 @@ void presentClearBox(QWidget *parent, std::function<void(bool)> decide)
     box->setObjectName(QStringLiteral("clearCredentialsDialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    QPushButton *clear =
-        box->addButton(LegacyAppStoreConnectSettingsView::tr("Clear All Credentials"), QMessageBox::DestructiveRole);
-    kit::showAsDestructive(clear);
     QPushButton *cancel = box->addButton(LegacyAppStoreConnectSettingsView::tr("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    QPushButton *clear =
+        kit::addDestructiveAnswer(box, LegacyAppStoreConnectSettingsView::tr("Clear All Credentials"), cancel);
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, clear, decide = std::move(decide)] { decide(box->clickedButton() == clear); });
     box->open();

@@ -58,11 +58,8 @@ void presentRemovalBox(QWidget *parent, const keysettings::RemovalDialogTexts &t
     box->setObjectName(QStringLiteral("removeKeyDialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    QPushButton *remove = box->addButton(texts.removeButton, QMessageBox::DestructiveRole);
-    kit::showAsDestructive(remove);
     QPushButton *keep = box->addButton(texts.keepButton, QMessageBox::RejectRole);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
+    QPushButton *remove = kit::addDestructiveAnswer(box, texts.removeButton, keep);
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, remove, decide = std::move(decide)] { decide(box->clickedButton() == remove); });
     box->open();

@@ -1,12 +1,12 @@
 #include "default_application_info_service.h"
 
 #include "api_transport.h"
-#include "app_category_names.h"
 #include "app_store_connect_api.h"
 #include "asc_request_provider.h"
 #include "asc_requests.h"
 #include "read_back_pass.h"
 #include "release_type.h"
+#include "sendable_category.h"
 #include "service_errors.h"
 #include "statistics_log.h"
 
@@ -39,18 +39,6 @@ void logSuccess(const QString &line)
 void logFailure(const QString &prefix, const std::exception_ptr &error)
 {
     qCCritical(lcStatistics).noquote() << QStringLiteral("❌ %1: %2").arg(prefix, describeError(error));
-}
-
-// A category id as App Store Connect lists it, or a refusal that says what is
-// wrong; never the empty id that would silently change the category.
-QString checkedCategoryId(const QString &id, const QString &which)
-{
-    const std::optional<QString> checked = categoryIdForSaving(id);
-    if (!checked || *checked != id)
-        throw InvalidInputError(
-            QStringLiteral("The %1 category \"%2\" is not an App Store category; choose one from the list")
-                .arg(which, id));
-    return id;
 }
 
 } // namespace
@@ -287,10 +275,9 @@ QCoro::Task<void> DefaultApplicationInfoService::updateAppInformation(QString ap
     std::exception_ptr failure;
     try {
         const std::optional<QString> primary =
-            primaryCategory ? std::optional(checkedCategoryId(*primaryCategory, QStringLiteral("primary")))
-                            : std::nullopt;
+            primaryCategory ? std::optional(sendableCategoryId(*primaryCategory, *primaryCategory)) : std::nullopt;
         const std::optional<QString> secondary =
-            secondaryCategory ? std::optional(checkedCategoryId(*secondaryCategory, QStringLiteral("secondary")))
+            secondaryCategory ? std::optional(sendableCategoryId(*secondaryCategory, *secondaryCategory))
                               : std::nullopt;
         co_await api->updateAppInfoCategories(appInfoId, primary, secondary);
     } catch (...) {

@@ -443,11 +443,8 @@ void SettingsView::requestResetAll()
     box->setObjectName(QStringLiteral("resetAllDialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    QPushButton *reset = box->addButton(tr("Reset All"), QMessageBox::DestructiveRole);
-    kit::showAsDestructive(reset);
     QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    QPushButton *reset = kit::addDestructiveAnswer(box, tr("Reset All"), cancel);
     connect(box, &QMessageBox::finished, this, [this, box, reset] {
         if (box->clickedButton() == reset)
             resetAll();

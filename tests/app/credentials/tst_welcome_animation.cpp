@@ -117,7 +117,10 @@ private slots:
         // The glow rests where a screen without motion shows it.
         QCOMPARE(f.background->glowPosition(), 1.0);
         const QImage rested = f.view->grab().toImage();
-        QTest::qWait(1000);
+        // Drawn again once a while has passed with nothing to do, the rested
+        // motion shows the same: nothing in it follows the clock unasked.
+        const testing::IdleOutcome later = testing::waitUntilIdle(f.view.get());
+        QVERIFY2(later.idle, qPrintable(later.report));
         QCOMPARE(f.view->grab().toImage(), rested);
     }
 

@@ -273,6 +273,21 @@ private slots:
         QCOMPARE(log.messages().filter(failureLine).size(), 1);
     }
 
+    // The editors refuse a category the store does not have before it reaches
+    // the service; the service, asked directly, refuses it in the same words.
+    void anUnknownCategoryIsRefusedInTheEditorsWords()
+    {
+        DefaultApplicationService service(m_asc.provider);
+        QString message;
+        try {
+            testing::waitFor(service.updateAppInformation(m_ids.info, u"GAMES"_qs, u"Photo & Video"_qs));
+        } catch (const InvalidInputError &error) {
+            message = error.message();
+        }
+        QCOMPARE(message, u"“Photo & Video” is not an App Store category; choose one from the list"_qs);
+        QCOMPARE(m_asc.server->requests().size(), 0);
+    }
+
     void failedPrivacyRequestLogsBothFailuresAndKeepsTheTexts()
     {
         m_asc.server->failNext(u"PATCH"_qs, u"/v1/appInfoLocalizations/il"_qs, 409);

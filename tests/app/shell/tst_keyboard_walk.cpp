@@ -72,6 +72,17 @@ QString describe(const QWidget *widget)
 
 } // namespace
 
+// Hides the control it watches as that control loses the keyboard focus.
+class HidesAsItLosesTheFocus final : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            static_cast<QWidget *>(watched)->hide();
+        return false;
+    }
+};
+
 class TstKeyboardWalk : public QObject {
     Q_OBJECT
 
@@ -197,16 +208,21 @@ private slots:
     // reaches from outside the sidebar comes into sight: the selected app's
     // card, Tab round the window from the last row with the sidebar scrolled
     // to its end, and the last row, Shift+Tab from the page with the sidebar
-    // at its top.
+    // at its top. So it does when the control the key leaves hides as it
+    // loses the focus: the key still took the focus there.
     void aSidebarStopReachedFromThePageComesIntoSight_data()
     {
         QTest::addColumn<bool>("back");
-        QTest::newRow("the selected app's card, by Tab") << false;
-        QTest::newRow("the last row, by Shift+Tab") << true;
+        QTest::addColumn<bool>("fromAControlThatHides");
+        QTest::newRow("the selected app's card, by Tab") << false << false;
+        QTest::newRow("the last row, by Shift+Tab") << true << false;
+        QTest::newRow("the selected app's card, by Tab from a control that hides") << false << true;
+        QTest::newRow("the last row, by Shift+Tab from a control that hides") << true << true;
     }
     void aSidebarStopReachedFromThePageComesIntoSight()
     {
         QFETCH(bool, back);
+        QFETCH(bool, fromAControlThatHides);
         QVERIFY(m_shell.open(SidebarItem::appStoreConnect));
         QWidget *window = m_shell.window.get();
         const QSize minimum = window->minimumSize();
@@ -244,7 +260,35 @@ private slots:
             lastRow->setFocus(Qt::OtherFocusReason);
         }
         QVERIFY(!inSight(target));
-        QVERIFY(testing::tabTo(target, back ? Qt::Key_Backtab : Qt::Key_Tab));
+        const Qt::Key key = back ? Qt::Key_Backtab : Qt::Key_Tab;
+        QPointer<QWidget> hiding;
+        HidesAsItLosesTheFocus hides;
+        const auto shown = qScopeGuard([&] {
+            if (hiding)
+                hiding->show();
+        });
+        if (fromAControlThatHides) {
+            // The stop the walk leaves last for the target, left again, the
+            // sidebar where it was, by a key that hides it as it goes.
+            for (int presses = 0; presses < 400 && QApplication::focusWidget() != target; ++presses) {
+                hiding = QApplication::focusWidget();
+                QVERIFY(hiding);
+                QTest::keyClick(hiding, key);
+            }
+            QCOMPARE(QApplication::focusWidget(), target);
+            QVERIFY(hiding && hiding != target);
+            hiding->setFocus(Qt::OtherFocusReason);
+            QVERIFY(testing::waitUntilIdle(window).idle);
+            bar->setValue(back ? 0 : bar->maximum());
+            QVERIFY(testing::waitUntilIdle(window).idle);
+            QVERIFY(!inSight(target));
+            hiding->installEventFilter(&hides);
+            QTest::keyClick(hiding, key);
+            QVERIFY(hiding->isHidden());
+            QCOMPARE(QApplication::focusWidget(), target);
+        } else {
+            QVERIFY(testing::tabTo(target, key));
+        }
         QTRY_VERIFY2(inSight(target), qPrintable(QStringLiteral("scrolled %1 of %2").arg(bar->value()).arg(bar->maximum())));
     }
 };

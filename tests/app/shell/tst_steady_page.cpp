@@ -31,6 +31,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using namespace tessaro;
 using namespace Qt::StringLiterals;
@@ -64,6 +66,35 @@ private:
                        !m_shell.app->applicationService()->isLoading();
             },
             10000);
+    }
+
+    // App Information opened afresh from App Review, `sample` logged at every
+    // frame of the window from before it opens; none when it never opened.
+    std::unique_ptr<testing::PlaceLog> openInformationAfresh(std::function<testing::PlaceLog::Places()> sample)
+    {
+        if (!m_shell.open(SidebarItem::appReview) || !testing::waitUntilIdle(m_shell.window.get()).idle)
+            return nullptr;
+        auto log =
+            std::make_unique<testing::PlaceLog>(m_shell.window.get(), testing::PlaceLog::At::frames, std::move(sample));
+        if (!openInformation())
+            return nullptr;
+        return log;
+    }
+
+    // The window maximised (no size) or at `size`.
+    static void addWindowSizes()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised") << QSize();
+        QTest::newRow("640x480") << QSize(640, 480);
+    }
+    bool sizeWindow(QSize size)
+    {
+        if (!size.isValid())
+            return true;
+        m_shell.window->showNormal();
+        m_shell.window->resize(size);
+        return QTest::qWaitFor([&] { return m_shell.window->size() == size; }) && testing::waitUntilIdle(frame()).idle;
     }
 
     QRegion cards() const
@@ -317,22 +348,20 @@ private slots:
     // the page's foot keeps that card's room and the prompt's, no more.
     void theReadinessCardAtRestStandsAtWhatItShows()
     {
-        QVERIFY(m_shell.open(SidebarItem::appReview));
-        QVERIFY(testing::waitUntilIdle(m_shell.window.get()).idle);
         const auto cardOf = [this]() -> QWidget * {
             return frame() ? frame()->floatingBar()->findChild<QWidget *>(u"readinessSlot"_s) : nullptr;
         };
-        testing::PlaceLog opening(m_shell.window.get(), testing::PlaceLog::At::frames, [&cardOf] {
+        const auto opening = openInformationAfresh([cardOf] {
             return testing::PlaceLog::Places{{u"card"_s, testing::placeOf(cardOf())}};
         });
-        QVERIFY(openInformation());
+        QVERIFY(opening);
         const auto outcome = testing::waitUntilIdle(frame());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QWidget *bar = frame()->floatingBar();
         QWidget *card = cardOf();
         QVERIFY(card && card->isVisible());
         QVERIFY(frame()->savePrompt()->isHidden());
-        const QString grew = opening.moves();
+        const QString grew = opening->moves();
         QVERIFY2(grew.isEmpty(), qPrintable(grew));
         int shown = 0;
         for (QWidget *part : card->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -360,21 +389,11 @@ private slots:
     // A change saved from the prompt while the view is at the page's end:
     // the section's own bar closing far above the view lifts nothing in
     // sight, and no blank is kept at the page's foot once it has closed.
-    void aSaveAtThePageEndLeavesNoBlankAtItsFoot_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("maximised") << QSize();
-        QTest::newRow("640x480") << QSize(640, 480);
-    }
+    void aSaveAtThePageEndLeavesNoBlankAtItsFoot_data() { addWindowSizes(); }
     void aSaveAtThePageEndLeavesNoBlankAtItsFoot()
     {
         QFETCH(QSize, size);
-        if (size.isValid()) {
-            m_shell.window->showNormal();
-            m_shell.window->resize(size);
-            QTRY_COMPARE(m_shell.window->size(), size);
-            QVERIFY(testing::waitUntilIdle(frame()).idle);
-        }
+        QVERIFY(sizeWindow(size));
         auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
         QVERIFY(row);
         page()->ensureWidgetVisible(row->inputWidget());
@@ -409,35 +428,23 @@ private slots:
     // App Information opened afresh: its first frame is the settled one,
     // App Essentials whole at its final height, not a card that grows a
     // frame later as a row in it turns to stand its parts one above the other.
-    void theFirstFrameShownIsTheSettledOne_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("maximised") << QSize();
-        QTest::newRow("640x480") << QSize(640, 480);
-    }
+    void theFirstFrameShownIsTheSettledOne_data() { addWindowSizes(); }
     void theFirstFrameShownIsTheSettledOne()
     {
         QFETCH(QSize, size);
-        if (size.isValid()) {
-            m_shell.window->showNormal();
-            m_shell.window->resize(size);
-            QTRY_COMPARE(m_shell.window->size(), size);
-            QVERIFY(testing::waitUntilIdle(frame()).idle);
-        }
-        QVERIFY(m_shell.open(SidebarItem::appReview));
-        QVERIFY(testing::waitUntilIdle(m_shell.window.get()).idle);
-        testing::PlaceLog places(m_shell.window.get(), testing::PlaceLog::At::frames, [this] {
+        QVERIFY(sizeWindow(size));
+        const auto places = openInformationAfresh([this] {
             AppStoreInformationView *shown = screen();
             const auto *essentials = shown ? shown->findChild<AppEssentialsView *>() : nullptr;
             return testing::PlaceLog::Places{
                 {u"App Essentials"_s, essentials ? testing::placeOf(essentials->parentWidget()) : std::nullopt}};
         });
-        QVERIFY(openInformation());
+        QVERIFY(places);
         const auto outcome = testing::waitUntilIdle(frame());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
-        const QString moved = places.moves();
+        const QString moved = places->moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
-        QVERIFY(!places.trail(u"App Essentials"_s).isEmpty());
+        QVERIFY(!places->trail(u"App Essentials"_s).isEmpty());
     }
 };
 

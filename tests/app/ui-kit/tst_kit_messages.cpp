@@ -44,8 +44,8 @@ private slots:
     }
 
     // A question's destructive answer, reached with the keys: Enter there
-    // answers with the safe default, as anywhere in the question; only
-    // Space presses it. The application's rings make Enter press a focused
+    // answers with the safe default, as anywhere in the question, and Escape
+    // with the safe answer; only Space presses it. The application's rings make Enter press a focused
     // button, so they are in place as there.
     void aDestructiveAnswerTakesAPressOnPurpose_data()
     {
@@ -55,6 +55,7 @@ private slots:
         QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers() << false;
         QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
         QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << true;
+        QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers() << false;
     }
     void aDestructiveAnswerTakesAPressOnPurpose()
     {

@@ -304,11 +304,8 @@ void LLMChatView::clearChat()
     auto *box = new QMessageBox(QMessageBox::Question, tr("Clear Conversation?"),
                                 tr("Every message of this conversation will be removed. This cannot be undone."),
                                 QMessageBox::NoButton, this);
-    QPushButton *clear = box->addButton(tr("Clear"), QMessageBox::DestructiveRole);
-    kit::showAsDestructive(clear);
     QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    QPushButton *clear = kit::addDestructiveAnswer(box, tr("Clear"), cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton *clicked) {

@@ -19,12 +19,6 @@ const QStringList &names()
     return list;
 }
 
-std::optional<QString> idForName(const QString &name)
-{
-    const std::optional<AppCategory> category = AppCategoryRegistry::categoryForDisplayName(name);
-    return category && !category->isEmpty() ? std::optional(category->apiID) : std::nullopt;
-}
-
 std::optional<QString> nameForId(const QString &id)
 {
     const std::optional<AppCategory> category = AppCategoryRegistry::category(id);
@@ -168,7 +162,9 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppCategoriesEntity::conf
         return read ? std::optional(id ? nameForId(*id).value_or(*id) : QString()) : std::nullopt;
     };
     const auto sameCategory = [](const QString &held, const QString &shown) {
-        return idForName(held).value_or(held) == idForName(shown.trimmed()).value_or(shown.trimmed());
+        using AppCategoryRegistry::apiIdForDisplayName;
+        return apiIdForDisplayName(held).value_or(held) ==
+               apiIdForDisplayName(shown.trimmed()).value_or(shown.trimmed());
     };
     result.settle(primaryCategory, kit::sentIf(sent && sent->primaryChanged, sent ? sent->primary : QString()),
                   heldName(read ? held->primaryCategory : std::nullopt), sameCategory);

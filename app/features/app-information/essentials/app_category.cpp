@@ -1,6 +1,7 @@
 #include "app_category.h"
 
 #include "app_category_names.h"
+#include "sendable_category.h"
 #include "service_errors.h"
 
 #include <QHash>
@@ -94,6 +95,16 @@ AppCategory categoryOrEmpty(const QString &apiID)
 AppCategory categoryOrEmptyForDisplayName(const QString &displayName)
 {
     return categoryForDisplayName(displayName).value_or(emptyCategory());
+}
+
+std::optional<QString> apiIdOf(const AppCategory &category)
+{
+    return category.isEmpty() ? std::nullopt : std::optional(category.apiID);
+}
+
+std::optional<QString> apiIdForDisplayName(const QString &displayName)
+{
+    return apiIdOf(categoryOrEmptyForDisplayName(displayName));
 }
 
 } // namespace AppCategoryRegistry
@@ -218,11 +229,7 @@ CategoryWrite categoryWrite(const std::optional<AppCategory> &changedPrimary,
                             const std::optional<AppCategory> &changedSecondary)
 {
     const auto idOf = [](const AppCategory &category) {
-        if (category.apiID.isEmpty())
-            throw InvalidInputError(
-                QStringLiteral("“%1” is not an App Store category; choose one from the list")
-                    .arg(category.displayName.trimmed()));
-        return category.apiID;
+        return sendableCategoryId(category.apiID, category.displayName.trimmed());
     };
     CategoryWrite write;
     if (changedPrimary) {

@@ -58,6 +58,11 @@ std::optional<AppCategory> categoryForID(const QString &id);
 AppCategory categoryOrEmpty(const QString &apiID);
 AppCategory categoryOrEmptyForDisplayName(const QString &displayName);
 
+// The App Store Connect id of `category`; none for the placeholder.
+std::optional<QString> apiIdOf(const AppCategory &category);
+// The id of the category of that name; none for the empty or an unknown name.
+std::optional<QString> apiIdForDisplayName(const QString &displayName);
+
 } // namespace AppCategoryRegistry
 
 // The categories a save sends, by id: a side only when it changed, as one

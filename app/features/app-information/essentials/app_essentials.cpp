@@ -56,11 +56,6 @@ vantro::ValidationResult subtitleRule(const QString &subtitle, std::function<voi
               QStringLiteral("Make it complement your app name")})});
 }
 
-std::optional<QString> apiIdOf(const AppCategory &category)
-{
-    return category.isEmpty() ? std::nullopt : std::optional(category.apiID);
-}
-
 // Why the name and subtitle typed for `locale` stay typed: the language is
 // not added to the app yet. True only until the app holds its information.
 LanguageNotAddedError languageNotAdded(const AppStore::AppPtr &app, const QString &locale, bool categoriesSaved)
@@ -378,7 +373,7 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
                               : std::nullopt;
     };
     const auto sameCategory = [](const AppCategory &held, const AppCategory &shown) {
-        return apiIdOf(held) == apiIdOf(shown);
+        return AppCategoryRegistry::apiIdOf(held) == AppCategoryRegistry::apiIdOf(shown);
     };
     result.settle(primaryCategory,
                   kit::sentIf(sent && sent->changes.primaryCategoryChanged,
@@ -435,9 +430,9 @@ void AppEssentials::storeInModel(const AppStore::AppInfoPtr &info, const AppEsse
         info->setAppInfoLocalizations(localizations);
     }
     if (sent.primaryCategoryChanged)
-        info->setPrimaryCategory(apiIdOf(sent.primaryCategory));
+        info->setPrimaryCategory(AppCategoryRegistry::apiIdOf(sent.primaryCategory));
     if (sent.secondaryCategoryChanged)
-        info->setSecondaryCategory(apiIdOf(sent.secondaryCategory));
+        info->setSecondaryCategory(AppCategoryRegistry::apiIdOf(sent.secondaryCategory));
 }
 
 AppStoreConnectAppEssentialsRepository::AppStoreConnectAppEssentialsRepository(

@@ -73,13 +73,10 @@ public:
         // Delete reads as what it does; Cancel, the safe answer Enter and
         // Escape give, is plain: a standard Cancel would carry the style's
         // red cross, the look of the answer that destroys.
-        m_delete = addButton(FileUploadView::tr("Delete"), QMessageBox::DestructiveRole);
+        QPushButton *cancel = addButton(FileUploadView::tr("Cancel"), QMessageBox::RejectRole);
         // Never the default, not even while it has the focus: Enter on it
         // keeps the file, only a press on purpose deletes.
-        kit::showAsDestructive(m_delete);
-        QPushButton *cancel = addButton(FileUploadView::tr("Cancel"), QMessageBox::RejectRole);
-        setDefaultButton(cancel);
-        setEscapeButton(cancel);
+        m_delete = kit::addDestructiveAnswer(this, FileUploadView::tr("Delete"), cancel);
         // The box's own grid puts its buttons right under the text.
         if (auto *buttons = findChild<QDialogButtonBox *>(); buttons && layout()) {
             const int spacing = std::max(0, layout()->spacing());

@@ -102,11 +102,8 @@ void stopObjectStoreWorkBeforeQuit(QWidget *window, std::function<void()> procee
                         tr("Files are still being uploaded to the object store."), QMessageBox::NoButton, window);
     box->setObjectName(QStringLiteral("quitWhileUploadingQuestion"));
     box->setInformativeText(tr("Quitting stops the uploads; files not sent yet are not stored."));
-    QPushButton *stop = box->addButton(tr("Stop Uploads and Quit"), QMessageBox::DestructiveRole);
-    kit::showAsDestructive(stop);
     QPushButton *keep = box->addButton(tr("Keep Uploading"), QMessageBox::RejectRole);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
+    QPushButton *stop = kit::addDestructiveAnswer(box, tr("Stop Uploads and Quit"), keep);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QDialog::finished, window, [box, stop, stopThenProceed] {

@@ -467,9 +467,7 @@ void R2SettingsView::askToReset()
     box->setObjectName(QStringLiteral("resetConfirmation"));
     box->setInformativeText(tr("Every field is emptied, the secret access key included. The stored settings "
                                "are replaced when you save."));
-    QPushButton *reset = box->addButton(tr("Reset"), QMessageBox::DestructiveRole);
-    kit::showAsDestructive(reset);
-    box->setDefaultButton(QMessageBox::Cancel);
+    QPushButton *reset = kit::addDestructiveAnswer(box, tr("Reset"), box->button(QMessageBox::Cancel));
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, this, [this, box, reset] {

@@ -171,10 +171,8 @@ void ScreenshotsGrid::confirmDelete(const AppScreenshotPtr &screenshot)
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->setWindowModality(Qt::WindowModal);
     QPushButton *cancel = question->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    QPushButton *confirm = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+    QPushButton *confirm = kit::addDestructiveAnswer(question, tr("Delete"), cancel);
     confirm->setObjectName(QStringLiteral("confirmDelete"));
-    kit::showAsDestructive(confirm);
-    question->setDefaultButton(cancel);
     std::weak_ptr<AppScreenshot> weak = screenshot;
     connect(confirm, &QPushButton::clicked, this, [weak, remove] {
         if (const auto target = weak.lock())

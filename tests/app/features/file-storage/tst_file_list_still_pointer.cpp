@@ -1,3 +1,4 @@
+#include "box_answerer.h"
 #include "default_r2_storage_service.h"
 #include "event_turns.h"
 #include "file_list_section.h"
@@ -28,49 +29,6 @@
 using namespace tessaro;
 
 namespace {
-
-// A text as the reader sees it: the marks that only keep characters on one
-// line dropped, blanks that do not break read as blanks.
-QString readerText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QChar(0x2060))
-            continue;
-        out += c == QChar(0x00A0) ? QChar(u' ') : c;
-    }
-    return out;
-}
-
-// Answers the next message box that shows by clicking, as the user would,
-// its destructive button (accept) or its cancel button, and keeps its question.
-class BoxAnswerer final : public QObject {
-public:
-    explicit BoxAnswerer(bool accept)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this, accept] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (!box || !box->isVisible())
-                    continue;
-                m_poll.stop();
-                question = readerText(box->text());
-                for (QAbstractButton *button : box->buttons()) {
-                    if (box->buttonRole(button) == (accept ? QMessageBox::DestructiveRole : QMessageBox::RejectRole)) {
-                        QTest::mouseClick(button, Qt::LeftButton);
-                        return;
-                    }
-                }
-            }
-        });
-        m_poll.start(10);
-    }
-    QString question;
-
-private:
-    QTimer m_poll;
-};
 
 FileRowView *row(FileUploadView &view, const QString &name)
 {
@@ -105,6 +63,50 @@ protected:
 private:
     std::function<void()> m_then;
 };
+
+// Sees a mouse release reach `window`, at its system window or at a widget
+// in it, whether or not anything in it takes the click.
+class ReleaseSeen final : public QObject {
+public:
+    explicit ReleaseSeen(QWidget *window)
+        : m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ReleaseSeen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (watched == m_window->windowHandle() || (widget && (widget == m_window || m_window->isAncestorOf(widget))))
+            seen = true;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// The question a click delivered to `window` asks, once the click and the
+// work it queued are done, answered with Cancel; empty when it asks none.
+QString questionAfterClick(QWidget *window, QWidget *on, QPoint at)
+{
+    ReleaseSeen release(window);
+    QTest::mouseClick(on, Qt::LeftButton, {}, at);
+    if (!QTest::qWaitFor([&] { return release.seen; }) || !testing::runQueuedWork())
+        return QStringLiteral("the click never arrived");
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+        return QString();
+    const QString question = readerText(box->text());
+    if (QAbstractButton *cancel = box->escapeButton())
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    return question;
+}
 
 void restPointer(QWidget *view, QPoint at)
 {
@@ -264,9 +266,7 @@ void TestFileListStillPointer::aClickWhereADeletedRowWasAsksNothing()
         if (!nextRow || under != nextRow->deleteButton())
             return;
         BoxAnswerer no(false);
-        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
-        QTest::qWait(200);
-        asked = no.question;
+        asked = questionAfterClick(&view, under, under->mapFrom(&view, pointer));
         clicked = true;
     }, betweenTheLayouts);
     QTest::keyClick(remove, Qt::Key_Space);
@@ -288,8 +288,7 @@ void TestFileListStillPointer::aClickWhereADeletedRowWasAsksNothing()
         BoxAnswerer no(false);
         ran = true;
         QWidget *under = view.childAt(pointer);
-        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
-        QTest::qWait(200);
+        QCOMPARE(questionAfterClick(&view, under, under->mapFrom(&view, pointer)), QString());
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(no.question, QString());
         QVERIFY(!QApplication::activeModalWidget());

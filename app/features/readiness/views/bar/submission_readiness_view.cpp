@@ -339,22 +339,21 @@ void SubmissionReadinessView::askConfirmation()
                                      : tr("Fix them first, or submit the version for review as it is.")));
         proceed = box->addButton(tr("Submit Anyway"), QMessageBox::AcceptRole);
         stay = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box->setDefaultButton(stay);
+        box->setEscapeButton(stay);
     } else {
         box->setWindowTitle(tr("Cancel Review"));
         box->setText(tr("Withdraw this version from App Review?"));
         box->setInformativeText(tr("It can be edited again, and has to be submitted again to be reviewed."));
-        proceed = box->addButton(tr("Cancel Review"), QMessageBox::DestructiveRole);
-        // Withdrawing undoes the submission: Enter never presses it.
-        kit::showAsDestructive(proceed);
         stay = box->addButton(tr("Keep in Review"), QMessageBox::RejectRole);
+        // Withdrawing undoes the submission: Enter never presses it.
+        proceed = kit::addDestructiveAnswer(box, tr("Cancel Review"), stay);
     }
     // Typed text and server texts stay plain; a field name is never markup.
     if (auto *info = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         info->setTextFormat(Qt::PlainText);
     proceed->setObjectName(QStringLiteral("confirmProceed"));
     stay->setObjectName(QStringLiteral("confirmCancel"));
-    box->setDefaultButton(stay);
-    box->setEscapeButton(stay);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     const std::weak_ptr<SubmissionReadinessController> weak = m_controller;
