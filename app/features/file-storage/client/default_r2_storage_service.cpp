@@ -405,8 +405,39 @@ const UploadProgress *DefaultR2StorageService::record(const QUuid &id) const
 void DefaultR2StorageService::rebuildRecordIndex()
 {
     m_recordIndex.clear();
-    for (qsizetype i = 0; i < m_uploadProgresses.size(); ++i)
+    m_tally = {};
+    for (qsizetype i = 0; i < m_uploadProgresses.size(); ++i) {
         m_recordIndex.insert(m_uploadProgresses.at(i).id, i);
+        tallyRecord(i, 1);
+    }
+}
+
+DefaultR2StorageService::RecordRow DefaultR2StorageService::rowOf(const UploadProgress &record)
+{
+    if (record.isCompleted())
+        return RecordRow::completed;
+    if (record.isQueued() || (!record.isRunning() && record.uploadedBytes == 0))
+        return RecordRow::unsent;
+    return RecordRow::sent;
+}
+
+void DefaultR2StorageService::tallyRecord(qsizetype position, int sign)
+{
+    const UploadProgress &record = m_uploadProgresses.at(position);
+    const auto state = std::size_t(record.state);
+    m_tally.states.at(state) += sign;
+    m_tally.bytesSent += sign * record.uploadedBytes;
+    m_tally.bytesTotal += sign * record.totalBytes;
+    const RecordRow row = rowOf(record);
+    if (row == RecordRow::unsent)
+        m_tally.unsentStates.at(state) += sign;
+    std::set<qsizetype> &rows = row == RecordRow::unsent ? m_tally.unsent
+                                : row == RecordRow::sent ? m_tally.sent
+                                                         : m_tally.completed;
+    if (sign > 0)
+        rows.insert(position);
+    else
+        rows.erase(position);
 }
 
 void DefaultR2StorageService::updateRecord(const QUuid &id, const std::function<void(UploadProgress &)> &change)
@@ -416,7 +447,9 @@ void DefaultR2StorageService::updateRecord(const QUuid &id, const std::function<
         return;
     UploadProgress &record = m_uploadProgresses[*found];
     const UploadState before = record.state;
+    tallyRecord(*found, -1);
     change(record);
+    tallyRecord(*found, 1);
     emit uploadRecordChanged(id);
     // A tick of bytes concerns its own row only; a change of state may
     // change what the whole card says.
@@ -442,6 +475,7 @@ QList<QUuid> DefaultR2StorageService::addRecords(const QList<QPair<QString, qint
         record.state = state;
         m_recordIndex.insert(record.id, m_uploadProgresses.size());
         m_uploadProgresses.append(record);
+        tallyRecord(m_uploadProgresses.size() - 1, 1);
         ids.append(record.id);
     }
     // Once for the whole batch: a folder of thousands of files is one change.
@@ -785,8 +819,7 @@ void DefaultR2StorageService::stopUploads()
 
 bool DefaultR2StorageService::hasRunningUploads() const
 {
-    return *m_uploadsRunning > 0 || std::any_of(m_uploadProgresses.cbegin(), m_uploadProgresses.cend(),
-                                                [](const UploadProgress &record) { return record.isRunning(); });
+    return *m_uploadsRunning > 0 || m_tally.running() > 0;
 }
 
 QStringList DefaultR2StorageService::filesUnder(const QString &localPath)

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QSet>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <set>
 
 class QIODevice;
 class QNetworkAccessManager;
@@ -131,6 +133,30 @@ public:
     const QList<UploadProgress> &records() const { return m_uploadProgresses; }
     const UploadProgress *record(const QUuid &id) const;
 
+    // How a record is shown in the upload card: a file never sent (waiting,
+    // or ended before any byte went), one sent and not stored (sending, or
+    // ended after bytes went), or one stored.
+    enum class RecordRow { unsent, sent, completed };
+    static RecordRow rowOf(const UploadProgress &record);
+    // The records' counts and their positions in records() by row, kept as
+    // each record changes: a change costs the same in a batch of ten files
+    // or of thousands, and nothing goes through every record to show one.
+    struct Tally {
+        std::array<qsizetype, 6> states{};
+        // The same counts for the unsent records alone.
+        std::array<qsizetype, 6> unsentStates{};
+        qint64 bytesSent = 0;
+        qint64 bytesTotal = 0;
+        std::set<qsizetype> unsent;
+        std::set<qsizetype> sent;
+        std::set<qsizetype> completed;
+
+        qsizetype count(UploadState state) const { return states.at(std::size_t(state)); }
+        qsizetype unsentCount(UploadState state) const { return unsentStates.at(std::size_t(state)); }
+        qsizetype running() const { return count(UploadState::waiting) + count(UploadState::sending); }
+    };
+    const Tally &tally() const { return m_tally; }
+
     QCoro::Task<void> copyObject(QString sourceKey, QString destinationKey);
     // HEAD of the key: true on 200, false on 404; anything else fails.
     QCoro::Task<bool> objectExists(QString key);
@@ -201,6 +227,9 @@ private:
     void endUpload(const QUuid &record, UploadState state);
     void removeFromReport(const QString &localPath, const QString &folder);
     void rebuildRecordIndex();
+    // Counts the record at `position` in (`sign` 1) or out (-1) of m_tally.
+    void tallyRecord(qsizetype position, int sign);
+    Tally m_tally;
     int m_timeoutMs = 60000;
     bool m_refusing = false;
     // Writes started per key, so that a cancelled upload's clean-up can tell
