@@ -282,9 +282,9 @@ void BM_UploadRowsPerTick(benchmark::State &state)
         cpu = threadCpuMs();
         for (qsizetype i = 1; i <= failing; ++i) {
             service.failQueued(records.at(i), QStringLiteral("refused"));
-            service.reportNotUploaded({failedBatch, int(i), files.at(i).first, file.folder,
-                                       QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0')),
-                                       QStringLiteral("refused"), UploadState::failed});
+            service.reportNotUploaded(records.at(i), {failedBatch, int(i), files.at(i).first, file.folder,
+                                                      QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0')),
+                                                      QStringLiteral("refused"), UploadState::failed, false});
             settle();
         }
         failureCpuMs += threadCpuMs() - cpu;

@@ -500,7 +500,7 @@ void FileUploadView::refreshReport()
     m_cancelledNote->setMessage(unconfigured ? std::nullopt : m_fileManager->cancelledReport());
     if (isVisible())
         m_sharedManager.r2Service().markNotUploadedSeen();
-    m_progressCard->setVisible(!m_fileManager->uploadProgress().isEmpty() || !m_uploadError->isHidden() ||
+    m_progressCard->setVisible(m_sharedManager.r2Service().tally().rows() > 0 || !m_uploadError->isHidden() ||
                                !m_cancelledNote->isHidden());
 }
 
@@ -523,7 +523,7 @@ void FileUploadView::refreshRecord(const QUuid &record)
 
 void FileUploadView::onProgressesChanged()
 {
-    const bool recordsChanged = m_fileManager->uploadProgress().size() != m_shownRecordCount;
+    const bool recordsChanged = m_sharedManager.r2Service().tally().rows() != m_shownRecordCount;
     if (recordsChanged || !m_sinceProgressRefresh.isValid() || m_sinceProgressRefresh.elapsed() >= kProgressRefreshMs)
         refreshProgress();
     else if (!m_progressRefresh->isActive())
@@ -536,10 +536,10 @@ void FileUploadView::refreshProgress()
     m_progressRefresh->stop();
     m_sinceProgressRefresh.start();
     const QList<UploadProgress> &allRecords = m_fileManager->uploadProgress();
-    m_shownRecordCount = allRecords.size();
     // Worked out from the service's running tally, never by going through
     // every record: a change costs the same in a batch of any size.
     const DefaultR2StorageService::Tally &tally = m_sharedManager.r2Service().tally();
+    m_shownRecordCount = tally.rows();
     const bool running = tally.running() > 0;
     // Every file being sent or ended after it was sent has its row, and the
     // first few that were not (waiting, or ended before their turn) and the
@@ -584,7 +584,7 @@ void FileUploadView::refreshProgress()
     m_moreWaiting->setText(unshown.join(QStringLiteral("; ")));
     if (m_moreWaiting->isHidden() != unshown.isEmpty())
         m_moreWaiting->setVisible(!unshown.isEmpty());
-    m_progressCard->setVisible(!allRecords.isEmpty() || !m_uploadError->isHidden());
+    m_progressCard->setVisible(tally.rows() > 0 || !m_uploadError->isHidden());
     if (QLabel *subtitle = sectionSubtitle(m_progressCard))
         subtitle->setText(running ? tr("Ongoing file uploads") : tr("No uploads running"));
     // A focused button that is about to go (Stop once nothing runs, a row's

@@ -47,6 +47,9 @@ QString tallyMismatch(const DefaultR2StorageService &service)
     const QList<UploadProgress> &records = service.records();
     for (qsizetype i = 0; i < records.size(); ++i) {
         const UploadProgress &record = records.at(i);
+        // A record kept for the report alone has no row.
+        if (record.cleared)
+            continue;
         ++counted.states.at(std::size_t(record.state));
         counted.bytesSent += record.uploadedBytes;
         counted.bytesTotal += record.totalBytes;
@@ -817,7 +820,7 @@ void TestR2StorageService::theTallyAgreesWithTheRecordsAtEveryStep()
     const QList<QUuid> later = m_service->queueUploads({{QStringLiteral("tally/g.txt"), 7}});
     m_service->clearFinishedUploads();
     QCOMPARE(tallyMismatch(*m_service), QString()); // clearing the ended rows
-    QCOMPARE(m_service->records().size(), 2);
+    QCOMPARE(m_service->uploadProgresses().size(), 2);
     QCOMPARE(m_service->tally().unsent.size(), 2u);
     m_service->stopUploads();
     QCOMPARE(tallyMismatch(*m_service), QString()); // stopping
