@@ -1,8 +1,8 @@
 // A folder upload through the File Storage screen, its manager and the
 // storage service, against s3rver on loopback, beside a bare loop that sends
 // the same files one after another (a HEAD, then a PUT streamed from disk)
-// over the same signer and the same network stack, in the same run. The
-// folder holds 300 files of 2 KB and 30 of 2 MB.
+// over the same signer and the same network stack, in the same run: a
+// folder of 300 files of 2 KB, one of 30 files of 2 MB, and one of both.
 //
 // Counters: files per second of each, their ratio (screen / bare; 1 is as
 // fast as the bare loop), and the main thread's CPU time per file of each.
@@ -48,9 +48,8 @@ using namespace tessaro;
 
 namespace {
 
-constexpr int kSmallFiles = 300;
-constexpr int kLargeFiles = 30;
-constexpr int kFiles = kSmallFiles + kLargeFiles;
+constexpr qint64 kSmallSize = 2 * 1024;
+constexpr qint64 kLargeSize = 2 * 1024 * 1024;
 
 // The lines the system prints, dropped: both loops print as much, and a
 // terminal would time its own scrolling.
@@ -119,6 +118,9 @@ QCoro::Task<void> bareLoop(QNetworkAccessManager &network, R2Configuration confi
 
 void BM_R2FolderUpload(benchmark::State &state)
 {
+    const auto smallFiles = int(state.range(0));
+    const auto largeFiles = int(state.range(1));
+    const int fileCount = smallFiles + largeFiles;
     DiscardingSink quiet;
     console::setSink(&quiet);
     fakes::S3rverProcess server;
@@ -127,10 +129,10 @@ void BM_R2FolderUpload(benchmark::State &state)
 
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("run0"));
-    for (int i = 0; i < kSmallFiles; ++i)
-        writeFile(source + QStringLiteral("/small/s%1.txt").arg(i, 3, 10, QLatin1Char('0')), 2 * 1024);
-    for (int i = 0; i < kLargeFiles; ++i)
-        writeFile(source + QStringLiteral("/large/l%1.bin").arg(i, 2, 10, QLatin1Char('0')), 2 * 1024 * 1024);
+    for (int i = 0; i < smallFiles; ++i)
+        writeFile(source + QStringLiteral("/small/s%1.txt").arg(i, 3, 10, QLatin1Char('0')), kSmallSize);
+    for (int i = 0; i < largeFiles; ++i)
+        writeFile(source + QStringLiteral("/large/l%1.bin").arg(i, 2, 10, QLatin1Char('0')), kLargeSize);
 
     MemorySecretStore secrets;
     testing::waitFor(secrets.write(QStringLiteral("r2_secret_access_key"), fakes::S3rverProcess::secretAccessKey));
@@ -191,7 +193,7 @@ void BM_R2FolderUpload(benchmark::State &state)
         bare.seconds += double(clock.nsecsElapsed()) / 1e9;
         bare.cpuMs += threadCpuMs() - cpu;
     }
-    const double files = double(kFiles) * double(state.iterations());
+    const double files = double(fileCount) * double(state.iterations());
     state.counters["app_files_per_s"] = files / app.seconds;
     state.counters["bare_files_per_s"] = files / bare.seconds;
     state.counters["ratio"] = bare.seconds / app.seconds;
@@ -199,7 +201,14 @@ void BM_R2FolderUpload(benchmark::State &state)
     state.counters["bare_main_cpu_ms_per_file"] = bare.cpuMs / files;
     console::setSink(nullptr);
 }
-BENCHMARK(BM_R2FolderUpload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_R2FolderUpload)
+    ->ArgNames({"small", "large"})
+    ->Args({300, 0})
+    ->Args({0, 30})
+    ->Args({300, 30})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_UploadRowsPerTick(benchmark::State &state)
 {
@@ -273,9 +282,9 @@ void BM_UploadRowsPerTick(benchmark::State &state)
         cpu = threadCpuMs();
         for (qsizetype i = 1; i <= failing; ++i) {
             service.failQueued(records.at(i), QStringLiteral("refused"));
-            service.reportNotUploaded({failedBatch, int(i), files.at(i).first, file.folder,
-                                       QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0')),
-                                       QStringLiteral("refused"), UploadState::failed});
+            service.reportNotUploaded(records.at(i), {failedBatch, int(i), files.at(i).first, file.folder,
+                                                      QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0')),
+                                                      QStringLiteral("refused"), UploadState::failed, false});
             settle();
         }
         failureCpuMs += threadCpuMs() - cpu;

@@ -406,8 +406,42 @@ const UploadProgress *DefaultR2StorageService::record(const QUuid &id) const
 void DefaultR2StorageService::rebuildRecordIndex()
 {
     m_recordIndex.clear();
-    for (qsizetype i = 0; i < m_uploadProgresses.size(); ++i)
+    m_tally = {};
+    for (qsizetype i = 0; i < m_uploadProgresses.size(); ++i) {
         m_recordIndex.insert(m_uploadProgresses.at(i).id, i);
+        tallyRecord(i, 1);
+    }
+}
+
+DefaultR2StorageService::RecordRow DefaultR2StorageService::rowOf(const UploadProgress &record)
+{
+    if (record.isCompleted())
+        return RecordRow::completed;
+    if (record.isQueued() || (!record.isRunning() && record.uploadedBytes == 0))
+        return RecordRow::unsent;
+    return RecordRow::sent;
+}
+
+void DefaultR2StorageService::tallyRecord(qsizetype position, int sign)
+{
+    const UploadProgress &record = m_uploadProgresses.at(position);
+    // A cleared record has no row and counts for none.
+    if (record.cleared)
+        return;
+    const auto state = std::size_t(record.state);
+    m_tally.states.at(state) += sign;
+    m_tally.bytesSent += sign * record.uploadedBytes;
+    m_tally.bytesTotal += sign * record.totalBytes;
+    const RecordRow row = rowOf(record);
+    if (row == RecordRow::unsent)
+        m_tally.unsentStates.at(state) += sign;
+    std::set<qsizetype> &rows = row == RecordRow::unsent ? m_tally.unsent
+                                : row == RecordRow::sent ? m_tally.sent
+                                                         : m_tally.completed;
+    if (sign > 0)
+        rows.insert(position);
+    else
+        rows.erase(position);
 }
 
 void DefaultR2StorageService::updateRecord(const QUuid &id, const std::function<void(UploadProgress &)> &change)
@@ -417,7 +451,9 @@ void DefaultR2StorageService::updateRecord(const QUuid &id, const std::function<
         return;
     UploadProgress &record = m_uploadProgresses[*found];
     const UploadState before = record.state;
+    tallyRecord(*found, -1);
     change(record);
+    tallyRecord(*found, 1);
     emit uploadRecordChanged(id);
     // A tick of bytes concerns its own row only; a change of state may
     // change what the whole card says.
@@ -443,6 +479,7 @@ QList<QUuid> DefaultR2StorageService::addRecords(const QList<QPair<QString, qint
         record.state = state;
         m_recordIndex.insert(record.id, m_uploadProgresses.size());
         m_uploadProgresses.append(record);
+        tallyRecord(m_uploadProgresses.size() - 1, 1);
         ids.append(record.id);
     }
     // Once for the whole batch: a folder of thousands of files is one change.
@@ -462,17 +499,68 @@ void DefaultR2StorageService::failQueued(const QUuid &record, const QString &rea
     });
 }
 
-void DefaultR2StorageService::reportNotUploaded(const NotUploaded &file)
+QString DefaultR2StorageService::fileInReport(const QString &localPath, const QString &folder)
 {
-    // Named once, with its last reason: an earlier entry of the same file goes.
-    removeFromReport(file.localPath, file.folder);
+    return localPath + QChar(0) + folder;
+}
+
+QList<UploadProgress> DefaultR2StorageService::uploadProgresses() const
+{
+    QList<UploadProgress> rows;
+    rows.reserve(m_tally.rows());
+    for (const UploadProgress &record : m_uploadProgresses) {
+        if (!record.cleared)
+            rows.append(record);
+    }
+    return rows;
+}
+
+QList<DefaultR2StorageService::NotUploaded> DefaultR2StorageService::notUploaded() const
+{
+    QList<NotUploaded> files;
+    files.reserve(m_reported.size());
+    for (const QUuid &id : m_reported) {
+        const UploadProgress *named = record(id);
+        if (!named || !named->notUploaded)
+            continue;
+        NotUploaded file{*named->notUploaded, id};
+        files.append(file);
+    }
     // The newest batch first; within a batch, the order its files were chosen in.
-    const auto at = std::find_if(m_notUploaded.begin(), m_notUploaded.end(), [&file](const NotUploaded &entry) {
-        return entry.batch < file.batch || (entry.batch == file.batch && entry.order > file.order);
+    std::sort(files.begin(), files.end(), [](const NotUploaded &first, const NotUploaded &second) {
+        return first.batch != second.batch ? first.batch > second.batch : first.order < second.order;
     });
-    NotUploaded &entry = *m_notUploaded.insert(at, file);
-    // What the user cancelled calls for no one's attention.
-    entry.unseen = !file.isCancelled();
+    return files;
+}
+
+void DefaultR2StorageService::reportNotUploaded(const QUuid &record, const UploadProgress::NotUploaded &file)
+{
+    QUuid id = record;
+    if (!m_recordIndex.contains(id)) {
+        // Its row was cleared away before it was named (a new batch came
+        // while a stopped upload cleaned up): a record without a row keeps
+        // the report's entry, so that nothing not uploaded goes unsaid.
+        UploadProgress standIn;
+        standIn.id = id.isNull() ? QUuid::createUuid() : id;
+        standIn.key = file.folder.isEmpty() ? file.name : file.folder + u'/' + file.name;
+        standIn.fileName = fileNameOf(standIn.key);
+        standIn.state = file.outcome;
+        standIn.cleared = true;
+        id = standIn.id;
+        m_recordIndex.insert(id, m_uploadProgresses.size());
+        m_uploadProgresses.append(standIn);
+    }
+    // Named once, with its last reason: an earlier entry of the same file goes.
+    const QString named = fileInReport(file.localPath, file.folder);
+    if (const QUuid earlier = m_reported.value(named); !earlier.isNull() && earlier != id)
+        unreport(earlier);
+    updateRecord(id, [&file](UploadProgress &progress) {
+        progress.notUploaded = file;
+        // What the user cancelled calls for no one's attention.
+        progress.notUploaded->unseen = !file.isCancelled();
+    });
+    m_reported.insert(named, id);
+    dropUnreported();
     if (file.isCancelled()) {
         console::print(QStringLiteral("⏹️ Cancelled: %1: %2").arg(file.name, file.reason));
         emit notUploadedChanged();
@@ -483,39 +571,83 @@ void DefaultR2StorageService::reportNotUploaded(const NotUploaded &file)
     UploadAttention::instance().notify();
 }
 
+void DefaultR2StorageService::unreport(const QUuid &record)
+{
+    const auto found = m_recordIndex.constFind(record);
+    if (found == m_recordIndex.cend())
+        return;
+    UploadProgress &named = m_uploadProgresses[*found];
+    if (!named.notUploaded)
+        return;
+    const QString file = fileInReport(named.notUploaded->localPath, named.notUploaded->folder);
+    if (m_reported.value(file) == record)
+        m_reported.remove(file);
+    named.notUploaded.reset();
+    if (!named.cleared)
+        emit uploadRecordChanged(record);
+}
+
+void DefaultR2StorageService::dropUnreported()
+{
+    const qsizetype dropped = m_uploadProgresses.removeIf(
+        [](const UploadProgress &record) { return record.cleared && !record.notUploaded; });
+    if (dropped > 0)
+        rebuildRecordIndex();
+}
+
 void DefaultR2StorageService::removeFromReport(const QString &localPath, const QString &folder)
 {
-    const qsizetype removed = m_notUploaded.removeIf([&](const NotUploaded &entry) {
-        return entry.localPath == localPath && entry.folder == folder;
-    });
-    if (removed > 0) {
-        emit notUploadedChanged();
-        UploadAttention::instance().notify();
-    }
+    const QUuid named = m_reported.value(fileInReport(localPath, folder));
+    if (named.isNull())
+        return;
+    unreport(named);
+    dropUnreported();
+    emit notUploadedChanged();
+    UploadAttention::instance().notify();
 }
 
 int DefaultR2StorageService::unseenNotUploaded() const
 {
-    return int(std::count_if(m_notUploaded.begin(), m_notUploaded.end(),
-                             [](const NotUploaded &entry) { return entry.unseen; }));
+    int unseen = 0;
+    for (const QUuid &id : m_reported) {
+        const UploadProgress *named = record(id);
+        unseen += named && named->notUploaded && named->notUploaded->unseen ? 1 : 0;
+    }
+    return unseen;
 }
 
 void DefaultR2StorageService::dismissNotUploaded(bool cancelled)
 {
-    m_notUploaded.removeIf([cancelled](const NotUploaded &entry) { return entry.isCancelled() == cancelled; });
+    QList<QUuid> dismissed;
+    for (const QUuid &id : std::as_const(m_reported)) {
+        const UploadProgress *named = record(id);
+        if (named && named->notUploaded && named->notUploaded->isCancelled() == cancelled)
+            dismissed.append(id);
+    }
+    for (const QUuid &id : std::as_const(dismissed))
+        unreport(id);
     // Dismissed where the report is read: what stays of it has been seen.
-    for (NotUploaded &entry : m_notUploaded)
-        entry.unseen = false;
+    markSeen();
+    dropUnreported();
     emit notUploadedChanged();
     UploadAttention::instance().notify();
+}
+
+void DefaultR2StorageService::markSeen()
+{
+    for (const QUuid &id : std::as_const(m_reported)) {
+        if (const auto found = m_recordIndex.constFind(id); found != m_recordIndex.cend()) {
+            if (std::optional<UploadProgress::NotUploaded> &named = m_uploadProgresses[*found].notUploaded)
+                named->unseen = false;
+        }
+    }
 }
 
 void DefaultR2StorageService::markNotUploadedSeen()
 {
     if (unseenNotUploaded() == 0)
         return;
-    for (NotUploaded &entry : m_notUploaded)
-        entry.unseen = false;
+    markSeen();
     UploadAttention::instance().notify();
 }
 
@@ -748,9 +880,15 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
 
 void DefaultR2StorageService::clearFinishedUploads()
 {
-    const qsizetype removed =
-        m_uploadProgresses.removeIf([](const UploadProgress &record) { return !record.isRunning(); });
-    if (removed > 0) {
+    // What the report names keeps its record, without its row.
+    bool cleared = false;
+    for (UploadProgress &record : m_uploadProgresses) {
+        if (!record.isRunning() && record.notUploaded && !record.cleared)
+            cleared = record.cleared = true;
+    }
+    const qsizetype removed = m_uploadProgresses.removeIf(
+        [](const UploadProgress &record) { return !record.isRunning() && !record.notUploaded; });
+    if (removed > 0 || cleared) {
         rebuildRecordIndex();
         emit uploadProgressesChanged();
     }
@@ -786,8 +924,7 @@ void DefaultR2StorageService::stopUploads()
 
 bool DefaultR2StorageService::hasRunningUploads() const
 {
-    return *m_uploadsRunning > 0 || std::any_of(m_uploadProgresses.cbegin(), m_uploadProgresses.cend(),
-                                                [](const UploadProgress &record) { return record.isRunning(); });
+    return *m_uploadsRunning > 0 || m_tally.running() > 0;
 }
 
 QStringList DefaultR2StorageService::filesUnder(const QString &localPath)
@@ -855,8 +992,10 @@ QCoro::Task<int> DefaultR2StorageService::runBatch(quint64 batch, QList<BatchFil
         const UploadProgress *ended = record(file.record);
         if (ended && ended->state == UploadState::cancelled)
             continue;
-        reportNotUploaded({batch, int(i), file.localPath, file.folder, file.name, endedReason(ended),
-                           ended ? ended->state : UploadState::failed});
+        const UploadProgress::NotUploaded notUploaded{
+            batch, int(i), file.localPath, file.folder, file.name, endedReason(ended),
+            ended ? ended->state : UploadState::failed, false};
+        reportNotUploaded(file.record, notUploaded);
     }
     co_return uploaded;
 }

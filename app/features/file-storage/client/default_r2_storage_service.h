@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QSet>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <set>
 
 class QIODevice;
 class QNetworkAccessManager;
@@ -60,8 +62,9 @@ public:
     // on, and every request made for them (name checks too), at once.
     void stopUploads();
     bool hasRunningUploads() const;
-    // Drops the records of uploads that have ended (completed, failed or
-    // cancelled); running ones stay.
+    // Clears the rows of uploads that have ended (completed, failed or
+    // cancelled) from the card; running ones stay. The record of a file the
+    // report names stays with it, its row cleared.
     void clearFinishedUploads();
 
     // A file of a batch as it was chosen: what is sent, where it goes, and
@@ -84,27 +87,19 @@ public:
     // named in the report as it ends. Returns how many were uploaded.
     QCoro::Task<int> runBatch(quint64 batch, QList<BatchFile> files);
 
-    // A file of a batch that was not uploaded, and why.
-    struct NotUploaded {
-        quint64 batch = 0;
-        int order = 0;
-        QString localPath;
-        QString folder;
-        QString name;
-        QString reason;
-        // How its record ended, as the record says: the user's own Cancel
-        // is no failure and is told apart.
-        UploadState outcome = UploadState::failed;
-        // Named since the user last saw the report (set as it is reported).
-        bool unseen = false;
-
-        bool isCancelled() const { return outcome == UploadState::cancelled; }
+    // A file of a batch that was not uploaded, and why: what its record
+    // carries, with the record's id.
+    struct NotUploaded : UploadProgress::NotUploaded {
+        QUuid record;
     };
     // Every file not uploaded since the report was last dismissed, the
-    // newest batch first. A file that is uploaded later leaves it; a file is
-    // named once, with its last reason.
-    const QList<NotUploaded> &notUploaded() const { return m_notUploaded; }
-    void reportNotUploaded(const NotUploaded &file);
+    // newest batch first: read from the records, which are the one list of
+    // the uploads; a record cleared from the card stays while it is named
+    // here. A file that is uploaded later leaves it; a file is named once,
+    // with its last reason.
+    QList<NotUploaded> notUploaded() const;
+    // Names the file of `record` in the report, as `file` says.
+    void reportNotUploaded(const QUuid &record, const UploadProgress::NotUploaded &file);
     // Takes the cancelled files out of the report, or the others.
     void dismissNotUploaded(bool cancelled);
     // Files named in the report since the user last saw it: worked out from
@@ -126,10 +121,40 @@ public:
     // The same test, saying why it failed: nullopt when the store answered
     // with success, else the store's own reason where it gave one.
     QCoro::Task<std::optional<QString>> connectionProblem(R2Configuration configuration);
-    QList<UploadProgress> uploadProgresses() const override { return m_uploadProgresses; }
-    // The same, without a copy, and one record by its id (nullptr once dropped).
+    // The records the card shows rows for: those not cleared.
+    QList<UploadProgress> uploadProgresses() const override;
+    // Every record, those cleared too, and one record by its id (nullptr once dropped).
     const QList<UploadProgress> &records() const { return m_uploadProgresses; }
     const UploadProgress *record(const QUuid &id) const;
+
+    // How a record is shown in the upload card: a file never sent (waiting,
+    // or ended before any byte went), one sent and not stored (sending, or
+    // ended after bytes went), or one stored.
+    enum class RecordRow { unsent, sent, completed };
+    static RecordRow rowOf(const UploadProgress &record);
+    // The counts of the records with a row and their positions in records() by row, kept as
+    // each record changes: a change costs the same in a batch of ten files
+    // or of thousands, and nothing goes through every record to show one.
+    struct Tally {
+        std::array<qsizetype, 6> states{};
+        // The same counts for the unsent records alone.
+        std::array<qsizetype, 6> unsentStates{};
+        qint64 bytesSent = 0;
+        qint64 bytesTotal = 0;
+        std::set<qsizetype> unsent;
+        std::set<qsizetype> sent;
+        std::set<qsizetype> completed;
+
+        qsizetype count(UploadState state) const { return states.at(std::size_t(state)); }
+        qsizetype unsentCount(UploadState state) const { return unsentStates.at(std::size_t(state)); }
+        qsizetype running() const { return count(UploadState::waiting) + count(UploadState::sending); }
+        // Records with a row in the card.
+        qsizetype rows() const
+        {
+            return qsizetype(unsent.size()) + qsizetype(sent.size()) + qsizetype(completed.size());
+        }
+    };
+    const Tally &tally() const { return m_tally; }
 
     QCoro::Task<void> copyObject(QString sourceKey, QString destinationKey);
     // HEAD of the key: true on 200, false on 404; anything else fails.
@@ -192,7 +217,15 @@ private:
     QList<UploadProgress> m_uploadProgresses;
     QHash<QUuid, qsizetype> m_recordIndex;
     QHash<QUuid, QPointer<QNetworkReply>> m_runningUploads;
-    QList<NotUploaded> m_notUploaded;
+    // The record each file named in the report is named by, by
+    // fileInReport(): one entry per file, found without a search.
+    QHash<QString, QUuid> m_reported;
+    static QString fileInReport(const QString &localPath, const QString &folder);
+    // Takes `record` out of the report; a record whose row was cleared goes with it.
+    void unreport(const QUuid &record);
+    // Drops the cleared records no report names any longer.
+    void dropUnreported();
+    void markSeen();
     quint64 m_batches = 0;
     QSet<QNetworkReply *> m_inFlight;
     QUuid m_connectionTestId;
@@ -201,6 +234,9 @@ private:
     void endUpload(const QUuid &record, UploadState state);
     void removeFromReport(const QString &localPath, const QString &folder);
     void rebuildRecordIndex();
+    // Counts the record at `position` in (`sign` 1) or out (-1) of m_tally.
+    void tallyRecord(qsizetype position, int sign);
+    Tally m_tally;
     int m_timeoutMs = 60000;
     bool m_refusing = false;
     // Writes started per key, so that a cancelled upload's clean-up can tell

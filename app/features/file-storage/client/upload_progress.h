@@ -36,6 +36,27 @@ struct UploadProgress {
     // of files not uploaded, which says that already.
     std::optional<QString> reason;
 
+    // What the report of files not uploaded says of this one, from when it
+    // is named there until it is dismissed or the file is uploaded later.
+    struct NotUploaded {
+        quint64 batch = 0;
+        int order = 0;
+        QString localPath;
+        QString folder;
+        QString name;
+        QString reason;
+        // How it ended: the user's own Cancel is no failure and is told apart.
+        UploadState outcome = UploadState::failed;
+        // Named since the user last saw the report.
+        bool unseen = false;
+
+        bool operator==(const NotUploaded &) const = default;
+        bool isCancelled() const { return outcome == UploadState::cancelled; }
+    };
+    std::optional<NotUploaded> notUploaded;
+    // Its row was cleared from the card; the record stays while the report names it.
+    bool cleared = false;
+
     bool operator==(const UploadProgress &) const = default;
 
     // Still to end: waiting or sending.

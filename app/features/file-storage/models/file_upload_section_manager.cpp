@@ -405,8 +405,10 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
                        .arg(what, batch.folder.isEmpty() ? QStringLiteral("Root") : batch.folder));
     const auto report = [&service, &batch](qsizetype order, const PlannedUpload &file, const QString &reason) {
         const UploadProgress *record = service.record(file.record);
-        service.reportNotUploaded({batch.id, int(order), file.localPath, file.folder, file.name, reason,
-                                   record && !record->isRunning() ? record->state : UploadState::failed});
+        const UploadProgress::NotUploaded notUploaded{
+            batch.id, int(order), file.localPath, file.folder, file.name, reason,
+            record && !record->isRunning() ? record->state : UploadState::failed, false};
+        service.reportNotUploaded(file.record, notUploaded);
     };
     // A name the store cannot take fails at once, nothing sent for it.
     QList<DefaultR2StorageService::BatchFile> toCheck;

@@ -48,6 +48,7 @@
 #include <QCoroTask>
 
 #include <algorithm>
+#include <array>
 
 namespace tessaro {
 
@@ -496,7 +497,7 @@ void FileUploadView::refreshReport()
     m_cancelledNote->setMessage(unconfigured ? std::nullopt : m_fileManager->cancelledReport());
     if (isVisible())
         m_sharedManager.r2Service().markNotUploadedSeen();
-    m_progressCard->setVisible(!m_fileManager->uploadProgress().isEmpty() || !m_uploadError->isHidden() ||
+    m_progressCard->setVisible(m_sharedManager.r2Service().tally().rows() > 0 || !m_uploadError->isHidden() ||
                                !m_cancelledNote->isHidden());
 }
 
@@ -519,7 +520,7 @@ void FileUploadView::refreshRecord(const QUuid &record)
 
 void FileUploadView::onProgressesChanged()
 {
-    const bool recordsChanged = m_fileManager->uploadProgress().size() != m_shownRecordCount;
+    const bool recordsChanged = m_sharedManager.r2Service().tally().rows() != m_shownRecordCount;
     if (recordsChanged || !m_sinceProgressRefresh.isValid() || m_sinceProgressRefresh.elapsed() >= kProgressRefreshMs)
         refreshProgress();
     else if (!m_progressRefresh->isActive())
@@ -532,43 +533,40 @@ void FileUploadView::refreshProgress()
     m_progressRefresh->stop();
     m_sinceProgressRefresh.start();
     const QList<UploadProgress> &allRecords = m_fileManager->uploadProgress();
-    m_shownRecordCount = allRecords.size();
-    const bool running = std::any_of(allRecords.cbegin(), allRecords.cend(),
-                                     [](const UploadProgress &record) { return record.isRunning(); });
+    // Worked out from the service's running tally, never by going through
+    // every record: a change costs the same in a batch of any size.
+    const DefaultR2StorageService::Tally &tally = m_sharedManager.r2Service().tally();
+    m_shownRecordCount = tally.rows();
+    const bool running = tally.running() > 0;
     // Every file being sent or ended after it was sent has its row, and the
     // first few that were not (waiting, or ended before their turn) and the
     // latest few uploaded; the rest are counted in a line.
-    qsizetype uploadedTotal = 0;
-    for (const UploadProgress &record : allRecords)
-        uploadedTotal += record.isCompleted() ? 1 : 0;
-    QList<const UploadProgress *> records;
-    qsizetype unsentShown = 0;
-    qsizetype uploadedSeen = 0;
-    qsizetype uploadedUnshown = 0;
-    qsizetype waitingUnshown = 0;
-    qsizetype stoppedUnshown = 0;
-    qsizetype cancelledUnshown = 0;
-    qsizetype failedUnshown = 0;
-    for (const UploadProgress &record : allRecords) {
-        if (record.isCompleted() && ++uploadedSeen <= uploadedTotal - kUploadedRowsShown) {
-            ++uploadedUnshown;
-            continue;
-        }
-        const bool unsent = record.isQueued() || (!record.isRunning() && !record.isCompleted() &&
-                                                  record.uploadedBytes == 0);
-        if (unsent && unsentShown >= kUnsentRowsShown) {
-            switch (record.state) {
-            case UploadState::waiting: ++waitingUnshown; break;
-            case UploadState::stopped: ++stoppedUnshown; break;
-            case UploadState::cancelled: ++cancelledUnshown; break;
-            default: ++failedUnshown; break;
-            }
-            continue;
-        }
-        if (unsent)
-            ++unsentShown;
-        records.append(&record);
+    QList<qsizetype> positions(tally.sent.cbegin(), tally.sent.cend());
+    std::array<qsizetype, 6> unsentShown{};
+    qsizetype taken = 0;
+    for (auto unsent = tally.unsent.cbegin(); unsent != tally.unsent.cend() && taken < kUnsentRowsShown;
+         ++unsent, ++taken) {
+        positions.append(*unsent);
+        ++unsentShown.at(std::size_t(allRecords.at(*unsent).state));
     }
+    taken = 0;
+    for (auto uploaded = tally.completed.crbegin(); uploaded != tally.completed.crend() && taken < kUploadedRowsShown;
+         ++uploaded, ++taken)
+        positions.append(*uploaded);
+    std::sort(positions.begin(), positions.end());
+    QList<const UploadProgress *> records;
+    records.reserve(positions.size());
+    for (const qsizetype position : std::as_const(positions))
+        records.append(&allRecords.at(position));
+    const auto unshownOf = [&tally, &unsentShown](UploadState state) {
+        return tally.unsentCount(state) - unsentShown.at(std::size_t(state));
+    };
+    const qsizetype uploadedUnshown =
+        qsizetype(tally.completed.size()) - std::min<qsizetype>(kUploadedRowsShown, tally.completed.size());
+    const qsizetype waitingUnshown = unshownOf(UploadState::waiting);
+    const qsizetype stoppedUnshown = unshownOf(UploadState::stopped);
+    const qsizetype cancelledUnshown = unshownOf(UploadState::cancelled);
+    const qsizetype failedUnshown = unshownOf(UploadState::failed);
     QStringList unshown;
     if (uploadedUnshown > 0)
         unshown << tr("%n more file(s) uploaded", "", int(uploadedUnshown));
@@ -583,7 +581,7 @@ void FileUploadView::refreshProgress()
     m_moreWaiting->setText(unshown.join(QStringLiteral("; ")));
     if (m_moreWaiting->isHidden() != unshown.isEmpty())
         m_moreWaiting->setVisible(!unshown.isEmpty());
-    m_progressCard->setVisible(!allRecords.isEmpty() || !m_uploadError->isHidden());
+    m_progressCard->setVisible(tally.rows() > 0 || !m_uploadError->isHidden());
     if (QLabel *subtitle = sectionSubtitle(m_progressCard))
         subtitle->setText(running ? tr("Ongoing file uploads") : tr("No uploads running"));
     // A focused button that is about to go (Stop once nothing runs, a row's

@@ -42,6 +42,7 @@
 #include "wait_for.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QApplication>
 #include <QBuffer>
@@ -501,6 +502,7 @@ private slots:
     void theDeleteQuestionCutsOnlyANameThatDoesNotFit();
     void aBatchGoesToTheFolderItWasChosenFor();
     void aBatchAndItsReportOutliveTheScreen();
+    void aFileSentAgainLeavesTheReportItsRowsAgree();
     void failedChecksAreFailuresNotStops();
     void aReportSaysOnlyWhatIsStillTrue();
     void stopEndsSlowNameChecksAtOnce();
@@ -6215,3 +6217,118 @@ void TestFileStorageViews::closingTheSettingsWindowAsks()
 
 QTEST_MAIN(TestFileStorageViews)
 #include "tst_file_storage_views.moc"
+
+// Files that failed, sent again once the store takes them: at every step,
+// through leaving the screen and coming back, the report names each file not
+// uploaded once, every failed row is in it, and no file shown uploaded is.
+void TestFileStorageViews::aFileSentAgainLeavesTheReportItsRowsAgree()
+{
+    const auto refusing = std::make_shared<std::atomic_bool>(true);
+    ScriptedStore store([refusing](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT" && path.contains(QStringLiteral("bad")) && *refusing)
+            return {"500 Internal Server Error", "<Error><Code>InternalError</Code></Error>"};
+        if (method == "PUT")
+            return {"200 OK", {}};
+        return ScriptedStore::emptyListing();
+    });
+    MemorySecretStore secrets;
+    storeSettings(QStringLiteral("uploads"), secrets);
+    {
+        SettingsStore shared;
+        shared.setValue(QStringLiteral("r2_endpoint"), store.endpoint());
+        shared.setValue(QStringLiteral("r2_access_key_id"), QString::fromLatin1(fakes::S3rverProcess::accessKeyId));
+        shared.setValue(QStringLiteral("r2_bucket_name"), QStringLiteral("uploads"));
+        shared.sync();
+    }
+    const ScreenFactory screens({nullptr, nullptr, &secrets});
+    const auto open = [&screens] {
+        auto *view = qobject_cast<FileUploadView *>(screens(SidebarItem::fileStorage, EnvironmentValues{}));
+        view->resize(900, 900);
+        view->show();
+        return std::unique_ptr<FileUploadView>(view);
+    };
+    const auto reported = [](FileUploadView &view) {
+        QStringList names;
+        if (view.uploadErrorBanner()->isHidden())
+            return names;
+        for (const QString &line : view.uploadErrorBanner()->textLabel()->text().split(u'\n').mid(1))
+            names << line.section(QStringLiteral(": "), 0, 0);
+        return names;
+    };
+    const auto rows = [](FileUploadView &view, UploadState state) {
+        QStringList names;
+        for (UploadProgressRow *row : view.progressRows()) {
+            if (row->record().state == state)
+                names << row->record().fileName;
+        }
+        return names;
+    };
+    const auto disagreement = [&reported, &rows](FileUploadView &view) {
+        const QStringList named = reported(view);
+        QStringList wrong;
+        if (QSet<QString>(named.cbegin(), named.cend()).size() != named.size())
+            wrong << QStringLiteral("named twice: ") + named.join(u',');
+        for (const QString &failed : rows(view, UploadState::failed)) {
+            if (!named.contains(failed))
+                wrong << QStringLiteral("failed row not in the report: ") + failed;
+        }
+        for (const QString &uploaded : rows(view, UploadState::completed)) {
+            if (named.contains(uploaded))
+                wrong << QStringLiteral("uploaded row in the report: ") + uploaded;
+        }
+        return wrong.join(QStringLiteral("; "));
+    };
+
+    QTemporaryDir local;
+    QStringList chosen;
+    for (const char *name : {"bad1.txt", "good.txt", "bad2.txt"}) {
+        chosen << local.filePath(QString::fromLatin1(name));
+        writeFile(chosen.last(), "x");
+    }
+    auto view = open();
+    QTRY_VERIFY(view->fileList()->emptyState()->isVisible());
+    DefaultR2StorageService &service = view->fileManager().sharedManager().r2Service();
+    view->handleFilesChosen(chosen);
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QTRY_COMPARE(reported(*view), QStringList({"bad1.txt", "bad2.txt"}));
+    QCOMPARE(rows(*view, UploadState::failed), QStringList({"bad1.txt", "bad2.txt"}));
+    QCOMPARE(disagreement(*view), QString());
+
+    // Away while the store comes back, and back: the same report, the same rows.
+    view.reset();
+    refusing->store(false);
+    view = open();
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QCOMPARE(reported(*view), QStringList({"bad1.txt", "bad2.txt"}));
+    QCOMPARE(rows(*view, UploadState::completed), QStringList({"good.txt"}));
+    QCOMPARE(disagreement(*view), QString());
+
+    // bad1.txt sent again: the rows of the ended batch make room, and bad2.txt,
+    // still not uploaded, stays named.
+    view->handleFilesChosen({chosen.at(0)});
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QTRY_COMPARE(rows(*view, UploadState::completed), QStringList({"bad1.txt"}));
+    QCOMPARE(reported(*view), QStringList({"bad2.txt"}));
+    QCOMPARE(disagreement(*view), QString());
+    view.reset();
+    view = open();
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QCOMPARE(reported(*view), QStringList({"bad2.txt"}));
+    QCOMPARE(rows(*view, UploadState::completed), QStringList({"bad1.txt"}));
+    QCOMPARE(disagreement(*view), QString());
+
+    // bad2.txt sent again: nothing is left to report, and no record is kept for it.
+    view->handleFilesChosen({chosen.at(2)});
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QTRY_VERIFY(view->uploadErrorBanner()->isHidden());
+    QCOMPARE(rows(*view, UploadState::completed), QStringList({"bad2.txt"}));
+    QCOMPARE(service.notUploaded().size(), 0);
+    QCOMPARE(service.records().size(), 1);
+    view.reset();
+    view = open();
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QVERIFY(view->uploadErrorBanner()->isHidden());
+    QCOMPARE(rows(*view, UploadState::completed), QStringList({"bad2.txt"}));
+}
