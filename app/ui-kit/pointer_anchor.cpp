@@ -296,7 +296,20 @@ void PointerAnchor::settle(int maximum)
             const bool placed = held && (held->isVisible() || (held->sizePolicy().retainSizeWhenHidden() &&
                                                                 held->parentWidget()->isVisible()));
             if (placed && viewport->isAncestorOf(held)) {
-                target = value + held->mapTo(viewport, QPoint()).y() - it->viewportY;
+                int shift = held->mapTo(viewport, QPoint()).y() - it->viewportY;
+                // Within a list that scrolls in the page, rows that arrive above push what is
+                // held down, and the page follows it. Rows that leave close up within the
+                // list (and the list scrolls by its own rules): what is held rises in it,
+                // while the list and all around it stay where they are.
+                for (auto up = std::next(it); up != m_chain.crend(); ++up) {
+                    auto *list = qobject_cast<QAbstractScrollArea *>(up->widget.data());
+                    if (!list)
+                        continue;
+                    if (list->isVisible() && viewport->isAncestorOf(list))
+                        shift = std::max(shift, list->mapTo(viewport, QPoint()).y() - up->viewportY);
+                    break;
+                }
+                target = value + shift;
                 break;
             }
         }

@@ -1350,8 +1350,13 @@ std::optional<Reply> FakeAscServer::State::handleScreenshots(const QString &meth
                                   .value(QStringLiteral("id"))
                                   .toString();
         QJsonObject *set = find(QStringLiteral("appScreenshotSets"), setId);
-        if (data.value(QStringLiteral("type")).toString() != type || !set)
-            return conflict(QStringLiteral("A screenshot needs the type appScreenshots and an existing set"));
+        if (data.value(QStringLiteral("type")).toString() != type)
+            return conflict(QStringLiteral("A screenshot needs the type appScreenshots"));
+        // A set that is not there is refused as any relationship to nothing is.
+        if (!set)
+            return error(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                         QStringLiteral("The provided entity includes a relationship with an invalid value"),
+                         QStringLiteral("There is no resource of type 'appScreenshotSets' with id '%1'").arg(setId));
         const qint64 fileSize = attributes.value(QStringLiteral("fileSize")).toInteger(-1);
         if (fileSize < 0 || attributes.value(QStringLiteral("fileName")).toString().isEmpty())
             return conflict(QStringLiteral("fileName and fileSize are required"));

@@ -106,24 +106,37 @@ QCoro::Task<QString> existingSetId(std::shared_ptr<AscRequestProvider> provider,
     co_return *id;
 }
 
-// The set the user chose the display type of went away on the server since it was read
-// (deleted elsewhere): it is made again, as the first upload of a type makes its set.
-// Another file of the batch may have made it meanwhile; then that one is used.
-QCoro::Task<QString> setIdMadeIfGone(std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<SetIds> known,
-                                     ScreenshotDisplayType displayType, QString localizationId)
+bool hasCode(const AscError &error, QStringView code)
 {
-    if (const std::optional<QString> id = co_await setIdOf(provider, known, displayType, localizationId))
-        co_return *id;
+    return std::any_of(error.errors().cbegin(), error.errors().cend(),
+                       [code](const AscErrorEntry &entry) { return entry.code == code; });
+}
+
+// Whether a reservation was refused for naming a set that is not there: not found, or the
+// relationship to nothing the service answers with. Any other refusal (a conflict, an attribute
+// it takes as invalid) is about the screenshot: the set stands and its id stays right.
+bool namesNoSet(const AscError &error)
+{
+    return error.httpStatus() == 404 ||
+           (error.httpStatus() == 409 && hasCode(error, u"ENTITY_ERROR.RELATIONSHIP.INVALID"));
+}
+
+// Makes the localization's set of `displayType`. The service refuses a second one of a type:
+// one made meanwhile (elsewhere, or by another file of the batch) is read and used instead.
+QCoro::Task<QString> madeSetId(std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<SetIds> known,
+                               ScreenshotDisplayType displayType, QString localizationId)
+{
+    const QString key = setKey(localizationId, displayType);
     try {
         const asc::CreateAppScreenshotSet request{displaytypes::rawValue(displayType), localizationId};
         const auto created = co_await provider->send(request);
-        known->insert(setKey(localizationId, displayType), created.data.id);
+        known->insert(key, created.data.id);
         co_return created.data.id;
     } catch (const AscError &error) {
-        if (error.httpStatus() != 409)
+        if (error.httpStatus() != 409 || !hasCode(error, u"ENTITY_ERROR.ATTRIBUTE.INVALID.DUPLICATE"))
             throw;
     }
-    known->remove(setKey(localizationId, displayType));
+    known->remove(key);
     co_return co_await existingSetId(provider, known, displayType, localizationId);
 }
 
@@ -432,9 +445,7 @@ QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::createScreenshotSet(S
         co_return;
     }
     try {
-        const asc::CreateAppScreenshotSet request{raw, localizationId};
-        const auto created = co_await provider->send(request);
-        setIds->insert(setKey(localizationId, displayType), created.data.id);
+        co_await madeSetId(provider, setIds, displayType, localizationId);
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote()
             << QStringLiteral("❌ Failed to create screenshot set: %1").arg(errorText(error));
@@ -573,13 +584,11 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
                 throw ScreenshotUploadError::missingUploadOperations();
             break;
         } catch (const std::exception &error) {
-            // The set may have gone since it was read: it is looked up again.
-            setIds->remove(key);
             const auto *refusal = dynamic_cast<const AscError *>(&error);
-            // Refused as naming no set (a relationship to nothing, or not found), nothing
-            // was reserved: with an id read before, this upload looks again.
-            const bool setGone = readBefore && refusal &&
-                                 (refusal->httpStatus() == 409 || refusal->httpStatus() == 404);
+            // Refused as naming no set, nothing was reserved: the set went since its id
+            // was read, and this upload looks for it again (once). Refused for anything
+            // else, the set and its id stand.
+            const bool setGone = readBefore && refusal && namesNoSet(*refusal);
             if (!setGone) {
                 qCCritical(lcStatistics).noquote()
                     << QStringLiteral("❌ Failed to create screenshot record: %1").arg(errorText(error));
@@ -587,9 +596,15 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
             }
         }
         readBefore = false;
+        setIds->remove(key);
         qCInfo(lcStatistics).noquote()
             << QStringLiteral("The screenshot set for %1 is gone; looking it up again").arg(displaytypes::rawValue(displayType));
-        setId = co_await setIdMadeIfGone(provider, setIds, displayType, localizationId);
+        // Gone, it is made again, as the first upload of a type makes its set.
+        const std::optional<QString> found = co_await setIdOf(provider, setIds, displayType, localizationId);
+        if (found)
+            setId = *found;
+        else
+            setId = co_await madeSetId(provider, setIds, displayType, localizationId);
     }
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Asset reservation created with ID: %1").arg(reservation.id);
     std::exception_ptr failure;

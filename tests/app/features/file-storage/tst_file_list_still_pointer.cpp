@@ -5,9 +5,11 @@
 #include "file_row_view.h"
 #include "file_upload_view.h"
 #include "focus_ring.h"
+#include "focus_walk.h"
 #include "idle_work.h"
 #include "memory_secret_store.h"
 #include "offscreen_screen.h"
+#include "place_log.h"
 #include "r2_manager.h"
 #include "s3rver_process.h"
 #include "settings_store.h"
@@ -129,6 +131,8 @@ private slots:
     void init();
     void aClickWhereADeletedRowWasAsksNothing_data();
     void aClickWhereADeletedRowWasAsksNothing();
+    void aDeleteByKeysMovesNothingAroundTheList_data();
+    void aDeleteByKeysMovesNothingAroundTheList();
 
 private:
     std::unique_ptr<R2Manager> makeManager();
@@ -305,6 +309,99 @@ void TestFileListStillPointer::aClickWhereADeletedRowWasAsksNothing()
     QTRY_VERIFY(no.question.contains(next));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(row(view, next));
+}
+
+namespace {
+// Where the pointer rests while a row is deleted by keys.
+enum class Rest { overARowBelow, overARowAbove, besideTheList, awayFromTheWindow };
+} // namespace
+Q_DECLARE_METATYPE(Rest)
+
+void TestFileListStillPointer::aDeleteByKeysMovesNothingAroundTheList_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<Rest>("rest");
+    QTest::newRow("a short list, over a row below") << 4 << 0 << Rest::overARowBelow;
+    QTest::newRow("a short list, beside the list") << 4 << 0 << Rest::besideTheList;
+    QTest::newRow("a short list, its last row, over a row above") << 4 << 3 << Rest::overARowAbove;
+    QTest::newRow("a list that scrolls, over a row below") << 30 << 0 << Rest::overARowBelow;
+    QTest::newRow("a list that scrolls, over a row above") << 30 << 4 << Rest::overARowAbove;
+    QTest::newRow("a list that scrolls, beside the list") << 30 << 0 << Rest::besideTheList;
+    QTest::newRow("a list that scrolls, away from the window") << 30 << 0 << Rest::awayFromTheWindow;
+}
+
+// A row deleted by keys (Tab to its Delete, the question answered by keys)
+// in the window a laptop gives the page: the rows close up within the list,
+// and nothing around the list moves, wherever the pointer rests. The focus
+// goes to the row that came in its place (the one before it, where the last
+// went), in sight.
+void TestFileListStillPointer::aDeleteByKeysMovesNothingAroundTheList()
+{
+    QFETCH(int, files);
+    QFETCH(int, removed);
+    QFETCH(Rest, rest);
+    const auto manager = makeManager();
+    const QStringList names = seedFiles(*manager, files);
+    QVERIFY(names.size() == files);
+    FileUploadView view(*manager);
+    view.move(0, 0);
+    view.resize(900, 600);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(row(view, names.at(1)));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QAbstractButton *bin = row(view, names.at(removed))->deleteButton();
+    QVERIFY(testing::tabTo(bin));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QWidget *listView = view.fileList()->list()->viewport();
+    QPoint pointer(-60, -60);
+    if (rest == Rest::overARowBelow || rest == Rest::overARowAbove) {
+        FileRowView *other = row(view, names.at(removed + (rest == Rest::overARowBelow ? 1 : -1)));
+        pointer = other->mapTo(&view, QPoint(other->width() / 3, other->height() / 2));
+        QVERIFY(listView->rect().contains(listView->mapFrom(&view, pointer)));
+    } else if (rest == Rest::besideTheList) {
+        // Over the page, on its side of the list's card.
+        QWidget *pageView = listView->parentWidget();
+        while (pageView && !qobject_cast<QAbstractScrollArea *>(pageView->parentWidget()))
+            pageView = pageView->parentWidget();
+        QVERIFY(pageView);
+        pointer = pageView->mapTo(&view, QPoint(6, pageView->height() / 2));
+        QVERIFY(!view.fileList()->rect().contains(view.fileList()->mapFrom(&view, pointer)));
+    }
+    restPointer(&view, pointer);
+    const QString expected = names.at(removed + 1 < files ? removed + 1 : removed - 1);
+    testing::PlaceLog log(view.fileList());
+    QTest::keyClick(bin, Qt::Key_Space);
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(question);
+    QAbstractButton *remove = nullptr;
+    for (QAbstractButton *button : question->buttons())
+        if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+            remove = button;
+    QVERIFY(remove);
+    QTRY_VERIFY(question->isActiveWindow());
+    QTRY_VERIFY(question->focusWidget());
+    QTest::keyClick(question->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(question->focusWidget(), static_cast<QWidget *>(remove));
+    QTest::keyClick(remove, Qt::Key_Space);
+    QTRY_VERIFY(!row(view, names.at(removed)));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QCOMPARE(QCursor::pos(), view.mapToGlobal(pointer));
+    QVERIFY2(log.farthest(Qt::Vertical) == 0, qPrintable(log.moves()));
+    FileRowView *focused = row(view, expected);
+    QVERIFY(focused);
+    // The window the question closed over has the keyboard again.
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(focused));
+    // Whole in the list's view, and the list's view in the window.
+    QCOMPARE(focused->visibleRegion().boundingRect(), focused->rect());
 }
 
 QTEST_MAIN(TestFileListStillPointer)

@@ -433,6 +433,62 @@ private slots:
         QCOMPARE(fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
     }
 
+    // A refused reservation is read for what the service says: only one that names no set
+    // (not found, a relationship to nothing) sends the upload to read the sets again; any
+    // other refusal fails the upload, and the set's id stays known for the next file.
+    void aRefusedReservationReadsTheSetsOnlyWhenItNamesNoSet_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("setGone");
+        QTest::newRow("a conflict about the file") << 409 << "ENTITY_ERROR.ATTRIBUTE.INVALID" << false;
+        QTest::newRow("a duplicate") << 409 << "ENTITY_ERROR.ATTRIBUTE.INVALID.DUPLICATE" << false;
+        QTest::newRow("a conflict without a code") << 409 << "" << false;
+        QTest::newRow("a relationship to nothing") << 409 << "ENTITY_ERROR.RELATIONSHIP.INVALID" << true;
+        QTest::newRow("not found") << 404 << "NOT_FOUND" << true;
+    }
+    void aRefusedReservationReadsTheSetsOnlyWhenItNamesNoSet()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(bool, setGone);
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {});
+        auto repo = repository();
+        QVERIFY(testing::waitFor(repo->loadAllScreenshots(QStringLiteral("loc-en"))).contains(T::APP_IPHONE_67));
+        fixture->server->clearRequests();
+        QJsonObject entry{{QStringLiteral("status"), QString::number(status)},
+                          {QStringLiteral("title"), QStringLiteral("Refused")},
+                          {QStringLiteral("detail"), QStringLiteral("The test refused this reservation")}};
+        if (!code.isEmpty())
+            entry.insert(QStringLiteral("code"), code);
+        fixture->server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"), status,
+                                  QJsonArray{entry});
+        const auto sets = [this] {
+            return fixture->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/"))
+                .size();
+        };
+        bool uploaded = false;
+        try {
+            uploaded = bool(testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("a.png"))),
+                                                                    T::APP_IPHONE_67, QStringLiteral("loc-en"), {}))
+                                ->serverId());
+        } catch (const AscError &error) {
+            QCOMPARE(error.httpStatus(), status);
+        }
+        QCOMPARE(uploaded, setGone);
+        QCOMPARE(sets(), setGone ? 1 : 0);
+        QCOMPARE(fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(),
+                 setGone ? 2 : 1);
+        QVERIFY(fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
+        // The next file goes straight into the set.
+        fixture->server->clearRequests();
+        QVERIFY(testing::waitFor(repo->uploadScreenshot(local(fixture->pngFile(QStringLiteral("b.png"))),
+                                                        T::APP_IPHONE_67, QStringLiteral("loc-en"), {}))
+                    ->serverId());
+        QCOMPARE(sets(), 0);
+        QCOMPARE(fixture->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
+    }
+
     void createsASetOnlyWhenMissing()
     {
         fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {});

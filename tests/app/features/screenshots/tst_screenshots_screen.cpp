@@ -1117,6 +1117,9 @@ private slots:
     {
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        // The device picker grows as the display types come in, and moves the card below it:
+        // the pointer comes to the card once the screen has what it shows.
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
         AddScreenshotCard *add = grid()->addCard();
         QTRY_VERIFY(add->isVisible());
         for (QWidget *w = add->parentWidget(); w; w = w->parentWidget())
