@@ -788,6 +788,81 @@ private slots:
                 u"%1,%2 %3x%4"_qs.arg(placed().x()).arg(placed().y()).arg(placed().width()).arg(placed().height())));
     }
 
+    // A day clicked in the date's calendar is the end of the click that
+    // opened it: the focus the calendar hands back as it closes finds the
+    // field still the one clicked, and the section's bar opening (or
+    // growing) beneath it leaves the page where the pointer left it, also
+    // when that bar is cut by the view's foot. With no date yet and with a
+    // stored one, on a page of 900×600.
+    void aDayPickedInTheCalendarLeavesThePageStill_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("first date, bar open for the type") << false;
+        QTest::newRow("stored date, bar opening") << true;
+    }
+    void aDayPickedInTheCalendarLeavesThePageStill()
+    {
+        QFETCH(bool, stored);
+        // A blinking caret is no work of the page's own.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        if (stored) {
+            app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+            app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        }
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *view = new VersionReleaseView(&entity, true);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, view);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QDateTimeEdit *edit = picker->dateEdit();
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        if (!stored) {
+            ReleaseTypeOptionRow *scheduled = view->releaseTypeRows()[2];
+            page.ensureWidgetVisible(scheduled, 50, 200);
+            QTest::mouseClick(scheduled, Qt::LeftButton, {}, QPoint(30, 10));
+            // The choice alone opens the bar, which cannot save without a date.
+            QTRY_VERIFY(bar->isVisible() && !bar->saveButton()->isEnabled());
+        }
+        QTRY_VERIFY(picker->isVisible());
+        // The field in the lower half of the view, the bar's place beneath it past the view's foot.
+        QScrollBar *scroll = page.verticalScrollBar();
+        const auto placed = [&page, edit] { return edit->mapTo(page.viewport(), QPoint()).y(); };
+        QVERIFY(QTest::qWaitFor([&] {
+            scroll->setValue(scroll->value() + placed() - page.viewport()->height() * 3 / 5);
+            return testing::waitUntilIdle(&page).idle && placed() > page.viewport()->height() / 2 &&
+                   placed() + edit->height() < page.viewport()->height();
+        }));
+        const int shownAt = edit->mapToGlobal(QPoint()).y();
+        QList<int> scrolled;
+        QObject listening;
+        connect(scroll, &QScrollBar::valueChanged, &listening, [&scrolled](int value) { scrolled.append(value); });
+
+        QVERIFY(clickCalendarDay(edit, 24));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue()->date().day(), 24);
+        // The hour the pick took is shown, and it is what a save sends.
+        QCOMPARE(edit->dateTime(), *entity.earliestReleaseDate.wrappedValue());
+        // The window behind the closed calendar is given back its keys, as a
+        // window manager does.
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(bar->isVisible() && bar->height() > 0);
+        const auto outcome = testing::waitUntilIdle(&page);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QStringList scrolledTo;
+        for (const int value : std::as_const(scrolled))
+            scrolledTo << QString::number(value);
+        QVERIFY2(scrolled.isEmpty(), qPrintable(scrolledTo.join(u' ')));
+        QCOMPARE(edit->mapToGlobal(QPoint()).y(), shownAt);
+        QVERIFY2(edit->hasFocus(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                               : "no focus");
+    }
+
     void readOnlyDisablesEveryControl()
     {
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
