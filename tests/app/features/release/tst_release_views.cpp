@@ -26,6 +26,9 @@
 #include "version_release.h"
 #include "version_release_view.h"
 #include "wait_for.h"
+#include "event_turns.h"
+#include "focus_walk.h"
+#include "pointer_events.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -861,6 +864,78 @@ private slots:
         QCOMPARE(edit->mapToGlobal(QPoint()).y(), shownAt);
         QVERIFY2(edit->hasFocus(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                : "no focus");
+    }
+
+    // The section's own Discard after a day picked in the calendar, its
+    // question answered from the keyboard (Space on its Discard): the date
+    // row goes with the scheduled release, and the keyboard stays in
+    // Version & Release. The section below, whose link field comes next in
+    // the Tab order, neither takes the focus nor has its text selected, and
+    // the next key typed changes nothing there.
+    void aSectionDiscardAnsweredByKeysKeepsTheKeyboardInTheSection()
+    {
+        // A blinking caret is no work of the page's own.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(makeVersionReleaseSectionView(&entity, true));
+        const QString link = u"https://example.com/privacy"_qs;
+        auto *below = new QLineEdit(link);
+        below->setObjectName(u"privacyPolicyURL"_qs);
+        column->addWidget(below);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *view = content->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        ReleaseTypeOptionRow *scheduled = view->releaseTypeRows()[2];
+        page.ensureWidgetVisible(scheduled, 50, 200);
+        QVERIFY(testing::clickWhenReachable(scheduled));
+        QTRY_COMPARE(entity.releaseType.wrappedValue(), ReleaseType::Scheduled);
+        QDateTimeEdit *edit = view->datePicker()->dateEdit();
+        QTRY_VERIFY(edit->isVisible());
+        page.ensureWidgetVisible(edit, 50, 200);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(clickCalendarDay(edit, 24));
+        QTRY_VERIFY(entity.earliestReleaseDate.wrappedValue().has_value());
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
+        page.ensureWidgetVisible(bar->discardButton(), 50, 200);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(testing::clickWhenReachable(bar->discardButton()));
+        QPointer<QMessageBox> question;
+        QTRY_VERIFY((question = view->container()->discardQuestion()) && question->isVisible());
+        auto *confirm = question->findChild<QPushButton *>(u"confirmDiscardAll"_qs);
+        QVERIFY(confirm);
+        QVERIFY(QTest::qWaitForWindowActive(question));
+        QTRY_VERIFY(question->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(testing::tabTo(confirm));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!question || !question->isVisible());
+        QTRY_COMPARE(entity.releaseType.wrappedValue(), ReleaseType::Manual);
+        QTRY_VERIFY(view->datePicker()->isHidden());
+        QTRY_COMPARE(QApplication::activeWindow(), &page);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(view->isAncestorOf(focused), qPrintable(focused->objectName() + u' ' +
+                                                         QString::fromLatin1(focused->metaObject()->className())));
+        QVERIFY(!below->hasSelectedText());
+        QTest::keyClick(page.windowHandle(), Qt::Key_X);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(below->text(), link);
+        QCOMPARE(entity.releaseType.wrappedValue(), ReleaseType::Manual);
+        QVERIFY(!entity.hasUnsavedChanges());
     }
 
     void readOnlyDisablesEveryControl()
