@@ -1,6 +1,7 @@
 #include "discard_question.h"
 
 #include "confirmation_question.h"
+#include "field_place.h"
 #include "focus_return.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextEdit>
 
 #include <QMessageBox>
@@ -71,6 +73,16 @@ QWidget *nearestControlAround(const QWidget *gone)
     return nullptr;
 }
 
+// Scrolls each area around `widget` until it shows, clear of what floats
+// over the page.
+void bringIntoSight(QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up); area && area->widget() && area->widget()->isAncestorOf(widget))
+            area->ensureWidgetVisible(widget, 0, 24);
+    revealClearOfCover(widget);
+}
+
 // Notes which widgets took the focus as Tab hands it on while it watches.
 class PassedOnFocus final : public QObject {
 public:
@@ -120,10 +132,13 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
     // Found before the question takes the focus.
     const QPointer<QWidget> asker = askedBy;
     const QPointer<QWidget> edited = fieldBeingEdited(parent, askedBy);
+    // A click gives the bar's buttons no focus: one pressed while it holds
+    // the focus was pressed by keys.
+    const bool askedByKeys = askedBy && askedBy->hasFocus();
     // Refused (a save started while the question was up), nothing is
     // discarded: once the notice saying so has closed, typing goes on in the
     // field as it was, its caret and selection untouched.
-    auto discardOrTellWhy = [over, tr, edited, discard = std::move(discard)] {
+    auto discardOrTellWhy = [over, tr, edited, askedByKeys, discard = std::move(discard)] {
         QWidget *window = over ? over->window() : nullptr;
         const QPointer<QWidget> heldBefore = window ? window->focusWidget() : nullptr;
         // A control hidden with the edits hands the focus on as Tab would,
@@ -144,6 +159,12 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
             if (target) {
                 clearSelection(target);
                 giveFocusBack(target);
+                // Asked by keys, the user follows the keyboard, wherever the
+                // page had been scrolled meanwhile: the next key goes where
+                // they can see it. A click leaves the page still under the
+                // pointer.
+                if (askedByKeys)
+                    bringIntoSight(target);
             }
             return;
         }

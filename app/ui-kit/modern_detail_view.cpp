@@ -88,8 +88,16 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     // meanwhile: then it moves no further than brings that control clear.
     // The view's foot cutting the field's row moves nothing: a band that
     // grew while a save runs gives its room back when the save ends.
+    // A popup a clicked control opens (a date's calendar) is part of that
+    // click, and so is the focus the popup hands back as it closes, or the
+    // window gets back when it is given its keys again: the control is still
+    // the one clicked, and a bar opening for what was picked there moves
+    // nothing under the pointer.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        noteClicked(isOnPage(now) && QGuiApplication::mouseButtons() != Qt::NoButton ? now : nullptr);
+        const bool intoPopup = now && now->window()->windowType() == Qt::Popup;
+        const bool backToClicked = now && now == m_clicked && now == m_left && !isOnPage(old);
+        if (now && !intoPopup && !backToClicked)
+            noteClicked(isOnPage(now) && QGuiApplication::mouseButtons() != Qt::NoButton ? now : nullptr);
         if (isOnPage(old) && !isOnPage(now)) {
             m_left = old;
             return;

@@ -8,6 +8,7 @@
 #include "app_store_information_view.h"
 #include "application_service.h"
 #include "detail_content_view.h"
+#include "focus_walk.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
@@ -26,6 +27,7 @@
 #include "version_release_view.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -208,6 +210,88 @@ private slots:
         QVERIFY2(trail.farthest(Qt::Vertical) <= 1, qPrintable(trail.moves()));
         // The save prompt came and went above them: they kept their places.
         QVERIFY2(cardPlaces.moves().isEmpty(), qPrintable(cardPlaces.moves()));
+    }
+    // A section's own Discard when the field typed in has been scrolled out
+    // of sight: pressed by keys (Tab to Discard, Space, Tab to its answer,
+    // Space), the keyboard goes back to the field, and the page brings it
+    // into sight for the next key; clicked, with the pointer still on the
+    // page, the page stays where the user put it and only the focus goes back.
+    void aSectionDiscardShowsTheFieldOnlyWhenPressedByKeys_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("by keys") << true;
+        QTest::newRow("by clicks") << false;
+    }
+    void aSectionDiscardShowsTheFieldOnlyWhenPressedByKeys()
+    {
+        QFETCH(bool, byKeys);
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"supportURLRow"_s);
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        kit::PendingChangesIndicator *own = sectionBar(row);
+        QVERIFY(own);
+        scrollToShow(row);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, u"/help"_s);
+        QTRY_VERIFY(own->isVisible() && own->height() > 0);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(bringClearOfTheCards(own));
+        // Where the keyboard goes back to: the field clicked, or the last one
+        // Tab passed on the way to the bar.
+        QWidget *field = line;
+        if (byKeys) {
+            for (int presses = 0; presses < 20 && QApplication::focusWidget() != own->discardButton(); ++presses) {
+                field = QApplication::focusWidget();
+                QTest::keyClick(field, Qt::Key_Tab);
+            }
+            QCOMPARE(QApplication::focusWidget(), own->discardButton());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+        // That field out of sight above the view, the bar's Discard still in it.
+        QScrollBar *scroll = page()->verticalScrollBar();
+        const auto placed = [this, field] {
+            return QRect(field->mapTo(page()->viewport(), QPoint()), field->size());
+        };
+        scroll->setValue(scroll->value() + placed().bottom() + 1);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY2(!placed().intersects(page()->viewport()->rect()), qPrintable(QString::number(placed().top())));
+        QVERIFY(testing::reachable(own->discardButton()));
+        const int scrolledTo = scroll->value();
+        if (byKeys) {
+            QTest::keyClick(own->discardButton(), Qt::Key_Space);
+        } else {
+            QCursor::setPos(own->discardButton()->mapToGlobal(own->discardButton()->rect().center()));
+            QVERIFY(testing::clickWhenReachable(own->discardButton()));
+        }
+        QPointer<QMessageBox> question;
+        QTRY_VERIFY((question = m_shell.window->findChild<QMessageBox *>(u"discardAllConfirmation"_s)) &&
+                    question->isVisible());
+        auto *confirm = question->findChild<QPushButton *>(u"confirmDiscardAll"_s);
+        QVERIFY(confirm);
+        if (byKeys) {
+            QVERIFY(QTest::qWaitForWindowActive(question));
+            QTRY_VERIFY(question->isAncestorOf(QApplication::focusWidget()));
+            QVERIFY(testing::tabTo(confirm));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        } else {
+            QVERIFY(testing::clickWhenReachable(confirm));
+        }
+        QTRY_VERIFY(!screen()->submissionManager()->hasUnsavedChanges());
+        QTRY_VERIFY(!own->isVisible());
+        QTRY_VERIFY(field->hasFocus());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        if (byKeys) {
+            QVERIFY2(page()->viewport()->rect().contains(placed()),
+                     qPrintable(u"%1..%2"_s.arg(placed().top()).arg(placed().bottom())));
+            QVERIFY(!cards().intersects(onFrame(field)));
+        } else {
+            QCOMPARE(scroll->value(), scrolledTo);
+        }
     }
     // A saved name short enough for one line in the sidebar's card, and the
     // one on two lines back: the list of sections under the card stays

@@ -26,6 +26,9 @@
 #include "version_release.h"
 #include "version_release_view.h"
 #include "wait_for.h"
+#include "event_turns.h"
+#include "focus_walk.h"
+#include "pointer_events.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -786,6 +789,153 @@ private slots:
             !page.floatingCover().intersects(placed()) && page.viewport()->rect().contains(placed()),
             qPrintable(
                 u"%1,%2 %3x%4"_qs.arg(placed().x()).arg(placed().y()).arg(placed().width()).arg(placed().height())));
+    }
+
+    // A day clicked in the date's calendar is the end of the click that
+    // opened it: the focus the calendar hands back as it closes finds the
+    // field still the one clicked, and the section's bar opening (or
+    // growing) beneath it leaves the page where the pointer left it, also
+    // when that bar is cut by the view's foot. With no date yet and with a
+    // stored one, on a page of 900×600.
+    void aDayPickedInTheCalendarLeavesThePageStill_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("first date, bar open for the type") << false;
+        QTest::newRow("stored date, bar opening") << true;
+    }
+    void aDayPickedInTheCalendarLeavesThePageStill()
+    {
+        QFETCH(bool, stored);
+        // A blinking caret is no work of the page's own.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        if (stored) {
+            app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+            app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        }
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *view = new VersionReleaseView(&entity, true);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, view);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QDateTimeEdit *edit = picker->dateEdit();
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        if (!stored) {
+            ReleaseTypeOptionRow *scheduled = view->releaseTypeRows()[2];
+            page.ensureWidgetVisible(scheduled, 50, 200);
+            QTest::mouseClick(scheduled, Qt::LeftButton, {}, QPoint(30, 10));
+            // The choice alone opens the bar, which cannot save without a date.
+            QTRY_VERIFY(bar->isVisible() && !bar->saveButton()->isEnabled());
+        }
+        QTRY_VERIFY(picker->isVisible());
+        // The field in the lower half of the view, the bar's place beneath it past the view's foot.
+        QScrollBar *scroll = page.verticalScrollBar();
+        const auto placed = [&page, edit] { return edit->mapTo(page.viewport(), QPoint()).y(); };
+        QVERIFY(QTest::qWaitFor([&] {
+            scroll->setValue(scroll->value() + placed() - page.viewport()->height() * 3 / 5);
+            return testing::waitUntilIdle(&page).idle && placed() > page.viewport()->height() / 2 &&
+                   placed() + edit->height() < page.viewport()->height();
+        }));
+        const int shownAt = edit->mapToGlobal(QPoint()).y();
+        QList<int> scrolled;
+        QObject listening;
+        connect(scroll, &QScrollBar::valueChanged, &listening, [&scrolled](int value) { scrolled.append(value); });
+
+        QVERIFY(clickCalendarDay(edit, 24));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue()->date().day(), 24);
+        // The hour the pick took is shown, and it is what a save sends.
+        QCOMPARE(edit->dateTime(), *entity.earliestReleaseDate.wrappedValue());
+        // The window behind the closed calendar is given back its keys, as a
+        // window manager does.
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(bar->isVisible() && bar->height() > 0);
+        const auto outcome = testing::waitUntilIdle(&page);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QStringList scrolledTo;
+        for (const int value : std::as_const(scrolled))
+            scrolledTo << QString::number(value);
+        QVERIFY2(scrolled.isEmpty(), qPrintable(scrolledTo.join(u' ')));
+        QCOMPARE(edit->mapToGlobal(QPoint()).y(), shownAt);
+        QVERIFY2(edit->hasFocus(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                               : "no focus");
+    }
+
+    // The section's own Discard after a day picked in the calendar, its
+    // question answered from the keyboard (Space on its Discard): the date
+    // row goes with the scheduled release, and the keyboard stays in
+    // Version & Release. The section below, whose link field comes next in
+    // the Tab order, neither takes the focus nor has its text selected, and
+    // the next key typed changes nothing there.
+    void aSectionDiscardAnsweredByKeysKeepsTheKeyboardInTheSection()
+    {
+        // A blinking caret is no work of the page's own.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(makeVersionReleaseSectionView(&entity, true));
+        const QString link = u"https://example.com/privacy"_qs;
+        auto *below = new QLineEdit(link);
+        below->setObjectName(u"privacyPolicyURL"_qs);
+        column->addWidget(below);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *view = content->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        ReleaseTypeOptionRow *scheduled = view->releaseTypeRows()[2];
+        page.ensureWidgetVisible(scheduled, 50, 200);
+        QVERIFY(testing::clickWhenReachable(scheduled));
+        QTRY_COMPARE(entity.releaseType.wrappedValue(), ReleaseType::Scheduled);
+        QDateTimeEdit *edit = view->datePicker()->dateEdit();
+        QTRY_VERIFY(edit->isVisible());
+        page.ensureWidgetVisible(edit, 50, 200);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(clickCalendarDay(edit, 24));
+        QTRY_VERIFY(entity.earliestReleaseDate.wrappedValue().has_value());
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
+        page.ensureWidgetVisible(bar->discardButton(), 50, 200);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(testing::clickWhenReachable(bar->discardButton()));
+        QPointer<QMessageBox> question;
+        QTRY_VERIFY((question = view->container()->discardQuestion()) && question->isVisible());
+        auto *confirm = question->findChild<QPushButton *>(u"confirmDiscardAll"_qs);
+        QVERIFY(confirm);
+        QVERIFY(QTest::qWaitForWindowActive(question));
+        QTRY_VERIFY(question->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(testing::tabTo(confirm));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!question || !question->isVisible());
+        QTRY_COMPARE(entity.releaseType.wrappedValue(), ReleaseType::Manual);
+        QTRY_VERIFY(view->datePicker()->isHidden());
+        QTRY_COMPARE(QApplication::activeWindow(), &page);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(view->isAncestorOf(focused), qPrintable(focused->objectName() + u' ' +
+                                                         QString::fromLatin1(focused->metaObject()->className())));
+        QVERIFY(!below->hasSelectedText());
+        QTest::keyClick(page.windowHandle(), Qt::Key_X);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(below->text(), link);
+        QCOMPARE(entity.releaseType.wrappedValue(), ReleaseType::Manual);
+        QVERIFY(!entity.hasUnsavedChanges());
     }
 
     void readOnlyDisablesEveryControl()
