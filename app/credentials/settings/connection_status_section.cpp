@@ -302,8 +302,9 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
             onVerify();
     });
 
-    // Under them one line: the key's masked identifiers once connected, and
-    // until then the words of a failed check.
+    // Under them one line: the key's masked identifiers once connected or
+    // while the service could not judge the key, else the words of a failed
+    // check.
     m_details = new QWidget(m_panel);
     auto *detailsRow = new WrappingRow(24, 12, m_details);
     detailsRow->setContentsMargins(0, 0, 0, 0);
@@ -340,7 +341,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     // Every state the card may come to show for this key: its headline, its
     // words (the times and outages in them long samples of their kind), and
     // what goes under them: the identifiers, a refusal's words, or nothing
-    // (an outage is told by the words themselves).
+    // (an outage is told by the words themselves, above the identifiers).
     enum class Under { nothing, identifiers, refusal };
     struct State {
         QString headline;
@@ -358,7 +359,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
                         {titles.at(3), refusedText(name, longAgo), Under::refusal},
                         {titles.at(4), waitingText(name), Under::nothing}};
     for (const QString &outage : outageSamples())
-        states.append({titles.at(1), unjudgedText(name, outage), Under::nothing});
+        states.append({titles.at(1), unjudgedText(name, outage), Under::identifiers});
     auto probe = std::make_shared<QLabel>();
     probe->setTextFormat(Qt::PlainText);
     probe->setWordWrap(true);
@@ -418,7 +419,9 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     if (!offersVerify())
         m_verifyButton->setBusy(false);
     m_verified->setVisible(m_activeKey->lastValidated.has_value());
-    m_details->setVisible(m_connected);
+    // A check that could not be made changes nothing known of the key: its
+    // identifiers stay.
+    m_details->setVisible(m_connected || m_unjudged);
     if (m_connected)
         setTextInPlace(m_failure, QString());
     showFailure();
@@ -586,6 +589,17 @@ QString ConnectionStatusSection::refusedAppsText(const QString &name, const QStr
 
 QString ConnectionStatusSection::unjudgedText(const QString &name, const QString &outage)
 {
+    // A check that a busy service turned away, or that never reached it, is
+    // told in one sentence with the key's name: its own words would say
+    // again that the key could not be checked.
+    if (outage == failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnavailable(""))).sentence)
+        return tr("App Store Connect is unavailable just now, so the active key \"%1\" could not be checked; "
+                  "trying again later may help.")
+            .arg(name);
+    if (outage == failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnreachable(""))).sentence)
+        return tr("App Store Connect could not be reached, so the active key \"%1\" could not be checked. Check "
+                  "your internet connection, then try again.")
+            .arg(name);
     // The outage's own words name the service: told once.
     // The service may have answered (busy, failing): the key was not judged,
     // which says nothing of whether an answer came.
@@ -615,7 +629,7 @@ void ConnectionStatusSection::showIdentifiers(bool shown)
 
 QStringList ConnectionStatusSection::identifierTexts() const
 {
-    if (!m_keyIDDetail || !m_team)
+    if (!m_keyIDDetail || !m_team || !m_details->isVisibleTo(this))
         return {};
     return {m_keyIDDetail->value(), m_team->value()};
 }
