@@ -302,9 +302,8 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
             onVerify();
     });
 
-    // Under them one line: the key's masked identifiers once connected or
-    // while the service could not judge the key, else the words of a failed
-    // check.
+    // Under them one line: the key's masked identifiers once connected, and
+    // until then the words of a failed check.
     m_details = new QWidget(m_panel);
     auto *detailsRow = new WrappingRow(24, 12, m_details);
     detailsRow->setContentsMargins(0, 0, 0, 0);
@@ -341,7 +340,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     // Every state the card may come to show for this key: its headline, its
     // words (the times and outages in them long samples of their kind), and
     // what goes under them: the identifiers, a refusal's words, or nothing
-    // (an outage is told by the words themselves, above the identifiers).
+    // (an outage is told by the words themselves).
     enum class Under { nothing, identifiers, refusal };
     struct State {
         QString headline;
@@ -359,7 +358,7 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
                         {titles.at(3), refusedText(name, longAgo), Under::refusal},
                         {titles.at(4), waitingText(name), Under::nothing}};
     for (const QString &outage : outageSamples())
-        states.append({titles.at(1), unjudgedText(name, outage), Under::identifiers});
+        states.append({titles.at(1), unjudgedText(name, outage), Under::nothing});
     auto probe = std::make_shared<QLabel>();
     probe->setTextFormat(Qt::PlainText);
     probe->setWordWrap(true);
@@ -419,9 +418,7 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     if (!offersVerify())
         m_verifyButton->setBusy(false);
     m_verified->setVisible(m_activeKey->lastValidated.has_value());
-    // A check that could not be made changes nothing known of the key: its
-    // identifiers stay.
-    m_details->setVisible(m_connected || m_unjudged);
+    m_details->setVisible(m_connected);
     if (m_connected)
         setTextInPlace(m_failure, QString());
     showFailure();
@@ -629,7 +626,7 @@ void ConnectionStatusSection::showIdentifiers(bool shown)
 
 QStringList ConnectionStatusSection::identifierTexts() const
 {
-    if (!m_keyIDDetail || !m_team || !m_details->isVisibleTo(this))
+    if (!m_keyIDDetail || !m_team)
         return {};
     return {m_keyIDDetail->value(), m_team->value()};
 }

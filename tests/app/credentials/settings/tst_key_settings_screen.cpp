@@ -536,7 +536,7 @@ private slots:
         click(screen.connectionStatus()->verifyButton());
         // The card's reason tells of the check that could not be made, once.
         QTRY_VERIFY2(screen.connectionStatus()->reasonText().contains(
-                         QStringLiteral("App Store Connect could not be reached. Check your internet connection")),
+                         QStringLiteral("App Store Connect could not be reached, so the active key")),
                      qPrintable(screen.connectionStatus()->reasonText()));
         QCOMPARE(screen.connectionStatus()->headline(),
                  QStringLiteral("App Store Connect Could Not Check the Active Key"));
@@ -1505,7 +1505,11 @@ private slots:
         QVERIFY(settings.activeProfileId().isNull());
         QVERIFY(!settings.apiKey());
         QVERIFY(!screen.connectionStatus()->isConnected());
-        QVERIFY2(screen.noticeText().contains(QStringLiteral("no key is active")), qPrintable(screen.noticeText()));
+        // The one key left is the one the card and the list show in use: the
+        // notice tells of that key, refused, not of none.
+        QCOMPARE(screen.entity().activeProfile()->id, stale.id);
+        QVERIFY2(screen.noticeText().contains(QStringLiteral("refused \"Old staging\"")), qPrintable(screen.noticeText()));
+        QVERIFY2(!screen.noticeText().contains(QStringLiteral("no key is active")), qPrintable(screen.noticeText()));
         shoot(screen, QStringLiteral("key-settings-no-active-key.png"));
     }
 
@@ -2816,10 +2820,6 @@ private slots:
         QVERIFY2(!status->reasonText().contains(QStringLiteral("no answer")), qPrintable(status->reasonText()));
         // The outage's words name the service, once.
         QVERIFY2(status->reasonText().count(QStringLiteral("App Store Connect")) == 1, qPrintable(status->reasonText()));
-        // Nothing known of the key changed: the card keeps its identifiers.
-        QCOMPARE(status->identifierTexts().size(), 2);
-        QCOMPARE(details->infoRows().at(1)->shownText(), status->identifierTexts().at(0));
-        QCOMPARE(details->infoRows().at(2)->shownText(), status->identifierTexts().at(1));
         QCOMPARE(row()->badgeTexts(), (QStringList{QStringLiteral("ACTIVE"), QStringLiteral("Not Checked")}));
         // The details tell when the check could not be made; nothing was verified.
         QCOMPARE(details->infoRows().size(), 5);
