@@ -180,6 +180,9 @@ struct FakeAscServer::State {
     QStringList deliveryStates{QStringLiteral("UPLOAD_COMPLETE"), QStringLiteral("COMPLETE")};
     QHash<QString, QStringList> pendingDeliveryStates; // screenshot id -> states still to come
     int verifiedCommits = 0;
+    QHash<QString, QString> givenRatings; // appInfo id -> the rating the service gives whatever the answers
+
+    void rateAnswers(const QJsonObject &declaration);
 
     std::optional<Reply> handleScreenshots(const QString &method, const QStringList &segments, const QJsonValue &body);
     QString verifyToken(const QByteArray &authorization) const;
@@ -206,6 +209,84 @@ struct FakeAscServer::State {
     QJsonObject *find(const QString &type, const QString &id);
     const QJsonObject *find(const QString &type, const QString &id) const;
 };
+
+namespace {
+
+// The rating App Store Connect gives a declaration's answers: the highest
+// tier any answer reaches (a frequency answer at its mild or its intense
+// level, a yes to one of the questions that are 17+ on their own).
+QString ratingOfAnswers(const QJsonObject &answers)
+{
+    if (answers.value(QStringLiteral("ageRatingOverride")).toString() == u"SEVENTEEN_PLUS" ||
+        answers.value(QStringLiteral("seventeenPlus")).toBool())
+        return QStringLiteral("SEVENTEEN_PLUS");
+    if (answers.contains(QStringLiteral("kidsAgeBand")) && !answers.value(QStringLiteral("kidsAgeBand")).isNull())
+        return QStringLiteral("FOUR_PLUS");
+    struct Frequency {
+        const char *name;
+        int mild;
+        int intense;
+    };
+    static const Frequency frequencies[] = {
+        {"violenceCartoonOrFantasy", 9, 12},
+        {"profanityOrCrudeHumor", 9, 12},
+        {"matureOrSuggestiveThemes", 9, 12},
+        {"violenceRealistic", 12, 17},
+        {"horrorOrFearThemes", 12, 17},
+        {"sexualContentOrNudity", 12, 17},
+        {"violenceRealisticProlongedGraphicOrSadistic", 17, 17},
+        {"sexualContentGraphicAndNudity", 17, 17},
+        {"alcoholTobaccoOrDrugUseOrReferences", 4, 17},
+        {"gamblingSimulated", 4, 17},
+    };
+    int age = 4;
+    for (const Frequency &frequency : frequencies) {
+        const QString answer = answers.value(QLatin1String(frequency.name)).toString();
+        if (answer == u"INFREQUENT_OR_MILD" || answer == u"INFREQUENT")
+            age = std::max(age, frequency.mild);
+        else if (answer == u"FREQUENT_OR_INTENSE" || answer == u"FREQUENT")
+            age = std::max(age, frequency.intense);
+    }
+    for (const char *yes : {"gambling", "unrestrictedWebAccess"})
+        if (answers.value(QLatin1String(yes)).toBool())
+            age = 17;
+    switch (age) {
+    case 17: return QStringLiteral("SEVENTEEN_PLUS");
+    case 12: return QStringLiteral("TWELVE_PLUS");
+    case 9: return QStringLiteral("NINE_PLUS");
+    default: return QStringLiteral("FOUR_PLUS");
+    }
+}
+
+} // namespace
+
+// The service rates the answers as they change: the app information they
+// belong to carries the new rating from then on.
+void FakeAscServer::State::rateAnswers(const QJsonObject &declaration)
+{
+    const QString id = declaration.value(QStringLiteral("id")).toString();
+    const QString rating = ratingOfAnswers(declaration.value(QStringLiteral("attributes")).toObject());
+    auto infos = store.find(QStringLiteral("appInfos"));
+    if (infos == store.end())
+        return;
+    for (auto it = infos->begin(); it != infos->end(); ++it) {
+        const QJsonObject link = it->value(QStringLiteral("relationships"))
+                                     .toObject()
+                                     .value(QStringLiteral("ageRatingDeclaration"))
+                                     .toObject()
+                                     .value(QStringLiteral("data"))
+                                     .toObject();
+        if (link.value(QStringLiteral("id")).toString() != id)
+            continue;
+        QJsonObject attributes = it->value(QStringLiteral("attributes")).toObject();
+        const QString given = givenRatings.contains(it.key()) ? givenRatings.value(it.key()) : rating;
+        if (given.isEmpty())
+            attributes.remove(QStringLiteral("appStoreAgeRating"));
+        else
+            attributes.insert(QStringLiteral("appStoreAgeRating"), given);
+        it->insert(QStringLiteral("attributes"), attributes);
+    }
+}
 
 QList<QJsonObject> FakeAscServer::State::ofType(const QString &type) const
 {
@@ -792,6 +873,8 @@ Reply FakeAscServer::State::handle(const QString &method, const QStringList &seg
             return *refusal;
         *resource = updated;
         const QJsonObject stored = *resource;
+        if (type == u"ageRatingDeclarations")
+            rateAnswers(stored);
         if (type == u"reviewSubmissions") {
             // The versions of a submission move with it, as App Store Connect
             // moves them: submitted ones wait for review, withdrawn ones are
@@ -1104,6 +1187,12 @@ void FakeAscServer::stop()
 QUrl FakeAscServer::baseUrl() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(d->port));
+}
+
+void FakeAscServer::giveAgeRating(const QString &appInfoId, const QString &rating)
+{
+    std::lock_guard lock(d->mutex);
+    d->givenRatings.insert(appInfoId, rating);
 }
 
 void FakeAscServer::put(const QJsonObject &resource)

@@ -77,6 +77,11 @@ public:
 
     // Store. `put` inserts or replaces.
     void put(const QJsonObject &resource);
+    // The service rates a declaration's answers whenever they change; from
+    // now on it gives the app information `appInfoId` `rating` whatever they
+    // are (its own rules, which an app's guess may not follow), or none for
+    // an empty `rating`.
+    void giveAgeRating(const QString &appInfoId, const QString &rating);
     void put(const QString &type, const QString &id, const QJsonObject &attributes,
              const QJsonObject &relationships = {});
     std::optional<QJsonObject> resource(const QString &type, const QString &id) const;

@@ -98,18 +98,31 @@ bool APIKeyProfileFormEntity::isComplete() const
 
 std::optional<QString> APIKeyProfileFormEntity::missingFields() const
 {
-    QStringList missing;
-    if (blank(name.wrappedValue()))
-        missing << tr("Profile Name");
-    if (blank(keyID.wrappedValue()))
-        missing << tr("Key ID");
-    if (blank(issuerID.wrappedValue()))
-        missing << tr("Issuer ID");
-    if (blank(privateKey.wrappedValue()))
-        missing << tr("Private Key");
-    if (missing.isEmpty())
+    // Every field that stops the save, in the form's order: a value of the
+    // wrong form stops it as much as an empty one. A single malformed value
+    // is told by its own words (formProblem()), which say what is expected.
+    struct Field {
+        QString label;
+        const vantro::Tracked<QString> &value;
+        std::optional<QString> (*problem)(const QString &);
+    };
+    const Field fields[] = {{tr("Profile Name"), name, nullptr},
+                            {tr("Key ID"), keyID, &keyIDFormProblem},
+                            {tr("Issuer ID"), issuerID, &issuerIDFormProblem},
+                            {tr("Private Key"), privateKey, &privateKeyFormProblem}};
+    QStringList stopping;
+    bool anyEmpty = false;
+    for (const Field &field : fields) {
+        if (blank(field.value.wrappedValue())) {
+            anyEmpty = true;
+            stopping << field.label;
+        } else if (field.problem && field.problem(field.value.wrappedValue())) {
+            stopping << tr("%1 (not in the right form)").arg(field.label);
+        }
+    }
+    if (stopping.isEmpty() || (!anyEmpty && stopping.size() == 1))
         return std::nullopt;
-    return tr("Still needed before saving: %1.").arg(missing.join(QStringLiteral(", ")));
+    return tr("Still needed before saving: %1.").arg(stopping.join(QStringLiteral(", ")));
 }
 
 std::optional<QString> APIKeyProfileFormEntity::formProblem() const

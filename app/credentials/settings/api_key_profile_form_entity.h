@@ -42,8 +42,9 @@ public:
     const std::optional<APIKeyProfile> &editingProfile() const { return m_editingProfile; }
 
     bool isComplete() const;
-    // Which of the four fields are still empty, as a sentence naming them;
-    // nothing when all are filled.
+    // Which of the four fields stop the save, empty or of the wrong form, as
+    // a sentence naming them in the form's order; nothing when none does, or
+    // when one malformed value alone does (formProblem() tells it).
     std::optional<QString> missingFields() const;
     // What the first malformed key value lacks (key ID, issuer ID, private
     // key); nothing when all are well formed.

@@ -586,6 +586,17 @@ QString ConnectionStatusSection::refusedAppsText(const QString &name, const QStr
 
 QString ConnectionStatusSection::unjudgedText(const QString &name, const QString &outage)
 {
+    // A check that a busy service turned away, or that never reached it, is
+    // told in one sentence with the key's name: its own words would say
+    // again that the key could not be checked.
+    if (outage == failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnavailable(""))).sentence)
+        return tr("App Store Connect is unavailable just now, so the active key \"%1\" could not be checked; "
+                  "trying again later may help.")
+            .arg(name);
+    if (outage == failedKeyCheckWords(describeFailedKeyCheck(KeyCheckUnreachable(""))).sentence)
+        return tr("App Store Connect could not be reached, so the active key \"%1\" could not be checked. Check "
+                  "your internet connection, then try again.")
+            .arg(name);
     // The outage's own words name the service: told once.
     // The service may have answered (busy, failing): the key was not judged,
     // which says nothing of whether an answer came.

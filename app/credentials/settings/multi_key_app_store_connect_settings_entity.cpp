@@ -340,8 +340,15 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
         co_return outcome;
     const std::optional<APIKeyProfile> activated =
         outcome.activatedId ? this->profile(*outcome.activatedId) : std::nullopt;
+    // Told from the key in use now, as the status card and the list show it:
+    // the one key left is in use even when no check made it active.
+    const std::optional<APIKeyProfile> inUse = activeProfile();
     QStringList notice;
-    if (!activated)
+    if (!activated && inUse)
+        notice << tr("App Store Connect refused \"%1\", but as the one key left it is now the active key. Verify "
+                     "it again, or add a key App Store Connect accepts.")
+                      .arg(inUse->name);
+    else if (!activated)
         notice << tr("App Store Connect refused every other API key, so no key is active. Verify a key and "
                      "activate it to connect to App Store Connect again.");
     // The removal question named the first key to try; say so when another one took over.

@@ -109,6 +109,9 @@ public:
         , m_checker(m_server.baseUrl())
     {
     }
+    // A key its service knows as well: its answer is then the one asked for,
+    // not a refusal of a key it never heard of.
+    void acceptKey(const fakes::FakeAscServer::Credentials &credentials) { m_server.acceptKey(credentials); }
     QCoro::Task<void> check(KeyCredentials credentials) override
     {
         if (!m_started)
@@ -448,6 +451,9 @@ int main(int argc, char *argv[])
     TessaroApp tessaroApp(settings, factories);
     ServedChecker refusingChecker(credentials, 401);
     ServedChecker unavailableChecker(credentials, 503);
+    // Turned away like every other check, not refused.
+    if (parser.isSet(storedSecondKey))
+        unavailableChecker.acceptKey({issuer, secondKeyID, second.publicKeyPem});
     AcceptingChecker acceptingChecker;
     if (parser.isSet(renameDuringCheck))
         acceptingChecker.delay = std::chrono::seconds(8);

@@ -461,6 +461,59 @@ private slots:
                  qPrintable(shownScreen(window)->noticeText()));
     }
 
+    // The active key removed while App Store Connect refuses the one key
+    // left: that key is the one in use afterwards, as the status card and
+    // the list show, and the notice says the same of it, not that no key is
+    // active.
+    void aRefusedLastKeyIsToldAsTheKeyInUse()
+    {
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        const fakes::TestKeyPair unknown = fakes::generateEcKey();
+        fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
+        QVERIFY(server.start());
+        put(server);
+        MemorySecretStore secrets;
+        UserSettings settings(secrets);
+        testing::waitFor(settings.load());
+        const APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer,
+                                                         QString::fromUtf8(key.privateKeyPem), true);
+        // Signed with a key the service does not know: refused.
+        const APIKeyProfile second = APIKeyProfile::create(QStringLiteral("Second"), QStringLiteral("SECOND1234"),
+                                                           kIssuer, QString::fromUtf8(unknown.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({main, second}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
+
+        ConnectionFactories factories = ConnectionFactories::live();
+        factories.baseUrl = server.baseUrl();
+        TessaroApp app(settings, factories);
+        AscKeyChecker checker(server.baseUrl());
+        app.appState()->setSelectedSidebarItem(SidebarItem::appStoreConnect);
+        RootWindow window(
+            app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
+            ScreenFactory({&settings, &checker, &secrets}));
+        window.resize(1300, 900);
+        QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
+        app.handleAppear();
+        window.show();
+        QVERIFY(loaded.wait(10000));
+        QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
+        QVERIFY(screen);
+
+        removeSelectedKey(window, *screen, main.id);
+        QTRY_COMPARE_WITH_TIMEOUT(settings.apiKeyProfiles().size(), 1, 10000);
+        const std::optional<APIKeyProfile> inUse = profiles::profileInUse(settings.apiKeyProfiles());
+        QVERIFY(inUse && inUse->id == second.id);
+        QTRY_VERIFY_WITH_TIMEOUT(shownScreen(window) && !shownScreen(window)->noticeText().isEmpty(), 10000);
+        AppStoreConnectSettingsView_MultiKey_Redesigned *shown = shownScreen(window);
+        QTRY_VERIFY(shown->entity().activeProfile() && shown->entity().activeProfile()->id == second.id);
+        const QString notice = shown->noticeText();
+        QVERIFY2(notice.contains(QStringLiteral("\"Second\"")) && notice.contains(QStringLiteral("active key")),
+                 qPrintable(notice));
+        QVERIFY2(!notice.contains(QStringLiteral("no key is active")), qPrintable(notice));
+        // The service did refuse it, and the notice says so.
+        QVERIFY2(notice.contains(QStringLiteral("refused")), qPrintable(notice));
+    }
+
     // The active key removed with the page scrolled down to its details: the
     // application reconnects with the next key and builds its screens anew,
     // and the key page it shows again stands where the user left it, the

@@ -271,6 +271,59 @@ private slots:
         QCOMPARE(section->cancelButton()->x(), cancelAt);
     }
 
+    // The line under the form names every field that stops its Save, in the
+    // form's order: an ID of the wrong form as well as a field left empty.
+    void theKeyFormNamesEveryFieldThatStopsItsSave_data()
+    {
+        QTest::addColumn<QString>("keyID");
+        QTest::addColumn<QString>("issuerID");
+        QTest::addColumn<bool>("withKey");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("both IDs malformed, no private key")
+            << QStringLiteral("abc") << QStringLiteral("x") << false
+            << QStringLiteral("Still needed before saving: Key ID (not in the right form), Issuer ID (not in the "
+                              "right form), Private Key.");
+        QTest::newRow("Key ID malformed, Issuer ID empty")
+            << QStringLiteral("abc") << QString() << true
+            << QStringLiteral("Still needed before saving: Key ID (not in the right form), Issuer ID.");
+        QTest::newRow("both IDs malformed, private key given")
+            << QStringLiteral("abc") << QStringLiteral("x") << true
+            << QStringLiteral("Still needed before saving: Key ID (not in the right form), Issuer ID (not in the "
+                              "right form).");
+        QTest::newRow("only the name typed") << QString() << QString() << false
+                                                      << QStringLiteral("Still needed before saving: Key ID, Issuer "
+                                                                        "ID, Private Key.");
+    }
+    void theKeyFormNamesEveryFieldThatStopsItsSave()
+    {
+        QFETCH(QString, keyID);
+        QFETCH(QString, issuerID);
+        QFETCH(bool, withKey);
+        QFETCH(QString, line);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Staging"));
+        if (!keyID.isEmpty())
+            type(*form, 1, keyID);
+        if (!issuerID.isEmpty())
+            type(*form, 2, issuerID);
+        if (withKey)
+            type(*form, 3, QString::fromUtf8(m_staging.key.privateKeyPem));
+        ValidationSectionWithCancel *section = form->validationSection();
+        auto *text = section->missingFieldsNotice()->findChild<QLabel *>(QStringLiteral("missingFields"));
+        QVERIFY(text);
+        QTRY_VERIFY(section->missingFieldsNotice()->isVisible());
+        QTRY_COMPARE(text->text(), line);
+    }
+
     // Narrowed to just under the width its actions take on one line, the
     // form puts Save under them in the very pass that gives it that width:
     // the height the second line takes is there at once, and Save neither
@@ -483,7 +536,7 @@ private slots:
         click(screen.connectionStatus()->verifyButton());
         // The card's reason tells of the check that could not be made, once.
         QTRY_VERIFY2(screen.connectionStatus()->reasonText().contains(
-                         QStringLiteral("App Store Connect could not be reached. Check your internet connection")),
+                         QStringLiteral("App Store Connect could not be reached, so the active key")),
                      qPrintable(screen.connectionStatus()->reasonText()));
         QCOMPARE(screen.connectionStatus()->headline(),
                  QStringLiteral("App Store Connect Could Not Check the Active Key"));
@@ -1452,7 +1505,11 @@ private slots:
         QVERIFY(settings.activeProfileId().isNull());
         QVERIFY(!settings.apiKey());
         QVERIFY(!screen.connectionStatus()->isConnected());
-        QVERIFY2(screen.noticeText().contains(QStringLiteral("no key is active")), qPrintable(screen.noticeText()));
+        // The one key left is the one the card and the list show in use: the
+        // notice tells of that key, refused, not of none.
+        QCOMPARE(screen.entity().activeProfile()->id, stale.id);
+        QVERIFY2(screen.noticeText().contains(QStringLiteral("refused \"Old staging\"")), qPrintable(screen.noticeText()));
+        QVERIFY2(!screen.noticeText().contains(QStringLiteral("no key is active")), qPrintable(screen.noticeText()));
         shoot(screen, QStringLiteral("key-settings-no-active-key.png"));
     }
 
@@ -2755,10 +2812,11 @@ private slots:
                                   QStringLiteral("Active, App Store Connect could not check it"), 8000);
         QTRY_VERIFY(!status->isConnected());
         QCOMPARE(status->verifiedText(), QString());
-        // The service answered, busy: no word says it did not.
-        QVERIFY2(status->reasonText().startsWith(QStringLiteral(
-                     "The active key \"Staging\" could not be checked with the last requests made with it. ")),
-                 qPrintable(status->reasonText()));
+        // The service answered, busy: no word says it did not, and one
+        // sentence tells what happened.
+        QCOMPARE(status->reasonText(),
+                 QStringLiteral("App Store Connect is unavailable just now, so the active key \"Staging\" could not be "
+                                "checked; trying again later may help."));
         QVERIFY2(!status->reasonText().contains(QStringLiteral("no answer")), qPrintable(status->reasonText()));
         // The outage's words name the service, once.
         QVERIFY2(status->reasonText().count(QStringLiteral("App Store Connect")) == 1, qPrintable(status->reasonText()));

@@ -98,6 +98,8 @@ private slots:
 
     void saveSendsWhatChangedInOrderAndWritesItBack()
     {
+        // App Store Connect rates these answers by rules of its own.
+        m_fixture.asc.server->giveAgeRating(u"info-1"_qs, u"FOUR_PLUS"_qs);
         auto entity = makeEntity();
         entity->privacyPolicyURL.setWrappedValue(u" https://example.com/new-privacy "_qs);
         AgeRatingQuestionnaire questionnaire = questionnaireOver(*entity);

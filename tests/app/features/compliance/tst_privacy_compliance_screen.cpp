@@ -72,6 +72,8 @@ private slots:
 
     void answeringTheQuestionnaireAndSavingThroughThePrompt()
     {
+        // App Store Connect rates these answers by rules of its own.
+        m_asc.server->giveAgeRating(u"info-next"_qs, u"FOUR_PLUS"_qs);
         m_asc.select(u"app-1"_qs, u"v-next"_qs);
         AppStoreInformationView screen(m_asc.environment(), m_asc.settings);
         screen.resize(1200, 1000);

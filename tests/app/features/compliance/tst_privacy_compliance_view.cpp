@@ -114,6 +114,9 @@ private slots:
 
     void questionnaireChangesTheRatingAndTheBarSavesIt()
     {
+        // App Store Connect rates these answers by rules of its own, lower
+        // than the app's guess.
+        m_fixture.asc.server->giveAgeRating(u"info-1"_qs, u"FOUR_PLUS"_qs);
         show(true);
         TrackedAgeRatingField *field = ageRatingField();
         QCOMPARE(field->shortLabel(), u"4+"_qs);
@@ -255,6 +258,36 @@ private slots:
         QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), readFails ? u"FOUR_PLUS"_qs : u"NINE_PLUS"_qs);
     }
 
+    // App Store Connect rates the answers it is sent, also for app
+    // information it gave no rating before: after the save the card shows
+    // the rating given, not "No Rating Yet".
+    void theCardShowsTheRatingGivenToTheSavedAnswers()
+    {
+        auto &server = *m_fixture.asc.server;
+        QJsonObject info = *server.resource(u"appInfos"_qs, u"info-1"_qs);
+        QJsonObject attributes = info.value("attributes").toObject();
+        attributes.remove("appStoreAgeRating");
+        info.insert("attributes", attributes);
+        server.put(info);
+        testing::waitFor(m_fixture.service->populateAppDetails(m_fixture.app->id()));
+        show(true);
+        TrackedAgeRatingField *field = ageRatingField();
+        QCOMPARE(field->ratingName(), u"No Rating Yet"_qs);
+        click(field->card());
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        click(field->sheet()->contentRow(u"Realistic Violence"_qs)->column(ContentFrequency::frequentIntense));
+        click(field->sheet()->saveButton());
+        QTRY_VERIFY(!field->sheet());
+        kit::PendingChangesIndicator *bar = m_view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        click(bar->saveButton());
+        QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(!m_entity->hasUnsavedChanges());
+        QTRY_COMPARE(field->ratingName(), u"Ages 17+ and Up"_qs);
+        QCOMPARE(field->shortLabel(), u"17+"_qs);
+        QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), std::optional(u"SEVENTEEN_PLUS"_qs));
+    }
+
     // Answers App Store Connect has not rated yet: the card says it has not,
     // and what the answers give.
     void theCardSaysWhenNoRatingIsGivenYet()
@@ -267,6 +300,8 @@ private slots:
         server.put(info);
         server.put(u"ageRatingDeclarations"_qs, u"ard-1"_qs,
                    QJsonObject{{"violenceCartoonOrFantasy", "NONE"}, {"gambling", true}, {"contests", "NONE"}});
+        // Nor does it rate the answers saved below.
+        server.giveAgeRating(u"info-1"_qs, QString());
         testing::waitFor(m_fixture.service->populateAppDetails(m_fixture.app->id()));
         show(true);
         TrackedAgeRatingField *field = ageRatingField();
