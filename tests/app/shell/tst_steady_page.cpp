@@ -316,8 +316,7 @@ private slots:
     // App Information opened afresh, the prompt not yet come: the readiness
     // card stands from its first frame as tall as what it shows, not at the
     // height its parts asked for before they went compact, and the band at
-    // the page's foot keeps that card's room, with the prompt's once the
-    // keyboard is on the page, no more.
+    // the page's foot keeps that card's room and the prompt's, no more.
     void theReadinessCardAtRestStandsAtWhatItShows()
     {
         QVERIFY(m_shell.open(SidebarItem::appReview));
@@ -343,8 +342,8 @@ private slots:
                 shown = std::max(shown, part->height());
         QCOMPARE(card->height(), shown);
         QCOMPARE(bar->height(), bar->heightForWidth(bar->width()));
-        // Neither the keyboard coming to the page nor the prompt coming moves
-        // the card; the prompt coming moves the page's foot no more.
+        const int foot = page()->viewport()->height();
+        // The prompt coming moves neither the card nor the page's foot.
         testing::PlaceLog places(frame(), testing::PlaceLog::At::frames,
                                  [card] { return testing::PlaceLog::Places{{u"card"_s, testing::placeOf(card)}}; });
         auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
@@ -352,78 +351,12 @@ private slots:
         QCursor::setPos(m_shell.view()->sidebar()->mapToGlobal(QPoint(4, 4)));
         page()->ensureWidgetVisible(row->inputWidget());
         QVERIFY(testing::waitUntilIdle(frame()).idle);
-        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
-        QTRY_VERIFY(row->inputWidget()->hasFocus());
-        QVERIFY(testing::waitUntilIdle(frame()).idle);
-        const int foot = page()->viewport()->height();
         QVERIFY(testing::type(row->inputWidget(), u"s"_s));
         QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
         QVERIFY(testing::waitUntilIdle(frame()).idle);
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QCOMPARE(page()->viewport()->height(), foot);
-    }
-
-    // App Information looked at, not typed in: the view reaches down to the
-    // cards that are there, and the page scrolled to its end ends at its own
-    // margin above them, not above room kept for a prompt still to come. A
-    // field then clicked and typed in brings the prompt, and nothing on the
-    // page moves under the pointer resting on the field.
-    void aPageAtRestEndsAboveTheCardsThatAreThere_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("maximised") << QSize();
-        QTest::newRow("640x480") << QSize(640, 480);
-    }
-    void aPageAtRestEndsAboveTheCardsThatAreThere()
-    {
-        QFETCH(QSize, size);
-        if (size.isValid()) {
-            m_shell.window->showNormal();
-            m_shell.window->resize(size);
-            QTRY_COMPARE(m_shell.window->size(), size);
-        }
-        // Opened afresh from another screen: the keyboard is not on the page.
-        QVERIFY(m_shell.open(SidebarItem::appReview));
-        QVERIFY(openInformation());
-        QVERIFY(testing::waitUntilIdle(frame()).idle);
-        QVERIFY(!page()->widget()->isAncestorOf(QApplication::focusWidget()));
-        QVERIFY(frame()->savePrompt()->isHidden());
-        QVERIFY(!cards().isEmpty());
-        const QWidget *viewport = page()->viewport();
-        QScrollBar *scroll = page()->verticalScrollBar();
-        scroll->setValue(scroll->maximum());
-        QVERIFY(testing::waitUntilIdle(frame()).idle);
-        const int gap = cards().boundingRect().top() - (onFrame(viewport).bottom() + 1);
-        QVERIFY2(gap >= 0 && gap <= 16, qPrintable(u"%1 px of blank band above the cards at rest, band %2"_s.arg(gap).arg(
-                                                      page()->footRoom())));
-
-        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
-        QVERIFY(row);
-        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
-        QVERIFY(line);
-        // Near the view's top, the pointer resting on it.
-        scroll->setValue(scroll->value() + onFrame(row).top() - onFrame(viewport).top() - 8);
-        QVERIFY(testing::waitUntilIdle(frame()).idle);
-        QCursor::setPos(line->mapToGlobal(line->rect().center()));
-        const int scrolled = scroll->value();
-        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames, [&] {
-            return testing::PlaceLog::Places{
-                {u"field"_s, testing::placeOf(line)},
-                {u"view top"_s, testing::Place(QRect(viewport->mapToGlobal(QPoint(0, 0)), QSize(1, 1)))}};
-        });
-        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-        QTRY_VERIFY(line->hasFocus());
-        QTest::keyClick(line, Qt::Key_End);
-        QTest::keyClick(line, Qt::Key_S);
-        QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
-        const auto outcome = testing::waitUntilIdle(frame());
-        QVERIFY2(outcome.idle, qPrintable(outcome.report));
-        const QString moved = places.moves();
-        QVERIFY2(moved.isEmpty(), qPrintable(moved));
-        QCOMPARE(scroll->value(), scrolled);
-        QVERIFY(!cards().intersects(onFrame(row)));
-        QVERIFY2(!cards().intersects(onFrame(viewport)), "a card reaches over the view");
     }
 
     // The prompt up for one section, a field of another section clicked and

@@ -224,30 +224,7 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     if (m_readiness)
         m_readiness->installEventFilter(this);
     m_bar->raise();
-    // The prompt's room is kept once the keyboard is on the page, before
-    // a key can bring the prompt, and given back to the page as it leaves.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (m_prompt && worksOnPage(old) != worksOnPage(now))
-            placeBar();
-    });
     placeBar();
-}
-
-bool GenericModuleView::worksOnPage(const QWidget *focus) const
-{
-    // The page's own scroll area takes no edit: only what stands on it.
-    const QWidget *content = m_page->widget();
-    return focus && ((content && content->isAncestorOf(focus)) || m_bar->isAncestorOf(focus));
-}
-
-bool GenericModuleView::keepsPromptRoom() const
-{
-    if (!m_prompt)
-        return false;
-    if (!m_prompt->isHidden() || worksOnPage(QApplication::focusWidget()))
-        return true;
-    const auto tracker = m_changeTracker;
-    return tracker && (tracker->hasUnsavedChanges() || tracker->isSubmitting());
 }
 
 void GenericModuleView::addPrompt()
@@ -412,8 +389,6 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
     // come before the bar's own layout request has been dealt with.
     if ((watched == m_prompt || watched == m_readiness) && event->type() == QEvent::Show)
         placeBar();
-    if (watched == m_prompt && event->type() == QEvent::Hide)
-        placeBar();
     if (watched == m_bar) {
         if (event->type() == QEvent::LayoutRequest)
             placeBar();
@@ -543,17 +518,14 @@ void GenericModuleView::placeBar()
     // before it comes and for all it comes to say by itself: the page never
     // lies under a card, and nothing the prompt comes up with (a longer
     // line, its issue row) moves the page's foot. Worked out from the
-    // window's size alone, never from what it says. The prompt's share is
-    // kept only while it is up or may come at the next key: a page looked
-    // at, not typed in, goes down to the cards that are there. The list Details opens
+    // window's size alone, never from what it says. The list Details opens
     // comes only by a click on the prompt: its room is taken from the foot
     // of the view while it is open, so the view gets shorter and nothing on
     // the page moves.
     int reserved = 0;
     int promptKept = 0;
     if (m_prompt) {
-        if (keepsPromptRoom())
-            promptKept = m_prompt->keptHeight() + (m_prompt->isBlockerListOpen() ? m_prompt->listRoom() : 0);
+        promptKept = m_prompt->keptHeight() + (m_prompt->isBlockerListOpen() ? m_prompt->listRoom() : 0);
         const auto *row = qobject_cast<QBoxLayout *>(m_bar->layout());
         int others = 0;
         if (m_readiness && !m_readiness->isHidden()) {
@@ -561,8 +533,8 @@ void GenericModuleView::placeBar()
             others = m_readiness->hasHeightForWidth() ? m_readiness->heightForWidth(width)
                                                       : m_readiness->sizeHint().height();
         }
-        if (others == 0 || promptKept == 0)
-            reserved = std::max(others, promptKept);
+        if (others == 0)
+            reserved = promptKept;
         else if (row && row->direction() == QBoxLayout::TopToBottom)
             reserved = others + row->spacing() + promptKept;
         else

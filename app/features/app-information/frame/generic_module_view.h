@@ -82,10 +82,6 @@ protected:
 private:
     void placeBar();
     void addPrompt();
-    // The keyboard is on the page or its cards.
-    bool worksOnPage(const QWidget *focus) const;
-    // The prompt is up, or the next key may bring it.
-    bool keepsPromptRoom() const;
     // Scrolls the page by a wheel turned over the band at its foot.
     void scrollPageBy(QWheelEvent *event);
     // Card parts that have just come up take no press for a moment, nor the
