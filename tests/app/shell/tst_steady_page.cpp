@@ -15,6 +15,8 @@
 #include "submission_manager.h"
 #include "tessaro_view.h"
 #include "tracked_editable_field_row.h"
+#include "pending_changes_indicator.h"
+#include "tracked_entity_frame.h"
 #include "typing.h"
 #include "vantro_save_prompt.h"
 #include "version_release_view.h"
@@ -384,6 +386,65 @@ private slots:
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QCOMPARE(page()->viewport()->height(), foot);
+    }
+
+    // The prompt up for one section, a field of another section clicked and
+    // typed in: that section's own bar opens beneath it, with the prompt's
+    // and the first section's up, and the field, the view and the cards
+    // stay where they were under the pointer resting on the field.
+    void anotherSectionsBarOpensUnderTheStillPointer_data()
+    {
+        QTest::addColumn<double>("above");
+        QTest::newRow("mid-view") << 0.5;
+        QTest::newRow("just above the cards") << 0.0;
+    }
+    void anotherSectionsBarOpensUnderTheStillPointer()
+    {
+        QFETCH(double, above);
+        const QWidget *viewport = page()->viewport();
+        QScrollBar *scroll = page()->verticalScrollBar();
+        auto *first = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+        QVERIFY(first);
+        scroll->setValue(scroll->value() + onFrame(first).top() - onFrame(viewport).top() - 8);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(testing::type(first->inputWidget(), u"s"_s));
+        QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"keywordsRow"_s);
+        QVERIFY(row);
+        QWidget *input = row->inputWidget();
+        kit::TrackedEntityFrame *section = nullptr;
+        for (QWidget *up = row->parentWidget(); up && !section; up = up->parentWidget())
+            section = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(section && section->pendingChanges());
+        QVERIFY(!section->isAncestorOf(first));
+        QVERIFY(!section->pendingChanges()->isVisible());
+        const int clearBottom = std::min(onFrame(viewport).bottom() + 1, cards().boundingRect().top());
+        const int bottom =
+            std::max(int(clearBottom - 12 - above * (clearBottom - onFrame(viewport).top())),
+                     onFrame(viewport).top() + row->height() + 8);
+        scroll->setValue(scroll->value() + onFrame(row).bottom() - bottom);
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(onFrame(viewport).contains(onFrame(row)) && !cards().intersects(onFrame(row)));
+        QCursor::setPos(input->mapToGlobal(input->rect().center()));
+        const int scrolled = scroll->value();
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{
+                {u"field"_s, testing::placeOf(input)},
+                {u"cards"_s, testing::placeOf(frame()->floatingBar())},
+                {u"view top"_s, testing::Place(QRect(viewport->mapToGlobal(QPoint(0, 0)), QSize(1, 1)))}};
+        });
+        QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center());
+        QTRY_VERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClick(input, Qt::Key_S);
+        QTRY_VERIFY(section->pendingChanges()->isVisible());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(scroll->value(), scrolled);
     }
 
     // A change saved from the prompt while the view is at the page's end:
