@@ -107,6 +107,15 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
             m_left = nullptr;
         if (m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
+        // Back from another window (a menu or a sheet closing, the window
+        // coming forward): the user acted there, and the page stays as it
+        // was left, whatever that window wrote into the field.
+        if (!old || old->window() != now->window())
+            return;
+        // Handed on within one field's place (its own button giving the
+        // keyboard to its input): the focus has not moved to another field.
+        if (isOnPage(old) && placeOf(old) == placeOf(now))
+            return;
         QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(now), givenBack] {
             if (!field || !field->hasFocus())
                 return;

@@ -9,7 +9,10 @@
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "language_switcher.h"
+#include "modern_detail_view.h"
 #include "openai_enhancements.h"
+#include "event_turns.h"
+#include "pointer_events.h"
 #include "section_header.h"
 #include "store_text_sections.h"
 #include "submission_manager.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -129,6 +133,57 @@ private slots:
         QTRY_COMPARE(qobject_cast<QLineEdit *>(row->inputWidget())->text(), proposed);
         QTRY_VERIFY(prompt->isVisible());
         QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to App Essentials."));
+    }
+
+    // "Use Enhanced" writes into the field the user opened the menu on, where
+    // it lies: the page stays still, also where the bar of unsaved changes
+    // floats over the field's foot.
+    // The menu closing gives the keyboard back to the field's own button,
+    // which hands it to the field: neither is a move to another field.
+    void usingASuggestionLeavesThePageWhereItIs()
+    {
+        const QString rowName = QStringLiteral("descriptionRow");
+        const QString kind = QStringLiteral("Improve Writing");
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("Enhanced text"));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        AppStoreInformationView screen(m_asc.environment(), m_asc.settings);
+        QVERIFY(showLoaded(screen));
+        auto *row = screen.findChild<kit::TrackedEditableFieldRow *>(rowName);
+        QWidget *field = inputOf(screen, rowName);
+        AIEnhanceModifier *menu = menuOf(screen, rowName);
+        QVERIFY(row && field && menu);
+        auto *page = kit::ModernDetailView::around(row);
+        QVERIFY(page);
+        testing::scrollIntoView(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral(" x"));
+        QTRY_VERIFY(screen.moduleFrame()->savePrompt()->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        // The field's top in sight, its foot under the bar of unsaved changes.
+        QScrollBar *bar = page->verticalScrollBar();
+        const QRect cover = page->floatingCover().boundingRect();
+        QVERIFY(!cover.isEmpty());
+        const int fieldBottom = field->mapTo(page->viewport(), QPoint(0, field->height())).y();
+        bar->setValue(bar->value() + fieldBottom - cover.top() - 30);
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY(menu->enhanceButton()->isVisible());
+        QVERIFY(testing::reachable(menu->enhanceButton()));
+        const int before = bar->value();
+        QTest::mouseClick(menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(menu->menu());
+        EnhancementOptionRow *option = optionOf(menu, kind);
+        QVERIFY(option);
+        QTest::mouseClick(option, Qt::LeftButton);
+        QTRY_VERIFY(menu->previewSheet());
+        QTRY_COMPARE(menu->previewSheet()->enhancedTextShown(), QStringLiteral("Enhanced text"));
+        QVERIFY(testing::clickWhenReachable(menu->previewSheet()->acceptButton()));
+        QTRY_VERIFY(!menu->previewSheet() || !menu->previewSheet()->isVisible());
+        QTRY_COMPARE(qobject_cast<QTextEdit *>(field)->toPlainText(), QStringLiteral("Enhanced text"));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(bar->value(), before);
     }
 
     // A suggestion no kind cuts (a translation) that runs over the field's

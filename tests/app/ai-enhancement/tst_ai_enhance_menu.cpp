@@ -420,6 +420,41 @@ private slots:
         QTRY_VERIFY(!form.menu->menu());
     }
 
+    // A menu with more kinds than the screen is tall stays on the screen,
+    // and its kinds scroll: the last one is there to be chosen.
+    void aMenuTallerThanTheScreenScrolls()
+    {
+        AIFixture ai;
+        // Every kind there is, and again, as a long list of a field's own.
+        const AIEnhancementList every = AIEnhancementRegistry::shared().enhancements();
+        const AIEnhancementList many = every + every + every;
+        NameForm form([&many](kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field) {
+            return AIEnhanceModifier::attach(row, field, AIEnhanceOptions{QStringLiteral("en-US"), true, many, {}, {}});
+        });
+        const QRect area = form.window.screen()->availableGeometry();
+        form.window.resize(640, 220);
+        QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+        form.window.move(area.topLeft());
+        QVERIFY(form.focusField());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        EnhancementMenu *menu = form.menu->menu();
+        EnhancementOptionRow *last = menu->rows().last();
+        QVERIFY2(last->mapTo(menu, QPoint(0, last->height())).y() > area.height(),
+                 "the kinds must not fit the screen for this to mean anything");
+        QVERIFY2(area.contains(menu->frameGeometry()),
+                 qPrintable(QStringLiteral("menu %1 px tall from %2, screen to %3")
+                                .arg(menu->frameGeometry().height())
+                                .arg(menu->frameGeometry().top())
+                                .arg(area.bottom())));
+        auto *scroll = menu->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(last, 0, 0);
+        QVERIFY(testing::reachable(last));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form.menu->menu());
+    }
+
     // A click into the field where the pill will show is aimed at the text:
     // it puts the caret there, the pill waits until the pointer has left its
     // place, and a second click there still lands in the text. A menu the

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -169,7 +170,22 @@ EnhancementMenu::EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnha
     setStyleSheet(QStringLiteral("#EnhancementMenu { background: %1; border: 1px solid %2; }")
                       .arg(rgba(theme::color(ColorRole::CardBackground)), rgba(theme::color(ColorRole::Separator))));
     setFixedWidth(280);
-    auto *layout = new QVBoxLayout(this);
+    // Taller than the screen (a long list, magnified), the kinds scroll
+    // inside a menu held within the screen.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("EnhancementMenuScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("EnhancementMenuContent"));
+    content->setStyleSheet(QStringLiteral("#EnhancementMenuContent { background: transparent; }"));
+    m_scroll->setWidget(content);
+    outer->addWidget(m_scroll);
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
     auto *header = new QHBoxLayout;
@@ -216,6 +232,13 @@ EnhancementMenu::EnhancementMenu(const QList<QPair<AIEnhancementCategory, AIEnha
             ++m_dividers;
         }
     }
+}
+
+void EnhancementMenu::fitWithin(int height)
+{
+    QWidget *content = m_scroll->widget();
+    const int whole = content->layout()->totalHeightForWidth(width()) + 2 * frameWidth();
+    setFixedHeight(std::max(1, std::min(whole, height)));
 }
 
 QString EnhancementMenu::note() const
@@ -720,6 +743,15 @@ void AIEnhanceModifier::showMenu()
         });
     });
     menu->adjustSize();
+    // As tall as the larger room beside the button, below or above it, with
+    // the gap it keeps from the button kept from the screen's edge too (and
+    // room for a frame the system may draw around it).
+    if (const QScreen *screen = m_button->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QRect button(m_button->mapToGlobal(QPoint(0, 0)), m_button->size());
+        constexpr int gap = 4 + 4;
+        menu->fitWithin(std::max(area.bottom() - button.bottom() - gap, button.top() - gap - area.top()));
+    }
     menu->move(menuPlace(menu->size()));
     menu->show();
     // Opened from the keyboard, the first kind takes the keys; opened with the

@@ -14,6 +14,7 @@ class QAbstractButton;
 class QLabel;
 class QMessageBox;
 class QPushButton;
+class QScrollArea;
 
 namespace vantro {
 template<typename T> class Tracked;
@@ -227,6 +228,8 @@ public:
                     const QString &emptyNote = {}, QWidget *parent = nullptr);
     QList<EnhancementOptionRow *> rows() const { return m_rows; }
     QStringList sectionTitles() const { return m_sectionTitles; }
+    // Takes the height of all it lists, or `height` and scrolls.
+    void fitWithin(int height);
     int dividerCount() const { return m_dividers; }
     QString note() const;
 
@@ -238,6 +241,7 @@ protected:
 
 private:
     QList<EnhancementOptionRow *> m_rows;
+    QScrollArea *m_scroll = nullptr;
     QLabel *m_note = nullptr;
     QStringList m_sectionTitles;
     int m_dividers = 0;

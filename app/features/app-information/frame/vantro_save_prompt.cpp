@@ -543,7 +543,7 @@ bool VantroSavePrompt::isMessageBesideButtons() const
 
 bool VantroSavePrompt::placeHead()
 {
-    bool beside = m_compact;
+    bool beside = m_compact && !m_message->isWhole();
     if (beside) {
         // The buttons at the widest their labels get (Saving… included),
         // and the message beside them no narrower than a few words.
@@ -560,13 +560,20 @@ bool VantroSavePrompt::placeHead()
     m_message->setMaxLines(!m_compact ? 2 : (beside ? std::min(2, linesBeside) : 1));
     const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     const int spacing = beside ? 12 : (m_compact ? 8 : 16);
-    if (m_head->direction() == direction && m_head->spacing() == spacing)
+    // A note that came after a save in a compact prompt goes above the
+    // buttons, which stay at the trailing edge where they stood beside the
+    // line before: Save, just pressed, does not move away.
+    const bool trailing = !beside && m_compact && m_message->isWhole();
+    if (m_head->direction() == direction && m_head->spacing() == spacing && m_buttonsTrailing == trailing)
         return false;
     m_head->setDirection(direction);
     m_head->setSpacing(spacing);
+    m_buttonsTrailing = trailing;
     // Beside the message the buttons keep to their labels' width; under it
-    // they stand at the leading edge.
-    m_buttonsEnd->changeSize(0, 0, beside ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
+    // they stand at the leading edge, or the trailing one for such a note.
+    m_buttonsEnd->changeSize(0, 0, beside || trailing ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                             QSizePolicy::Minimum);
+    m_head->setAlignment(m_head->itemAt(1)->layout(), Qt::AlignBottom | (trailing ? Qt::AlignRight : Qt::Alignment()));
     return true;
 }
 
@@ -708,6 +715,12 @@ void VantroSavePrompt::refresh()
         m_lineSaving = false;
         applySaveLook(false);
         m_spinner->hide();
+    }
+    // A note said once stands across the prompt, not in a column beside
+    // the buttons.
+    if (placeHead()) {
+        layout()->invalidate();
+        updateGeometry();
     }
     setShownAnimated(unsaved || submitting || m_savedResting);
     m_save->setEnabled(unsaved && !submitting && m_tracker->isValid());

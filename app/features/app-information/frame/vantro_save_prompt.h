@@ -179,6 +179,7 @@ private:
     bool placeHead();
     QBoxLayout *m_head = nullptr;
     QSpacerItem *m_buttonsEnd = nullptr;
+    bool m_buttonsTrailing = false;
     QBoxLayout *m_statusRow = nullptr;
     kit::SymbolView *m_status = nullptr;
     motion::LoopMotion *m_statusPulse = nullptr;

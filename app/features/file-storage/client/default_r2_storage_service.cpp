@@ -716,7 +716,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
         console::print(QStringLiteral("⬆️ Uploading file: %1 to key: %2").arg(fileName, key));
         if (!file.open(QIODevice::ReadOnly) || QFileInfo(localPath).isDir())
             throw R2ServiceError(R2ServiceError::Kind::uploadFailed,
-                                 QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
+                                 // Told beside the file's name wherever it shows.
+                                 QStringLiteral("Could not read the file: %1").arg(file.errorString()));
     } catch (const std::exception &error) {
         // A waiting record does not wait on for a file that will never go.
         if (!queued.isNull()) {

@@ -67,12 +67,21 @@ TakenNameQuestion::TakenNameQuestion(const QString &name, const QString &alterna
     auto *textColumn = new QVBoxLayout(texts);
     textColumn->setContentsMargins(0, 0, 0, 0);
     textColumn->setSpacing(10);
-    const QString question = tr("“%1” already exists in this folder.");
+    // A file of a folder being uploaded goes to that folder's place inside
+    // the open one: the question names that folder, not the open one.
+    const qsizetype cut = name.lastIndexOf(QLatin1Char('/'));
+    const QString folder = cut > 0 ? name.left(cut) : QString();
+    const QString leaf = cut > 0 ? name.mid(cut + 1) : name;
+    const QString shownAlternative =
+        cut > 0 && alternative.startsWith(name.left(cut + 1)) ? alternative.mid(cut + 1) : alternative;
+    const QString question = folder.isEmpty()
+                                 ? tr("“%1” already exists in this folder.")
+                                 : tr("“%1” already exists in the folder “%2”.").arg(QStringLiteral("%1"), folder);
     const QString informative = tr("Replace it, or keep both and upload this file as “%1”?");
-    m_text = nameSentence(question, name, texts);
+    m_text = nameSentence(question, leaf, texts);
     m_text->setObjectName(QStringLiteral("questionText"));
     textColumn->addWidget(m_text);
-    m_informative = nameSentence(informative, alternative, texts);
+    m_informative = nameSentence(informative, shownAlternative, texts);
     m_informative->setObjectName(QStringLiteral("informativeText"));
     textColumn->addWidget(m_informative);
     textColumn->addStretch(1);

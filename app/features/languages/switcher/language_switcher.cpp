@@ -887,8 +887,9 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12 + kGrowMargin, 10, 12 + kGrowMargin, 10);
     row->setSpacing(12);
-    row->addWidget(circleIcon(QStringLiteral("plus.circle.fill"), theme::color(ColorRole::Green),
-                              theme::withOpacity(theme::color(ColorRole::Green), 0.2)));
+    m_icon = circleIcon(QStringLiteral("plus.circle.fill"), theme::color(ColorRole::Green),
+                        theme::withOpacity(theme::color(ColorRole::Green), 0.2));
+    row->addWidget(m_icon);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     // The name and the code line keep one line where the card has room, and
@@ -928,7 +929,14 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
 void AvailableLanguageCard::showAdded()
 {
     m_added = true;
+    // Kept in place so the next card does not slide under the pointer, it
+    // reads as what it is: done, not a card to press.
     m_status->setText(tr("Added"));
+    m_icon->setPixmap(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), QSize(18, 18),
+                                      theme::color(ColorRole::SecondaryText), 2.0));
+    setToolTip(tr("Added to Active Languages"));
+    unsetCursor();
+    setHovered(false);
     setEnabled(false);
 }
 
@@ -963,7 +971,7 @@ int AvailableLanguageCard::heightForWidth(int width) const
 
 void AvailableLanguageCard::setHovered(bool hovered)
 {
-    m_hover->setTarget(hovered ? 1 : 0);
+    m_hover->setTarget(hovered && !m_added ? 1 : 0);
 }
 
 bool AvailableLanguageCard::isHovered() const
@@ -1153,6 +1161,9 @@ void LanguageSwitcherSheet::rebuild()
         return;
     }
     m_builtKey = key;
+    // "Several match" answered an Enter pressed on the lists that were:
+    // lists built anew (an addition, a save) make it a count of nothing shown.
+    searchBar()->showHint(QString());
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

@@ -211,6 +211,7 @@ private:
     void setHovered(bool hovered);
     QString m_locale;
     QLabel *m_status = nullptr;
+    QLabel *m_icon = nullptr;
     bool m_added = false;
     std::shared_ptr<AppLanguages> m_appLanguages;
     motion::Tween *m_hover = nullptr;

@@ -147,6 +147,7 @@ VersionReleaseView::VersionReleaseView(VersionRelease *entity, bool isEditMode, 
         refreshHeader();
         rebuildBuilds();
     });
+    connect(&entity->primaryBuild, &vantro::TrackedBase::originalValueChanged, this, &VersionReleaseView::refreshHeader);
     connect(entity, &VersionRelease::availableBuildsChanged, this, &VersionReleaseView::rebuildBuilds);
     connect(&entity->releaseType, &vantro::TrackedBase::stateChanged, this, &VersionReleaseView::refreshDateRow);
     connect(&entity->earliestReleaseDate, &vantro::TrackedBase::stateChanged, this,
@@ -325,10 +326,15 @@ void VersionReleaseView::refreshHeader()
 {
     if (!m_entity || !m_headerTitle)
         return;
-    const std::optional<AppBuild> &primary = m_entity->primaryBuild.wrappedValue();
-    const QString number =
-        primary && primary->attributes.version ? *primary->attributes.version : tr("None");
-    m_headerTitle->setText(tr("Current Build: %1").arg(number));
+    // The build the version has is the saved one; a build chosen since is
+    // named as the choice it is until the save sends it.
+    const auto numberOf = [](const std::optional<AppBuild> &build) {
+        return build && build->attributes.version ? *build->attributes.version : tr("None");
+    };
+    const QString saved = numberOf(m_entity->primaryBuild.originalValue());
+    const QString chosen = numberOf(m_entity->primaryBuild.wrappedValue());
+    m_headerTitle->setText(chosen == saved ? tr("Current Build: %1").arg(saved)
+                                           : tr("Current Build: %1 (%2 chosen, not saved yet)").arg(saved, chosen));
     // No build attached: App Review will not take the version, say so here.
     const vantro::ValidationResult result = m_entity->primaryBuild.validationResult();
     QString text = result.message();

@@ -125,7 +125,9 @@ void ScreenshotsGrid::rebuild()
             m_thumbnails, m_localImages, this);
         card->installEventFilter(this);
         connect(card, &ScreenshotCard::shadowChanged, this, [this, card] { followShadow(card); });
-        card->show();
+        // Shown once in its place (relayout()): shown where it was made, at
+        // the grid's corner, it would take the hover of a pointer resting
+        // on the card there and carry it, delete button and all, to its own.
         ordered.append(card);
     }
     m_cards = ordered;
@@ -246,6 +248,10 @@ void ScreenshotsGrid::relayout(std::chrono::milliseconds duration, const QEasing
         const double x = leading + column * (m_layout.cardLayout.width + m_layout.columns.at(column).spacing);
         const double y = 2 + row * (m_layout.cardLayout.height + rowSpacing);
         place(card, QPoint(int(x), int(y)), duration, curve);
+        if (!card->property("gridShown").toBool()) {
+            card->setProperty("gridShown", true);
+            card->show();
+        }
         bottom = y + m_layout.cardLayout.height;
     }
     if (m_addCard) {

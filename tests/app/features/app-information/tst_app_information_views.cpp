@@ -1010,6 +1010,9 @@ private slots:
                                     .arg(message->contentsRect().height())
                                     .arg(message->contentsRect().width())));
         QVERIFY2(message->toolTip().isEmpty(), qPrintable(message->toolTip()));
+        // Across the card, not squeezed into a column beside its buttons.
+        QVERIFY2(message->width() * 3 >= prompt->contentsRect().width() * 2,
+                 qPrintable(QStringLiteral("%1 px of the card's %2").arg(message->width()).arg(prompt->contentsRect().width())));
         // Within the card, not run past its edge.
         QVERIFY(message->mapTo(prompt, message->rect().bottomLeft()).y() < prompt->height());
         // Nor does Save, just pressed, move away from where it was.

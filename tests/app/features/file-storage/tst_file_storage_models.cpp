@@ -420,10 +420,12 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     // Every file shows from the start; the unreadable one ends with why.
     QCOMPARE(browser.uploadProgress().size(), 3);
     QVERIFY(
-        browser.uploadProgress().at(1).error->startsWith(QStringLiteral("Upload failed: Could not read missing.txt")));
+        browser.uploadProgress().at(1).error->startsWith(QStringLiteral("Upload failed: Could not read the file: ")));
     QVERIFY(browser.uploadProgress().at(0).isCompleted() && browser.uploadProgress().at(2).isCompleted());
-    QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\nmissing.txt: Could not read")),
+    // The line names the file once, before why.
+    QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\nmissing.txt: Could not read the file: ")),
              qPrintable(*browser.uploadReport()));
+    QCOMPARE(browser.uploadReport()->count(QStringLiteral("missing.txt")), 1);
     QStringList keys;
     for (const R2FileItem &item : browser.sortedFiles())
         keys << item.key;

@@ -4439,7 +4439,7 @@ void TestFileStorageViews::aFolderOverTakenNamesAsks()
     TakenNameAnswerer answerer(answer, forAll);
     view.handleFolderChosen({local.filePath(QStringLiteral("set"))});
     QTRY_COMPARE(answerer.questions.size(), questions);
-    QCOMPARE(answerer.questions.first(), QStringLiteral("“set/a.txt” already exists in this folder."));
+    QCOMPARE(answerer.questions.first(), QStringLiteral("“a.txt” already exists in the folder “set”."));
     if (forAll)
         QCOMPARE(answerer.forAllOffered,
                  QStringList{QStringLiteral("Do the same for the other file whose name is taken")});

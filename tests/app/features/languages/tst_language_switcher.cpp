@@ -649,6 +649,22 @@ private slots:
         QVERIFY(sheet->isVisible());
         QTest::keyClick(field, Qt::Key_Backspace);
         QVERIFY(sheet->searchBar()->hint().isEmpty());
+        // Nor does it outlive the lists it counted: an addition builds them
+        // anew, with other cards than the Enter saw.
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!sheet->searchBar()->hint().isEmpty());
+        AvailableLanguageCard *toAdd = sheet->availableCards().value(0);
+        QVERIFY(toAdd);
+        const QString added = toAdd->locale();
+        QVERIFY(testing::clickWhenReachable(toAdd));
+        QTRY_VERIFY(languages->isPendingAddition(added));
+        QTRY_VERIFY(activeCard(sheet, added));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(sheet->searchBar()->hint().isEmpty(), qPrintable(sheet->searchBar()->hint()));
+        languages->discardChanges();
+        QTRY_VERIFY(!activeCard(sheet, added));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
 
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(testing::runQueuedWork());
@@ -1089,6 +1105,47 @@ private slots:
         QVERIFY(!picksAgain || !availableCard(sheet, aimed));
         QCOMPARE(sheet->addBadgeText(), picksAgain ? QStringLiteral("36 languages") : QStringLiteral("37 languages"));
         QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // The card kept under the pointer for a language just added is no card
+    // to press: it says Added, shows no hover as the pointer moves on it, no
+    // hand, and a click on it adds nothing more.
+    void theCardKeptForAPickReadsAsAdded()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const QList<AvailableLanguageCard *> cards = sheet->availableCards();
+        QVERIFY(!cards.isEmpty());
+        testing::scrollIntoView(cards[0]);
+        QTRY_VERIFY(testing::reachable(cards[0]));
+        QVERIFY(testing::runQueuedWork());
+        const QString picked = cards[0]->locale();
+        const QPoint spot = cards[0]->mapToGlobal(cards[0]->rect().center());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(availableCard(sheet, picked) && availableCard(sheet, picked)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        const QPoint onIt = spot + QPoint(10, 3);
+        QTest::mouseMove(sheet, sheet->mapFromGlobal(onIt));
+        QTRY_COMPARE(QCursor::pos(), onIt);
+        QVERIFY(testing::runQueuedWork());
+        AvailableLanguageCard *kept = availableCard(sheet, picked);
+        QVERIFY(kept && kept->showsAdded());
+        QCOMPARE(languageAt(sheet, onIt), picked);
+        QVERIFY(!kept->isHovered());
+        QVERIFY(kept->cursor().shape() != Qt::PointingHandCursor);
+        QStringList texts;
+        for (QLabel *label : kept->findChildren<QLabel *>())
+            texts.append(label->text());
+        QVERIFY2(texts.contains(QStringLiteral("Added")), qPrintable(texts.join(QLatin1Char('|'))));
+        const qsizetype activeBefore = sheet->activeCards().size();
+        QWindow *sheetWindow = sheet->windowHandle();
+        QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(onIt));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(sheet->activeCards().size(), activeBefore);
+        QVERIFY(languages->isPendingAddition(picked));
     }
 
     // A search typed while the pointer rests on a language just added keeps

@@ -516,7 +516,8 @@ private slots:
         QTest::mouseClick(view.buildCards()[1], Qt::LeftButton, {}, QPoint(40, 20));
         QTRY_VERIFY(view.buildCards().size() == 2 && view.buildCards()[1]->isSelected());
         QVERIFY(!view.buildCards()[0]->isSelected());
-        QCOMPARE(view.currentBuildTitle(), u"Current Build: 8"_qs);
+        // The version still has build 7 until the save: 8 is the choice.
+        QCOMPARE(view.currentBuildTitle(), u"Current Build: 7 (8 chosen, not saved yet)"_qs);
         QTRY_VERIFY(bar->isVisible());
 
         auto *version = qobject_cast<QLineEdit *>(view.versionNumberRow()->inputWidget());
@@ -544,6 +545,7 @@ private slots:
         QVERIFY(bar->saveButton()->isEnabled());
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!entity.hasUnsavedChanges());
+        QTRY_COMPARE(view.currentBuildTitle(), u"Current Build: 8"_qs);
         const auto requests = m_asc.server->requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].path, u"/v1/appStoreVersions/v-1"_qs);

@@ -1086,6 +1086,29 @@ private slots:
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
     }
 
+    // A card added while the pointer rests on the first card is not hovered where it
+    // lands: the hover, and the delete button with it, stays with what the pointer is on.
+    void aCardAddedUnderAStillPointerTakesNoHover()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotCard *first = grid()->cards().first();
+        const QPoint rest = first->mapToGlobal(QPoint(first->width() / 4, first->height() / 4));
+        QTest::mouseMove(first, first->mapFromGlobal(rest));
+        QTRY_COMPARE(QCursor::pos(), rest);
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("added.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        ScreenshotCard *added = grid()->cards().last();
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), rest);
+        QVERIFY(!added->geometry().contains(added->parentWidget()->mapFromGlobal(rest)));
+        QVERIFY(!added->isHovered());
+        QVERIFY(!added->deleteButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(added->screenshot()->isCompleted(), 20000);
+        QVERIFY(!added->isHovered());
+    }
+
     // A card waiting for its upload to start shimmers as one uploading does, and the
     // shimmer stops with the wait, however it ends.
     void aPendingCardShimmersUntilItEnds_data()
