@@ -1156,8 +1156,8 @@ private slots:
     }
 
     // The display types of a version without sets come in while the pointer rests on the add
-    // card: the picker above it takes its loaded shape, and the card stays under the pointer in every frame, hovered,
-    // so that the click the user aimed at it opens its file chooser.
+    // card: the picker above it takes its loaded shape, and the card stays under the pointer
+    // in every frame, hovered, so that the click the user aimed at it opens its file chooser.
     void theAddCardStaysUnderAPointerAtRestWhileTheTypesComeIn()
     {
         const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
@@ -1199,7 +1199,7 @@ private slots:
             }
         } frames;
         frames.card = add;
-        frames.place = add->mapToGlobal(add->rect().center());
+        frames.place = at;
         qApp->installEventFilter(&frames);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->appScreenshots()->isLoadingAvailableTypes(), 10000);
         QTRY_VERIFY(screen->editor()->picker()->optionsStrip()->isVisible());
