@@ -93,6 +93,11 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
 void AppScreenshotsView::updateLocalization()
 {
     const std::optional<QString> locale = m_entity->shownLocale();
+    // The line keeps its room while the screenshots load and the language becomes known:
+    // it coming in then moved the picker and the grid under the pointer.
+    QSizePolicy policy = m_localization->sizePolicy();
+    policy.setRetainSizeWhenHidden(!locale && m_entity->isLoadingAvailableTypes());
+    m_localization->setSizePolicy(policy);
     m_localization->setVisible(locale.has_value());
     if (!locale)
         return;

@@ -164,6 +164,10 @@ DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreensh
     m_optionsStrip->setObjectName(QStringLiteral("screenSizeOptions"));
     choices->addWidget(m_optionsStrip);
     m_column->addWidget(m_choices);
+    // The loading row stands in for the tabs and options at their height: the types
+    // arriving then move nothing below the picker, the add card under a pointer at rest
+    // least of all.
+    m_loadingRow->setMinimumHeight(m_choices->sizeHint().height());
 
     connect(m_entity.get(), &AppScreenshots::loadingChanged, this, &DeviceAndScreenSizePicker::refresh);
     connect(m_entity.get(), &AppScreenshots::allScreenshotsByTypeChanged, this, &DeviceAndScreenSizePicker::refresh);

@@ -23,6 +23,7 @@
 #include "screenshot_fixture.h"
 #include "screenshot_management_section.h"
 #include "screenshots_grid.h"
+#include "layout_now.h"
 #include "tween.h"
 #include "wait_for.h"
 
@@ -226,7 +227,8 @@ private slots:
         // These lay out their own sets.
         const QByteArray test(QTest::currentTestFunction());
         if (test == "aVersionWithoutSetsGetsItsFirstScreenshot" || test == "aReadOnlyVersionOffersNothingThatWrites" ||
-            test == "aDeviceTabShowsThatDevicesScreenshots" || test == "theStripKeepsItsOrderAcrossDevices")
+            test == "aDeviceTabShowsThatDevicesScreenshots" || test == "theStripKeepsItsOrderAcrossDevices" ||
+            test == "theAddCardStaysUnderAPointerAtRestWhileTheTypesComeIn")
             return;
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
                   {QStringLiteral("s1"), QStringLiteral("s2")});
@@ -1174,6 +1176,70 @@ private slots:
         testing::leave(add, screen->editor()->picker());
         QTRY_COMPARE(add->cardScale(), 1.0);
         QCOMPARE(add->shadow().blur, radius);
+    }
+
+    // The display types of a version without sets come in while the pointer rests on the add
+    // card: the picker above it takes its loaded shape, and the card stays under the pointer
+    // in every frame, hovered, so that the click the user aimed at it opens its file chooser.
+    void theAddCardStaysUnderAPointerAtRestWhileTheTypesComeIn()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->setLatency(std::chrono::milliseconds(1500), sets);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QVERIFY(screen->appScreenshots()->isLoadingAvailableTypes());
+        QTRY_VERIFY(grid()->addCard() && grid()->addCard()->isVisible());
+        QPointer<AddScreenshotCard> add = grid()->addCard();
+        // A window of a laptop's size, the card scrolled into sight as the user does.
+        screen->resize(900, 600);
+        kit::layOutNow(screen.get());
+        testing::scrollIntoView(add);
+        kit::layOutNow(screen.get());
+        const QPoint at = add->mapToGlobal(add->rect().center());
+        // Moved there through the window, as the system moves it: a move to where the
+        // pointer is already is none.
+        QTest::mouseMove(screen->window()->windowHandle(), screen->window()->mapFromGlobal(at));
+        QCursor::setPos(at);
+        QTRY_VERIFY(add->isHovered());
+        QVERIFY2(screen->appScreenshots()->isLoadingAvailableTypes(), "the types came in before the pointer rested");
+
+        // Every frame painted from here on shows the card under the pointer, as high as it was
+        // (sideways it eases along as it grows under the pointer).
+        struct Frames : QObject {
+            QPointer<AddScreenshotCard> card;
+            QPoint place;
+            QStringList strays;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::Paint || !card || !card->isVisible())
+                    return false;
+                const QPoint middle = card->mapToGlobal(card->rect().center());
+                const QString stray = QStringLiteral("its middle at %1,%2").arg(middle.x()).arg(middle.y());
+                const bool under = card->rect().contains(card->mapFromGlobal(place));
+                if ((!under || std::abs(middle.y() - place.y()) > 1) && (strays.isEmpty() || strays.last() != stray))
+                    strays.append(stray);
+                return false;
+            }
+        } frames;
+        frames.card = add;
+        frames.place = at;
+        qApp->installEventFilter(&frames);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->appScreenshots()->isLoadingAvailableTypes(), 10000);
+        QTRY_VERIFY(screen->editor()->picker()->optionsStrip()->isVisible());
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(screen.get());
+        qApp->removeEventFilter(&frames);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(frames.strays.isEmpty(), qPrintable(frames.strays.join(u", ")));
+        QVERIFY(add && add == grid()->addCard());
+        QVERIFY(add->isHovered());
+
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        QWidget *window = screen->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(at));
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog"))));
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->reject();
     }
 
     // No set at all: every device of the iOS version can get its set, and the first file
