@@ -354,7 +354,9 @@ UnifiedChangeTracker::Submission::~Submission()
     // Told before the tracker lets go: its listeners read it then.
     m_tracker->m_submissionName.clear();
     m_tracker->m_lastSucceeded = m_succeeded;
-    m_tracker->m_lastNote = m_succeeded == true ? m_note : QString();
+    // Kept whatever ended the save: what it could keep only in part stays
+    // true beside a stop or a later failure too.
+    m_tracker->m_lastNote = m_note;
     m_tracker->setSubmitting(false);
 }
 

@@ -127,8 +127,8 @@ public:
         Submission &operator=(const Submission &) = delete;
         // How the work held ended, for whoever looks once the tracker lets go.
         void setSucceeded(bool succeeded);
-        // What a submission that succeeded could keep only in part, in the
-        // user's words, for whoever tells how it ended.
+        // What the submission could keep only in part of what went through,
+        // in the user's words, for whoever tells how it ended.
         void setNote(const QString &note) { m_note = note; }
 
     private:
@@ -155,7 +155,7 @@ public:
     // How the last submission ended: none while one runs, nor when whoever
     // held it did not say.
     std::optional<bool> lastSubmissionSucceeded() const { return m_lastSucceeded; }
-    // The note of the last submission that succeeded; empty while one runs.
+    // The note of the last submission, however it ended; empty while one runs.
     const QString &lastSubmissionNote() const { return m_lastNote; }
     // Within `submission`: saves every changed entity, or only those of
     // `entityIds`, concurrently, and tells how each save ended, in

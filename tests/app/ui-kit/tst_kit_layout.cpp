@@ -116,13 +116,19 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("stacked");
-        QTest::newRow("side by side") << 400 << false;
-        QTest::newRow("stacked") << 250 << true;
+        // The width the row first stands at, stacked, when its stacked gap
+        // is set only then; none when it is set before the row shows.
+        QTest::addColumn<int>("stackedGapSetAt");
+        QTest::newRow("side by side") << 400 << false << 0;
+        QTest::newRow("stacked") << 250 << true << 0;
+        QTest::newRow("side by side, the stacked gap set while it stood stacked") << 400 << false << 250;
+        QTest::newRow("stacked, its gap set while it stood stacked") << 250 << true << 250;
     }
     void aStackingRowKeepsAGapForEachWay()
     {
         QFETCH(int, width);
         QFETCH(bool, stacked);
+        QFETCH(int, stackedGapSetAt);
         QWidget page;
         auto *column = new QVBoxLayout(&page);
         column->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +136,8 @@ private slots:
         auto *row = new kit::StackingRowLayout(body);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(40);
-        row->setStackedSpacing(20);
+        if (!stackedGapSetAt)
+            row->setStackedSpacing(20);
         QWidget *items[2];
         for (QWidget *&item : items) {
             item = new QWidget;
@@ -141,14 +148,21 @@ private slots:
         row->addStretch(1);
         column->addWidget(body);
         column->addStretch(1);
+        if (stackedGapSetAt) {
+            page.resize(stackedGapSetAt, 400);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            QTRY_VERIFY(items[1]->y() > items[0]->y());
+            row->setStackedSpacing(20);
+        }
         page.resize(width, 400);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QTRY_COMPARE(items[1]->y() > items[0]->y(), stacked);
         if (stacked)
-            QCOMPARE(items[1]->y() - items[0]->geometry().bottom() - 1, 20);
+            QTRY_COMPARE(items[1]->y() - items[0]->geometry().bottom() - 1, 20);
         else
-            QCOMPARE(items[1]->x() - items[0]->geometry().right() - 1, 40);
+            QTRY_COMPARE(items[1]->x() - items[0]->geometry().right() - 1, 40);
         QCOMPARE(body->height(), row->heightForWidth(width));
         QCOMPARE(body->height(), stacked ? 80 : 30);
     }

@@ -113,6 +113,18 @@ private:
     Confirmation m_found;
 };
 
+// A section whose save the user stops where it asks them.
+class StoppedEntity : public FakeEntity {
+public:
+    QString entityId() const override { return QStringLiteral("marks"); }
+    QString entityName() const override { return QStringLiteral("Marks"); }
+    QCoro::Task<void> saveChanges() override
+    {
+        throw SaveEndedByChoice();
+        co_return;
+    }
+};
+
 } // namespace
 
 class TstTrackedFormContainer : public QObject {
@@ -1148,10 +1160,12 @@ private slots:
         QTest::addColumn<int>("unconfirmed");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("noted");
+        QTest::addColumn<bool>("stopped");
         QTest::newRow("the rest saved, late, with an edit since")
-            << false << 0 << int(SaveOutcome::Kind::saved) << true;
-        QTest::newRow("the rest failed") << false << 1 << int(SaveOutcome::Kind::failed) << true;
-        QTest::newRow("the first step failed") << true << 1 << int(SaveOutcome::Kind::failed) << false;
+            << false << 0 << int(SaveOutcome::Kind::saved) << true << false;
+        QTest::newRow("the rest failed") << false << 1 << int(SaveOutcome::Kind::failed) << true << false;
+        QTest::newRow("the first step failed") << true << 1 << int(SaveOutcome::Kind::failed) << false << false;
+        QTest::newRow("stopped by choice") << false << 0 << int(SaveOutcome::Kind::endedByChoice) << true << true;
     }
     void theFirstStepsNoteIsToldWhateverFollows()
     {
@@ -1159,6 +1173,7 @@ private slots:
         QFETCH(int, unconfirmed);
         QFETCH(int, kind);
         QFETCH(bool, noted);
+        QFETCH(bool, stopped);
         const QString note = QStringLiteral("Saved. The marks could not be kept.");
         auto tracker =
             std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
@@ -1169,6 +1184,11 @@ private slots:
         auto names = std::make_shared<UnansweredEntity>(QStringLiteral("names"), QStringLiteral("Names"), found);
         tracker->registerEntity(names);
         names->name.setWrappedValue(QStringLiteral("New"));
+        auto marks = std::make_shared<StoppedEntity>();
+        if (stopped) {
+            tracker->registerEntity(marks);
+            marks->name.setWrappedValue(QStringLiteral("Kept"));
+        }
         TrackedSaveParts parts;
         parts.first = [firstFails]() -> QCoro::Task<std::optional<SaveOutcome>> {
             if (firstFails)
@@ -1186,7 +1206,9 @@ private slots:
         QCOMPARE(asked, noted ? 1 : 0);
         if (!firstFails)
             QCOMPARE(names->saveCalls, 1);
-        QCOMPARE(tracker->lastSubmissionNote(), outcome.succeeded() ? note : QString());
+        // Kept for whoever tells how the save ended, whatever ended it: a
+        // note told only inside the outcome's message would go with it.
+        QCOMPARE(tracker->lastSubmissionNote(), noted ? note : QString());
     }
 
     // Every card in a narrow column gives most of its padding to what it

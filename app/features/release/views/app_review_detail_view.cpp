@@ -322,8 +322,8 @@ void ModernReviewVersionRow::paintEvent(QPaintEvent *)
 }
 
 AppReviewDetailView::AppReviewDetailView(EnvironmentValues environment, QWidget *parent)
-    : AppOverviewScreen(std::move(environment), QStringLiteral("App Review"),
-                        QStringLiteral("Monitor your app's review status and manage submission details."),
+    : AppOverviewScreen(std::move(environment), tr("App Review"),
+                        tr("Monitor your app's review status and manage submission details."),
                         QStringLiteral("checkmark.seal"), parent)
 {
 }
@@ -424,10 +424,10 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
         statusColumn->addLayout(timeline);
     }
     body->addWidget(new ModernSection(
-        QStringLiteral("Review Status"), QStringLiteral("Current status of your app review process"),
+        tr("Review Status"), tr("Current status of your app review process"),
         QStringLiteral("checkmark.circle"), theme::color(ColorRole::Green),
-        new ModernCard(QStringLiteral("Current Review Status"),
-                       QStringLiteral("Your app's current position in the review process."), statusContent)));
+        new ModernCard(tr("Current Review Status"),
+                       tr("Your app's current position in the review process."), statusContent)));
 
     // Version history.
     auto *versionsContent = new QWidget;
@@ -443,15 +443,15 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
         versionsColumn->addWidget(
             makeLabel(tr("No versions yet."), TextStyle::Subheadline, theme::color(ColorRole::SecondaryText)));
     body->addWidget(new ModernSection(
-        QStringLiteral("Version History"), QStringLiteral("Track review status across different app versions"),
+        tr("Version History"), tr("Track review status across different app versions"),
         QStringLiteral("clock.arrow.circlepath"), theme::color(ColorRole::Blue),
-        new ModernCard(QStringLiteral("Version History"),
-                       QStringLiteral("Review status for all submitted versions of your app."), versionsContent)));
+        new ModernCard(tr("Version History"),
+                       tr("Review status for all submitted versions of your app."), versionsContent)));
 
     // Review information.
     const AppStore::AppInfoPtr info = app ? app->appInfo() : nullptr;
     auto *information = new ModernInfoSection(
-        QStringLiteral("App Details"), QStringLiteral("app.badge"), theme::color(ColorRole::Blue),
+        tr("App Details"), QStringLiteral("app.badge"), theme::color(ColorRole::Blue),
         {{tr("Age Rating"), ageRatingText(info ? info->appStoreAgeRating() : std::nullopt),
           QStringLiteral("person.crop.circle.badge.checkmark"), theme::color(ColorRole::Green)},
          {tr("Content Rights"), contentRightsText(app ? app->contentRightsDeclaration() : std::nullopt),
@@ -482,10 +482,10 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
     informationColumn->addWidget(information);
     informationColumn->addWidget(compliance);
     body->addWidget(new ModernSection(
-        QStringLiteral("Review Information"), QStringLiteral("Detailed information about your app review"),
+        tr("Review Information"), tr("Detailed information about your app review"),
         QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Purple),
-        new ModernCard(QStringLiteral("Review Information"),
-                       QStringLiteral("Detailed information about your app's review process and requirements."),
+        new ModernCard(tr("Review Information"),
+                       tr("Detailed information about your app's review process and requirements."),
                        informationContent)));
 }
 

@@ -88,8 +88,8 @@ void ModernTestingGroupRow::paintEvent(QPaintEvent *)
 
 AppTestFlightDetailView::AppTestFlightDetailView(EnvironmentValues environment, QWidget *parent)
     : AppOverviewScreen(
-          std::move(environment), QStringLiteral("TestFlight"),
-          QStringLiteral("Manage your beta testing and distribute builds to internal and external testers."),
+          std::move(environment), tr("TestFlight"),
+          tr("Manage your beta testing and distribute builds to internal and external testers."),
           QStringLiteral("paperplane"), parent)
 {
 }
@@ -161,10 +161,10 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
         groupsContent->layout()->addWidget(
             makeLabel(tr("No testing groups yet."), TextStyle::Subheadline, theme::color(ColorRole::SecondaryText)));
     body->addWidget(new ContentSection(
-        QStringLiteral("Testing Groups"), QStringLiteral("Organize your beta testers into groups"),
+        tr("Testing Groups"), tr("Organize your beta testers into groups"),
         QStringLiteral("person.3"), theme::color(ColorRole::Green),
-        new ModernCard(QStringLiteral("Testing Groups"),
-                       QStringLiteral("Manage your beta testing groups and their access to builds."), groupsContent)));
+        new ModernCard(tr("Testing Groups"),
+                       tr("Manage your beta testing groups and their access to builds."), groupsContent)));
 
     // Beta app review of the newest build.
     const std::optional<QString> review = newest ? newest->betaReviewState : std::nullopt;
@@ -192,10 +192,10 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
                                           review ? review->toLower() : QStringLiteral("not_submitted"));
     reviewRow->setObjectName(QStringLiteral("betaReviewStatus"));
     body->addWidget(
-        new ContentSection(QStringLiteral("Beta App Review"), QStringLiteral("Review status for beta distribution"),
+        new ContentSection(tr("Beta App Review"), tr("Review status for beta distribution"),
                            QStringLiteral("checkmark.seal"), theme::color(ColorRole::Orange),
-                           new ModernCard(QStringLiteral("Beta App Review"),
-                                          QStringLiteral("Review status for your beta app distribution."), reviewRow)));
+                           new ModernCard(tr("Beta App Review"),
+                                          tr("Review status for your beta app distribution."), reviewRow)));
 
     // Test information, in the app's primary language where there is one.
     std::optional<BetaTestingOverview::Localization> localization;
@@ -219,10 +219,10 @@ void AppTestFlightDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &
          {tr("Public Link"), publicLink ? tr("Enabled") : tr("Disabled"), QStringLiteral("link"),
           theme::color(ColorRole::Green)}}));
     body->addWidget(new ContentSection(
-        QStringLiteral("Test Information"), QStringLiteral("Configuration and settings for beta testing"),
+        tr("Test Information"), tr("Configuration and settings for beta testing"),
         QStringLiteral("gear"), theme::color(ColorRole::Purple),
-        new ModernCard(QStringLiteral("Test Information"),
-                       QStringLiteral("Configuration and settings for your beta testing program."), information)));
+        new ModernCard(tr("Test Information"),
+                       tr("Configuration and settings for your beta testing program."), information)));
 }
 
 } // namespace tessaro

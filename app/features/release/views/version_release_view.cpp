@@ -327,8 +327,8 @@ void VersionReleaseView::refreshHeader()
         return;
     const std::optional<AppBuild> &primary = m_entity->primaryBuild.wrappedValue();
     const QString number =
-        primary && primary->attributes.version ? *primary->attributes.version : QStringLiteral("None");
-    m_headerTitle->setText(QStringLiteral("Current Build: ") + number);
+        primary && primary->attributes.version ? *primary->attributes.version : tr("None");
+    m_headerTitle->setText(tr("Current Build: %1").arg(number));
     // No build attached: App Review will not take the version, say so here.
     const vantro::ValidationResult result = m_entity->primaryBuild.validationResult();
     QString text = result.message();
@@ -574,8 +574,9 @@ QString VersionReleaseView::dateWarning() const
 QWidget *makeVersionReleaseSectionView(VersionRelease *entity, bool canEdit, QWidget *parent)
 {
     return new AppStoreContentSection(
-        QStringLiteral("Version & Release"),
-        QStringLiteral("Configure version information and release settings for your app."), QStringLiteral("app.badge"),
+        VersionReleaseView::tr("Version & Release"),
+        VersionReleaseView::tr("Configure version information and release settings for your app."),
+        QStringLiteral("app.badge"),
         theme::color(ColorRole::Green), new VersionReleaseView(entity, canEdit), parent);
 }
 

@@ -121,6 +121,26 @@ private:
     std::function<bool()> m_saving;
 };
 
+// Hands each event `watched` receives to `seen`, as it comes.
+class EventWatch final : public QObject {
+public:
+    EventWatch(QObject *watched, std::function<void(QObject *, QEvent *)> seen)
+        : m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
+
 } // namespace
 
 class TstAppInformationScreen : public QObject {
@@ -1415,6 +1435,45 @@ private slots:
         const QPoint awayAt(away->width() / 2, 10);
         const QPoint onPrompt = prompt->rect().center();
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        const auto atRest = [&] {
+            return prompt->isVisible() && !prompt->graphicsEffect() &&
+                   prompt->messageText() == QStringLiteral("Your changes are saved.") &&
+                   prompt->statusSymbol()->isVisible();
+        };
+        auto *rest = prompt->findChild<QTimer *>(QStringLiteral("savedLineRest"));
+        auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(rest && line);
+        // What the prompt showed, in the order it did, watched from before
+        // the save: on a busy machine the rest may be over before the test
+        // could look.
+        QStringList seen;
+        bool restOver = false;
+        bool typed = false;
+        // While the line rests the screen does no work: only the rest's own
+        // single timer fires. Counted once what the answer queued is done.
+        testing::IdleWorkCounter work(screen.get());
+        int workAtRest = -1;
+        connect(rest, &QTimer::timeout, &work, [&] {
+            restOver = true;
+            workAtRest = work.total();
+            seen.append(QStringLiteral("rest over"));
+        });
+        EventWatch watchPrompt(prompt, [&](QObject *, QEvent *event) {
+            if (event->type() == QEvent::Hide)
+                seen.append(QStringLiteral("hidden"));
+        });
+        EventWatch watchLine(line, [&](QObject *, QEvent *event) {
+            if (event->type() != QEvent::Paint || restOver || finished.isEmpty() || !atRest() ||
+                seen.contains(QStringLiteral("at rest")))
+                return;
+            seen.append(QStringLiteral("at rest"));
+            if (then == QLatin1String("edit"))
+                // Typed while the line rests, as soon as the user could.
+                QTimer::singleShot(0, row, [&] {
+                    QTest::keyClicks(row->inputWidget(), QStringLiteral(" calm"));
+                    typed = true;
+                });
+        });
         if (byKey) {
             QTest::mouseMove(away, awayAt);
             QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
@@ -1429,20 +1488,13 @@ private slots:
             QTest::mouseMove(prompt, onPrompt);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(finished.first().first().toBool());
-        // The answer handled and what it queued done: the prompt stands
-        // still, saying the save went well.
-        QVERIFY(testing::runQueuedWork());
-        const auto atRest = [&] {
-            return prompt->isVisible() && !prompt->graphicsEffect() &&
-                   prompt->messageText() == QStringLiteral("Your changes are saved.") &&
-                   prompt->statusSymbol()->isVisible();
-        };
-        QVERIFY2(atRest(), qPrintable(prompt->messageText()));
-        auto *rest = prompt->findChild<QTimer *>(QStringLiteral("savedLineRest"));
-        QVERIFY(rest);
+        // The prompt stood still, saying the save went well, before its rest
+        // was over.
+        QTRY_VERIFY2_WITH_TIMEOUT(!seen.isEmpty(), qPrintable(prompt->messageText()), 10000);
+        QCOMPARE(seen.first(), QStringLiteral("at rest"));
 
         if (then == QLatin1String("edit")) {
-            QTest::keyClicks(row->inputWidget(), QStringLiteral(" calm"));
+            QTRY_VERIFY(typed);
             // At once, where it stands: no slide away and back.
             QVERIFY(prompt->isVisible() && !prompt->graphicsEffect());
             QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to %1.")
@@ -1452,16 +1504,18 @@ private slots:
             QVERIFY(!rest->isActive());
             QVERIFY(testing::runQueuedWork());
             QVERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+            QCOMPARE(seen, QStringList{QStringLiteral("at rest")});
             return;
         }
-        // While the line rests the screen does no work: only the rest's own
-        // single timer fires.
-        testing::IdleWorkCounter work(screen.get());
-        int workAtRest = -1;
-        connect(rest, &QTimer::timeout, &work, [&] { workAtRest = work.total(); });
-        QVERIFY(rest->isActive());
+        QVERIFY(testing::runQueuedWork());
+        // Where the machine let the rest pass meanwhile, there was no rest
+        // left to count in.
+        const bool countedAtRest = !restOver;
+        if (countedAtRest)
+            work.reset();
         QTRY_VERIFY_WITH_TIMEOUT(workAtRest >= 0, 10000);
-        QVERIFY2(workAtRest <= 2, qPrintable(work.summary()));
+        if (countedAtRest)
+            QVERIFY2(workAtRest <= 2, qPrintable(work.summary()));
         if (then == QLatin1String("hover")) {
             // Its time is up, but the pointer is on it.
             QVERIFY(testing::runQueuedWork());
@@ -1469,6 +1523,7 @@ private slots:
             QTest::mouseMove(away, awayAt);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
+        QCOMPARE(seen, (QStringList{QStringLiteral("at rest"), QStringLiteral("rest over"), QStringLiteral("hidden")}));
         QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
     }
 

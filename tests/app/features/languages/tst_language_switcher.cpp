@@ -2304,6 +2304,73 @@ private slots:
         fixture.stop();
     }
 
+    // The card kept in place for a language just picked, under the pointer
+    // resting on it, says "Added" and stays off through a save that runs
+    // meanwhile, also once that save has ended: it has nothing left to add,
+    // and a click on it does nothing.
+    void aKeptAddedCardStaysOffThroughASave_data()
+    {
+        QTest::addColumn<bool>("languagesSave");
+        QTest::newRow("another section's save") << false;
+        QTest::newRow("the languages' own save, failed") << true;
+    }
+    void aKeptAddedCardStaysOffThroughASave()
+    {
+        QFETCH(bool, languagesSave);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        auto other = std::make_shared<FakeEntity>();
+        other->gated = true;
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(other);
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        AvailableLanguageCard *card = sheet->availableCards().constFirst();
+        QTRY_VERIFY(testing::reachable(card));
+        const QString picked = card->locale();
+        const QPoint spot = card->mapToGlobal(card->rect().center());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(availableCard(sheet, picked) && availableCard(sheet, picked)->showsAdded());
+        QVERIFY(!availableCard(sheet, picked)->isEnabled());
+
+        std::optional<QCoro::Task<kit::SaveOutcome>> save;
+        if (languagesSave) {
+            // Saved from the keyboard: the pointer stays at rest on the card.
+            fixture.server->setLatency(std::chrono::milliseconds(500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+            fixture.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 500);
+            QTest::keySequence(sheet->windowHandle(), QKeySequence::Save);
+        } else {
+            other->name.setWrappedValue(QStringLiteral("New"));
+            save.emplace(kit::saveTrackedChanges(tracker, QStringList{other->entityId()}));
+        }
+        QTRY_VERIFY(languages->isSaveRunning());
+        QVERIFY(testing::runQueuedWork());
+        if (!languagesSave)
+            emit other->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        AvailableLanguageCard *kept = availableCard(sheet, picked);
+        QVERIFY(kept && kept->showsAdded());
+        QVERIFY(!kept->isEnabled());
+        QVERIFY(kept->toolTip().isEmpty());
+        const QString badge = sheet->addBadgeText();
+        QWindow *sheetWindow = sheet->windowHandle();
+        QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(languages->isPendingAddition(picked));
+        QCOMPARE(sheet->addBadgeText(), badge);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
     // Set as Primary asked while no save ran and confirmed once one runs
     // (the store answering late) changes nothing: the sheet says on its
     // status line what was not done, and the save goes on as it began.
