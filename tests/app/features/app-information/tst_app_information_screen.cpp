@@ -1511,8 +1511,20 @@ private slots:
         // Where the machine let the rest pass meanwhile, there was no rest
         // left to count in.
         const bool countedAtRest = !restOver;
-        if (countedAtRest)
+        if (countedAtRest) {
+            // Counted from a settled screen: on a busy machine what the answer
+            // set going (the layout and repaints of the line's change) may
+            // still be under way once the queue first runs dry. A screen
+            // that never settles while the line rests is busy all through it.
+            bool settled = false;
+            while (!restOver && !settled) {
+                work.reset();
+                QTest::qWait(50);
+                settled = !restOver && work.total() == 0;
+            }
+            QVERIFY2(settled, qPrintable(QStringLiteral("busy all through the rest: ") + work.summary()));
             work.reset();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(workAtRest >= 0, 10000);
         if (countedAtRest)
             QVERIFY2(workAtRest <= 2, qPrintable(work.summary()));

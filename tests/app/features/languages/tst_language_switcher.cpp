@@ -2674,12 +2674,20 @@ private slots:
         fixture.stop();
     }
 
-    // Right after a click on a card that adds a language, the lists are
-    // built again and the card clicked is gone with them: the keyboard stays
-    // on the language added, in its card built anew. The Save key, pressed
-    // to the sheet, saves the sheet the user is in.
-    void theSaveKeySavesTheSheetRightAfterACardIsClicked()
+    // Right after a card adds a language, the lists are built again and the
+    // card picked is gone with them: the keyboard stays on the language
+    // added, in its card built anew among the version's languages, whether
+    // the card was clicked or picked by keys under a resting pointer. The
+    // Save key, pressed to the sheet, saves the sheet the user is in.
+    void theSaveKeySavesTheSheetRightAfterACardIsPicked_data()
     {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("keys, the pointer resting on it") << true;
+    }
+    void theSaveKeySavesTheSheetRightAfterACardIsPicked()
+    {
+        QFETCH(bool, byKeys);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -2697,7 +2705,15 @@ private slots:
         QTRY_VERIFY(!sheet->availableCards().isEmpty());
         AvailableLanguageCard *first = sheet->availableCards().first();
         const QString added = first->locale();
-        QVERIFY(testing::clickWhenReachable(first));
+        if (byKeys) {
+            testing::scrollIntoView(first);
+            QCursor::setPos(first->mapToGlobal(first->rect().center()));
+            QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+            QVERIFY(testing::tabTo(first, Qt::Key_Down));
+            QTest::keyClick(first, Qt::Key_Space);
+        } else {
+            QVERIFY(testing::clickWhenReachable(first));
+        }
         QTRY_VERIFY(languages->isPendingAddition(added));
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
@@ -2705,6 +2721,7 @@ private slots:
         QWidget *focused = QApplication::focusWidget();
         QVERIFY(focused && sheet->isAncestorOf(focused));
         QCOMPARE(focused->accessibleName(), localeDisplayName(added));
+        QCOMPARE(focused, activeCard(sheet, added));
         fixture.server->clearRequests();
         QTest::keySequence(sheet->windowHandle(), QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 20000);

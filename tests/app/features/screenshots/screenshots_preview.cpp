@@ -216,6 +216,7 @@ int main(int argc, char *argv[])
 
     // Two files dropped: hold the service back a little so the upload can be seen.
     f.server->setLatency(std::chrono::milliseconds(1200), QStringLiteral("/v1/appScreenshots"));
+    const qsizetype before = screen.appScreenshots()->screenshots.wrappedValue().size();
     ScreenshotsGrid *grid = screen.editor()->management()->grid();
     drop(grid->addCard(), {phoneShot(f.files.filePath(QStringLiteral("widgets.png")), QColor(0x8e, 0x44, 0xad),
                                      QStringLiteral("Widgets")),
@@ -225,12 +226,18 @@ int main(int argc, char *argv[])
     qInfo("after drop: %d entries, message: %s", int(screen.appScreenshots()->screenshots.wrappedValue().size()),
           qPrintable(screen.editor()->management()->failureMessage()));
     grab(&screen, folder, QStringLiteral("02-uploading.png"));
-    (void)QTest::qWaitFor(
+    // The pictures after it are only worth looking at where the upload went
+    // through: one that did not fails the run.
+    const bool uploaded = QTest::qWaitFor(
         [&] {
             const auto &list = screen.appScreenshots()->screenshots.wrappedValue();
-            return std::all_of(list.begin(), list.end(), [](const AppScreenshotPtr &s) { return s->isCompleted(); });
+            return list.size() == before + 2 &&
+                   std::all_of(list.begin(), list.end(), [](const AppScreenshotPtr &s) { return s->isCompleted(); });
         },
         30000);
+    qInfo("upload: %s, %d entries, message: %s", uploaded ? "completed" : "not completed",
+          int(screen.appScreenshots()->screenshots.wrappedValue().size()),
+          qPrintable(screen.editor()->management()->failureMessage()));
     f.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appScreenshots"));
     QTest::qWait(300);
     grid->cards().at(1)->setHovered(true);
@@ -265,5 +272,5 @@ int main(int argc, char *argv[])
 
     images.stop();
     imageThread.join();
-    return 0;
+    return uploaded ? 0 : 1;
 }
