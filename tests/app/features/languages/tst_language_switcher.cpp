@@ -2417,7 +2417,7 @@ private slots:
         AvailableLanguageCard *kept = availableCard(sheet, picked);
         QVERIFY(kept && kept->showsAdded());
         QVERIFY(!kept->isEnabled());
-        QVERIFY(kept->toolTip().isEmpty());
+        QCOMPARE(kept->toolTip(), QStringLiteral("Added to Active Languages"));
         const QString badge = sheet->addBadgeText();
         QWindow *sheetWindow = sheet->windowHandle();
         QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
