@@ -4165,6 +4165,12 @@ private slots:
             attributes.insert(QStringLiteral("violenceCartoonOrFantasy"), QStringLiteral("FREQUENT_OR_INTENSE"));
             stored.insert(QStringLiteral("attributes"), attributes);
             m_asc.server->put(stored);
+            // The service rates the answers changed elsewhere as it rates any.
+            QJsonObject info = *m_asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"));
+            QJsonObject infoAttributes = info.value(QStringLiteral("attributes")).toObject();
+            infoAttributes.insert(QStringLiteral("appStoreAgeRating"), QStringLiteral("TWELVE_PLUS"));
+            info.insert(QStringLiteral("attributes"), infoAttributes);
+            m_asc.server->put(info);
         } else if (meanwhile == QLatin1String("read-back fails")) {
             m_asc.server->failNext(QStringLiteral("GET"),
                                    QStringLiteral("/v1/apps/%1/appInfos").arg(compliance->app()->id()), 500);
