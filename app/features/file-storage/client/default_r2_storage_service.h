@@ -136,9 +136,9 @@ public:
     // each record changes: a change costs the same in a batch of ten files
     // or of thousands, and nothing goes through every record to show one.
     struct Tally {
-        std::array<qsizetype, 6> states{};
+        std::array<qsizetype, kUploadStateCount> states{};
         // The same counts for the unsent records alone.
-        std::array<qsizetype, 6> unsentStates{};
+        std::array<qsizetype, kUploadStateCount> unsentStates{};
         qint64 bytesSent = 0;
         qint64 bytesTotal = 0;
         std::set<qsizetype> unsent;
