@@ -1,6 +1,9 @@
 #include "ai_enhancement_error.h"
 
 #include "ai_enhancement_entity.h"
+#include "service_failure.h"
+
+#include <QCoreApplication>
 
 namespace tessaro {
 
@@ -17,6 +20,16 @@ QString chatServiceName(const QString &baseURL)
     return chatServiceName(QUrl(baseURL.trimmed().isEmpty() ? defaultOpenAIEndpoint() : baseURL.trimmed()));
 }
 
+AIEnhancementError AIEnhancementError::noAnswer()
+{
+    return networkError(serviceFailureText(ServiceFailure::NoAnswer, serviceSubject()));
+}
+
+QString AIEnhancementError::serviceSubject()
+{
+    return QCoreApplication::translate("AIEnhancementError", "The service");
+}
+
 QString AIEnhancementError::describe(Kind kind, const QString &message, const QString &service)
 {
     // Another service than the public one is named by its address: an error
@@ -31,7 +44,8 @@ QString AIEnhancementError::describe(Kind kind, const QString &message, const QS
     case Kind::invalidURL:
         return named ? QStringLiteral("Invalid API URL for %1").arg(service) : QStringLiteral("Invalid OpenAI API URL");
     case Kind::noResponse:
-        return named ? QStringLiteral("No response from %1").arg(service) : QStringLiteral("No response from OpenAI API");
+        return named ? QStringLiteral("No response from %1").arg(service)
+                     : QStringLiteral("No response from OpenAI API");
     case Kind::rateLimitExceeded: return QStringLiteral("Rate limit exceeded. Please try again later.");
     case Kind::tokenLimitExceeded: return QStringLiteral("Token limit exceeded. Please shorten your input.");
     }

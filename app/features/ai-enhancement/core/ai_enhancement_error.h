@@ -37,6 +37,10 @@ public:
     {
         return AIEnhancementError(Kind::apiError, std::move(message), std::move(service));
     }
+    // The service gave no answer in time, said as every service says it.
+    static AIEnhancementError noAnswer();
+    // How a failure's text names the AI service as its subject.
+    static QString serviceSubject();
 
     Kind kind() const { return m_kind; }
     const QString &message() const { return m_message; }

@@ -5,7 +5,6 @@
 #include "chat_completion_client.h"
 #include "chat_error.h"
 #include "secret_store.h"
-#include "service_failure.h"
 #include "settings_store.h"
 #include "statistics_log.h"
 
@@ -218,7 +217,7 @@ QCoro::Task<int> LocalAIEnhancementRepository::testConnectionStatus(QString base
         if (error.kind() == chat::ChatError::Kind::Configuration)
             throw AIEnhancementError::configurationError(error.detail());
         if (error.kind() == chat::ChatError::Kind::Timeout)
-            throw AIEnhancementError::networkError(serviceFailureText(ServiceFailure::NoAnswer, QStringLiteral("The service")));
+            throw AIEnhancementError::noAnswer();
         throw AIEnhancementError::networkError(error.detail());
     }
     qCInfo(lcStatistics).noquote()

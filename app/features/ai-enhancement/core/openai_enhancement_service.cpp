@@ -40,7 +40,7 @@ AIEnhancementError translate(const chat::ChatError &error)
     switch (error.kind()) {
     case Kind::Configuration: return AIEnhancementError::configurationError(error.detail());
     case Kind::Transport: return AIEnhancementError::networkError(error.detail());
-    case Kind::Timeout: return AIEnhancementError::networkError(serviceFailureText(ServiceFailure::NoAnswer, QStringLiteral("The service")));
+    case Kind::Timeout: return AIEnhancementError::noAnswer();
     case Kind::Decoding:
         return AIEnhancementError::apiError(QStringLiteral("Failed to get response%1 (unreadable reply)").arg(from),
                                             service);
@@ -58,7 +58,7 @@ AIEnhancementError translate(const chat::ChatError &error)
     // A failing service refused nothing: the same request may pass later.
     if (failure == ServiceFailure::Unavailable)
         return AIEnhancementError::apiError(
-            serviceFailureText(ServiceFailure::Unavailable, QStringLiteral("The service"),
+            serviceFailureText(ServiceFailure::Unavailable, AIEnhancementError::serviceSubject(),
                                QStringLiteral(" (HTTP %1%2)")
                                    .arg(error.status())
                                    .arg(serviceMessage.isEmpty() ? QString() : QStringLiteral(": ") + serviceMessage)),

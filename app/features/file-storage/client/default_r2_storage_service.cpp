@@ -430,8 +430,6 @@ void DefaultR2StorageService::tallyRecord(qsizetype position, int sign)
         return;
     const auto state = std::size_t(record.state);
     m_tally.states.at(state) += sign;
-    m_tally.bytesSent += sign * record.uploadedBytes;
-    m_tally.bytesTotal += sign * record.totalBytes;
     const RecordRow row = rowOf(record);
     if (row == RecordRow::unsent)
         m_tally.unsentStates.at(state) += sign;
@@ -552,15 +550,16 @@ void DefaultR2StorageService::reportNotUploaded(const QUuid &record, const Uploa
     }
     // Named once, with its last reason: an earlier entry of the same file goes.
     const QString named = fileInReport(file.localPath, file.folder);
-    if (const QUuid earlier = m_reported.value(named); !earlier.isNull() && earlier != id)
-        unreport(earlier);
+    QSet<QUuid> letGo;
+    if (const QUuid earlier = m_reported.value(named); !earlier.isNull() && earlier != id && unreport(earlier))
+        letGo.insert(earlier);
     updateRecord(id, [&file](UploadProgress &progress) {
         progress.notUploaded = file;
         // What the user cancelled calls for no one's attention.
         progress.notUploaded->unseen = !file.isCancelled();
     });
     m_reported.insert(named, id);
-    dropUnreported();
+    dropRecords(letGo);
     if (file.isCancelled()) {
         console::print(QStringLiteral("⏹️ Cancelled: %1: %2").arg(file.name, file.reason));
         emit notUploadedChanged();
@@ -571,28 +570,39 @@ void DefaultR2StorageService::reportNotUploaded(const QUuid &record, const Uploa
     UploadAttention::instance().notify();
 }
 
-void DefaultR2StorageService::unreport(const QUuid &record)
+bool DefaultR2StorageService::unreport(const QUuid &record)
 {
     const auto found = m_recordIndex.constFind(record);
     if (found == m_recordIndex.cend())
-        return;
+        return false;
     UploadProgress &named = m_uploadProgresses[*found];
     if (!named.notUploaded)
-        return;
+        return false;
     const QString file = fileInReport(named.notUploaded->localPath, named.notUploaded->folder);
     if (m_reported.value(file) == record)
         m_reported.remove(file);
     named.notUploaded.reset();
-    if (!named.cleared)
-        emit uploadRecordChanged(record);
+    if (named.cleared)
+        return true;
+    emit uploadRecordChanged(record);
+    return false;
 }
 
-void DefaultR2StorageService::dropUnreported()
+void DefaultR2StorageService::dropRecords(const QSet<QUuid> &records)
 {
-    const qsizetype dropped = m_uploadProgresses.removeIf(
-        [](const UploadProgress &record) { return record.cleared && !record.notUploaded; });
-    if (dropped > 0)
-        rebuildRecordIndex();
+    if (records.isEmpty())
+        return;
+    if (records.size() == 1) {
+        const auto found = m_recordIndex.constFind(*records.cbegin());
+        if (found == m_recordIndex.cend())
+            return;
+        m_uploadProgresses.removeAt(*found);
+    } else {
+        m_uploadProgresses.removeIf([&records](const UploadProgress &record) { return records.contains(record.id); });
+    }
+    // The records behind the ones that went moved up: their positions are
+    // found again, once for all that went.
+    rebuildRecordIndex();
 }
 
 void DefaultR2StorageService::removeFromReport(const QString &localPath, const QString &folder)
@@ -600,8 +610,8 @@ void DefaultR2StorageService::removeFromReport(const QString &localPath, const Q
     const QUuid named = m_reported.value(fileInReport(localPath, folder));
     if (named.isNull())
         return;
-    unreport(named);
-    dropUnreported();
+    if (unreport(named))
+        dropRecords({named});
     emit notUploadedChanged();
     UploadAttention::instance().notify();
 }
@@ -624,11 +634,13 @@ void DefaultR2StorageService::dismissNotUploaded(bool cancelled)
         if (named && named->notUploaded && named->notUploaded->isCancelled() == cancelled)
             dismissed.append(id);
     }
+    QSet<QUuid> letGo;
     for (const QUuid &id : std::as_const(dismissed))
-        unreport(id);
+        if (unreport(id))
+            letGo.insert(id);
     // Dismissed where the report is read: what stays of it has been seen.
     markSeen();
-    dropUnreported();
+    dropRecords(letGo);
     emit notUploadedChanged();
     UploadAttention::instance().notify();
 }

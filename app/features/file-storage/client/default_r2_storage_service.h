@@ -136,11 +136,9 @@ public:
     // each record changes: a change costs the same in a batch of ten files
     // or of thousands, and nothing goes through every record to show one.
     struct Tally {
-        std::array<qsizetype, 6> states{};
+        std::array<qsizetype, kUploadStateCount> states{};
         // The same counts for the unsent records alone.
-        std::array<qsizetype, 6> unsentStates{};
-        qint64 bytesSent = 0;
-        qint64 bytesTotal = 0;
+        std::array<qsizetype, kUploadStateCount> unsentStates{};
         std::set<qsizetype> unsent;
         std::set<qsizetype> sent;
         std::set<qsizetype> completed;
@@ -221,10 +219,12 @@ private:
     // fileInReport(): one entry per file, found without a search.
     QHash<QString, QUuid> m_reported;
     static QString fileInReport(const QString &localPath, const QString &folder);
-    // Takes `record` out of the report; a record whose row was cleared goes with it.
-    void unreport(const QUuid &record);
-    // Drops the cleared records no report names any longer.
-    void dropUnreported();
+    // Takes `record` out of the report. True when its row was cleared before:
+    // nothing names it any longer, and the caller drops it with dropRecords().
+    bool unreport(const QUuid &record);
+    // Drops `records` from the list. Their followers move up, so the index is
+    // built again: called only when a record goes, once for all that go.
+    void dropRecords(const QSet<QUuid> &records);
     void markSeen();
     quint64 m_batches = 0;
     QSet<QNetworkReply *> m_inFlight;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <cstddef>
 #include <optional>
 
 namespace tessaro {
@@ -17,6 +18,10 @@ enum class UploadState {
     cancelled, // the user cancelled this one file
     stopped,   // the user stopped every upload
 };
+// How many states there are, for arrays indexed by one: counted from the
+// last state, so a state added to the enum goes before `stopped` or is named
+// here instead.
+inline constexpr std::size_t kUploadStateCount = std::size_t(UploadState::stopped) + 1;
 
 // One upload as the storage service tracks it. The id stays the same for the
 // record's whole life: updates find their record by it, never by file name,

@@ -542,7 +542,7 @@ void FileUploadView::refreshProgress()
     // first few that were not (waiting, or ended before their turn) and the
     // latest few uploaded; the rest are counted in a line.
     QList<qsizetype> positions(tally.sent.cbegin(), tally.sent.cend());
-    std::array<qsizetype, 6> unsentShown{};
+    std::array<qsizetype, kUploadStateCount> unsentShown{};
     qsizetype taken = 0;
     for (auto unsent = tally.unsent.cbegin(); unsent != tally.unsent.cend() && taken < kUnsentRowsShown;
          ++unsent, ++taken) {

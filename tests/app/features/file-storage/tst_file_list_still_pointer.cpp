@@ -269,7 +269,8 @@ void TestFileListStillPointer::aClickWhereADeletedRowWasAsksNothing()
         FileRowView *nextRow = row(view, next);
         if (!nextRow || under != nextRow->deleteButton())
             return;
-        BoxAnswerer no(false);
+        // questionAfterClick reads and cancels any question itself: nothing
+        // else may answer it first and leave it unseen.
         asked = questionAfterClick(&view, under, under->mapFrom(&view, pointer));
         clicked = true;
     }, betweenTheLayouts);

@@ -503,6 +503,7 @@ private slots:
     void aBatchGoesToTheFolderItWasChosenFor();
     void aBatchAndItsReportOutliveTheScreen();
     void aFileSentAgainLeavesTheReportItsRowsAgree();
+    void theCardSaysWhatTheRecordsSayAtEveryStep();
     void failedChecksAreFailuresNotStops();
     void aReportSaysOnlyWhatIsStillTrue();
     void stopEndsSlowNameChecksAtOnce();
@@ -6215,9 +6216,6 @@ void TestFileStorageViews::closingTheSettingsWindowAsks()
     QCOMPARE(manager->bucketName(), QStringLiteral("screens"));
 }
 
-QTEST_MAIN(TestFileStorageViews)
-#include "tst_file_storage_views.moc"
-
 // Files that failed, sent again once the store takes them: at every step,
 // through leaving the screen and coming back, the report names each file not
 // uploaded once, every failed row is in it, and no file shown uploaded is.
@@ -6332,3 +6330,104 @@ void TestFileStorageViews::aFileSentAgainLeavesTheReportItsRowsAgree()
     QVERIFY(view->uploadErrorBanner()->isHidden());
     QCOMPARE(rows(*view, UploadState::completed), QStringList({"bad2.txt"}));
 }
+
+// The card shows its rows and its "more" line from a tally the service keeps
+// as each record changes: through queueing, failing, cancelling, sending,
+// clearing and stopping it shows what the records say, with more files
+// waiting than it has rows for.
+void TestFileStorageViews::theCardSaysWhatTheRecordsSayAtEveryStep()
+{
+    ScriptedStore store([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"200 OK", {}};
+        return ScriptedStore::emptyListing();
+    });
+    auto manager = managerAt(store);
+    DefaultR2StorageService &service = manager->r2Service();
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    const auto *more = view.findChild<QLabel *>(QStringLiteral("moreWaitingLine"));
+    QVERIFY(more);
+    // Each row as "name: detail", then the "more" line when it shows.
+    const auto card = [&view, more] {
+        QStringList shown;
+        for (UploadProgressRow *row : view.progressRows())
+            shown << row->nameLabel()->text() + QStringLiteral(": ") + row->detailLabel()->text();
+        if (more->isVisibleTo(&view))
+            shown << more->text();
+        return shown;
+    };
+    // The files queued behind the six that go through the steps.
+    const auto behind = [](int from, int to, const QString &detail) {
+        QStringList rows;
+        for (int i = from; i < to; ++i)
+            rows << QStringLiteral("tally/w%1.txt: %2").arg(i, 2, 10, QLatin1Char('0')).arg(detail);
+        return rows;
+    };
+
+    QList<QPair<QString, qint64>> queued;
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"})
+        queued.append({QStringLiteral("tally/") + QString::fromLatin1(name), 4});
+    for (int i = 0; i < 20; ++i)
+        queued.append({QStringLiteral("tally/w%1.txt").arg(i, 2, 10, QLatin1Char('0')), 4});
+    QTemporaryDir local;
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        writeFile(local.filePath(QStringLiteral("tally/") + QString::fromLatin1(name)), "four");
+    const QList<QUuid> records = service.queueUploads(queued);
+    const QStringList sixWaiting = {QStringLiteral("tally/a.txt: Waiting"), QStringLiteral("tally/b.txt: Waiting"),
+                                    QStringLiteral("tally/c.txt: Waiting"), QStringLiteral("tally/d.txt: Waiting"),
+                                    QStringLiteral("tally/e.txt: Waiting"), QStringLiteral("tally/f.txt: Waiting")};
+    // Queueing: the first twenty waiting have rows, the rest a line.
+    QTRY_COMPARE(card(), sixWaiting + behind(0, 14, QStringLiteral("Waiting")) +
+                             QStringList{QStringLiteral("6 more files waiting")});
+
+    // A failure and a cancel before their turn: rows of files never sent.
+    service.failQueued(records.at(1), QStringLiteral("refused"));
+    service.cancelUpload(records.at(2));
+    QTRY_COMPARE(card(), QStringList({QStringLiteral("tally/a.txt: Waiting"), QStringLiteral("tally/b.txt: refused"),
+                                      QStringLiteral("tally/c.txt: Cancelled"), QStringLiteral("tally/d.txt: Waiting"),
+                                      QStringLiteral("tally/e.txt: Waiting"), QStringLiteral("tally/f.txt: Waiting")}) +
+                             behind(0, 14, QStringLiteral("Waiting")) +
+                             QStringList{QStringLiteral("6 more files waiting")});
+
+    // The batch: e.txt is not on disk, it fails as its turn comes. The two
+    // uploaded no longer count among the twenty unsent rows.
+    QList<DefaultR2StorageService::BatchFile> files;
+    for (qsizetype i = 0; i < 5; ++i)
+        files.append({local.filePath(queued.at(i).first),
+                      queued.at(i).first,
+                      records.at(i),
+                      "tally",
+                      queued.at(i).first.mid(6),
+                      false,
+                      {}});
+    QCOMPARE(testing::waitFor(service.runBatch(service.beginBatch(), files)), 2);
+    QTRY_COMPARE(card(), QStringList({QStringLiteral("tally/a.txt: 4 bytes"), QStringLiteral("tally/b.txt: refused"),
+                                      QStringLiteral("tally/c.txt: Cancelled"), QStringLiteral("tally/d.txt: 4 bytes"),
+                                      QStringLiteral("tally/e.txt: Could not read e.txt: No such file or directory"),
+                                      QStringLiteral("tally/f.txt: Waiting")}) +
+                             behind(0, 16, QStringLiteral("Waiting")) +
+                             QStringList{QStringLiteral("4 more files waiting")});
+
+    // Clearing the ended rows, one more file queued behind the rest.
+    const QList<QUuid> later = service.queueUploads({{QStringLiteral("tally/g.txt"), 7}});
+    service.clearFinishedUploads();
+    QTRY_COMPARE(card(), QStringList{QStringLiteral("tally/f.txt: Waiting")} +
+                             behind(0, 19, QStringLiteral("Waiting")) +
+                             QStringList{QStringLiteral("2 more files waiting")});
+
+    // Stopping: every file left ends before it was sent.
+    service.stopUploads();
+    QTRY_COMPARE(card(), QStringList{QStringLiteral("tally/f.txt: Stopped")} +
+                             behind(0, 19, QStringLiteral("Stopped")) +
+                             QStringList{QStringLiteral("2 more files stopped before they were sent")});
+    QVERIFY(!service.hasRunningUploads());
+    QCOMPARE(service.record(later.first())->state, UploadState::stopped);
+}
+
+QTEST_MAIN(TestFileStorageViews)
+#include "tst_file_storage_views.moc"

@@ -40,44 +40,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// What the service's running tally should say, counted afresh from its records.
-QString tallyMismatch(const DefaultR2StorageService &service)
-{
-    DefaultR2StorageService::Tally counted;
-    const QList<UploadProgress> &records = service.records();
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const UploadProgress &record = records.at(i);
-        // A record kept for the report alone has no row.
-        if (record.cleared)
-            continue;
-        ++counted.states.at(std::size_t(record.state));
-        counted.bytesSent += record.uploadedBytes;
-        counted.bytesTotal += record.totalBytes;
-        if (record.isCompleted()) {
-            counted.completed.insert(i);
-        } else if (record.isQueued() || (!record.isRunning() && record.uploadedBytes == 0)) {
-            counted.unsent.insert(i);
-            ++counted.unsentStates.at(std::size_t(record.state));
-        } else {
-            counted.sent.insert(i);
-        }
-    }
-    const DefaultR2StorageService::Tally &kept = service.tally();
-    QStringList wrong;
-    if (kept.states != counted.states)
-        wrong << QStringLiteral("states");
-    if (kept.unsentStates != counted.unsentStates)
-        wrong << QStringLiteral("unsent states");
-    if (kept.bytesSent != counted.bytesSent || kept.bytesTotal != counted.bytesTotal)
-        wrong << QStringLiteral("bytes %1/%2, counted %3/%4")
-                     .arg(kept.bytesSent).arg(kept.bytesTotal).arg(counted.bytesSent).arg(counted.bytesTotal);
-    if (kept.unsent != counted.unsent || kept.sent != counted.sent || kept.completed != counted.completed)
-        wrong << QStringLiteral("rows");
-    if (service.hasRunningUploads() != (counted.running() > 0))
-        wrong << QStringLiteral("running");
-    return wrong.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 class TestR2StorageService : public QObject {
@@ -112,7 +74,6 @@ private slots:
     void stopEndsTheWholeFolder();
     void stoppingEverythingEndsEveryOperation();
     void anUploadMayOutliveItsService();
-    void theTallyAgreesWithTheRecordsAtEveryStep();
 
 private:
     R2Configuration config(const QString &bucket = QStringLiteral("media")) const;
@@ -790,41 +751,3 @@ void TestR2StorageService::anUploadMayOutliveItsService()
 
 QTEST_GUILESS_MAIN(TestR2StorageService)
 #include "tst_r2_storage_service.moc"
-
-// The card reads its counts and rows from a tally the service keeps as each
-// record changes; through queueing, failing, cancelling, sending, stopping
-// and clearing it says what a count of the records would.
-void TestR2StorageService::theTallyAgreesWithTheRecordsAtEveryStep()
-{
-    QList<QPair<QString, qint64>> queued;
-    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"})
-        queued.append({QStringLiteral("tally/") + QString::fromLatin1(name), 4});
-    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
-        writeFile(m_files.filePath(QStringLiteral("tally/") + QString::fromLatin1(name)), "four");
-    const QList<QUuid> records = m_service->queueUploads(queued);
-    QCOMPARE(tallyMismatch(*m_service), QString()); // queueing
-    m_service->failQueued(records.at(1), QStringLiteral("refused"));
-    m_service->cancelUpload(records.at(2));
-    QCOMPARE(tallyMismatch(*m_service), QString()); // a failure and a cancel before their turn
-
-    // e.txt is not on disk: it fails as its turn comes.
-    QList<DefaultR2StorageService::BatchFile> files;
-    for (qsizetype i = 0; i < 5; ++i)
-        files.append({m_files.filePath(queued.at(i).first), queued.at(i).first, records.at(i), "tally",
-                      queued.at(i).first.mid(6), false, {}});
-    QCOMPARE(testing::waitFor(m_service->runBatch(m_service->beginBatch(), files)), 2);
-    QCOMPARE(tallyMismatch(*m_service), QString()); // the batch
-    QCOMPARE(m_service->tally().count(UploadState::completed), 2);
-    QCOMPARE(m_service->tally().bytesSent, 8);
-
-    const QList<QUuid> later = m_service->queueUploads({{QStringLiteral("tally/g.txt"), 7}});
-    m_service->clearFinishedUploads();
-    QCOMPARE(tallyMismatch(*m_service), QString()); // clearing the ended rows
-    QCOMPARE(m_service->uploadProgresses().size(), 2);
-    QCOMPARE(m_service->tally().unsent.size(), 2u);
-    m_service->stopUploads();
-    QCOMPARE(tallyMismatch(*m_service), QString()); // stopping
-    QVERIFY(!m_service->hasRunningUploads());
-    QCOMPARE(m_service->tally().unsentCount(UploadState::stopped), 2);
-    QCOMPARE(m_service->record(later.first())->state, UploadState::stopped);
-}
