@@ -478,6 +478,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
 
     new kit::FocusReturn(this);
     connect(m_save, &QPushButton::clicked, this, &VantroSavePrompt::save);
+    kit::followDiscardPresses(m_discard);
     connect(m_discard, &QPushButton::clicked, this, &VantroSavePrompt::askToDiscard);
     connect(m_tracker.get(), &vantro::UnifiedChangeTracker::changed, this, &VantroSavePrompt::refresh);
     connect(m_saver, &kit::TrackerSaver::started, this, &VantroSavePrompt::refresh);
@@ -711,10 +712,7 @@ void VantroSavePrompt::refresh()
     }
     setShownAnimated(unsaved || submitting || m_savedResting);
     m_save->setEnabled(unsaved && !submitting && m_tracker->isValid());
-    m_discard->setEnabled(!submitting);
-    m_discard->setToolTip(submitting ? tr("Your changes are being saved; they can be discarded again once the save "
-                                          "ends.")
-                                     : QString());
+    kit::holdDiscardWhileSaving(m_discard, submitting);
 
     const QStringList errors = m_tracker->validationErrors();
     // The headline says only what is known: a save whose answer never came
