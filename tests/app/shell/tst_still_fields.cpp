@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -277,6 +278,9 @@ private slots:
         QVERIFY2(!placed().intersects(page()->viewport()->rect()), qPrintable(QString::number(placed().top())));
         QVERIFY(testing::reachable(discard));
         const int scrolledTo = scroll->value();
+        // Left where the prompt comes up, the pointer would keep the next
+        // case's saved line on show, as a pointer resting there does.
+        const auto pointerBack = qScopeGuard([was = QCursor::pos()] { QCursor::setPos(was); });
         if (byKeys) {
             QTest::keyClick(discard, Qt::Key_Space);
         } else {
