@@ -3,6 +3,7 @@
 #include "confirmation_question.h"
 #include "field_place.h"
 #include "focus_return.h"
+#include "into_sight.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -73,14 +74,63 @@ QWidget *nearestControlAround(const QWidget *gone)
     return nullptr;
 }
 
-// Scrolls each area around `widget` until it shows, clear of what floats
-// over the page.
-void bringIntoSight(QWidget *widget)
+// The page around `widget`: the outermost area that scrolls it.
+QAbstractScrollArea *pageAround(QWidget *widget)
 {
+    QAbstractScrollArea *page = nullptr;
     for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
         if (auto *area = qobject_cast<QScrollArea *>(up); area && area->widget() && area->widget()->isAncestorOf(widget))
-            area->ensureWidgetVisible(widget, 0, 24);
-    revealClearOfCover(widget);
+            page = area;
+    return page;
+}
+
+constexpr char kPressName[] = "discardPress";
+
+// How the Discard it watches was last pressed: a click may give a button the
+// focus as much as the keys do, so only the input that pressed it tells.
+class DiscardPress final : public QObject {
+public:
+    explicit DiscardPress(QAbstractButton *discard)
+        : QObject(discard)
+    {
+        setObjectName(QLatin1String(kPressName));
+        discard->installEventFilter(this);
+    }
+
+    SightCause cause() const { return m_cause; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            m_cause = SightCause::pointer;
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+            m_cause = SightCause::key;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    SightCause m_cause = SightCause::later;
+};
+
+// Pressed by nothing the user did there (a Discard not followed, or none),
+// the page moves only as the kit lets it move unasked.
+SightCause pressCause(QWidget *askedBy)
+{
+    const auto *press = askedBy ? dynamic_cast<DiscardPress *>(askedBy->findChild<QObject *>(
+                                      QLatin1String(kPressName), Qt::FindDirectChildrenOnly))
+                                : nullptr;
+    return press ? press->cause() : SightCause::later;
 }
 
 // Notes which widgets took the focus as Tab hands it on while it watches.
@@ -124,6 +174,21 @@ QWidget *fieldBeingEdited(QWidget *parent, QWidget *askedBy)
 
 } // namespace
 
+void followDiscardPresses(QAbstractButton *discard)
+{
+    if (discard && !discard->findChild<QObject *>(QLatin1String(kPressName), Qt::FindDirectChildrenOnly))
+        new DiscardPress(discard);
+}
+
+void holdDiscardWhileSaving(QAbstractButton *discard, bool saving)
+{
+    discard->setEnabled(!saving);
+    discard->setToolTip(saving ? QCoreApplication::translate(
+                                     "tessaro::kit::DiscardQuestion",
+                                     "Your changes are being saved; they can be discarded again once the save ends.")
+                               : QString());
+}
+
 QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<bool()> discard,
                           const QString &note, QWidget *askedBy)
 {
@@ -132,13 +197,11 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
     // Found before the question takes the focus.
     const QPointer<QWidget> asker = askedBy;
     const QPointer<QWidget> edited = fieldBeingEdited(parent, askedBy);
-    // A click gives the bar's buttons no focus: one pressed while it holds
-    // the focus was pressed by keys.
-    const bool askedByKeys = askedBy && askedBy->hasFocus();
+    const SightCause cause = pressCause(askedBy);
     // Refused (a save started while the question was up), nothing is
     // discarded: once the notice saying so has closed, typing goes on in the
     // field as it was, its caret and selection untouched.
-    auto discardOrTellWhy = [over, tr, edited, askedByKeys, discard = std::move(discard)] {
+    auto discardOrTellWhy = [over, tr, edited, cause, discard = std::move(discard)] {
         QWidget *window = over ? over->window() : nullptr;
         const QPointer<QWidget> heldBefore = window ? window->focusWidget() : nullptr;
         // A control hidden with the edits hands the focus on as Tab would,
@@ -161,10 +224,14 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
                 giveFocusBack(target);
                 // Asked by keys, the user follows the keyboard, wherever the
                 // page had been scrolled meanwhile: the next key goes where
-                // they can see it. A click leaves the page still under the
-                // pointer.
-                if (askedByKeys)
-                    bringIntoSight(target);
+                // they can see it. A click chose Discard, not the field: the
+                // page stays where the user left it, also where that Discard
+                // stands outside the page's view (the save prompt below it).
+                if (QAbstractScrollArea *page = pageAround(target); page && cause != SightCause::pointer)
+                    bringIntoSight(page, cause, [field = QPointer(target)] {
+                        if (field)
+                            showInPage(field);
+                    });
             }
             return;
         }

@@ -136,6 +136,36 @@ bool revealClearOfCover(QWidget *widget)
     return page && page->revealClearOfCover(widget);
 }
 
+namespace {
+
+// Innermost first, so each outer area scrolls to the already placed widget.
+void scrollAreasTo(QWidget *widget, bool fromTop)
+{
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        if (fromTop) {
+            const int top = widget->mapTo(area->widget(), QPoint(0, 0)).y();
+            area->verticalScrollBar()->setValue(top - 24);
+        } else {
+            area->ensureWidgetVisible(widget, 0, 24);
+        }
+    }
+}
+
+} // namespace
+
+void showInPage(QWidget *widget)
+{
+    if (!widget)
+        return;
+    scrollAreasTo(widget, false);
+    // A control of several parts (a choice of options) shows whole, clear of
+    // what floats over the page, not just the part that takes the focus.
+    revealClearOfCover(widget);
+}
+
 void revealFieldPlace(const FieldPlace &place)
 {
     QWidget *widget = place.widget;
@@ -145,23 +175,11 @@ void revealFieldPlace(const FieldPlace &place)
         row->reveal();
         return;
     }
-    // Innermost first, so each outer area scrolls to the already placed widget.
-    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(w);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
-            continue;
-        if (place.isSection) {
-            // A section is often taller than the view: show where it begins.
-            const int top = widget->mapTo(area->widget(), QPoint(0, 0)).y();
-            area->verticalScrollBar()->setValue(top - 24);
-        } else {
-            area->ensureWidgetVisible(widget, 0, 24);
-        }
-    }
-    // A control of several parts (a choice of options) shows whole, clear of
-    // what floats over the page, not just the part that takes the focus.
-    if (!place.isSection)
-        revealClearOfCover(widget);
+    // A section is often taller than the view: show where it begins.
+    if (place.isSection)
+        scrollAreasTo(widget, true);
+    else
+        showInPage(widget);
     if (QWidget *focus = firstFocusable(widget))
         focus->setFocus(Qt::OtherFocusReason);
 }

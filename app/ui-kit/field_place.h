@@ -46,6 +46,9 @@ FieldPlace findFieldPlace(QWidget *root, const QString &fieldName);
 // Scrolls the page `widget` lies on, if it is one with bars floating over
 // it, so that the widget shows whole and clear of them.
 bool revealClearOfCover(QWidget *widget);
+// Scrolls every scroll area around `widget` until it shows whole, clear of
+// the bars floating over the page.
+void showInPage(QWidget *widget);
 // Scrolls every scroll area around the place until it shows (a section from
 // its top, a control clear of the bars floating over the page) and gives the keyboard focus to its control, or to a
 // section's first control that takes it.

@@ -1,5 +1,6 @@
 #include "pending_changes_indicator.h"
 
+#include "discard_question.h"
 #include "kit_style.h"
 #include "still_pointer_guard.h"
 #include "symbol_view.h"
@@ -136,6 +137,7 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     buttons->addWidget(m_discard);
     buttons->addWidget(m_save);
     row->addLayout(buttons);
+    followDiscardPresses(m_discard);
     connect(m_discard, &QPushButton::clicked, this, &PendingChangesIndicator::discardClicked);
     connect(m_save, &QPushButton::clicked, this, &PendingChangesIndicator::saveClicked);
 
@@ -168,11 +170,12 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
                        : isWaiting   ? tr("Another save runs; this section can be saved once it ends.")
                        : isSaving    ? tr("Your changes are being saved.")
                                      : tr("Correct the fields marked as invalid to save your changes."));
-    m_discard->setEnabled(!discardDisabled);
-    m_discard->setToolTip(!discardDisabled ? QString()
-                          : isSaving || isWaiting
-                              ? tr("Your changes are being saved; they can be discarded again once the save ends.")
-                              : tr("There is nothing to discard right now."));
+    if (discardDisabled && (isSaving || isWaiting)) {
+        holdDiscardWhileSaving(m_discard, true);
+    } else {
+        m_discard->setEnabled(!discardDisabled);
+        m_discard->setToolTip(discardDisabled ? tr("There is nothing to discard right now.") : QString());
+    }
 }
 
 void PendingChangesIndicator::updateOtherDetails()

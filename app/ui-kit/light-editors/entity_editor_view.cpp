@@ -72,6 +72,7 @@ EntityEditorView::EntityEditorView(light::ChangeTrackingEntity *entity, QWidget 
     layout->addWidget(m_box);
     layout->addStretch(1);
 
+    followDiscardPresses(m_discardButton);
     connect(m_discardButton, &QPushButton::clicked, this, &EntityEditorView::confirmDiscard);
     connect(m_saveButton, &QPushButton::clicked, this, &EntityEditorView::save);
     connect(entity, &light::ChangeTrackingEntity::changed, this, &EntityEditorView::refresh);
@@ -97,9 +98,7 @@ void EntityEditorView::refresh()
     m_saveButton->setEnabled(valid && !m_isSaving);
     // A save on its way cannot be discarded: the button says so where the
     // user looks, rather than turning a press down behind a notice.
-    m_discardButton->setEnabled(!m_isSaving);
-    m_discardButton->setToolTip(
-        m_isSaving ? tr("Your changes are being saved; they can be discarded again once the save ends.") : QString());
+    holdDiscardWhileSaving(m_discardButton, m_isSaving);
     if (!changed)
         m_saveError->hide();
 }

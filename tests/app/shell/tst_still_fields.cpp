@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -211,19 +212,26 @@ private slots:
         // The save prompt came and went above them: they kept their places.
         QVERIFY2(cardPlaces.moves().isEmpty(), qPrintable(cardPlaces.moves()));
     }
-    // A section's own Discard when the field typed in has been scrolled out
-    // of sight: pressed by keys (Tab to Discard, Space, Tab to its answer,
-    // Space), the keyboard goes back to the field, and the page brings it
-    // into sight for the next key; clicked, with the pointer still on the
-    // page, the page stays where the user put it and only the focus goes back.
-    void aSectionDiscardShowsTheFieldOnlyWhenPressedByKeys_data()
+    // A Discard (the section's own, or the save prompt's) when the field
+    // typed in has been scrolled out of sight: pressed by keys (Tab to
+    // Discard, Space, Tab to its answer, Space), the keyboard goes back to
+    // the field, and the page brings it into sight for the next key;
+    // clicked, with the pointer still on the page, the page stays where the
+    // user put it and only the focus goes back. A click gives the prompt's
+    // Discard the focus, as the keys do: only the input that pressed it
+    // tells the two apart.
+    void aDiscardShowsTheFieldOnlyWhenPressedByKeys_data()
     {
+        QTest::addColumn<bool>("fromPrompt");
         QTest::addColumn<bool>("byKeys");
-        QTest::newRow("by keys") << true;
-        QTest::newRow("by clicks") << false;
+        QTest::newRow("section bar, by keys") << false << true;
+        QTest::newRow("section bar, clicked") << false << false;
+        QTest::newRow("save prompt, by keys") << true << true;
+        QTest::newRow("save prompt, clicked") << true << false;
     }
-    void aSectionDiscardShowsTheFieldOnlyWhenPressedByKeys()
+    void aDiscardShowsTheFieldOnlyWhenPressedByKeys()
     {
+        QFETCH(bool, fromPrompt);
         QFETCH(bool, byKeys);
         auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"supportURLRow"_s);
         QVERIFY(row);
@@ -238,34 +246,46 @@ private slots:
         QTest::keyClick(line, Qt::Key_End);
         QTest::keyClicks(line, u"/help"_s);
         QTRY_VERIFY(own->isVisible() && own->height() > 0);
+        QPushButton *discard = own->discardButton();
+        if (fromPrompt) {
+            discard = frame()->savePrompt()->discardButton();
+            QTRY_VERIFY(frame()->savePrompt()->isVisible() && discard->isEnabled());
+        }
         QVERIFY(testing::waitUntilIdle(frame()).idle);
         QVERIFY(bringClearOfTheCards(own));
         // Where the keyboard goes back to: the field clicked, or the last one
-        // Tab passed on the way to the bar.
+        // of the page Tab passed on the way to the Discard.
         QWidget *field = line;
         if (byKeys) {
-            for (int presses = 0; presses < 20 && QApplication::focusWidget() != own->discardButton(); ++presses) {
-                field = QApplication::focusWidget();
-                QTest::keyClick(field, Qt::Key_Tab);
+            for (int presses = 0; presses < 60 && QApplication::focusWidget() != discard; ++presses) {
+                if (page()->isAncestorOf(QApplication::focusWidget()))
+                    field = QApplication::focusWidget();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
-            QCOMPARE(QApplication::focusWidget(), own->discardButton());
+            QCOMPARE(QApplication::focusWidget(), discard);
             QVERIFY(testing::waitUntilIdle(frame()).idle);
         }
-        // That field out of sight above the view, the bar's Discard still in it.
+        // That field out of sight above the view (below it, for one the page
+        // ends with), the Discard still in sight.
         QScrollBar *scroll = page()->verticalScrollBar();
         const auto placed = [this, field] {
             return QRect(field->mapTo(page()->viewport(), QPoint()), field->size());
         };
-        scroll->setValue(scroll->value() + placed().bottom() + 1);
+        const int above = scroll->value() + placed().bottom() + 1;
+        scroll->setValue(above <= scroll->maximum() ? above
+                                                    : scroll->value() + placed().top() - page()->viewport()->height());
         QVERIFY(testing::waitUntilIdle(frame()).idle);
         QVERIFY2(!placed().intersects(page()->viewport()->rect()), qPrintable(QString::number(placed().top())));
-        QVERIFY(testing::reachable(own->discardButton()));
+        QVERIFY(testing::reachable(discard));
         const int scrolledTo = scroll->value();
+        // Left where the prompt comes up, the pointer would keep the next
+        // case's saved line on show, as a pointer resting there does.
+        const auto pointerBack = qScopeGuard([was = QCursor::pos()] { QCursor::setPos(was); });
         if (byKeys) {
-            QTest::keyClick(own->discardButton(), Qt::Key_Space);
+            QTest::keyClick(discard, Qt::Key_Space);
         } else {
-            QCursor::setPos(own->discardButton()->mapToGlobal(own->discardButton()->rect().center()));
-            QVERIFY(testing::clickWhenReachable(own->discardButton()));
+            QCursor::setPos(discard->mapToGlobal(discard->rect().center()));
+            QVERIFY(testing::clickWhenReachable(discard));
         }
         QPointer<QMessageBox> question;
         QTRY_VERIFY((question = m_shell.window->findChild<QMessageBox *>(u"discardAllConfirmation"_s)) &&

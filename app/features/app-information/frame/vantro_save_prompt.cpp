@@ -478,6 +478,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
 
     new kit::FocusReturn(this);
     connect(m_save, &QPushButton::clicked, this, &VantroSavePrompt::save);
+    kit::followDiscardPresses(m_discard);
     connect(m_discard, &QPushButton::clicked, this, &VantroSavePrompt::askToDiscard);
     connect(m_tracker.get(), &vantro::UnifiedChangeTracker::changed, this, &VantroSavePrompt::refresh);
     connect(m_saver, &kit::TrackerSaver::started, this, &VantroSavePrompt::refresh);
@@ -605,15 +606,22 @@ int VantroSavePrompt::keptHeight() const
     const QMargins margins = layout()->contentsMargins();
     const int spacing = layout()->spacing();
     // The issue row's parts stand at its top: its height is the tallest of
-    // them, the headline's rows above the reason's.
-    int reason = m_error->fullHeight();
-    if (m_details)
+    // them, the headline's rows above the reason's. Until a save has told
+    // its outcome the reason comes by itself as the user types, and its room
+    // is kept; a headline told without one (a failure of several items, a
+    // save not confirmed) keeps room only for the Details beside it, if
+    // offered: no blank line is held below what the outcome says.
+    const bool reasonMayCome = m_headline->isHidden() || !m_error->isHidden();
+    int reason = reasonMayCome ? m_error->fullHeight() : 0;
+    if (m_details && (reasonMayCome || !m_details->isHidden()))
         reason = std::max(reason, m_details->sizeHint().height());
     int errorRow = reason;
     if (!m_headline->isHidden()) {
         const int width = m_headline->width();
+        // At the rows it takes at its width, as laid out: a wrapped label's
+        // own size hint is that of a narrower one, a row taller than shown.
         const int headline = width > 0 ? m_headline->heightForWidth(width) : m_headline->sizeHint().height();
-        errorRow += std::max(headline, m_headline->sizeHint().height()) + 2;
+        errorRow += headline + (reason > 0 ? 2 : 0);
     }
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
@@ -724,10 +732,7 @@ void VantroSavePrompt::refresh()
     }
     setShownAnimated(unsaved || submitting || m_savedResting);
     m_save->setEnabled(unsaved && !submitting && m_tracker->isValid());
-    m_discard->setEnabled(!submitting);
-    m_discard->setToolTip(submitting ? tr("Your changes are being saved; they can be discarded again once the save "
-                                          "ends.")
-                                     : QString());
+    kit::holdDiscardWhileSaving(m_discard, submitting);
 
     const QStringList errors = m_tracker->validationErrors();
     // The headline says only what is known: a save whose answer never came

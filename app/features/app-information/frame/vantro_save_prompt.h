@@ -71,7 +71,9 @@ public:
     // opens is not in it: that comes only by a click on the prompt, and its
     // room (listRoom()) is taken from the foot of the page as it opens.
     // Nor is a note shown whole after a save, past the message's usual
-    // lines: while it shows, its lines are counted in too.
+    // lines: while it shows, its lines are counted in too. Once a save has
+    // told its outcome, a headline told without a reason keeps no room for
+    // one.
     int keptHeight() const;
     // The room the open list takes on top of keptHeight(): two of its lines
     // (it scrolls past that), kept from the click that opens it until the

@@ -9,6 +9,7 @@
 #include "event_turns.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
+#include "idle_work.h"
 #include "info_display_row.h"
 #include "log_capture.h"
 #include "pointer_events.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -1111,6 +1113,90 @@ private slots:
         }
     }
 
+    // After a failed save the card says what is known in its headline, with
+    // the reason when one item is at fault; for several it says the headline
+    // alone. The band kept for it at the page's foot holds no blank line for
+    // a reason it does not give: between the page's foot and the card there
+    // is no more room with the headline alone than with the reason below it.
+    void aHeadlineAloneKeepsNoRoomForAReason()
+    {
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        QList<kit::TrackedEditableFieldRow *> rows;
+        QList<std::shared_ptr<FailingNamedFakeEntity>> sections;
+        for (const QString &name : {QStringLiteral("Names"), QStringLiteral("Texts")}) {
+            const auto section = std::make_shared<FailingNamedFakeEntity>(name);
+            section->thrown =
+                std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+            QVERIFY(values.changeTracker->registerEntity(section));
+            kit::TrackedEditableFieldRow::Options options;
+            options.label = name;
+            rows.append(new kit::TrackedEditableFieldRow(section->name, options));
+            column->addWidget(rows.constLast());
+            sections.append(section);
+        }
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        // A still caret, so the frame comes to rest between the looks below.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto flashBack = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        VantroSavePrompt *prompt = frame.savePrompt();
+        for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        }
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(prompt->isErrorRowShown() && prompt->isVisible() && !prompt->graphicsEffect());
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
+        QVERIFY(headline && reason);
+        const auto placeOf = [&frame](const QWidget *part) {
+            return QRect(part->mapTo(&frame, QPoint()), part->size());
+        };
+        // The room between the page's foot and the card, once both have
+        // taken the heights the card asks for.
+        const auto band = [&] { return placeOf(prompt).top() - placeOf(frame.page()->viewport()).bottom() - 1; };
+        // Each field emptied in turn: one item at fault, then two.
+        const auto empty = [&](kit::TrackedEditableFieldRow *row) {
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(row->inputWidget(), Qt::Key_Delete);
+        };
+        empty(rows.at(0));
+        QTRY_COMPARE(headline->text(), QStringLiteral("Save failed"));
+        QTRY_VERIFY(reason->isVisible());
+        const auto rest = testing::waitUntilIdle(&frame);
+        QVERIFY2(rest.idle, qPrintable(rest.report));
+        const int withReason = band();
+        empty(rows.at(1));
+        QTRY_COMPARE(headline->text(), QStringLiteral("Save failed for 2 items"));
+        QTRY_VERIFY(reason->isHidden());
+        const auto restAlone = testing::waitUntilIdle(&frame);
+        QVERIFY2(restAlone.idle, qPrintable(restAlone.report));
+        QVERIFY2(band() <= withReason,
+                 qPrintable(QStringLiteral("%1 px between the page and the headline alone, %2 with the reason")
+                                .arg(band())
+                                .arg(withReason)));
+        QVERIFY(placeOf(frame.page()->viewport()).bottom() < placeOf(prompt).top());
+    }
+
     // The prompt's Save sends two sections and the user stops one of them in
     // a question of its own: what the other stored is told as saved, the
     // stop as no failure, and what was stopped stays to be saved. Typed on
@@ -1177,6 +1263,10 @@ private slots:
         frame.show();
         frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
+        // A still caret, so the frame comes to rest between the looks below.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto flashBack = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
         VantroSavePrompt *prompt = frame.savePrompt();
         for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
             QVERIFY(testing::clickWhenReachable(row->inputWidget()));
