@@ -92,6 +92,9 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
         }
     } catch (const SaveEndedByChoice &) {
         byChoice = true;
+    } catch (const SaveFailure &ended) {
+        // The action's own outcome, with what it stored before it stopped.
+        outcome = ended.outcome();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -131,8 +134,10 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
     if (!self)
         co_return;
     self->m_saving = false;
-    if (message)
+    if (message) {
         self->m_saveError = message;
+        self->m_saveErrorPartlySaved = outcome && outcome->partlySaved;
+    }
     emit self->stateChanged();
     if (message)
         emit self->saveFailed(*message);

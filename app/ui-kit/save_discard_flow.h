@@ -64,6 +64,8 @@ public:
     // Held back by a save of the tracker that does not send this entity.
     bool isWaiting() const;
     const std::optional<QString> &saveError() const { return m_saveError; }
+    // Whether the failed save kept as saveError() stored part of its changes.
+    bool saveErrorPartlySaved() const { return m_saveErrorPartlySaved; }
     void clearSaveError();
 
     // Whether the bar's Save is to be disabled: while saving, or while the
@@ -98,6 +100,7 @@ private:
     std::function<bool()> m_holdSendsEntity;
     bool m_saving = false;
     std::optional<QString> m_saveError;
+    bool m_saveErrorPartlySaved = false;
 };
 
 } // namespace tessaro::kit

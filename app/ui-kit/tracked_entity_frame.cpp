@@ -331,8 +331,11 @@ void TrackedEntityFrame::showSaveError(const QString &message)
         over = over->window()->parentWidget();
     if (!over)
         over = QApplication::activeWindow();
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), tr("Your changes could not be saved."),
-                                  QMessageBox::Ok, over);
+    // A save that stored part of its changes is never told as one that
+    // stored none: the user would send again what is there already.
+    const QString told = m_flow->saveErrorPartlySaved() ? tr("Some of your changes could not be saved.")
+                                                        : tr("Your changes could not be saved.");
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), told, QMessageBox::Ok, over);
     alert->setObjectName(QStringLiteral("saveErrorAlert"));
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(message);

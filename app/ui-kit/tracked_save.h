@@ -36,6 +36,9 @@ struct SaveOutcome {
     // those to Texts are not").
     QStringList toldSaved = {};
     QStringList toldUnsaved = {};
+    // A failure after part of the save was stored: the message names what
+    // was and what was not, and nothing may tell it as nothing saved.
+    bool partlySaved = false;
 
     bool succeeded() const { return kind == Kind::saved; }
     bool endedByChoice() const { return kind == Kind::endedByChoice; }

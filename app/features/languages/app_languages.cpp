@@ -86,7 +86,20 @@ void LanguageSaveError::noteNotTried(const QStringList &changes)
         return;
     m_reason += QLatin1Char(' ') + QCoreApplication::translate("AppLanguages", "Not tried yet, and still kept: %1.")
                                        .arg(changes.join(QStringLiteral(", ")));
-    m_what = (m_timedOut ? m_reason : QStringLiteral("%1 failed: %2").arg(m_failedChange, m_reason)).toUtf8();
+    // Unanswered, the reason holds what was done already.
+    m_what = (m_timedOut ? m_reason : m_done + QStringLiteral("%1 failed: %2").arg(m_failedChange, m_reason))
+                 .toUtf8();
+}
+
+void LanguageSaveError::noteDone(const QStringList &done)
+{
+    if (done.isEmpty())
+        return;
+    m_done = done.join(QLatin1Char(' ')) + QLatin1Char(' ');
+    if (m_timedOut)
+        m_reason = m_done + m_reason;
+    m_what = (m_timedOut ? m_reason : m_done + QStringLiteral("%1 failed: %2").arg(m_failedChange, m_reason))
+                 .toUtf8();
 }
 
 const QStringList &allStoreLocales()
@@ -603,8 +616,11 @@ QCoro::Task<std::optional<kit::SaveOutcome>> AppLanguages::saveStep(std::shared_
     } catch (const LanguageSaveError &error) {
         // An unanswered change says itself what is known of it and that
         // it is kept to send again: nothing is to be added to that.
-        co_return error.timedOut() ? kit::SaveOutcome{kit::SaveOutcome::Kind::failed, error.reason(), {}}
-                                   : kit::SaveOutcome::failed(std::current_exception());
+        kit::SaveOutcome outcome = error.timedOut()
+                                       ? kit::SaveOutcome{kit::SaveOutcome::Kind::failed, error.reason(), {}}
+                                       : kit::SaveOutcome::failed(std::current_exception());
+        outcome.partlySaved = error.partlySaved();
+        co_return outcome;
     } catch (...) {
         co_return kit::SaveOutcome::failed(std::current_exception());
     }
@@ -681,23 +697,32 @@ QCoro::Task<void> AppLanguages::saveChanges()
             left.append(named(QStringLiteral("removing"), removals.at(i)));
         return left;
     };
+    // What this save stored before a change stopped it: the failure names
+    // it first, so what is on App Store Connect is never told as unsaved.
+    QStringList done;
     for (int i = 0; i < additions.size(); ++i) {
         if (!self)
             co_return;
         try {
             co_await addOnServer(additions.at(i));
         } catch (LanguageSaveError &error) {
+            error.noteDone(done);
             error.noteNotTried(after(i + 1, false, 0));
             throw;
         }
+        done.append(tr("%1 (%2) was added.").arg(localeDisplayName(additions.at(i)), additions.at(i)));
     }
     if (self && primaryChanged) {
         try {
             co_await sendPrimaryLanguage();
         } catch (LanguageSaveError &error) {
+            error.noteDone(done);
             error.noteNotTried(after(int(additions.size()), true, 0));
             throw;
         }
+        done.append(tr("%1 (%2) is now the primary language.")
+                        .arg(localeDisplayName(primaryLanguage.originalValue().locale),
+                             primaryLanguage.originalValue().locale));
     }
     if (!self)
         co_return;
@@ -707,9 +732,11 @@ QCoro::Task<void> AppLanguages::saveChanges()
         try {
             co_await removeOnServer(removals.at(i));
         } catch (LanguageSaveError &error) {
+            error.noteDone(done);
             error.noteNotTried(after(int(additions.size()), true, i + 1));
             throw;
         }
+        done.append(tr("%1 (%2) was removed.").arg(localeDisplayName(removals.at(i)), removals.at(i)));
     }
     if (!self)
         co_return;
@@ -847,6 +874,27 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
             created.first = co_await service->provideAppInfoLocalization(locale, content);
         } catch (...) {
             failure = std::current_exception();
+        }
+    }
+    // The app information may have arrived although its answer did not: what
+    // App Store Connect holds tells, and a language held whole is added.
+    if (failure && kit::timedOut(failure) && appStoreVersionLocalizationId(locale)) {
+        const QString halfUndecided =
+            tr("The store texts of %1 were added, but its app information got no answer in time and could not "
+               "be read back: it may or may not have arrived. The change is kept here; saving again looks for it "
+               "first and sends it only if it has not arrived.")
+                .arg(named);
+        QCoro::Task<std::optional<ApiResource>> reading =
+            heldLocalization(Localization::appInfo, locale, change, halfUndecided);
+        const std::optional<ApiResource> held = co_await std::move(reading);
+        if (!self)
+            co_return;
+        if (held) {
+            m_unconfirmed.remove(locale);
+            qCInfo(lcAppLanguages).noquote()
+                << QStringLiteral("✅ App information of %1 arrived although its answer did not").arg(locale);
+            created.first = *held;
+            failure = nullptr;
         }
     }
     if (failure) {

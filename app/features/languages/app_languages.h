@@ -32,6 +32,10 @@ public:
 
     // Adds that the later changes of the same save were not sent.
     void noteNotTried(const QStringList &changes);
+    // Puts first what the same save stored before this change stopped it,
+    // one sentence each: those are on App Store Connect.
+    void noteDone(const QStringList &done);
+    bool partlySaved() const { return !m_done.isEmpty(); }
 
     QString failedChange() const { return m_failedChange; }
     QString reason() const { return m_reason; }
@@ -42,6 +46,7 @@ private:
     QString m_failedChange;
     QString m_reason;
     bool m_timedOut = false;
+    QString m_done;
     QByteArray m_what;
 };
 

@@ -224,6 +224,37 @@ private:
     std::function<void(QObject *, QEvent *)> m_seen;
 };
 
+// Adds `locale` in the manager as the user does: Add Language, the search,
+// the locale's row.
+void addInManager(LanguageManagerSheet *manager, const std::shared_ptr<AppLanguages> &languages,
+                  const QString &locale)
+{
+    testing::scrollIntoView(manager->addLanguageButton());
+    QVERIFY(testing::clickWhenReachable(manager->addLanguageButton()));
+    QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+    QTest::keyClicks(manager->addLanguageSelector()->searchBar()->field(), locale);
+    const auto pick = [manager, &locale]() -> AddLanguageRow * {
+        for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+            if (row->locale() == locale)
+                return row;
+        return nullptr;
+    };
+    QTRY_VERIFY(pick());
+    testing::scrollIntoView(pick());
+    QVERIFY(testing::clickWhenReachable(pick()));
+    QTRY_VERIFY(!manager->addLanguageSelector());
+    QTRY_VERIFY(languages->isPendingAddition(locale));
+}
+
+// The manager's tags of the row of `locale`; none without that row.
+std::optional<QStringList> managerTags(const LanguageManagerSheet *manager, const QString &locale)
+{
+    for (LanguageRow *row : manager->rows())
+        if (row->locale() == locale)
+            return row->tags();
+    return std::nullopt;
+}
+
 } // namespace
 
 class TstLanguageSwitcher : public QObject {
@@ -3339,6 +3370,105 @@ private slots:
         QTRY_COMPARE(statusOf(QStringLiteral("fr-FR")), QStringLiteral("Not seen yet · may still arrive"));
         QCOMPARE(statusOf(QStringLiteral("it")), QStringLiteral("Not saved yet"));
         fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        fixture.stop();
+    }
+
+    // A save of two additions whose second is refused stored the first: the
+    // alert says which was added and which was not, never that nothing was
+    // saved, and the manager lists the added one as the version's own.
+    void aSaveThatStoppedPartWaySaysWhatItSaved()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        addInManager(manager, languages, QStringLiteral("fr-FR"));
+        addInManager(manager, languages, QStringLiteral("it"));
+        // Italian's store texts are there already, made elsewhere since the
+        // app was read: creating them is refused as a duplicate.
+        fixture.server->put(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-it-elsewhere"),
+                            QJsonObject{{QStringLiteral("locale"), QStringLiteral("it")}},
+                            fixtures::AppInformationFixture::to(QStringLiteral("appStoreVersion"),
+                                                                QStringLiteral("appStoreVersions"),
+                                                                QStringLiteral("v-next")));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        const auto alert = [manager] { return manager->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        QTRY_VERIFY_WITH_TIMEOUT(alert(), 15000);
+        QCOMPARE(alert()->text(), QStringLiteral("Some of your changes could not be saved."));
+        const QString told = alert()->informativeText();
+        QVERIFY2(told.startsWith(QStringLiteral("%1 (fr-FR) was added. Adding %2 (it) failed: ")
+                                     .arg(localeDisplayName(QStringLiteral("fr-FR")),
+                                          localeDisplayName(QStringLiteral("it")))),
+                 qPrintable(told));
+        QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!alert());
+
+        // What the manager shows is what App Store Connect holds.
+        QVERIFY(!languages->isPendingAddition(QStringLiteral("fr-FR")));
+        QVERIFY(languages->appInfoLocalizationId(QStringLiteral("fr-FR")));
+        QVERIFY(languages->isPendingAddition(QStringLiteral("it")));
+        QTRY_VERIFY(managerTags(manager, QStringLiteral("fr-FR")) &&
+                    !managerTags(manager, QStringLiteral("fr-FR"))->contains(QStringLiteral("New")));
+        QVERIFY(managerTags(manager, QStringLiteral("it")) &&
+                managerTags(manager, QStringLiteral("it"))->contains(QStringLiteral("New")));
+        manager->close();
+        fixture.stop();
+    }
+
+    // Every localization answered only after the client gave up, each
+    // arrived all the same: a read-back finds them, the languages are added
+    // whole, and the save is told as saved, not as failed.
+    void languagesAnsweredTooLateAreAddedOnceReadBack()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start(std::chrono::milliseconds(1000)));
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        addInManager(manager, languages, QStringLiteral("fr-FR"));
+        addInManager(manager, languages, QStringLiteral("it"));
+        for (const char *path : {"/v1/appInfoLocalizations", "/v1/appStoreVersionLocalizations"})
+            fixture.server->setLatency(std::chrono::milliseconds(1800), QString::fromLatin1(path));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSendingLanguages());
+        const auto alert = [manager] { return manager->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning() || alert(), 20000);
+        QVERIFY2(!alert(), alert() ? qPrintable(alert()->informativeText()) : "");
+        for (const QString &locale : {QStringLiteral("fr-FR"), QStringLiteral("it")}) {
+            QVERIFY(!languages->isPendingAddition(locale));
+            QVERIFY(languages->appInfoLocalizationId(locale) && languages->appStoreVersionLocalizationId(locale));
+            QTRY_VERIFY(managerTags(manager, locale) && !managerTags(manager, locale)->contains(QStringLiteral("New")));
+            int held = 0;
+            for (const char *type : {"appInfoLocalizations", "appStoreVersionLocalizations"})
+                for (const QJsonObject &resource : fixture.server->resources(QString::fromLatin1(type)))
+                    held += resource.value("attributes").toObject().value("locale") == locale;
+            QCOMPARE(held, 2);
+        }
+        QVERIFY(!bar->isVisible() || !bar->saveButton()->isEnabled());
+        for (const char *path : {"/v1/appInfoLocalizations", "/v1/appStoreVersionLocalizations"})
+            fixture.server->setLatency(std::chrono::milliseconds(0), QString::fromLatin1(path));
+        manager->close();
         fixture.stop();
     }
 
