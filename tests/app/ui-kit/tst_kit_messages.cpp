@@ -113,6 +113,9 @@ private slots:
         const QString text = describeSaveFailure(statusFailure(status, detail));
         QVERIFY2(text.contains(sentence), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("..")), qPrintable(text));
+        // The service's words are a sentence of their own, after the one
+        // that says what went wrong, never tacked onto it with a colon.
+        QVERIFY2(text.startsWith(sentence) || text.contains(QStringLiteral(". ") + sentence), qPrintable(text));
     }
 
     // A field the page gives no title is still named in words.
