@@ -3,6 +3,7 @@
 #include "field_place.h"
 #include "focus_ring.h"
 #include "message_box_titles.h"
+#include "theme.h"
 #include "tracked_save.h"
 
 #include <QApplication>
@@ -85,6 +86,52 @@ private slots:
         QTRY_VERIFY(!box || !box->isVisible());
         QCOMPARE(done, confirmed);
         delete box;
+    }
+
+    // Every question that can destroy looks alike wherever it is asked: the
+    // warning sign, the destructive answer in red (also under a window with
+    // a style sheet of its own), and the default frame on the answer Enter
+    // gives, whichever button has the focus.
+    void aDestructiveQuestionLooksTheSameEverywhere_data()
+    {
+        QTest::addColumn<QString>("styleSheet");
+        QTest::newRow("plain window") << QString();
+        QTest::newRow("styled window") << QStringLiteral("#styledHost { background: white; }");
+    }
+    void aDestructiveQuestionLooksTheSameEverywhere()
+    {
+        QFETCH(QString, styleSheet);
+        FocusRings::install();
+        QWidget window;
+        window.setObjectName(QStringLiteral("styledHost"));
+        window.setStyleSheet(styleSheet);
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Clear"), QStringLiteral("Clear it?"),
+                                    QMessageBox::NoButton, &window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        QPushButton *clear = kit::addDestructiveAnswer(box, QStringLiteral("Clear"), cancel);
+        const QPointer<QMessageBox> guard(box);
+        box->open();
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        const QColor red = theme::color(ColorRole::Red);
+        QCOMPARE(clear->palette().color(QPalette::Active, QPalette::ButtonText), red);
+        QVERIFY(cancel->isDefault());
+        QTRY_VERIFY(QApplication::focusWidget() == cancel || QApplication::focusWidget() == clear);
+        if (QApplication::focusWidget() != clear)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), clear);
+        // Enter still answers Cancel: its frame stays, and only its.
+        QVERIFY(cancel->isDefault());
+        QVERIFY(!clear->isDefault());
+        QTest::keyClick(clear, Qt::Key_Escape);
+        QTRY_VERIFY(!guard);
     }
 
     void aSaveFailureReadsAsSentences_data()
