@@ -53,6 +53,8 @@ QPushButton *addDestructiveAnswer(QMessageBox *box, const QString &text, QAbstra
 {
     QPushButton *answer = box->addButton(text, QMessageBox::DestructiveRole);
     showAsDestructive(answer);
+    // One sign for every question that can destroy, wherever it is asked.
+    box->setIcon(QMessageBox::Warning);
     if (auto *push = qobject_cast<QPushButton *>(safe))
         box->setDefaultButton(push);
     box->setEscapeButton(safe);

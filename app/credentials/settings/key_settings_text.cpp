@@ -52,7 +52,9 @@ RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype st
         texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "
                            "activate another key.");
     else
-        texts.message = tr("Remove the API key \"%1\"? You can always add it back later.").arg(profile.name);
+        texts.message = tr("You can always add it back later.");
+    // Whatever it goes on to say, the box first asks what it asks.
+    texts.message = tr("Remove the API key \"%1\"?").arg(profile.name) + u' ' + texts.message;
     texts.removeButton = tr("Remove \"%1\"").arg(profile.name);
     texts.keepButton = tr("Keep Key");
     return texts;

@@ -137,8 +137,17 @@ QString describeError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const AscError &ascError) {
         const QString detail = ascError.message();
-        return detail.isEmpty() ? QString::fromUtf8(ascError.what())
-                                : QString::fromUtf8(ascError.what()) + QStringLiteral(": ") + detail;
+        const QString what = QString::fromUtf8(ascError.what());
+        if (detail.isEmpty())
+            return what;
+        // The service's own words are a sentence of their own: tacked on
+        // with a colon they would run on from ours ("...may help: The ...").
+        if (!ascError.errors().isEmpty()) {
+            const QString said = detail.trimmed();
+            return what + QStringLiteral(". ") + said +
+                   (said.endsWith(u'.') || said.endsWith(u'!') || said.endsWith(u'?') ? QString() : QStringLiteral("."));
+        }
+        return what + QStringLiteral(": ") + detail;
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "field_place.h"
 #include "focus_ring.h"
 #include "message_box_titles.h"
+#include "theme.h"
 #include "tracked_save.h"
 
 #include <QApplication>
@@ -87,6 +88,52 @@ private slots:
         delete box;
     }
 
+    // Every question that can destroy looks alike wherever it is asked: the
+    // warning sign, the destructive answer in red (also under a window with
+    // a style sheet of its own), and the default frame on the answer Enter
+    // gives, whichever button has the focus.
+    void aDestructiveQuestionLooksTheSameEverywhere_data()
+    {
+        QTest::addColumn<QString>("styleSheet");
+        QTest::newRow("plain window") << QString();
+        QTest::newRow("styled window") << QStringLiteral("#styledHost { background: white; }");
+    }
+    void aDestructiveQuestionLooksTheSameEverywhere()
+    {
+        QFETCH(QString, styleSheet);
+        FocusRings::install();
+        QWidget window;
+        window.setObjectName(QStringLiteral("styledHost"));
+        window.setStyleSheet(styleSheet);
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Clear"), QStringLiteral("Clear it?"),
+                                    QMessageBox::NoButton, &window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        QPushButton *clear = kit::addDestructiveAnswer(box, QStringLiteral("Clear"), cancel);
+        const QPointer<QMessageBox> guard(box);
+        box->open();
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        const QColor red = theme::color(ColorRole::Red);
+        QCOMPARE(clear->palette().color(QPalette::Active, QPalette::ButtonText), red);
+        QVERIFY(cancel->isDefault());
+        QTRY_VERIFY(QApplication::focusWidget() == cancel || QApplication::focusWidget() == clear);
+        if (QApplication::focusWidget() != clear)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), clear);
+        // Enter still answers Cancel: its frame stays, and only its.
+        QVERIFY(cancel->isDefault());
+        QVERIFY(!clear->isDefault());
+        QTest::keyClick(clear, Qt::Key_Escape);
+        QTRY_VERIFY(!guard);
+    }
+
     void aSaveFailureReadsAsSentences_data()
     {
         QTest::addColumn<int>("status");
@@ -113,6 +160,9 @@ private slots:
         const QString text = describeSaveFailure(statusFailure(status, detail));
         QVERIFY2(text.contains(sentence), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("..")), qPrintable(text));
+        // The service's words are a sentence of their own, after the one
+        // that says what went wrong, never tacked onto it with a colon.
+        QVERIFY2(text.startsWith(sentence) || text.contains(QStringLiteral(". ") + sentence), qPrintable(text));
     }
 
     // A field the page gives no title is still named in words.

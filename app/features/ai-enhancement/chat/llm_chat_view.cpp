@@ -301,7 +301,7 @@ void LLMChatView::clearChat()
         return;
     if (m_clearConfirmation)
         return;
-    auto *box = new QMessageBox(QMessageBox::Question, tr("Clear Conversation?"),
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Clear Conversation?"),
                                 tr("Every message of this conversation will be removed. This cannot be undone."),
                                 QMessageBox::NoButton, this);
     QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);

@@ -757,7 +757,7 @@ void VantroSavePrompt::refresh()
     if (m_headline->text() != headline)
         m_headline->setText(headline);
     m_headline->setVisible(!headline.isEmpty());
-    m_error->setCappedText(error);
+    m_error->setCappedText(error, m_error->isWhole() && m_blockersOpen);
     m_error->setVisible(!error.isEmpty());
     m_errorRow->setVisible(!error.isEmpty() || !headline.isEmpty());
     // A failure told in words of its own (no field refuses the save): its
@@ -882,14 +882,21 @@ void VantroSavePrompt::refreshDetails()
     // cannot make the line whole again, nor taking it away cut it.
     const int besideDetails =
         m_error->width() - (m_details->isHidden() ? m_details->sizeHint().width() + m_reasonRow->spacing() : 0);
-    const bool failureCut = !m_failureLines.isEmpty() && m_error->isCutAt(besideDetails);
+    // Counted whether or not it shows whole now: opening it must not take
+    // away the Details that closes it.
+    const bool failureCut = !m_failureLines.isEmpty() && m_error->rowsAt(besideDetails) > m_error->maxLines();
     const bool offered = m_hasBlockers || failureCut;
     if (m_details->isHidden() == offered)
         m_details->setVisible(offered);
     const QString label = m_blockersOpen && offered ? tr("Hide Details") : tr("Details");
     if (m_details->text() != label)
         m_details->setText(label);
-    refreshBlockers(offered);
+    // A failure's reason opens where it stands, under its headline, whole:
+    // listed apart it would stand above the headline and be said twice.
+    const bool reasonWhole = m_blockersOpen && failureCut && !m_hasBlockers;
+    if (m_error->isWhole() != reasonWhole)
+        m_error->setCappedText(m_error->text(), reasonWhole);
+    refreshBlockers(m_hasBlockers);
 }
 
 void VantroSavePrompt::refreshBlockers(bool hasErrors)
@@ -909,8 +916,6 @@ void VantroSavePrompt::refreshBlockers(bool hasErrors)
     // Only the entities that refuse the save count: a field of an entity
     // that saves anyway (a warning, a rule that only advises) blocks nothing.
     QList<Line> lines;
-    for (const QString &failure : std::as_const(m_failureLines))
-        lines.append({QString(), failure});
     for (const auto &entity : m_tracker->entitiesWithErrors()) {
         bool named = false;
         for (const auto &[name, property] : vantro::PropertyDiscovery::findTrackedPropertiesWithNames(*entity)) {
@@ -1007,13 +1012,51 @@ void VantroSavePrompt::askToDiscard()
 bool VantroSavePrompt::discardAll()
 {
     // The saver's own steps may run before the tracker's submission begins.
-    if ((m_saver && m_saver->isSaving()) || !m_tracker->discardAll())
+    if ((m_saver && m_saver->isSaving()) || m_readingBack)
+        return false;
+    // The change may have arrived although its answer never came: going
+    // back to the value from before the save could show what the service no
+    // longer holds.
+    if (m_saveError && kit::timedOut(m_saveFailure)) {
+        m_readingBack = true;
+        discardToStored(QPointer<VantroSavePrompt>(this), m_tracker);
+        return true;
+    }
+    if (!m_tracker->discardAll())
         return false;
     m_saveAttempted = false;
     m_saveError.reset();
     qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes via VantroSavePrompt");
     refresh();
     return true;
+}
+
+QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> self,
+                                                    std::shared_ptr<vantro::UnifiedChangeTracker> tracker)
+{
+    // Read back first, while the fields still show what was sent: a value
+    // the service holds becomes the saved one, which discarding goes back to.
+    for (const auto &entity : tracker->entitiesWithChanges()) {
+        auto *confirming = dynamic_cast<kit::ConfirmsUnansweredSave *>(entity.get());
+        if (!confirming)
+            continue;
+        try {
+            QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> check = confirming->confirmUnansweredSave();
+            co_await std::move(check);
+        } catch (...) {
+            qCWarning(lcSavePrompt).noquote() << QStringLiteral("Could not read back before discarding: %1")
+                                                     .arg(describeError(std::current_exception()));
+        }
+    }
+    if (!self)
+        co_return;
+    self->m_readingBack = false;
+    tracker->discardAll();
+    self->m_saveAttempted = false;
+    self->m_saveError.reset();
+    self->m_saveFailure = nullptr;
+    qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes after reading back what is stored");
+    self->refresh();
 }
 
 QString VantroSavePrompt::unsavedLine(const QString &names) const

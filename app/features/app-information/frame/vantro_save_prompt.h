@@ -130,6 +130,11 @@ private:
     void saveEnded(const kit::SaveOutcome &outcome);
     // Refused (false) while a save of the tracker runs.
     bool discardAll();
+    // Discard after a save whose outcome is not known: what the service
+    // holds, read again, is what the fields go back to.
+    static QCoro::Task<void> discardToStored(QPointer<VantroSavePrompt> self,
+                                             std::shared_ptr<vantro::UnifiedChangeTracker> tracker);
+    bool m_readingBack = false;
     void refresh();
     // Save's label and icon, or the busy label the spinner turns beside.
     void applySaveLook(bool saving);

@@ -67,18 +67,19 @@ bool VersionRelease::hasUnsavedChanges() const
 
 QString VersionRelease::changeDescription() const
 {
+    // Each change named as its field is labelled, so it is found by its name.
     QStringList parts;
     if (primaryBuild.hasChanged())
-        parts << QStringLiteral("primary build");
+        parts << tr("Build");
     if (versionNumber.hasChanged())
-        parts << QStringLiteral("version number");
+        parts << tr("Version Number");
     if (copyright.hasChanged())
-        parts << QStringLiteral("copyright");
+        parts << tr("Copyright");
     if (releaseType.hasChanged())
-        parts << QStringLiteral("release type");
+        parts << tr("Release Type");
     if (dateCounts())
-        parts << QStringLiteral("release date");
-    return parts.isEmpty() ? QStringLiteral("version & release") : parts.join(QStringLiteral(", "));
+        parts << tr("Earliest Release Date");
+    return parts.isEmpty() ? tr("Version & Release") : parts.join(QStringLiteral(", "));
 }
 
 vantro::ValidationResult VersionRelease::validationResult() const

@@ -499,8 +499,9 @@ private slots:
         QTRY_COMPARE(removed.size(), 1);
         QCOMPARE(asked.size(), 1);
         // The dialog names the key that takes over, and no further key when there is none.
-        QCOMPARE(asked[0].message, QStringLiteral("This is your active connection to App Store Connect. Removing it "
-                                                  "will automatically activate \"Production\"."));
+        QCOMPARE(asked[0].message, QStringLiteral("Remove the API key \"Staging\"? This is your active connection to "
+                                                  "App Store Connect. Removing it will automatically activate "
+                                                  "\"Production\"."));
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         QCOMPARE(settings.activeProfileId(), production.id);
         QCOMPARE(activeChanged.last().first().toUuid(), production.id);

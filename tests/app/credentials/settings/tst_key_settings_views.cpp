@@ -215,20 +215,20 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("only key, active")
             << true << 1 << QString()
-            << QStringLiteral("This is your only connection to App Store Connect. You'll need to add a new key to "
+            << QStringLiteral("Remove the API key \"Team \"B\"\"? This is your only connection to App Store Connect. You'll need to add a new key to "
                               "continue using App Store Connect features.");
         QTest::newRow("active among others")
             << true << 3 << QString()
-            << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
+            << QStringLiteral("Remove the API key \"Team \"B\"\"? This is your active connection to App Store Connect. Removing it will automatically "
                               "activate another key.");
         QTest::newRow("active, successor known")
             << true << 3 << QStringLiteral("Staging")
-            << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
+            << QStringLiteral("Remove the API key \"Team \"B\"\"? This is your active connection to App Store Connect. Removing it will automatically "
                               "activate \"Staging\" (or, should App Store Connect refuse that key, the next key it "
                               "does not refuse).");
         QTest::newRow("active, the successor is the only other key")
             << true << 2 << QStringLiteral("Staging")
-            << QStringLiteral("This is your active connection to App Store Connect. Removing it will automatically "
+            << QStringLiteral("Remove the API key \"Team \"B\"\"? This is your active connection to App Store Connect. Removing it will automatically "
                               "activate \"Staging\".");
         QTest::newRow("inactive key") << false << 3 << QStringLiteral("Staging")
                                       << QStringLiteral(

@@ -3154,6 +3154,105 @@ private slots:
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes"));
     }
 
+    // Whether a save whose answer never came arrived is not known: Discard
+    // then puts the field back to what App Store Connect holds, read again,
+    // not to the value before the save, which the store may no longer hold.
+    void discardAfterAnUnknownOutcomeShowsWhatTheStoreHolds()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_COMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        // The write lands at once; its answer, and the read-back after it,
+        // come after the client gave up.
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved")),
+                 qPrintable(prompt->errorText()));
+        QVERIFY(essentials->appName.hasChanged());
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+
+        QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+        QTRY_VERIFY(prompt->discardConfirmation());
+        QVERIFY(testing::clickWhenReachable(
+            prompt->discardConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+        auto *field = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QTRY_VERIFY(!essentials->appName.hasChanged());
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        QVERIFY(field);
+        QCOMPARE(qobject_cast<QLineEdit *>(field->inputWidget())->text(), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(!prompt->isVisible());
+    }
+
+    // A failure's reason too long for its row opens under its headline, once:
+    // what went wrong first, then why, whole, and not the cut row again.
+    void aSaveFailuresDetailsOpenUnderItsHeadline()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1024, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible());
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 500,
+                               QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("500")},
+                                                      {QStringLiteral("code"), QStringLiteral("UNEXPECTED_ERROR")},
+                                                      {QStringLiteral("title"), QStringLiteral("Unexpected error")},
+                                                      {QStringLiteral("detail"),
+                                                       QStringLiteral("The server could not store the change.")}}});
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(prompt->isVisible() && prompt->detailsButton()->isVisible());
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
+        QVERIFY(headline && reason);
+        const QString why = reason->text();
+        QVERIFY2(why.contains(QStringLiteral("The server could not store the change.")), qPrintable(why));
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Hide Details"));
+        const int headlineFoot = headline->mapTo(prompt, QPoint(0, headline->height())).y();
+        // Nothing of it stands above the headline, nor is it said twice.
+        if (prompt->isBlockerListShown()) {
+            auto *list = prompt->findChild<QScrollArea *>();
+            QVERIFY2(list->mapTo(prompt, QPoint()).y() >= headlineFoot,
+                     qPrintable(QStringLiteral("the reason opens at %1, above the headline's foot at %2")
+                                    .arg(list->mapTo(prompt, QPoint()).y())
+                                    .arg(headlineFoot)));
+            for (QLabel *line : prompt->blockerLines())
+                QVERIFY2(!reason->isVisible() || !why.contains(line->text()), qPrintable(line->text()));
+        }
+        QVERIFY(reason->isVisible() && reason->text() == why);
+        QVERIFY(reason->mapTo(prompt, QPoint()).y() >= headlineFoot);
+        QTRY_VERIFY2(reason->height() >= reason->heightForWidth(reason->width()) &&
+                         reason->heightForWidth(reason->width()) > 2 * reason->fontMetrics().lineSpacing(),
+                     qPrintable(QStringLiteral("%1 px high, needs %2").arg(reason->height()).arg(
+                         reason->heightForWidth(reason->width()))));
+        QVERIFY(prompt->rect().contains(QRect(reason->mapTo(prompt, QPoint()), reason->size())));
+        // Hide Details cuts it again.
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Details"));
+        QTRY_VERIFY(reason->height() < reason->heightForWidth(reason->width()) ||
+                    reason->height() <= 2 * reason->fontMetrics().lineSpacing() + 4);
+        // Open, it comes to rest.
+        QApplication::setCursorFlashTime(0);
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+    }
+
     // A save that ran out of time, applied by the service all the same, is
     // read back: the edit that arrived is saved, the one whose answer never
     // came and that cannot be read back is kept with Save offered again, and

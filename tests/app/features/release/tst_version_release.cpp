@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(entity.copyright.wrappedValue(), u"2026 Example"_qs);
         QCOMPARE(entity.releaseType.wrappedValue(), ReleaseType::Scheduled);
         QVERIFY(!entity.hasUnsavedChanges());
-        QCOMPARE(entity.changeDescription(), u"version & release"_qs);
+        QCOMPARE(entity.changeDescription(), u"Version & Release"_qs);
         QVERIFY(entity.entityId().startsWith(u"version_release_"_qs));
         // The stored date lies two days back: it warns, and the entity can still be saved.
         QCOMPARE(entity.earliestReleaseDate.validationResult().message(), u"Release date is in the past"_qs);
@@ -216,7 +216,7 @@ private slots:
         entity.releaseType.setWrappedValue(ReleaseType::Manual);
         QCOMPARE(entity.earliestReleaseDate.validationResult().severity(), vantro::ValidationSeverity::none);
         entity.copyright.setWrappedValue(u"2027 Example"_qs);
-        QCOMPARE(entity.changeDescription(), u"copyright, release type"_qs);
+        QCOMPARE(entity.changeDescription(), u"Copyright, Release Type"_qs);
     }
 
     void theSampleAppLoadsItsPrimaryBuild()
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b1"_qs);
         entity.selectBuild(entity.availableBuilds().at(1));
         QCOMPARE(entity.primaryBuild.wrappedValue()->id, u"b2"_qs);
-        QCOMPARE(entity.changeDescription(), u"primary build"_qs);
+        QCOMPARE(entity.changeDescription(), u"Build"_qs);
     }
 
     void saveWithoutASelectedVersionIsAnErrorAndSendsNothing()
