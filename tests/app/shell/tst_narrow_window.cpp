@@ -1154,16 +1154,26 @@ private slots:
         QVERIFY(details);
         QTRY_VERIFY(details->isVisible());
         QVERIFY(testing::clickWhenReachable(details));
-        QTRY_VERIFY(prompt->isBlockerListShown());
-        QStringList shown;
-        for (const QLabel *each : prompt->blockerLines()) {
-            QTextDocument text;
-            text.setHtml(each->text());
-            shown.append(text.toPlainText());
-        }
-        QCOMPARE(shown, sections);
+        QTRY_COMPARE(details->text(), QStringLiteral("Hide Details"));
+        // The reason opens whole where it stands, under its headline, each
+        // section on its own line, and is not listed a second time.
+        auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
+        QVERIFY(reason && reason->isVisible());
+        QTRY_VERIFY2(reason->height() >= reason->heightForWidth(reason->width()),
+                     qPrintable(QStringLiteral("%1 px high, needs %2")
+                                    .arg(reason->height())
+                                    .arg(reason->heightForWidth(reason->width()))));
+        QTextDocument text;
+        text.setHtml(reason->text());
+        const QString shown = text.toPlainText();
+        for (const QString &section : sections)
+            QVERIFY2(shown.contains(section), qPrintable(shown));
+        QVERIFY(!prompt->isBlockerListShown());
         QVERIFY(testing::clickWhenReachable(details));
-        QTRY_VERIFY(!prompt->isBlockerListShown());
+        QTRY_COMPARE(details->text(), QStringLiteral("Details"));
+        // Closed, it is cut to its lines again.
+        QTRY_VERIFY(reason->height() < reason->heightForWidth(reason->width()) ||
+                    reason->height() <= 2 * reason->fontMetrics().lineSpacing() + 4);
     }
 
     // Clicking into the App Name field moves nothing on the page: a second

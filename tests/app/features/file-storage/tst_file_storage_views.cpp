@@ -6408,7 +6408,7 @@ void TestFileStorageViews::theCardSaysWhatTheRecordsSayAtEveryStep()
     QCOMPARE(testing::waitFor(service.runBatch(service.beginBatch(), files)), 2);
     QTRY_COMPARE(card(), QStringList({QStringLiteral("tally/a.txt: 4 bytes"), QStringLiteral("tally/b.txt: refused"),
                                       QStringLiteral("tally/c.txt: Cancelled"), QStringLiteral("tally/d.txt: 4 bytes"),
-                                      QStringLiteral("tally/e.txt: Could not read e.txt: No such file or directory"),
+                                      QStringLiteral("tally/e.txt: Could not read the file: No such file or directory"),
                                       QStringLiteral("tally/f.txt: Waiting")}) +
                              behind(0, 16, QStringLiteral("Waiting")) +
                              QStringList{QStringLiteral("4 more files waiting")});
