@@ -720,6 +720,9 @@ QCoro::Task<void> AppLanguages::saveChanges()
             error.noteNotTried(after(int(additions.size()), true, 0));
             throw;
         }
+        // The request may outlive the languages it was sent for.
+        if (!self)
+            co_return;
         done.append(tr("%1 (%2) is now the primary language.")
                         .arg(localeDisplayName(primaryLanguage.originalValue().locale),
                              primaryLanguage.originalValue().locale));
