@@ -3,6 +3,7 @@
 #include "confirmation_question.h"
 #include "console.h"
 #include "default_r2_storage_service.h"
+#include "detailed_section_header.h"
 #include "error_banner.h"
 #include "file_list_section.h"
 #include "file_upload_section_manager.h"
@@ -239,8 +240,6 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     // Its place is kept while the card shows, and it shows only while
     // something runs: nothing moves when a batch starts or ends, and no
     // control that does nothing looks as if it would.
-    auto *stopRow = new QHBoxLayout;
-    stopRow->addStretch(1);
     m_stopUploads = navigationButton(tr("Stop Uploads"), QStringLiteral("stop.fill"), progress);
     m_stopUploads->setObjectName(QStringLiteral("stopUploadsButton"));
     m_stopUploads->setToolTip(tr("Stop the running upload and every file still waiting"));
@@ -248,8 +247,6 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     keptPlace.setRetainSizeWhenHidden(true);
     m_stopUploads->setSizePolicy(keptPlace);
     m_stopUploads->hide();
-    stopRow->addWidget(m_stopUploads);
-    progressColumn->addLayout(stopRow);
     m_progressRows = new QVBoxLayout;
     m_progressRows->setContentsMargins(0, 0, 0, 0);
     m_progressRows->setSpacing(8);
@@ -273,6 +270,18 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     progressColumn->addWidget(m_cancelledNote);
     m_progressCard = makeSectionCard(tr("Upload Progress"), tr("Ongoing file uploads"),
                                      QStringLiteral("arrow.up.circle"), theme::color(ColorRole::Green), progress);
+    // Stop goes in the card's header, beside the line that says whether
+    // anything runs: a line of its own would stand empty under "No uploads
+    // running", and the header is as tall with it as without it.
+    QBoxLayout *headerRow = nullptr;
+    if (auto *header = m_progressCard->findChild<kit::DetailedSectionHeader *>(); header && header->layout()) {
+        if (QLayoutItem *first = header->layout()->itemAt(0))
+            headerRow = qobject_cast<QBoxLayout *>(first->layout());
+    }
+    if (headerRow)
+        headerRow->addWidget(m_stopUploads, 0, Qt::AlignVCenter);
+    else
+        progressColumn->insertWidget(0, m_stopUploads, 0, Qt::AlignRight);
 
     m_fileList = new FileListSection(*m_fileManager, m_network);
     m_filesCard = makeSectionCard(tr("Files & Folders"), QString(), QStringLiteral("list.bullet"),
@@ -429,7 +438,13 @@ void FileUploadView::refresh()
     m_newFolder->setEnabled(usable);
     m_uploadOptions->setEnabled(usable);
     m_actionsCard->setVisible(!unconfigured);
-    m_up->setEnabled(!m_fileManager->currentPath().isEmpty());
+    m_up->setEnabled(!unconfigured && !m_fileManager->currentPath().isEmpty());
+    // Without a store there is nothing to list again: the list says how to
+    // set one up, and each control that needs it says why it is off.
+    m_refresh->setEnabled(!unconfigured);
+    const QString needsStore = unconfigured ? tr("Set up R2 storage in R2 Settings first") : QString();
+    for (QPushButton *button : {m_up, m_refresh, m_newFolder})
+        button->setToolTip(needsStore);
     // Refresh stays on while the folder is listed: turned off, it would hand
     // its focus on to New Folder, where the next Space opens a prompt. A
     // listing started later wins over one under way.
@@ -452,6 +467,8 @@ void FileUploadView::refresh()
         m_shownPath = m_fileManager->currentPath();
         rebuildBreadcrumb();
     }
+    for (QPushButton *button : breadcrumbButtons())
+        button->setEnabled(!unconfigured);
     refreshProgress();
 }
 

@@ -7,12 +7,15 @@
 #include "symbols.h"
 #include "theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tessaro {
 
@@ -38,13 +41,20 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(6);
+    // An ended row without its bar keeps its height: the rows under it stay.
+    QSizePolicy keptPlace = m_bar->sizePolicy();
+    keptPlace.setRetainSizeWhenHidden(true);
+    m_bar->setSizePolicy(keptPlace);
     column->addWidget(m_bar);
     auto *details = new QHBoxLayout;
     m_percent = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
     m_percent->setObjectName(QStringLiteral("percent"));
-    // Of a fixed size: a tick that changes the percentage lays out nothing.
-    m_percent->setFixedSize(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 2,
-                            m_percent->fontMetrics().height());
+    // Of a fixed size: a tick that changes the percentage lays out nothing,
+    // nor does a failure that says so in its place.
+    const QFontMetrics metrics = m_percent->fontMetrics();
+    m_percent->setFixedSize(
+        std::max(metrics.horizontalAdvance(QStringLiteral("100%")), metrics.horizontalAdvance(tr("Failed"))) + 2,
+        metrics.height());
     details->addWidget(m_percent);
     details->addStretch(1);
     m_detail = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
@@ -95,11 +105,21 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
     if (nameChanged)
         m_name->setText(visibleName(record.key.isEmpty() ? record.fileName : record.key));
     m_bar->setValue(int(record.fraction() * 1000));
-    m_percent->setText(QString::number(record.percent()) + u'%');
+    // A bar and a percentage say how far a file got. A failed one says it
+    // failed in their place, and one stopped or cancelled before any of it
+    // went shows neither: at 0% either would read as still waiting.
+    const bool ended = !record.isRunning() && !record.isCompleted();
+    const bool showsHowFar = !ended || (!record.isFailed() && record.uploadedBytes > 0);
+    m_percent->setText(record.isFailed() ? tr("Failed") : QString::number(record.percent()) + u'%');
+    if (m_bar->isHidden() == showsHowFar)
+        m_bar->setVisible(showsHowFar);
+    if (const bool percentShown = showsHowFar || record.isFailed(); m_percent->isHidden() == percentShown)
+        m_percent->setVisible(percentShown);
     if (!stateChanged && record.error == m_shownError && record.totalBytes == m_shownTotal)
         return;
     m_shownError = record.error;
     m_shownTotal = record.totalBytes;
+    kit::setTextColor(m_percent, theme::color(record.isFailed() ? ColorRole::Red : ColorRole::SecondaryText));
     // Each end told as what it is: stopped, cancelled or failed.
     switch (record.state) {
     case UploadState::stopped:
@@ -115,7 +135,8 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
         break;
     case UploadState::failed:
-        // The symbol and the colour say it failed; the line says why, as the
+        // The symbol, the colour and the word in place of the percentage say
+        // it failed; the line says why, as the
         // report of files not uploaded does, not "failed" twice over.
         m_detail->setText(record.reason.value_or(record.error.value_or(QString())));
         kit::setTextColor(m_detail, theme::color(ColorRole::Red));

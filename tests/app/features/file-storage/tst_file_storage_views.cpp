@@ -6,6 +6,7 @@
 #include "change_indicator.h"
 #include "console.h"
 #include "destructive_answer.h"
+#include "detailed_section_header.h"
 #include "error_banner.h"
 #include "event_turns.h"
 #include "field_container.h"
@@ -65,6 +66,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
@@ -77,6 +79,7 @@
 #include <QCoroSignal>
 
 #include <functional>
+#include <optional>
 
 using namespace tessaro;
 
@@ -408,6 +411,8 @@ private slots:
     void aFirstOpenListsOnceTheKeychainAnswers();
     void withoutSettingsTheBrowserLeadsToThem();
     void browserNavigates();
+    void withoutAStoreItsActionsAreOffAndSayWhy_data();
+    void withoutAStoreItsActionsAreOffAndSayWhy();
     void browserCreatesRenamesAndDeletes();
     void aNamePromptRefusesATakenName_data();
     void aNamePromptRefusesATakenName();
@@ -508,6 +513,10 @@ private slots:
     void aReportSaysOnlyWhatIsStillTrue();
     void stopEndsSlowNameChecksAtOnce();
     void aRunningUploadCanBeCancelled();
+    void anEndedRowSaysHowItEnded_data();
+    void anEndedRowSaysHowItEnded();
+    void theProgressCardIsAsTallAsWhatItShows_data();
+    void theProgressCardIsAsTallAsWhatItShows();
     void stopUploadsShowsAPlainStopSymbol();
     void everyBatchStopsAtOnce();
     void nothingMovesUnderAPointerAtRest_data();
@@ -552,7 +561,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1238,6 +1247,52 @@ void TestFileStorageViews::withoutSettingsTheBrowserLeadsToThem()
     QCOMPARE(environment.applicationState->selectedSidebarItem(), std::optional(SidebarItem::r2Settings));
     QVERIFY(window.sidebar()->row(SidebarItem::r2Settings)->isSelected());
     QTRY_VERIFY(!window.findChild<FileUploadView *>());
+}
+
+void TestFileStorageViews::withoutAStoreItsActionsAreOffAndSayWhy_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<bool>("enabled");
+    for (const char *button : {"Up", "Refresh", "New Folder", "Root"})
+        QTest::addRow("%s, no store", button) << QString::fromLatin1(button) << false << false;
+    for (const char *button : {"Refresh", "New Folder", "Root"})
+        QTest::addRow("%s, a store", button) << QString::fromLatin1(button) << true << true;
+}
+
+void TestFileStorageViews::withoutAStoreItsActionsAreOffAndSayWhy()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, configured);
+    QFETCH(bool, enabled);
+    const auto manager = makeManager(configured ? QStringLiteral("screens") : QString());
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    if (configured)
+        QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
+    else
+        QTRY_VERIFY(view.fileList()->notConfiguredState()->isVisible());
+    QPushButton *shown = nullptr;
+    for (QPushButton *candidate : view.navigationCard()->findChildren<QPushButton *>()) {
+        if (candidate->text() == button && candidate->isVisible())
+            shown = candidate;
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->isEnabled(), enabled);
+    // Off for want of a store, it says so where the pointer is; the root of
+    // the path reads as the place shown, which the list tells of.
+    if (!configured && button != u"Root")
+        QCOMPARE(shown->toolTip(), QStringLiteral("Set up R2 storage in R2 Settings first"));
+    if (configured)
+        QVERIFY(shown->toolTip().isEmpty() || shown->toolTip() == button);
+    if (configured)
+        return;
+    // A press, or the page's refresh key, starts nothing without a store.
+    QTest::mouseClick(shown, Qt::LeftButton);
+    QTest::keyClick(&view, Qt::Key_F5);
+    QVERIFY(!view.fileManager().isLoading());
+    QVERIFY(!view.newFolderDialog());
 }
 
 void TestFileStorageViews::browserNavigates()
@@ -5133,6 +5188,188 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     QVERIFY(manager->r2Service().notUploaded().isEmpty());
     QVERIFY(view.uploadErrorBanner()->isHidden());
     QCOMPARE(progress->detailLabel()->text(), QStringLiteral("Cancelled"));
+}
+
+void TestFileStorageViews::anEndedRowSaysHowItEnded_data()
+{
+    QTest::addColumn<QString>("ending");
+    // What the row of the batch's second file shows once it has ended: the
+    // text where the percentage goes (empty: nothing there), whether its bar
+    // shows, its line (empty: any reason) and its symbol.
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<bool>("bar");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("failed: the store refuses")
+        << "refused" << "Failed" << false << "The store answered with HTTP status 403: Access Denied (AccessDenied)"
+        << "exclamationmark.circle.fill";
+    QTest::newRow("failed: the store is unreachable")
+        << "unreachable" << "Failed" << false << QString() << "exclamationmark.circle.fill";
+    QTest::newRow("stopped before it was sent") << "stop" << QString() << false << "Stopped" << "xmark.circle";
+    QTest::newRow("cancelled while waiting") << "cancel" << QString() << false << "Cancelled" << "xmark.circle";
+    QTest::newRow("done") << "stored" << "100%" << true << "2 bytes" << "checkmark.circle.fill";
+}
+
+// An ended row reads as how it ended: a 0% and an empty bar would say it is
+// still waiting for its turn.
+void TestFileStorageViews::anEndedRowSaysHowItEnded()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, percent);
+    QFETCH(bool, bar);
+    QFETCH(QString, detail);
+    QFETCH(QString, symbol);
+    std::optional<ScriptedStore> store;
+    std::unique_ptr<R2Manager> manager;
+    if (ending == u"stored") {
+        manager = makeManager(QStringLiteral("ended"));
+    } else if (ending == u"unreachable") {
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost));
+        const quint16 port = gone.serverPort();
+        gone.close();
+        storeSettings(QStringLiteral("uploads"), *m_secrets);
+        m_settings->setValue(QStringLiteral("r2_endpoint"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+        manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+        testing::waitFor(manager->loadSettings());
+    } else {
+        // Refuses every file, or takes the first and never answers.
+        const bool refuses = ending == u"refused";
+        store.emplace([refuses](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+            if (method == "HEAD")
+                return {"404 Not Found", {}};
+            if (method == "GET")
+                return ScriptedStore::emptyListing();
+            if (refuses)
+                return {"403 Forbidden",
+                        "<Error><Code>AccessDenied</Code><Message>Access Denied</Message></Error>"};
+            return {};
+        });
+        manager = managerAt(*store);
+    }
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    QTemporaryDir local;
+    for (const char *name : {"a.txt", "b.txt"})
+        writeFile(local.filePath(QString::fromLatin1(name)), "xx");
+    view.handleFilesChosen({local.filePath(QStringLiteral("a.txt")), local.filePath(QStringLiteral("b.txt"))});
+    QTRY_COMPARE(view.progressRows().size(), 2);
+    const auto rowOf = [&view](const QString &name) -> UploadProgressRow * {
+        for (UploadProgressRow *row : view.progressRows()) {
+            if (row->nameLabel()->text() == name)
+                return row;
+        }
+        return nullptr;
+    };
+    auto *page = view.findChild<QScrollArea *>();
+    const auto click = [page](QAbstractButton *button) {
+        page->ensureWidgetVisible(button, 0, 0);
+        QTRY_VERIFY(whollyVisible(button));
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    if (store && ending != u"refused") {
+        QTRY_VERIFY(store->requests().contains(QStringLiteral("PUT /uploads/a.txt")));
+        UploadProgressRow *waiting = rowOf(QStringLiteral("b.txt"));
+        QVERIFY(waiting);
+        // Still waiting, it says so and how far it got: nowhere yet.
+        QCOMPARE(waiting->detailLabel()->text(), QStringLiteral("Waiting"));
+        QCOMPARE(waiting->percentLabel()->text(), QStringLiteral("0%"));
+        QVERIFY(waiting->percentLabel()->isVisibleTo(waiting) && waiting->bar()->isVisibleTo(waiting));
+        if (ending == u"cancel") {
+            click(waiting->cancelButton());
+            QTRY_VERIFY(waiting->record().isCancelled());
+        }
+        click(view.stopUploadsButton());
+    }
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(manager->r2Service().isIdle());
+    UploadProgressRow *row = rowOf(QStringLiteral("b.txt"));
+    QVERIFY(row);
+    QTRY_VERIFY(!row->record().isRunning());
+    QCOMPARE(row->stateSymbol(), symbol);
+    QCOMPARE(row->percentLabel()->isVisibleTo(row) ? row->percentLabel()->text() : QString(), percent);
+    QCOMPARE(row->bar()->isVisibleTo(row), bar);
+    if (detail.isEmpty())
+        QVERIFY(!row->detailLabel()->text().isEmpty());
+    else
+        QCOMPARE(row->detailLabel()->text(), detail);
+    QVERIFY(row->cancelButton()->isHidden());
+    // No row changes its height as it ends.
+    QCOMPARE(row->height(), rowOf(QStringLiteral("a.txt"))->height());
+}
+
+void TestFileStorageViews::theProgressCardIsAsTallAsWhatItShows_data()
+{
+    QTest::addColumn<QByteArray>("putStatus"); // empty: the store never answers
+    QTest::addColumn<QString>("subtitle");
+    QTest::newRow("one row running") << QByteArray() << "Ongoing file uploads";
+    QTest::newRow("at rest, one row failed") << QByteArray("403 Forbidden") << "No uploads running";
+    QTest::newRow("at rest, one row stored") << QByteArray("200 OK") << "No uploads running";
+}
+
+// The card keeps no room for what it does not show: what it shows starts as
+// close under its header, and ends as close above its foot, as in the upload
+// actions' card; with Stop shown or not, its rows start at the same place.
+void TestFileStorageViews::theProgressCardIsAsTallAsWhatItShows()
+{
+    QFETCH(QByteArray, putStatus);
+    QFETCH(QString, subtitle);
+    ScriptedStore store([&putStatus](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "GET")
+            return ScriptedStore::emptyListing();
+        if (putStatus.startsWith("403"))
+            return {putStatus, "<Error><Code>AccessDenied</Code><Message>Access Denied</Message></Error>"};
+        return {putStatus, {}};
+    });
+    const auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 1400);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    const QString file = m_dir.filePath(QStringLiteral("one.txt"));
+    writeFile(file, "x");
+    view.handleFilesChosen({file});
+    QTRY_COMPARE(view.progressRows().size(), 1);
+    QTRY_COMPARE(sectionSubtitle(view.progressCard())->text(), subtitle);
+    if (putStatus.isEmpty())
+        QTRY_VERIFY(store.requests().contains(QStringLiteral("PUT /uploads/one.txt")));
+    else
+        QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+
+    // How far under its header a card's content starts, and how far above
+    // its foot it ends.
+    struct Room {
+        int above;
+        int below;
+    };
+    const auto roomOf = [](QWidget *card, QWidget *content) {
+        auto *header = card->findChild<kit::DetailedSectionHeader *>();
+        QRect shown;
+        for (QWidget *child : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                shown |= QRect(child->mapTo(card, QPoint()), child->size());
+        }
+        const QRect headerRect(header->mapTo(card, QPoint()), header->size());
+        return Room{shown.top() - headerRect.bottom(), card->height() - 1 - shown.bottom()};
+    };
+    QWidget *progress = view.progressRows().first()->parentWidget();
+    const Room room = roomOf(view.progressCard(), progress);
+    const Room expected = roomOf(view.uploadActionsCard(), view.uploadOptions());
+    QCOMPARE(room.above, expected.above);
+    QCOMPARE(room.below, expected.below);
+    QCOMPARE(view.stopUploadsButton()->isVisible(), putStatus.isEmpty());
+    if (putStatus.isEmpty()) {
+        view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+        QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+        QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    }
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::everyBatchStopsAtOnce()
