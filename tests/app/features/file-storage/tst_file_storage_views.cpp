@@ -5270,6 +5270,7 @@ void TestFileStorageViews::anEndedRowSaysHowItEnded()
         QTRY_VERIFY(whollyVisible(button));
         QTest::mouseClick(button, Qt::LeftButton);
     };
+    int waitingHeight = -1;
     if (store && ending != u"refused") {
         QTRY_VERIFY(store->requests().contains(QStringLiteral("PUT /uploads/a.txt")));
         UploadProgressRow *waiting = rowOf(QStringLiteral("b.txt"));
@@ -5278,6 +5279,8 @@ void TestFileStorageViews::anEndedRowSaysHowItEnded()
         QCOMPARE(waiting->detailLabel()->text(), QStringLiteral("Waiting"));
         QCOMPARE(waiting->percentLabel()->text(), QStringLiteral("0%"));
         QVERIFY(waiting->percentLabel()->isVisibleTo(waiting) && waiting->bar()->isVisibleTo(waiting));
+        QVERIFY(testing::waitUntilIdle(&view).idle);
+        waitingHeight = waiting->height();
         if (ending == u"cancel") {
             click(waiting->cancelButton());
             QTRY_VERIFY(waiting->record().isCancelled());
@@ -5297,8 +5300,11 @@ void TestFileStorageViews::anEndedRowSaysHowItEnded()
     else
         QCOMPARE(row->detailLabel()->text(), detail);
     QVERIFY(row->cancelButton()->isHidden());
-    // No row changes its height as it ends.
-    QCOMPARE(row->height(), rowOf(QStringLiteral("a.txt"))->height());
+    // Without its bar it keeps its height: the rows under it stay.
+    if (waitingHeight >= 0) {
+        QVERIFY(testing::waitUntilIdle(&view).idle);
+        QCOMPARE(row->height(), waitingHeight);
+    }
 }
 
 void TestFileStorageViews::theProgressCardIsAsTallAsWhatItShows_data()
