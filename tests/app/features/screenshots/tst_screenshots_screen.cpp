@@ -228,7 +228,8 @@ private slots:
         const QByteArray test(QTest::currentTestFunction());
         if (test == "aVersionWithoutSetsGetsItsFirstScreenshot" || test == "aReadOnlyVersionOffersNothingThatWrites" ||
             test == "aDeviceTabShowsThatDevicesScreenshots" || test == "theStripKeepsItsOrderAcrossDevices" ||
-            test == "theAddCardStaysUnderAPointerAtRestWhileTheTypesComeIn")
+            test == "theAddCardStaysUnderAPointerAtRestWhileTheTypesComeIn" ||
+            test == "aSetMadeWhileAwayTakesTheUploadsOnReturn")
             return;
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
                   {QStringLiteral("s1"), QStringLiteral("s2")});
@@ -1533,6 +1534,87 @@ private slots:
         const qsizetype read = requestsExactly(QStringLiteral("GET"), sets).size() - before;
         QVERIFY2(read <= 1, qPrintable(QStringLiteral("the sets were read %1 times").arg(read)));
         QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 5);
+    }
+
+    // The first file of a display type makes its set while the user is on another section; the
+    // screen shown again reads the sets, its answer on the way while the set is made. The set
+    // made is the one every later file goes into, without reading the sets or making another.
+    void aSetMadeWhileAwayTakesTheUploadsOnReturn()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        f->server->setLatency(std::chrono::milliseconds(1500), sets);
+        f->server->clearRequests();
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("first.png"))});
+        // The set is made once the creation has read the sets; the screen comes back meanwhile.
+        QTRY_COMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 1);
+        QTest::qWait(400);
+        showAgain();
+        QTRY_COMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 2);
+        QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().size() == 1 && grid()->cards().first()->screenshot()->isCompleted(),
+                                 20000);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QCOMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(), 1);
+        const QString setId = f->server->resources(QStringLiteral("appScreenshotSets")).first()[u"id"].toString();
+
+        const qsizetype readBefore = requestsExactly(QStringLiteral("GET"), sets).size();
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("second.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
+        QCOMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(), 1);
+        QCOMPARE(requestsExactly(QStringLiteral("GET"), sets).size() - readBefore, 0);
+        QCOMPARE(f->server->resources(QStringLiteral("appScreenshotSets")).size(), 1);
+        QCOMPARE(setOrder(setId).size(), 2);
+    }
+
+    // The set shown was deleted on App Store Connect: the files of one drop are refused by it,
+    // and the batch reads the sets once for its successor, made once (or found, made elsewhere).
+    void aDeletedSetIsLookedForOncePerBatch_data()
+    {
+        QTest::addColumn<bool>("madeElsewhere");
+        QTest::newRow("gone") << false;
+        QTest::newRow("made again elsewhere") << true;
+    }
+    void aDeletedSetIsLookedForOncePerBatch()
+    {
+        QFETCH(bool, madeElsewhere);
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        const asc::WireRequest removal{"DELETE", QStringLiteral("/v1/appScreenshotSets/set-iphone"), {}, std::nullopt};
+        QCOMPARE(testing::waitFor(f->provider->perform(removal)).statusCode, 204);
+        if (madeElsewhere)
+            f->putSet(QStringLiteral("set-again"), QStringLiteral("APP_IPHONE_67"), {});
+        // The look-up takes its time: every file of the batch is refused before it ends.
+        f->server->setLatency(std::chrono::milliseconds(600), sets);
+        f->server->clearRequests();
+
+        drop(grid()->addCard(),
+             {f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png")),
+              f->pngFile(QStringLiteral("c.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 5);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
+        QCOMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 1);
+        QCOMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(),
+                 madeElsewhere ? 0 : 1);
+        QStringList iphoneSets;
+        for (const QJsonObject &set : f->server->resources(QStringLiteral("appScreenshotSets")))
+            if (set[u"attributes"][u"screenshotDisplayType"].toString() == u"APP_IPHONE_67")
+                iphoneSets.append(set[u"id"].toString());
+        QCOMPARE(iphoneSets.size(), 1);
+        const QStringList held = setOrder(iphoneSets.first());
+        for (ScreenshotCard *card : grid()->cards())
+            if (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")}.contains(
+                    card->screenshot()->fileName()))
+                QVERIFY2(held.contains(*card->screenshot()->serverId()), qPrintable(card->screenshot()->fileName()));
     }
 
     // After the set listing failed, uploads still go ahead, but the set's order is never
