@@ -229,7 +229,8 @@ private slots:
         if (test == "aVersionWithoutSetsGetsItsFirstScreenshot" || test == "aReadOnlyVersionOffersNothingThatWrites" ||
             test == "aDeviceTabShowsThatDevicesScreenshots" || test == "theStripKeepsItsOrderAcrossDevices" ||
             test == "theAddCardStaysUnderAPointerAtRestWhileTheTypesComeIn" ||
-            test == "aSetMadeWhileAwayTakesTheUploadsOnReturn")
+            test == "aSetMadeWhileAwayTakesTheUploadsOnReturn" ||
+            test == "theAddCardStaysUnderAPointerAtRestWhileTheCardsComeIn")
             return;
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
                   {QStringLiteral("s1"), QStringLiteral("s2")});
@@ -1233,6 +1234,80 @@ private slots:
         QVERIFY2(frames.strays.isEmpty(), qPrintable(frames.strays.join(u", ")));
         QVERIFY(add && add == grid()->addCard());
         QVERIFY(add->isHovered());
+
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        QWidget *window = screen->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(at));
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog"))));
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->reject();
+    }
+
+    // The screenshots a set already holds come in while the pointer rests on the add card:
+    // they take their places around it, and it stays under the pointer, hovered, in every
+    // frame, so that the click the user aimed at it opens its file chooser.
+    void theAddCardStaysUnderAPointerAtRestWhileTheCardsComeIn_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("several") << 5;
+    }
+    void theAddCardStaysUnderAPointerAtRestWhileTheCardsComeIn()
+    {
+        QFETCH(int, held);
+        QStringList ids;
+        for (int i = 1; i <= held; ++i)
+            ids.append(QStringLiteral("s%1").arg(i));
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), ids);
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->setLatency(std::chrono::milliseconds(1500), sets);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(grid()->addCard() && grid()->addCard()->isVisible());
+        QPointer<AddScreenshotCard> add = grid()->addCard();
+        screen->resize(900, 600);
+        kit::layOutNow(screen.get());
+        testing::scrollIntoView(add);
+        kit::layOutNow(screen.get());
+        const QPoint at = add->mapToGlobal(add->rect().center());
+        QTest::mouseMove(screen->window()->windowHandle(), screen->window()->mapFromGlobal(at));
+        QCursor::setPos(at);
+        QTRY_VERIFY(add->isHovered());
+        QVERIFY2(grid()->cards().isEmpty() && screen->appScreenshots()->isLoadingAvailableTypes(),
+                 "the screenshots came in before the pointer rested");
+
+        struct Frames : QObject {
+            QPointer<AddScreenshotCard> card;
+            QPoint place;
+            QStringList strays;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::Paint || !card || !card->isVisible())
+                    return false;
+                const QPoint middle = card->mapToGlobal(card->rect().center());
+                const QString stray = QStringLiteral("its middle at %1,%2").arg(middle.x()).arg(middle.y());
+                const bool under = card->rect().contains(card->mapFromGlobal(place));
+                if ((!under || std::abs(middle.y() - place.y()) > 1) && (strays.isEmpty() || strays.last() != stray))
+                    strays.append(stray);
+                return false;
+            }
+        } frames;
+        frames.card = add;
+        frames.place = at;
+        qApp->installEventFilter(&frames);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->appScreenshots()->isLoadingAvailableTypes(), 10000);
+        QTRY_COMPARE(grid()->cards().size(), held);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(screen.get());
+        qApp->removeEventFilter(&frames);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(frames.strays.isEmpty(), qPrintable(frames.strays.join(u", ")));
+        QVERIFY(add && add == grid()->addCard());
+        QVERIFY(add->isHovered());
+        // No card lies under the add card.
+        for (ScreenshotCard *card : grid()->cards())
+            QVERIFY(!card->geometry().intersects(add->geometry()));
 
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         QWidget *window = screen->window();
