@@ -135,7 +135,7 @@ void ScreenshotsGrid::rebuild()
     // The first cards coming under a pointer at rest on the add card would push it from under
     // the pointer, and take the click aimed at it.
     if (m_addCard && m_cards.isEmpty() && !ordered.isEmpty() && m_addCard->isVisible() &&
-        m_addCard->property("gridPlaced").toBool() &&
+        m_addCard->property("gridPlaced").toBool() && m_addCard->isHovered() &&
         m_addCard->rect().contains(m_addCard->mapFromGlobal(QCursor::pos())))
         m_addCardLeads = true;
     m_cards = ordered;

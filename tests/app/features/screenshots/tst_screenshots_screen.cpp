@@ -224,6 +224,9 @@ private slots:
         f = std::make_unique<fixtures::ScreenshotFixture>();
         QVERIFY(f->start(64 * 1024));
         store = std::make_shared<AppScreenshotsStore>();
+        // The pointer starts away from the screen: one left where an earlier test rested it
+        // would rest on whatever the screen shows there first.
+        QCursor::setPos(QPoint(-2000, -2000));
         // These lay out their own sets.
         const QByteArray test(QTest::currentTestFunction());
         if (test == "aVersionWithoutSetsGetsItsFirstScreenshot" || test == "aReadOnlyVersionOffersNothingThatWrites" ||
