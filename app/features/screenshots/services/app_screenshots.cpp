@@ -169,9 +169,26 @@ AppScreenshots::AppScreenshots(AppStore::AppPtr app, std::shared_ptr<AppScreensh
     qCDebug(lcStatistics).noquote() << QStringLiteral("📱 Setting initial display type to platform-appropriate: %1")
                                            .arg(displaytypes::rawValue(initial));
     screenshots.markSaved();
+    connect(m_repository->setIds().get(), &ScreenshotSetIds::changed, this, &AppScreenshots::followSets);
 }
 
 AppScreenshots::~AppScreenshots() = default;
+
+QSet<ScreenshotDisplayType> AppScreenshots::serverSets() const
+{
+    return m_repository->setIds()->typesOf(m_localizationId);
+}
+
+// A set made, found gone or read by any call of the repository, while this entity's screen is
+// shown or not, is what the picker offers next.
+void AppScreenshots::followSets(const QString &localizationId)
+{
+    // A load tells its own end, sets and screenshots at once.
+    if (localizationId != m_localizationId || m_loadsRunning > 0)
+        return;
+    emit allScreenshotsByTypeChanged();
+    emit changed();
+}
 
 std::optional<AppStore::AppStoreVersionPtr> AppScreenshots::version() const
 {
@@ -217,7 +234,8 @@ QList<ScreenshotDisplayType> AppScreenshots::availableDisplayTypes() const
         return displaytypes::sortedByRawValue(platformDisplayTypes());
     // A display type without a set is no choice of its own: offering it as one hid that its
     // set has to be created first. One that holds screenshots here stays reachable.
-    QList<ScreenshotDisplayType> types(m_serverSets.begin(), m_serverSets.end());
+    const QSet<ScreenshotDisplayType> sets = serverSets();
+    QList<ScreenshotDisplayType> types(sets.begin(), sets.end());
     for (auto it = m_allScreenshotsByType.cbegin(); it != m_allScreenshotsByType.cend(); ++it)
         if (!it.value().isEmpty() && !types.contains(it.key()))
             types.append(it.key());
@@ -354,6 +372,7 @@ QCoro::Task<void> AppScreenshots::loadScreenshots()
         finish();
         co_return;
     }
+    m_localizationId = localizationId;
     ScreenshotsByType loaded;
     try {
         loaded = co_await m_repository->loadAllScreenshots(localizationId);
@@ -455,7 +474,6 @@ void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
         if (ordersDiffer(list, it.value()))
             m_savedOrders.insert(type, it.value());
     }
-    m_serverSets = QSet<ScreenshotDisplayType>(loaded.keyBegin(), loaded.keyEnd());
     m_loaded = true;
     m_loadFailed = false;
     m_loadFailure.reset();
@@ -1048,7 +1066,7 @@ QCoro::Task<void> AppScreenshots::ensureScreenshotSet(ScreenshotDisplayType type
     // The files of one drop upload side by side: the first creates the set, the others wait.
     while (m_creatingSets.contains(type))
         co_await qCoro(this, &AppScreenshots::screenshotSetCreationEnded);
-    if (m_serverSets.contains(type))
+    if (m_repository->setIds()->contains(localizationId, type))
         co_return;
     m_creatingSets.append(type);
     try {
@@ -1059,7 +1077,6 @@ QCoro::Task<void> AppScreenshots::ensureScreenshotSet(ScreenshotDisplayType type
         throw;
     }
     m_creatingSets.removeAll(type);
-    m_serverSets.insert(type);
     emit screenshotSetCreationEnded();
     emit allScreenshotsByTypeChanged();
     emit changed();

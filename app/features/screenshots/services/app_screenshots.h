@@ -94,7 +94,7 @@ public:
     // before the first load, the defaults of the version's platform.
     QList<ScreenshotDisplayType> availableDisplayTypes() const;
     // Whether App Store Connect is known to hold a set of this display type.
-    bool hasScreenshotSet(ScreenshotDisplayType type) const { return m_serverSets.contains(type); }
+    bool hasScreenshotSet(ScreenshotDisplayType type) const { return serverSets().contains(type); }
     QList<ScreenshotDisplayType> platformDisplayTypes() const;
     std::optional<ScreenshotDisplayType> preferredDisplayType() const;
     // Whether the entity's own version may be changed.
@@ -217,6 +217,9 @@ private:
     AppScreenshots(AppStore::AppPtr app, std::shared_ptr<AppScreenshotsRepository> repository,
                    std::shared_ptr<AppStoreVersionsRepository> appStoreVersionsRepository);
 
+    // The display types App Store Connect holds a set of, as the repository knows them.
+    QSet<ScreenshotDisplayType> serverSets() const;
+    void followSets(const QString &localizationId);
     void setLoading(bool loading);
     void failLoad(const QString &reason);
     void applyLoadedScreenshots(const ScreenshotsByType &loaded);
@@ -260,8 +263,8 @@ private:
     QList<ScreenshotDisplayType> m_creatingSets;
     // Uploads completed per display type since its uploads last all ended.
     QMap<ScreenshotDisplayType, int> m_completedInRound;
-    // The display types App Store Connect holds a set of, as last loaded or created here.
-    QSet<ScreenshotDisplayType> m_serverSets;
+    // The localization the last load read, whose sets the repository's set ids tell.
+    QString m_localizationId;
     // Uploads of the current list that joined its saved value since it was last loaded or saved.
     AppScreenshotList m_recordedUploads;
     // The server's order of each other display type whose list was left with an order not

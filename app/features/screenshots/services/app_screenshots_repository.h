@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_screenshot.h"
+#include "screenshot_set_ids.h"
 
 #include "asc_models.h"
 
@@ -10,6 +11,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 
 namespace tessaro {
 
@@ -36,6 +38,13 @@ public:
     virtual QCoro::Task<void> reorderScreenshots(AppScreenshotList screenshots, ScreenshotDisplayType displayType,
                                                  QString localizationId) = 0;
     virtual QCoro::Task<void> createScreenshotSet(ScreenshotDisplayType displayType, QString localizationId) = 0;
+
+    // The sets known to be there, as this repository last read, made or found them gone:
+    // what the entity and its views go by. Calls still running share it.
+    const std::shared_ptr<ScreenshotSetIds> &setIds() const { return m_setIds; }
+
+protected:
+    const std::shared_ptr<ScreenshotSetIds> m_setIds = std::make_shared<ScreenshotSetIds>();
 };
 
 // The localizations of one app store version.

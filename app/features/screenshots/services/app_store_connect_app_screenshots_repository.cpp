@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <QUuid>
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 
 #include <algorithm>
@@ -62,43 +63,37 @@ std::optional<ScreenshotDisplayType> displayTypeOf(const asc::AppScreenshotSet &
     return displaytypes::fromRawValue(*set.attributes->screenshotDisplayType);
 }
 
-QString setKey(const QString &localizationId, ScreenshotDisplayType displayType)
+// What the sets read by a request sent at `sentAt` say: each one's id, none for a display
+// type the page lacks.
+void noteSets(ScreenshotSetIds &known, const QString &localizationId, const QList<asc::AppScreenshotSet> &sets,
+              quint64 sentAt)
 {
-    return localizationId + u'\n' + displaytypes::rawValue(displayType);
-}
-
-using SetIds = AppStoreConnectAppScreenshotsRepository::SetIds;
-
-// What the sets just read say: each one's id, none for a display type the page lacks.
-void noteSets(SetIds &known, const QString &localizationId, const QList<asc::AppScreenshotSet> &sets)
-{
-    const QString prefix = localizationId + u'\n';
-    known.removeIf([&prefix](const SetIds::iterator &entry) { return entry.key().startsWith(prefix); });
+    QMap<ScreenshotDisplayType, QString> read;
     for (const asc::AppScreenshotSet &set : sets)
         if (const auto displayType = displayTypeOf(set))
-            known.insert(setKey(localizationId, *displayType), set.id);
+            read.insert(*displayType, set.id);
+    known.noteRead(localizationId, read, sentAt);
 }
 
 // The id of the localization's set of `displayType`: the one read before, else read now.
 // A set, once there, stays with its localization, so the id read for the first file of a
 // batch serves the others; one deleted since is found out by the reservation it refuses.
 QCoro::Task<std::optional<QString>> setIdOf(std::shared_ptr<AscRequestProvider> provider,
-                                            std::shared_ptr<SetIds> known, ScreenshotDisplayType displayType,
-                                            QString localizationId)
+                                            std::shared_ptr<ScreenshotSetIds> known,
+                                            ScreenshotDisplayType displayType, QString localizationId)
 {
-    const QString key = setKey(localizationId, displayType);
-    if (const auto found = known->constFind(key); found != known->cend())
-        co_return *found;
+    if (const auto found = known->find(localizationId, displayType))
+        co_return found;
+    const quint64 sentAt = known->readStarts();
     const asc::ListAppScreenshotSetsOfLocalization request{localizationId, false};
     const auto page = co_await provider->send(request);
-    noteSets(*known, localizationId, page.data);
-    if (const auto found = known->constFind(key); found != known->cend())
-        co_return *found;
-    co_return std::nullopt;
+    noteSets(*known, localizationId, page.data, sentAt);
+    co_return known->find(localizationId, displayType);
 }
 
-QCoro::Task<QString> existingSetId(std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<SetIds> known,
-                                   ScreenshotDisplayType displayType, QString localizationId)
+QCoro::Task<QString> existingSetId(std::shared_ptr<AscRequestProvider> provider,
+                                   std::shared_ptr<ScreenshotSetIds> known, ScreenshotDisplayType displayType,
+                                   QString localizationId)
 {
     const std::optional<QString> id = co_await setIdOf(provider, known, displayType, localizationId);
     if (!id)
@@ -123,20 +118,21 @@ bool namesNoSet(const AscError &error)
 
 // Makes the localization's set of `displayType`. The service refuses a second one of a type:
 // one made meanwhile (elsewhere, or by another file of the batch) is read and used instead.
-QCoro::Task<QString> madeSetId(std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<SetIds> known,
+QCoro::Task<QString> madeSetId(std::shared_ptr<AscRequestProvider> provider, std::shared_ptr<ScreenshotSetIds> known,
                                ScreenshotDisplayType displayType, QString localizationId)
 {
-    const QString key = setKey(localizationId, displayType);
     try {
         const asc::CreateAppScreenshotSet request{displaytypes::rawValue(displayType), localizationId};
         const auto created = co_await provider->send(request);
-        known->insert(key, created.data.id);
+        known->noteMade(localizationId, displayType, created.data.id);
         co_return created.data.id;
     } catch (const AscError &error) {
         if (error.httpStatus() != 409 || !hasCode(error, u"ENTITY_ERROR.ATTRIBUTE.INVALID.DUPLICATE"))
             throw;
     }
-    known->remove(key);
+    // Whatever id was known is not the one there: read the sets as they are now.
+    if (const auto stale = known->find(localizationId, displayType))
+        known->noteGone(localizationId, displayType, *stale);
     co_return co_await existingSetId(provider, known, displayType, localizationId);
 }
 
@@ -344,7 +340,8 @@ AppStoreConnectAppScreenshotsRepository::loadScreenshots(ScreenshotDisplayType d
 {
     const QString raw = displaytypes::rawValue(displayType);
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Loading screenshots for display type: %1").arg(raw);
-    const std::shared_ptr<SetIds> known = m_setIds;
+    const std::shared_ptr<ScreenshotSetIds> known = m_setIds;
+    const quint64 sentAt = known->readStarts();
     asc::ListDocument<asc::AppScreenshotSet> page;
     try {
         const asc::ListAppScreenshotSetsOfLocalization request{localizationId, true};
@@ -353,7 +350,7 @@ AppStoreConnectAppScreenshotsRepository::loadScreenshots(ScreenshotDisplayType d
         qCCritical(lcStatistics).noquote() << QStringLiteral("❌ Failed to load screenshots: %1").arg(errorText(error));
         throw;
     }
-    noteSets(*known, localizationId, page.data);
+    noteSets(*known, localizationId, page.data, sentAt);
     for (const asc::AppScreenshotSet &set : page.data) {
         if (displayTypeOf(set) != displayType)
             continue;
@@ -371,7 +368,8 @@ QCoro::Task<ScreenshotsByType> AppStoreConnectAppScreenshotsRepository::loadAllS
 {
     qCDebug(lcStatistics).noquote()
         << QStringLiteral("📱 Loading all screenshots for localization: %1").arg(localizationId);
-    const std::shared_ptr<SetIds> known = m_setIds;
+    const std::shared_ptr<ScreenshotSetIds> known = m_setIds;
+    const quint64 sentAt = known->readStarts();
     asc::ListDocument<asc::AppScreenshotSet> page;
     try {
         const asc::ListAppScreenshotSetsOfLocalization request{localizationId, true};
@@ -381,7 +379,7 @@ QCoro::Task<ScreenshotsByType> AppStoreConnectAppScreenshotsRepository::loadAllS
             << QStringLiteral("❌ Failed to load all screenshots: %1").arg(errorText(error));
         throw;
     }
-    noteSets(*known, localizationId, page.data);
+    noteSets(*known, localizationId, page.data, sentAt);
     ScreenshotsByType result;
     for (const asc::AppScreenshotSet &set : page.data) {
         const auto displayType = displayTypeOf(set);
@@ -438,7 +436,7 @@ QCoro::Task<void> AppStoreConnectAppScreenshotsRepository::createScreenshotSet(S
     const QString raw = displaytypes::rawValue(displayType);
     qCDebug(lcStatistics).noquote() << QStringLiteral("📱 Creating screenshot set for display type: %1").arg(raw);
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
-    const std::shared_ptr<SetIds> setIds = m_setIds;
+    const std::shared_ptr<ScreenshotSetIds> setIds = m_setIds;
     const ScreenshotsByType existing = co_await loadAllScreenshots(localizationId);
     if (existing.contains(displayType)) {
         qCInfo(lcStatistics).noquote() << QStringLiteral("Screenshot set already exists for display type: %1").arg(raw);
@@ -567,9 +565,8 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Starting upload for: %1").arg(uploadedName);
 
     // Reserve.
-    const std::shared_ptr<SetIds> setIds = m_setIds;
-    const QString key = setKey(localizationId, displayType);
-    bool readBefore = setIds->contains(key);
+    const std::shared_ptr<ScreenshotSetIds> setIds = m_setIds;
+    bool readBefore = setIds->contains(localizationId, displayType);
     QString setId = co_await existingSetId(provider, setIds, displayType, localizationId);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
@@ -596,15 +593,31 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
             }
         }
         readBefore = false;
-        setIds->remove(key);
+        setIds->noteGone(localizationId, displayType, setId);
         qCInfo(lcStatistics).noquote()
             << QStringLiteral("The screenshot set for %1 is gone; looking it up again").arg(displaytypes::rawValue(displayType));
+        // Another file of the batch may be looking already: its answer serves this one too.
+        while (setIds->isFinding(localizationId))
+            co_await qCoro(setIds.get(), &ScreenshotSetIds::findingEnded);
+        if (const auto known = setIds->find(localizationId, displayType)) {
+            setId = *known;
+            continue;
+        }
         // Gone, it is made again, as the first upload of a type makes its set.
-        const std::optional<QString> found = co_await setIdOf(provider, setIds, displayType, localizationId);
-        if (found)
-            setId = *found;
-        else
-            setId = co_await madeSetId(provider, setIds, displayType, localizationId);
+        setIds->beginFinding(localizationId);
+        std::exception_ptr lookupFailure;
+        try {
+            const std::optional<QString> found = co_await setIdOf(provider, setIds, displayType, localizationId);
+            if (found)
+                setId = *found;
+            else
+                setId = co_await madeSetId(provider, setIds, displayType, localizationId);
+        } catch (...) {
+            lookupFailure = std::current_exception();
+        }
+        setIds->endFinding(localizationId);
+        if (lookupFailure)
+            std::rethrow_exception(lookupFailure);
     }
     qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Asset reservation created with ID: %1").arg(reservation.id);
     std::exception_ptr failure;
@@ -656,7 +669,7 @@ QCoro::Task<AppScreenshotList> MockAppScreenshotsRepository::loadScreenshots(Scr
     co_return AppScreenshotList{};
 }
 
-QCoro::Task<ScreenshotsByType> MockAppScreenshotsRepository::loadAllScreenshots(QString)
+QCoro::Task<ScreenshotsByType> MockAppScreenshotsRepository::loadAllScreenshots(QString localizationId)
 {
     const auto samples = [](const QString &prefix, const QString &name, int count, ScreenshotDisplayType type) {
         AppScreenshotList list;
@@ -674,6 +687,10 @@ QCoro::Task<ScreenshotsByType> MockAppScreenshotsRepository::loadAllScreenshots(
     result.insert(
         ScreenshotDisplayType::APP_IPAD_PRO_3GEN_129,
         samples(QStringLiteral("ipad_"), QStringLiteral("iPad"), 4, ScreenshotDisplayType::APP_IPAD_PRO_3GEN_129));
+    QMap<ScreenshotDisplayType, QString> sets;
+    for (auto it = result.cbegin(); it != result.cend(); ++it)
+        sets.insert(it.key(), QStringLiteral("set_") + displaytypes::rawValue(it.key()));
+    m_setIds->noteRead(localizationId, sets, m_setIds->readStarts());
     co_return result;
 }
 

@@ -20,8 +20,8 @@ QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QSt
 
 // The live screenshot repository over the App Store Connect request provider. Asset bytes
 // go through its own upload client, never through the provider. Keeps nothing between calls
-// but the ids of the sets it has read, so that a batch of uploads into one set asks for them
-// once rather than once a file.
+// but the ids of the sets it has read or made (setIds()), so that a batch of uploads into one
+// set asks for them once rather than once a file.
 class AppStoreConnectAppScreenshotsRepository final : public AppScreenshotsRepository {
 public:
     using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
@@ -42,14 +42,8 @@ public:
                                          QString localizationId) override;
     QCoro::Task<void> createScreenshotSet(ScreenshotDisplayType displayType, QString localizationId) override;
 
-    // A set's id by its localization and display type.
-    using SetIds = QHash<QString, QString>;
-
 private:
     std::shared_ptr<AscRequestProvider> m_provider;
-    // Shared with the calls still running, which may outlive the repository: each
-    // copies it before its first suspension and never reaches it through `this`.
-    std::shared_ptr<SetIds> m_setIds = std::make_shared<SetIds>();
     std::shared_ptr<AssetUploadClient> m_uploads;
     Sleeper m_sleeper;
 };

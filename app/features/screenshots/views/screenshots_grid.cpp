@@ -11,6 +11,7 @@
 #include "app_icon_loader.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -74,6 +75,7 @@ ScreenshotsGrid::ScreenshotsGrid(std::shared_ptr<AppScreenshots> entity, bool is
         connect(m_addCard, &AddScreenshotCard::shadowChanged, this, [this] { followShadow(m_addCard); });
     }
     connect(&m_entity->screenshots, &vantro::TrackedBase::valueChanged, this, &ScreenshotsGrid::rebuild);
+    connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this, [this] { m_addCardLeads = false; });
     connect(&m_entity->displayType, &vantro::TrackedBase::valueChanged, this, &ScreenshotsGrid::rebuild);
     connect(m_drag, &DragReorderController::stateChanged, this, &ScreenshotsGrid::showDragState);
     rebuild();
@@ -130,6 +132,12 @@ void ScreenshotsGrid::rebuild()
         // on the card there and carry it, delete button and all, to its own.
         ordered.append(card);
     }
+    // The first cards coming under a pointer at rest on the add card would push it from under
+    // the pointer, and take the click aimed at it.
+    if (m_addCard && m_cards.isEmpty() && !ordered.isEmpty() && m_addCard->isVisible() &&
+        m_addCard->property("gridPlaced").toBool() && m_addCard->isHovered() &&
+        m_addCard->rect().contains(m_addCard->mapFromGlobal(QCursor::pos())))
+        m_addCardLeads = true;
     m_cards = ordered;
     // Tab goes through the cards in the order they are shown, each followed by its retry
     // button, then to the add card below them. Cards made after the screen was built join the
@@ -145,7 +153,7 @@ void ScreenshotsGrid::rebuild()
             previous = next;
         }
     }
-    if (m_addCard && previous != m_addCard)
+    if (m_addCard && previous != m_addCard && !m_addCardLeads)
         setTabOrder(previous, m_addCard);
     // Cards that stay spring to their new places as others come, go or move.
     relayout(std::chrono::milliseconds(600), motion::spring());
@@ -187,10 +195,11 @@ void ScreenshotsGrid::confirmDelete(const AppScreenshotPtr &screenshot)
 int ScreenshotsGrid::contentHeight(const ResponsiveGridLayout &layout) const
 {
     const int columns = std::max<int>(1, int(layout.columns.size()));
-    const int rows = (int(m_cards.size()) + columns - 1) / columns;
+    const int leads = m_addCard && m_addCardLeads ? 1 : 0;
+    const int rows = (int(m_cards.size()) + leads + columns - 1) / columns;
     const double rowSpacing = layout.columns.isEmpty() ? 16 : layout.columns.first().spacing;
     double height = 2 + rows * layout.cardLayout.height + std::max(0, rows - 1) * rowSpacing;
-    if (m_addCard)
+    if (m_addCard && !leads)
         height += (rows > 0 ? layout.sectionSpacing + layout.itemSpacing : 0) + layout.cardLayout.height;
     return int(std::ceil(height + shadowRoom(layout.cardLayout))) + 4;
 }
@@ -239,10 +248,11 @@ void ScreenshotsGrid::relayout(std::chrono::milliseconds duration, const QEasing
     for (int column = 0; column + 1 < columns; ++column)
         used += m_layout.columns.at(column).spacing;
     const double leading = std::clamp(width() - used, 0.0, shadowRoom(m_layout.cardLayout));
+    const int leads = m_addCard && m_addCardLeads ? 1 : 0;
     double bottom = 2;
     for (int i = 0; i < m_cards.size(); ++i) {
-        const int row = i / columns;
-        const int column = i % columns;
+        const int row = (i + leads) / columns;
+        const int column = (i + leads) % columns;
         ScreenshotCard *card = m_cards.at(i);
         card->setCardLayout(m_layout.cardLayout);
         const double x = leading + column * (m_layout.cardLayout.width + m_layout.columns.at(column).spacing);
@@ -256,7 +266,7 @@ void ScreenshotsGrid::relayout(std::chrono::milliseconds duration, const QEasing
     }
     if (m_addCard) {
         m_addCard->setCardLayout(m_layout.cardLayout);
-        const double y = m_cards.isEmpty() ? 2 : bottom + m_layout.sectionSpacing + m_layout.itemSpacing;
+        const double y = m_cards.isEmpty() || leads ? 2 : bottom + m_layout.sectionSpacing + m_layout.itemSpacing;
         m_addCard->show();
         place(m_addCard, QPoint(int(leading), int(y)), duration, curve);
     }

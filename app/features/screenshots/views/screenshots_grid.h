@@ -29,7 +29,8 @@ class ScreenshotCard;
 // The screenshots of the entity's current display type as a grid of cards sized for the
 // platform and the width at hand. In edit mode completed screenshots can be dragged onto
 // another card to reorder them (an unsaved change of the entity), any card that may be
-// deleted offers its delete button, and the add card sits below the grid.
+// deleted offers its delete button, and the add card sits below the grid (or leads it, where
+// the screenshots came in under a pointer resting on it).
 class ScreenshotsGrid final : public QWidget {
     Q_OBJECT
 public:
@@ -92,6 +93,10 @@ private:
     QPointer<ScreenshotCard> m_pressedCard;
     QPointer<QMessageBox> m_deleteConfirmation;
     QHash<QWidget *, QRect> m_shadowAreas;
+    // The add card takes the first place and the cards follow it: the set's screenshots came
+    // in while the pointer rested on it, and it stays where it stood. Until another display
+    // type is shown.
+    bool m_addCardLeads = false;
 };
 
 } // namespace tessaro

@@ -224,11 +224,16 @@ private slots:
         f = std::make_unique<fixtures::ScreenshotFixture>();
         QVERIFY(f->start(64 * 1024));
         store = std::make_shared<AppScreenshotsStore>();
+        // The pointer starts away from the screen: one left where an earlier test rested it
+        // would rest on whatever the screen shows there first.
+        QCursor::setPos(QPoint(-2000, -2000));
         // These lay out their own sets.
         const QByteArray test(QTest::currentTestFunction());
         if (test == "aVersionWithoutSetsGetsItsFirstScreenshot" || test == "aReadOnlyVersionOffersNothingThatWrites" ||
             test == "aDeviceTabShowsThatDevicesScreenshots" || test == "theStripKeepsItsOrderAcrossDevices" ||
-            test == "theAddCardStaysUnderAPointerAtRestWhileTheTypesComeIn")
+            test == "theAddCardStaysUnderAPointerAtRestWhileTheTypesComeIn" ||
+            test == "aSetMadeWhileAwayTakesTheUploadsOnReturn" ||
+            test == "theAddCardStaysUnderAPointerAtRestWhileTheCardsComeIn")
             return;
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
                   {QStringLiteral("s1"), QStringLiteral("s2")});
@@ -1242,6 +1247,80 @@ private slots:
         dialog->reject();
     }
 
+    // The screenshots a set already holds come in while the pointer rests on the add card:
+    // they take their places around it, and it stays under the pointer, hovered, in every
+    // frame, so that the click the user aimed at it opens its file chooser.
+    void theAddCardStaysUnderAPointerAtRestWhileTheCardsComeIn_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("several") << 5;
+    }
+    void theAddCardStaysUnderAPointerAtRestWhileTheCardsComeIn()
+    {
+        QFETCH(int, held);
+        QStringList ids;
+        for (int i = 1; i <= held; ++i)
+            ids.append(QStringLiteral("s%1").arg(i));
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), ids);
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->setLatency(std::chrono::milliseconds(1500), sets);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(grid()->addCard() && grid()->addCard()->isVisible());
+        QPointer<AddScreenshotCard> add = grid()->addCard();
+        screen->resize(900, 600);
+        kit::layOutNow(screen.get());
+        testing::scrollIntoView(add);
+        kit::layOutNow(screen.get());
+        const QPoint at = add->mapToGlobal(add->rect().center());
+        QTest::mouseMove(screen->window()->windowHandle(), screen->window()->mapFromGlobal(at));
+        QCursor::setPos(at);
+        QTRY_VERIFY(add->isHovered());
+        QVERIFY2(grid()->cards().isEmpty() && screen->appScreenshots()->isLoadingAvailableTypes(),
+                 "the screenshots came in before the pointer rested");
+
+        struct Frames : QObject {
+            QPointer<AddScreenshotCard> card;
+            QPoint place;
+            QStringList strays;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::Paint || !card || !card->isVisible())
+                    return false;
+                const QPoint middle = card->mapToGlobal(card->rect().center());
+                const QString stray = QStringLiteral("its middle at %1,%2").arg(middle.x()).arg(middle.y());
+                const bool under = card->rect().contains(card->mapFromGlobal(place));
+                if ((!under || std::abs(middle.y() - place.y()) > 1) && (strays.isEmpty() || strays.last() != stray))
+                    strays.append(stray);
+                return false;
+            }
+        } frames;
+        frames.card = add;
+        frames.place = at;
+        qApp->installEventFilter(&frames);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->appScreenshots()->isLoadingAvailableTypes(), 10000);
+        QTRY_COMPARE(grid()->cards().size(), held);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(screen.get());
+        qApp->removeEventFilter(&frames);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(frames.strays.isEmpty(), qPrintable(frames.strays.join(u", ")));
+        QVERIFY(add && add == grid()->addCard());
+        QVERIFY(add->isHovered());
+        // No card lies under the add card.
+        for (ScreenshotCard *card : grid()->cards())
+            QVERIFY(!card->geometry().intersects(add->geometry()));
+
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        QWidget *window = screen->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(at));
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog"))));
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->reject();
+    }
+
     // No set at all: every device of the iOS version can get its set, and the first file
     // dropped creates the set of the display type shown before it is reserved.
     void aVersionWithoutSetsGetsItsFirstScreenshot()
@@ -1533,6 +1612,87 @@ private slots:
         const qsizetype read = requestsExactly(QStringLiteral("GET"), sets).size() - before;
         QVERIFY2(read <= 1, qPrintable(QStringLiteral("the sets were read %1 times").arg(read)));
         QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 5);
+    }
+
+    // The first file of a display type makes its set while the user is on another section; the
+    // screen shown again reads the sets, its answer on the way while the set is made. The set
+    // made is the one every later file goes into, without reading the sets or making another.
+    void aSetMadeWhileAwayTakesTheUploadsOnReturn()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        f->server->setLatency(std::chrono::milliseconds(1500), sets);
+        f->server->clearRequests();
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("first.png"))});
+        // The set is made once the creation has read the sets; the screen comes back meanwhile.
+        QTRY_COMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 1);
+        QTest::qWait(400);
+        showAgain();
+        QTRY_COMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 2);
+        QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().size() == 1 && grid()->cards().first()->screenshot()->isCompleted(),
+                                 20000);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QCOMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(), 1);
+        const QString setId = f->server->resources(QStringLiteral("appScreenshotSets")).first()[u"id"].toString();
+
+        const qsizetype readBefore = requestsExactly(QStringLiteral("GET"), sets).size();
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("second.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
+        QCOMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(), 1);
+        QCOMPARE(requestsExactly(QStringLiteral("GET"), sets).size() - readBefore, 0);
+        QCOMPARE(f->server->resources(QStringLiteral("appScreenshotSets")).size(), 1);
+        QCOMPARE(setOrder(setId).size(), 2);
+    }
+
+    // The set shown was deleted on App Store Connect: the files of one drop are refused by it,
+    // and the batch reads the sets once for its successor, made once (or found, made elsewhere).
+    void aDeletedSetIsLookedForOncePerBatch_data()
+    {
+        QTest::addColumn<bool>("madeElsewhere");
+        QTest::newRow("gone") << false;
+        QTest::newRow("made again elsewhere") << true;
+    }
+    void aDeletedSetIsLookedForOncePerBatch()
+    {
+        QFETCH(bool, madeElsewhere);
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        const asc::WireRequest removal{"DELETE", QStringLiteral("/v1/appScreenshotSets/set-iphone"), {}, std::nullopt};
+        QCOMPARE(testing::waitFor(f->provider->perform(removal)).statusCode, 204);
+        if (madeElsewhere)
+            f->putSet(QStringLiteral("set-again"), QStringLiteral("APP_IPHONE_67"), {});
+        // The look-up takes its time: every file of the batch is refused before it ends.
+        f->server->setLatency(std::chrono::milliseconds(600), sets);
+        f->server->clearRequests();
+
+        drop(grid()->addCard(),
+             {f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png")),
+              f->pngFile(QStringLiteral("c.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 5);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
+        QCOMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 1);
+        QCOMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(),
+                 madeElsewhere ? 0 : 1);
+        QStringList iphoneSets;
+        for (const QJsonObject &set : f->server->resources(QStringLiteral("appScreenshotSets")))
+            if (set[u"attributes"][u"screenshotDisplayType"].toString() == u"APP_IPHONE_67")
+                iphoneSets.append(set[u"id"].toString());
+        QCOMPARE(iphoneSets.size(), 1);
+        const QStringList held = setOrder(iphoneSets.first());
+        for (ScreenshotCard *card : grid()->cards())
+            if (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")}.contains(
+                    card->screenshot()->fileName()))
+                QVERIFY2(held.contains(*card->screenshot()->serverId()), qPrintable(card->screenshot()->fileName()));
     }
 
     // After the set listing failed, uploads still go ahead, but the set's order is never
