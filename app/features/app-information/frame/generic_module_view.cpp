@@ -227,7 +227,7 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     m_bar->raise();
     // The prompt's room is kept once the keyboard is on the page, before a
     // key can bring the prompt, and given back as the keyboard leaves.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (m_prompt && worksOnPage(old) != worksOnPage(now))
             placeFootRoom();
     });
@@ -236,7 +236,7 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     // the page's end up as the view grows stops there, short of where it
     // was going, never back above where it started: how far one turn of the
     // wheel goes does not decide whether the view reaches down to the cards.
-    connect(m_page->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    m_scrollWatch = connect(m_page->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         const int from = m_scrolledFrom;
         m_scrolledFrom = value;
         if (m_restFoot < m_keptFoot)
@@ -341,6 +341,10 @@ GenericModuleView::~GenericModuleView()
 {
     if (m_watchingPointer)
         qApp->removeEventFilter(this);
+    // A window closing as its widgets go moves the focus once more, and a
+    // page going may scroll, when what this frame was is gone.
+    disconnect(m_focusWatch);
+    disconnect(m_scrollWatch);
 }
 
 void GenericModuleView::noteArrivals(const QRegion &cardsOnScreen)

@@ -121,6 +121,8 @@ private:
     // The band with the prompt's room, and with the readiness card's alone.
     int m_keptFoot = 0;
     int m_restFoot = 0;
+    QMetaObject::Connection m_focusWatch;
+    QMetaObject::Connection m_scrollWatch;
     // Where the page last stood scrolled.
     int m_scrolledFrom = 0;
 };
