@@ -325,13 +325,14 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
     revealEdited(focus);
 }
 
-void ModernDetailView::setFootRoom(int height)
+void ModernDetailView::setFootRoom(int height, std::optional<int> scrolledFrom)
 {
     height = std::max(0, height);
     if (const QScrollBar *bar = verticalScrollBar(); height < m_footRoom && isVisible() && bar->value() > 0) {
         // A taller view would slide a page scrolled to its end down: it
         // grows only by what the page has below the view.
-        height = std::max(height, m_footRoom - (bar->maximum() - bar->value()));
+        const int from = scrolledFrom ? std::min(*scrolledFrom, bar->value()) : bar->value();
+        height = std::max(height, m_footRoom - (bar->maximum() - from));
     }
     if (height == m_footRoom)
         return;

@@ -43,7 +43,9 @@ public:
     // A band at the view's foot that the page never scrolls into, for what
     // floats there: nothing on the page can lie under it. The band gives
     // back room only as far as that leaves the page where it stands.
-    void setFootRoom(int height);
+    // A page just scrolled down from `scrolledFrom` may stop short at its
+    // new end instead, but never above where it was scrolled from.
+    void setFootRoom(int height, std::optional<int> scrolledFrom = std::nullopt);
     int footRoom() const { return m_footRoom; }
 
     // The page is about to shrink inside (a section's bar closing): what

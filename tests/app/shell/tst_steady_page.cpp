@@ -5,6 +5,7 @@
 #include "app_store_information_view.h"
 #include "application_service.h"
 #include "detail_content_view.h"
+#include "event_turns.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
@@ -31,6 +32,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -445,6 +447,81 @@ private slots:
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QCOMPARE(scroll->value(), scrolled);
+    }
+
+    // App Information looked at, not typed in, wheeled down to its end: the
+    // page's own blank after its last card stands where the prompt would
+    // come, so the view reaches down to the readiness card with no band of
+    // blank kept above it. Wheeled back up to a field, that field clicked
+    // and typed in brings the prompt, and nothing under the pointer moves.
+    void aPageWheeledToItsEndReachesDownToTheCard_data() { addWindowSizes(); }
+    void aPageWheeledToItsEndReachesDownToTheCard()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(sizeWindow(size));
+        // Opened afresh from another screen: the keyboard is not on the page.
+        QVERIFY(m_shell.open(SidebarItem::appReview));
+        QVERIFY(openInformation());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(!page()->widget()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(frame()->savePrompt()->isHidden());
+        QVERIFY(!cards().isEmpty());
+        const QWidget *viewport = page()->viewport();
+        QScrollBar *scroll = page()->verticalScrollBar();
+        const QPoint global = viewport->mapToGlobal(QPoint(viewport->width() / 2, viewport->height() / 3));
+        QCursor::setPos(global);
+        const auto turnWheel = [&](int delta) {
+            QWidget *under = QApplication::widgetAt(global);
+            if (!under)
+                return false;
+            QWheelEvent wheel(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(under, &wheel);
+            return testing::runQueuedWork();
+        };
+        for (int turns = 0; turns < 200 && scroll->value() < scroll->maximum(); ++turns)
+            QVERIFY(turnWheel(-120));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QCOMPARE(scroll->value(), scroll->maximum());
+        const int gap = cards().boundingRect().top() - (onFrame(viewport).bottom() + 1);
+        QVERIFY2(gap >= 0 && gap <= 16,
+                 qPrintable(u"%1 px of blank band above the cards, band %2"_s.arg(gap).arg(page()->footRoom())));
+
+        // Wheeled back up to the lowest field that can be typed in, it
+        // clicked and typed in where it stands.
+        const auto lowestField = [&]() -> QLineEdit * {
+            QLineEdit *lowest = nullptr;
+            for (auto *field : page()->widget()->findChildren<QLineEdit *>())
+                if (field->isVisible() && field->isEnabled() && !field->isReadOnly() &&
+                    onFrame(viewport).contains(onFrame(field)) &&
+                    (!lowest || onFrame(field).top() > onFrame(lowest).top()))
+                    lowest = field;
+            return lowest;
+        };
+        for (int turns = 0; turns < 200 && !lowestField() && scroll->value() > 0; ++turns)
+            QVERIFY(turnWheel(120));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QLineEdit *line = lowestField();
+        QVERIFY(line);
+        QCursor::setPos(line->mapToGlobal(line->rect().center()));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const int scrolled = scroll->value();
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{u"field"_s, testing::placeOf(line)}};
+        });
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_S);
+        QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(scroll->value(), scrolled);
+        QVERIFY(!cards().intersects(onFrame(line)));
+        QVERIFY2(!cards().intersects(onFrame(viewport)), "a card reaches over the view");
     }
 
     // A change saved from the prompt while the view is at the page's end:

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QVBoxLayout>
@@ -224,7 +225,59 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     if (m_readiness)
         m_readiness->installEventFilter(this);
     m_bar->raise();
+    // The prompt's room is kept once the keyboard is on the page, before a
+    // key can bring the prompt, and given back as the keyboard leaves.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (m_prompt && worksOnPage(old) != worksOnPage(now))
+            placeFootRoom();
+    });
+    // Scrolled, the page's own end blank comes to stand where the prompt
+    // would, or leaves it to the fields above it. A scroll down that brings
+    // the page's end up as the view grows stops there, short of where it
+    // was going, never back above where it started: how far one turn of the
+    // wheel goes does not decide whether the view reaches down to the cards.
+    m_scrollWatch = connect(m_page->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const int from = m_scrolledFrom;
+        m_scrolledFrom = value;
+        if (m_restFoot < m_keptFoot)
+            placeFootRoom(value > from ? std::optional<int>(from) : std::nullopt);
+        m_scrolledFrom = m_page->verticalScrollBar()->value();
+    });
     placeBar();
+}
+
+bool GenericModuleView::worksOnPage(const QWidget *focus) const
+{
+    // The page's own scroll area takes no edit: only what stands on it.
+    const QWidget *content = m_page->widget();
+    return focus && ((content && content->isAncestorOf(focus)) || m_bar->isAncestorOf(focus));
+}
+
+bool GenericModuleView::keepsPromptRoom() const
+{
+    if (!m_prompt)
+        return false;
+    if (!m_prompt->isHidden() || worksOnPage(QApplication::focusWidget()))
+        return true;
+    const auto tracker = m_changeTracker;
+    return tracker && (tracker->hasUnsavedChanges() || tracker->isSubmitting());
+}
+
+void GenericModuleView::placeFootRoom(std::optional<int> scrolledFrom)
+{
+    // At rest the prompt's room may go to the page only where the page has
+    // nothing but its own end blank to show there: no field then stands
+    // where the prompt comes, so the room taken back as the keyboard comes
+    // covers nothing anyone could have clicked, and moves nothing. The page
+    // itself grows its view only by what it has below it, never sliding.
+    int room = m_keptFoot;
+    if (m_restFoot < m_keptFoot && m_content && !keepsPromptRoom()) {
+        const int promptTop = height() - m_keptFoot;
+        const int blankTop = m_content->mapTo(this, QPoint(0, m_content->height())).y();
+        if (blankTop <= promptTop)
+            room = m_restFoot;
+    }
+    m_page->setFootRoom(room, scrolledFrom);
 }
 
 void GenericModuleView::addPrompt()
@@ -288,6 +341,10 @@ GenericModuleView::~GenericModuleView()
 {
     if (m_watchingPointer)
         qApp->removeEventFilter(this);
+    // A window closing as its widgets go moves the focus once more, and a
+    // page going may scroll, when what this frame was is gone.
+    disconnect(m_focusWatch);
+    disconnect(m_scrollWatch);
 }
 
 void GenericModuleView::noteArrivals(const QRegion &cardsOnScreen)
@@ -389,6 +446,8 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
     // come before the bar's own layout request has been dealt with.
     if ((watched == m_prompt || watched == m_readiness) && event->type() == QEvent::Show)
         placeBar();
+    if (watched == m_prompt && event->type() == QEvent::Hide)
+        placeFootRoom();
     if (watched == m_bar) {
         if (event->type() == QEvent::LayoutRequest)
             placeBar();
@@ -523,6 +582,8 @@ void GenericModuleView::placeBar()
     // of the view while it is open, so the view gets shorter and nothing on
     // the page moves.
     int reserved = 0;
+    // The band while the prompt is not up and no key can bring it.
+    int resting = 0;
     int promptKept = 0;
     if (m_prompt) {
         promptKept = m_prompt->keptHeight() + (m_prompt->isBlockerListOpen() ? m_prompt->listRoom() : 0);
@@ -533,6 +594,7 @@ void GenericModuleView::placeBar()
             others = m_readiness->hasHeightForWidth() ? m_readiness->heightForWidth(width)
                                                       : m_readiness->sizeHint().height();
         }
+        resting = others;
         if (others == 0)
             reserved = promptKept;
         else if (row && row->direction() == QBoxLayout::TopToBottom)
@@ -553,10 +615,13 @@ void GenericModuleView::placeBar()
         }
     }
     if (!m_prompt)
-        reserved = needed;
+        reserved = resting = needed;
     const int barHeight = std::max(0, std::min(needed, height() - 2 * kEdge));
     // No card, none to come: the page goes down to the frame's foot.
-    m_page->setFootRoom(reserved > 0 ? std::min(reserved + kEdge + kEdge / 2, height()) : 0);
+    const auto footFor = [this](int cards) { return cards > 0 ? std::min(cards + kEdge + kEdge / 2, height()) : 0; };
+    m_keptFoot = footFor(reserved);
+    m_restFoot = std::min(footFor(resting), m_keptFoot);
+    placeFootRoom();
     const QRect place(width() - kEdge - barWidth, height() - kEdge - barHeight, barWidth, barHeight);
     if (m_bar->geometry() != place)
         m_bar->setGeometry(place);

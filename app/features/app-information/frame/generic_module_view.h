@@ -81,7 +81,14 @@ protected:
 
 private:
     void placeBar();
+    // The band at the page's foot: the prompt's room in it too unless the
+    // page may show its own end blank there.
+    void placeFootRoom(std::optional<int> scrolledFrom = std::nullopt);
     void addPrompt();
+    // The keyboard is on the page or its cards.
+    bool worksOnPage(const QWidget *focus) const;
+    // The prompt is up, or the next key may bring it.
+    bool keepsPromptRoom() const;
     // Scrolls the page by a wheel turned over the band at its foot.
     void scrollPageBy(QWheelEvent *event);
     // Card parts that have just come up take no press for a moment, nor the
@@ -111,6 +118,13 @@ private:
     bool m_watchingPointer = false;
     bool m_passingWheel = false;
     ClickShield *m_shield = nullptr;
+    // The band with the prompt's room, and with the readiness card's alone.
+    int m_keptFoot = 0;
+    int m_restFoot = 0;
+    QMetaObject::Connection m_focusWatch;
+    QMetaObject::Connection m_scrollWatch;
+    // Where the page last stood scrolled.
+    int m_scrolledFrom = 0;
 };
 
 } // namespace tessaro
