@@ -37,6 +37,13 @@ Q_LOGGING_CATEGORY(lcSavePrompt, "Vantro.SavePrompt")
 
 namespace {
 
+// The room of the symbol beside the prompt's message, kept for its pulse.
+constexpr int kStatusFrame = 18;
+
+} // namespace
+
+namespace {
+
 // Whether a save's failure has stopped being true since: texts held back for
 // a language the app holds by now.
 bool hasFailureLapsed(std::exception_ptr failure)
@@ -319,8 +326,8 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     auto *statusRow = new QHBoxLayout;
     m_statusRow = statusRow;
     statusRow->setSpacing(8);
-    m_status =
-        new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange), 14, 18);
+    m_status = new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange), 14,
+                                   kStatusFrame);
     m_message = new CappedLabel(TextStyle::Caption, theme::color(ColorRole::PrimaryText), QFont::Medium);
     m_message->setObjectName(QStringLiteral("savePromptMessage"));
     // While a save runs the symbol breathes between its size and 110 %,
@@ -843,7 +850,13 @@ void VantroSavePrompt::alignStatusSymbol()
     // A message on one row stands in the middle of the height it is given
     // (the buttons' beside them), and the symbol with it; over more rows the
     // symbol stands on the first.
-    const Qt::Alignment wanted = m_message->rowsAt(m_message->width()) <= 1 ? Qt::AlignVCenter : Qt::AlignTop;
+    const bool oneRow = m_message->rowsAt(m_message->width()) <= 1;
+    const Qt::Alignment wanted = oneRow ? Qt::AlignVCenter : Qt::AlignTop;
+    // On the first row its middle is that row's: it is as tall as a row
+    // there, where its own room, taller, would set it below the words.
+    const int frame = oneRow ? kStatusFrame : std::min(kStatusFrame, m_message->fontMetrics().height());
+    if (m_status->height() != frame)
+        m_status->setFixedHeight(frame);
     const QLayoutItem *item = m_statusRow->itemAt(m_statusRow->indexOf(m_status));
     if (item && item->alignment() != wanted)
         m_statusRow->setAlignment(m_status, wanted);

@@ -1002,16 +1002,22 @@ private slots:
                      qPrintable(QStringLiteral("the tick's middle %1 px below the text's").arg(last)));
     }
 
-    // A failed save's warning stands centred on the first line of the words
-    // beside it, the headline, at every width the prompt takes.
-    void aSaveFailuresWarningIsCentredOnItsHeadline_data()
+    // The prompt's warning stands centred on the first line of the words
+    // beside it, at every width the prompt takes: the one that something is
+    // unsaved on its message, a failed save's on its headline.
+    void thePromptsWarningIsCentredOnItsText_data()
     {
+        QTest::addColumn<bool>("saveFails");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("wide page") << QSize(1400, 900);
-        QTest::newRow("narrow page") << QSize(560, 420);
+        for (const QSize size : {QSize(1400, 900), QSize(700, 700), QSize(1400, 700), QSize(560, 420)}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::addRow("unsaved, %s", qPrintable(at)) << false << size;
+            QTest::addRow("save failed, %s", qPrintable(at)) << true << size;
+        }
     }
-    void aSaveFailuresWarningIsCentredOnItsHeadline()
+    void thePromptsWarningIsCentredOnItsText()
     {
+        QFETCH(bool, saveFails);
         QFETCH(QSize, size);
         GenericModuleView::Values values;
         values.businessTitle = QStringLiteral("App Information");
@@ -1035,21 +1041,24 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
         QTest::keyClick(row->inputWidget(), Qt::Key_End);
         QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
-        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
-        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
-        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
-        QTRY_COMPARE(finished.size(), 1);
-        QTRY_VERIFY(prompt->isErrorRowShown() && prompt->isVisible() && !prompt->graphicsEffect());
-        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
-        QVERIFY(headline && headline->isVisible());
-        const kit::SymbolView *warning = nullptr;
-        for (const kit::SymbolView *each : prompt->findChildren<kit::SymbolView *>())
-            if (each->symbolName() == QStringLiteral("exclamationmark.triangle.fill") && each->isVisible())
-                warning = each;
-        QVERIFY(warning);
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        const QWidget *warning = prompt->statusSymbol();
+        auto *text = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        if (saveFails) {
+            QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE(finished.size(), 1);
+            QTRY_VERIFY(prompt->isErrorRowShown() && prompt->isVisible() && !prompt->graphicsEffect());
+            text = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+            warning = nullptr;
+            for (const kit::SymbolView *each : prompt->findChildren<kit::SymbolView *>())
+                if (each->symbolName() == QStringLiteral("exclamationmark.triangle.fill") && each->isVisible())
+                    warning = each;
+        }
+        QVERIFY(text && text->isVisible() && warning);
         qreal last = 0;
-        QTRY_VERIFY2(std::abs(last = symbolOffItsLine(prompt, warning, headline)) <= 1.0,
-                     qPrintable(QStringLiteral("the warning's middle %1 px below the headline's").arg(last)));
+        QTRY_VERIFY2(std::abs(last = symbolOffItsLine(prompt, warning, text)) <= 1.0,
+                     qPrintable(QStringLiteral("the warning's middle %1 px below its text's").arg(last)));
     }
 
     // The line after a save that was answered late says what arrived and
