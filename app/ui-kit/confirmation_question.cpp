@@ -3,11 +3,64 @@
 #include "theme.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 
 namespace tessaro::kit {
+
+namespace {
+
+// One button looks the one Enter presses: while the destructive answer has
+// the focus its ring shows where the keys are, and the safe answer, still
+// what Enter answers with, does not wear the default's frame beside it.
+class SafeAnswerBehindFocus final : public QObject {
+public:
+    SafeAnswerBehindFocus(QPushButton *answer, QPushButton *safe)
+        : QObject(answer)
+        , m_safe(safe)
+    {
+        answer->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (m_safe && m_safe->isDefault()) {
+                m_safe->setDefault(false);
+                m_held = true;
+            }
+            break;
+        case QEvent::FocusOut:
+            if (m_safe && m_held)
+                m_safe->setDefault(true);
+            m_held = false;
+            break;
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && m_held && m_safe && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (m_safe->isEnabled())
+                    m_safe->click();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QPushButton> m_safe;
+    bool m_held = false;
+};
+
+} // namespace
 
 QMessageBox *confirmationQuestion(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &message,
                                   const QString &action, bool destructive, std::function<void()> onConfirm,
@@ -55,8 +108,10 @@ QPushButton *addDestructiveAnswer(QMessageBox *box, const QString &text, QAbstra
     showAsDestructive(answer);
     // One sign for every question that can destroy, wherever it is asked.
     box->setIcon(QMessageBox::Warning);
-    if (auto *push = qobject_cast<QPushButton *>(safe))
+    if (auto *push = qobject_cast<QPushButton *>(safe)) {
         box->setDefaultButton(push);
+        new SafeAnswerBehindFocus(answer, push);
+    }
     box->setEscapeButton(safe);
     return answer;
 }

@@ -29,7 +29,9 @@ void showAsDestructive(QAbstractButton *answer);
 // Adds `text` to `box` as its destructive answer, shown as one, and makes
 // `safe`, an answer already in `box`, its default and its Escape: a question
 // that can destroy is answered safely by every key that is not a deliberate
-// press on the destructive answer.
+// press on the destructive answer. While that answer has the focus, it alone
+// is framed (by the focus ring); `safe` loses the default's frame but is
+// still what Enter answers with.
 QPushButton *addDestructiveAnswer(QMessageBox *box, const QString &text, QAbstractButton *safe);
 
 } // namespace tessaro::kit

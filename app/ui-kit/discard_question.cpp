@@ -84,53 +84,74 @@ QAbstractScrollArea *pageAround(QWidget *widget)
     return page;
 }
 
-constexpr char kPressName[] = "discardPress";
-
-// How the Discard it watches was last pressed: a click may give a button the
-// focus as much as the keys do, so only the input that pressed it tells.
-class DiscardPress final : public QObject {
+// How a button was last pressed: a click may give a button the focus as much
+// as the keys do, so only the input that pressed it tells. Watched for every
+// button from the start, as a question is asked only once its Discard has
+// been pressed: no caller has to remember to have its Discard followed.
+class PressWatch final : public QObject {
 public:
-    explicit DiscardPress(QAbstractButton *discard)
-        : QObject(discard)
+    static PressWatch *instance()
     {
-        setObjectName(QLatin1String(kPressName));
-        discard->installEventFilter(this);
+        static QPointer<PressWatch> watch;
+        if (!watch && QCoreApplication::instance())
+            watch = new PressWatch(QCoreApplication::instance());
+        return watch;
     }
 
-    SightCause cause() const { return m_cause; }
+    // How `button` was pressed, when the last input a button took was its own.
+    SightCause causeFor(const QWidget *button) const
+    {
+        return button && m_pressed == button ? m_cause : SightCause::later;
+    }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        SightCause cause = SightCause::later;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            m_cause = SightCause::pointer;
+            cause = SightCause::pointer;
             break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
-            m_cause = SightCause::key;
+            cause = SightCause::key;
             break;
         default:
-            break;
+            return false;
+        }
+        if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+            m_pressed = button;
+            m_cause = cause;
         }
         return false;
     }
 
 private:
+    explicit PressWatch(QObject *parent)
+        : QObject(parent)
+    {
+        parent->installEventFilter(this);
+    }
+
+    QPointer<QAbstractButton> m_pressed;
     SightCause m_cause = SightCause::later;
 };
 
-// Pressed by nothing the user did there (a Discard not followed, or none),
-// the page moves only as the kit lets it move unasked.
+void watchPresses()
+{
+    PressWatch::instance();
+}
+Q_COREAPP_STARTUP_FUNCTION(watchPresses)
+
+// Pressed by nothing the user did there (no Discard, or one pressed by no
+// input of its own), the page moves only as the kit lets it move unasked.
 SightCause pressCause(QWidget *askedBy)
 {
-    const auto *press = askedBy ? dynamic_cast<DiscardPress *>(askedBy->findChild<QObject *>(
-                                      QLatin1String(kPressName), Qt::FindDirectChildrenOnly))
-                                : nullptr;
-    return press ? press->cause() : SightCause::later;
+    const PressWatch *watch = PressWatch::instance();
+    return watch ? watch->causeFor(askedBy) : SightCause::later;
 }
 
 // Notes which widgets took the focus as Tab hands it on while it watches.
@@ -173,12 +194,6 @@ QWidget *fieldBeingEdited(QWidget *parent, QWidget *askedBy)
 }
 
 } // namespace
-
-void followDiscardPresses(QAbstractButton *discard)
-{
-    if (discard && !discard->findChild<QObject *>(QLatin1String(kPressName), Qt::FindDirectChildrenOnly))
-        new DiscardPress(discard);
-}
 
 void holdDiscardWhileSaving(QAbstractButton *discard, bool saving)
 {

@@ -10,10 +10,6 @@ class QWidget;
 
 namespace tessaro::kit {
 
-// Follows how `discard` is pressed, for the question it asks: a click may
-// give a button the focus as much as the keys do.
-void followDiscardPresses(QAbstractButton *discard);
-
 // A save on its way cannot be discarded: `discard` is off while `saving`,
 // and says why where the user looks rather than asking and then refusing.
 void holdDiscardWhileSaving(QAbstractButton *discard, bool saving);
@@ -28,8 +24,7 @@ void holdDiscardWhileSaving(QAbstractButton *discard, bool saving);
 // the field being edited when it was pressed. Discarded, the focus goes to
 // the field, brought into sight as the input that pressed `askedBy` lets:
 // by keys it comes into sight, a click leaves the page still under the
-// pointer. That input is known only of a Discard given to
-// followDiscardPresses().
+// pointer.
 // `discard` says whether it was done: the tracker refuses while a save runs
 // (one may start while the question is open), and the user is then told to
 // wait for it, with nothing discarded.

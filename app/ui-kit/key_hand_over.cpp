@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace tessaro::kit {
@@ -88,6 +89,13 @@ bool KeyHandOver::isActive() const
     return m_timer->isActive();
 }
 
+void KeyHandOver::holdOn()
+{
+    using std::chrono::milliseconds;
+    const auto sinceActive = std::chrono::duration_cast<milliseconds>(m_now() - m_activeSince);
+    m_timer->start(std::max(m_duration, heldFromAppearance - sinceActive));
+}
+
 void KeyHandOver::stop()
 {
     qApp->removeEventFilter(this);
@@ -110,8 +118,8 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowActivate:
         // Keys reach the window only from here on: the moment counts from now.
         if (watched == m_window) {
-            m_timer->start(m_duration);
-            m_swallowSince = m_now();
+            m_swallowSince = m_activeSince = m_now();
+            holdOn();
         }
         break;
     case QEvent::ShortcutOverride:
@@ -121,7 +129,7 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         if (m_swallowing) {
-            m_timer->start(m_duration);
+            holdOn();
             return true;
         }
         if (!m_typedInto) {
@@ -130,7 +138,7 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
         }
         {
             const std::unique_ptr<QEvent> copy(event->clone());
-            m_timer->start(m_duration);
+            holdOn();
             QCoreApplication::sendEvent(m_typedInto, copy.get());
         }
         return true;

@@ -17,7 +17,9 @@ namespace tessaro::kit {
 // had the focus before it opened) and go there instead, and no shortcut of the
 // window takes them. Each such key holds the moment open a little longer, so
 // someone typing on without a pause keeps typing where they were; the moment
-// counts from when the window becomes active.
+// counts from when the window becomes active, and lasts at least
+// `heldFromAppearance` from then: a key typed after a short pause was still
+// meant for the field, as nobody reads a window in the instant it comes.
 class KeyHandOver final : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ public:
     void swallow(std::chrono::milliseconds duration);
     bool isActive() const;
     static constexpr std::chrono::milliseconds swallowCap{2000};
+    static constexpr std::chrono::milliseconds heldFromAppearance{1500};
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     // What the cap above is counted with (steady_clock by default).
     void setClock(Clock now) { m_now = std::move(now); }
@@ -51,6 +54,9 @@ protected:
 
 private:
     void stop();
+    // Holds the moment open for its duration from now, and at least until
+    // `heldFromAppearance` has passed since the window became active.
+    void holdOn();
 
     QWidget *m_window;
     QTimer *m_timer;
@@ -59,6 +65,7 @@ private:
     bool m_swallowing = false;
     Clock m_now = [] { return std::chrono::steady_clock::now(); };
     std::chrono::steady_clock::time_point m_swallowSince;
+    std::chrono::steady_clock::time_point m_activeSince;
 };
 
 } // namespace tessaro::kit

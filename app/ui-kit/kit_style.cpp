@@ -28,6 +28,17 @@ QColor faded(const QColor &base, qreal opacity)
     return result;
 }
 
+QString filledButtonStyle(const QColor &fill, const QColor &text, const QColor &busyFill, const QColor &busyText)
+{
+    const QColor offFill = busyFill.isValid() ? busyFill : faded(fill, kUnavailableOpacity);
+    const QColor offText = busyText.isValid() ? busyText : faded(text, kUnavailableOpacity);
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                          " padding: 8px 18px; font-weight: 500; outline: none; }"
+                          "QPushButton:disabled { background: %3; color: %4; }")
+        .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb), offFill.name(QColor::HexArgb),
+             offText.name(QColor::HexArgb));
+}
+
 QColor quaternaryFill(qreal opacity)
 {
     return faded(theme::withOpacity(theme::color(ColorRole::PrimaryText), 0.1), opacity);

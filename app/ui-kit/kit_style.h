@@ -30,6 +30,20 @@ QColor faded(const QColor &base, qreal opacity);
 // colour at 10 %, which reads as a light wash on light and dark panels alike.
 QColor quaternaryFill(qreal opacity);
 
+// How much of its colours a button keeps while it cannot be pressed: the
+// same for every button of a bar or prompt, so an unavailable one reads as
+// unavailable beside one that is not, in its label as much as its fill.
+inline constexpr qreal kUnavailableOpacity = 0.5;
+
+// The look of a filled push button of a bar or prompt (no frame, rounded):
+// `fill` under a `text` label, and while it cannot be pressed both faded by
+// kUnavailableOpacity. A button that is off while it works (a Save while it
+// saves) shows that state instead, in `busyFill` under `busyText`. The
+// application's focus ring stays the one sign of the focus: the style's own
+// focus frame is not drawn inside it.
+QString filledButtonStyle(const QColor &fill, const QColor &text, const QColor &busyFill = {},
+                          const QColor &busyText = {});
+
 QFont font(TextStyle style, QFont::Weight weight = QFont::Normal, bool italic = false);
 QFont monospacedFont(TextStyle style);
 

@@ -137,7 +137,6 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     buttons->addWidget(m_discard);
     buttons->addWidget(m_save);
     row->addLayout(buttons);
-    followDiscardPresses(m_discard);
     connect(m_discard, &QPushButton::clicked, this, &PendingChangesIndicator::discardClicked);
     connect(m_save, &QPushButton::clicked, this, &PendingChangesIndicator::saveClicked);
 

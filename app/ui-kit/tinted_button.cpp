@@ -51,7 +51,7 @@ void TintedButton::paintEvent(QPaintEvent *)
     // Disabled keeps its colours, dimmed as a whole: a grey label would read
     // as another button.
     if (!isEnabled())
-        p.setOpacity(0.5);
+        p.setOpacity(kUnavailableOpacity);
     const qreal pressed = isDown() ? 0.2 : 0.1;
     paintPanel(p, QRectF(rect()), 6, faded(m_tint, pressed), faded(m_tint, 0.3), 1);
     p.setPen(m_label);

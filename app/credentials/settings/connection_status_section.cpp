@@ -302,8 +302,9 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
             onVerify();
     });
 
-    // Under them one line: the key's masked identifiers once connected, and
-    // until then the words of a failed check.
+    // Under them the key's masked identifiers in every state, for the card
+    // says which key it tells of, an outage's included; under those the
+    // words of a failed check.
     m_details = new QWidget(m_panel);
     auto *detailsRow = new WrappingRow(24, 12, m_details);
     detailsRow->setContentsMargins(0, 0, 0, 0);
@@ -339,9 +340,10 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     auto *beside = static_cast<ActionBesideLayout *>(top->itemAt(top->count() - 1)->layout());
     // Every state the card may come to show for this key: its headline, its
     // words (the times and outages in them long samples of their kind), and
-    // what goes under them: the identifiers, a refusal's words, or nothing
-    // (an outage is told by the words themselves).
-    enum class Under { nothing, identifiers, refusal };
+    // under them the identifiers, which say in every state which key it is,
+    // and a refusal's words where there are some (an outage is told by the
+    // words themselves).
+    enum class Under { identifiers, refusal };
     struct State {
         QString headline;
         QString words;
@@ -353,12 +355,11 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     QList<State> states{{titles.at(0), usingText(name), Under::identifiers},
                         {titles.at(6), usingText(name), Under::identifiers},
                         {titles.at(5), checkingText(name), Under::identifiers},
-                        {titles.at(5), checkingText(name), Under::nothing},
                         {titles.at(2), refusedAppsText(name, longAgo, longAgo), Under::refusal},
                         {titles.at(3), refusedText(name, longAgo), Under::refusal},
-                        {titles.at(4), waitingText(name), Under::nothing}};
+                        {titles.at(4), waitingText(name), Under::identifiers}};
     for (const QString &outage : outageSamples())
-        states.append({titles.at(1), unjudgedText(name, outage), Under::nothing});
+        states.append({titles.at(1), unjudgedText(name, outage), Under::identifiers});
     auto probe = std::make_shared<QLabel>();
     probe->setTextFormat(Qt::PlainText);
     probe->setWordWrap(true);
@@ -372,9 +373,8 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
                 return textHeight(*probe, m_headline, state.headline, wordsWidth) + texts->spacing() +
                        textHeight(*probe, m_why, state.words, wordsWidth);
             });
-            const int under = state.under == Under::identifiers ? m_details->heightForWidth(inner)
-                              : state.under == Under::refusal   ? m_failure->heightForWidth(inner)
-                                                                : -column->spacing();
+            const int under = m_details->heightForWidth(inner) +
+                              (state.under == Under::refusal ? column->spacing() + m_failure->heightForWidth(inner) : 0);
             tallest = std::max(tallest, std::max(words, m_symbol->height()) + column->spacing() + under);
         }
         return tallest + margins.top() + margins.bottom();
@@ -418,7 +418,6 @@ void ConnectionStatusSection::applyState(const std::optional<QDateTime> &checkPa
     if (!offersVerify())
         m_verifyButton->setBusy(false);
     m_verified->setVisible(m_activeKey->lastValidated.has_value());
-    m_details->setVisible(m_connected);
     if (m_connected)
         setTextInPlace(m_failure, QString());
     showFailure();
@@ -626,7 +625,7 @@ void ConnectionStatusSection::showIdentifiers(bool shown)
 
 QStringList ConnectionStatusSection::identifierTexts() const
 {
-    if (!m_keyIDDetail || !m_team)
+    if (!m_keyIDDetail || !m_team || !m_keyIDDetail->isVisibleTo(this) || !m_team->isVisibleTo(this))
         return {};
     return {m_keyIDDetail->value(), m_team->value()};
 }

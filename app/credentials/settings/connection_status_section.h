@@ -22,10 +22,11 @@ class PanelWidget;
 class SymbolView;
 } // namespace kit
 
-// Whether the application is connected: the connected card with the key's
-// masked identifiers only once a request signed with the active key has
-// succeeded; an active key never checked (or refused at its last check) shows
-// as not verified, with a button to check it; no active key shows the
+// Whether the application is connected: connected only once a request signed
+// with the active key has succeeded; an active key never checked (or refused
+// at its last check, or not checked for an outage) shows as not verified,
+// with a button to check it, and in every state with its masked identifiers,
+// so the card says which key it is; no active key shows the
 // not-connected state with a button to add the first key (or, with keys
 // stored, to add another: one of them is then activated from the list).
 class ConnectionStatusSection : public QWidget {
@@ -59,7 +60,7 @@ public:
     // badge's tooltip then tells the whole issuer ID, as they do.
     void showIdentifiers(bool shown);
     QString teamToolTip() const;
-    // The Key ID and Team badges' values, as shown.
+    // The Key ID and Team badges' values, as shown (none while hidden).
     QStringList identifierTexts() const;
     QString reasonText() const;
     bool isTicking() const { return m_tick.isActive(); }

@@ -72,7 +72,6 @@ EntityEditorView::EntityEditorView(light::ChangeTrackingEntity *entity, QWidget 
     layout->addWidget(m_box);
     layout->addStretch(1);
 
-    followDiscardPresses(m_discardButton);
     connect(m_discardButton, &QPushButton::clicked, this, &EntityEditorView::confirmDiscard);
     connect(m_saveButton, &QPushButton::clicked, this, &EntityEditorView::save);
     connect(entity, &light::ChangeTrackingEntity::changed, this, &EntityEditorView::refresh);

@@ -1,4 +1,5 @@
 #include "auto_smooth_scroll_text_view.h"
+#include "idle_work.h"
 #include "destructive_answer.h"
 #include "focus_ring.h"
 #include "llm_chat_service.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -279,6 +281,40 @@ private slots:
         view.resize(600, 500);
         QTest::qWait(100);
         QCOMPARE(bar->value(), 0);
+    }
+
+    // A sent message stays where it stands as the conversation grows past
+    // the view and its scroll bar comes: the bar's room is kept from the start.
+    void aSentMessageStaysPutWhenTheScrollBarComes()
+    {
+        const int flash = QApplication::cursorFlashTime();
+        const auto flashBack = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        QApplication::setCursorFlashTime(0);
+        LLMChatView view;
+        view.resize(800, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.chatService()->appendMessage(LLMChatMessage::make(QStringLiteral("How do I rank?"), true));
+        QTRY_COMPARE(view.messageRows().size(), 1);
+        QScrollBar *bar = view.conversation()->verticalScrollBar();
+        const auto placed = [&view] {
+            const QWidget *bubble = view.messageRows().first()->bubble();
+            return QRect(bubble->mapTo(&view, QPoint()), bubble->size());
+        };
+        QVERIFY(testing::waitUntilIdle(&view).idle);
+        QVERIFY(!bar->isVisible());
+        const QRect before = placed();
+        for (int i = 0; i < 8 && !bar->isVisible(); ++i) {
+            view.chatService()->appendMessage(LLMChatMessage::make(
+                LLMChatService::generateResponse(QStringLiteral("App Store optimization tips")), false));
+            QTRY_COMPARE(view.messageRows().size(), i + 2);
+            QVERIFY(testing::waitUntilIdle(&view).idle);
+        }
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(testing::waitUntilIdle(&view).idle);
+        const QRect after = placed();
+        QCOMPARE(after.x(), before.x());
+        QCOMPARE(after.width(), before.width());
     }
 
     void chatScreenSendsAndClears()

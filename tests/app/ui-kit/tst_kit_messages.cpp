@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tessaro;
@@ -95,12 +96,17 @@ private slots:
     void aDestructiveQuestionLooksTheSameEverywhere_data()
     {
         QTest::addColumn<QString>("styleSheet");
-        QTest::newRow("plain window") << QString();
-        QTest::newRow("styled window") << QStringLiteral("#styledHost { background: white; }");
+        QTest::addColumn<int>("answerKey");
+        QTest::newRow("plain window") << QString() << int(Qt::Key_Escape);
+        QTest::newRow("styled window") << QStringLiteral("#styledHost { background: white; }") << int(Qt::Key_Escape);
+        QTest::newRow("plain window, Enter") << QString() << int(Qt::Key_Return);
+        QTest::newRow("styled window, Enter") << QStringLiteral("#styledHost { background: white; }")
+                                              << int(Qt::Key_Return);
     }
     void aDestructiveQuestionLooksTheSameEverywhere()
     {
         QFETCH(QString, styleSheet);
+        QFETCH(int, answerKey);
         FocusRings::install();
         QWidget window;
         window.setObjectName(QStringLiteral("styledHost"));
@@ -127,11 +133,24 @@ private slots:
         if (QApplication::focusWidget() != clear)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_COMPARE(QApplication::focusWidget(), clear);
-        // Enter still answers Cancel: its frame stays, and only its.
-        QVERIFY(cancel->isDefault());
+        // One button is framed: Clear, by the focus ring. Cancel is drawn as
+        // any button that is not the default, though Enter still answers
+        // with it, as Escape does.
         QVERIFY(!clear->isDefault());
-        QTest::keyClick(clear, Qt::Key_Escape);
+        const auto asPlainButton = [cancel] {
+            const bool wasDefault = cancel->isDefault();
+            cancel->setDefault(false);
+            const QImage plain = cancel->grab().toImage();
+            cancel->setDefault(wasDefault);
+            return plain;
+        };
+        QTRY_COMPARE(cancel->grab().toImage(), asPlainButton());
+        QSignalSpy cancelled(cancel, &QPushButton::clicked);
+        QSignalSpy cleared(clear, &QPushButton::clicked);
+        QTest::keyClick(clear, Qt::Key(answerKey));
         QTRY_VERIFY(!guard);
+        QCOMPARE(cancelled.size(), 1);
+        QCOMPARE(cleared.size(), 0);
     }
 
     void aSaveFailureReadsAsSentences_data()

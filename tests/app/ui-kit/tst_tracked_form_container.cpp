@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -283,6 +284,66 @@ private slots:
         QTest::keyClick(typedAt, Qt::Key_Return);
         QCOMPARE(field->text(), QStringLiteral("go on"));
         QVERIFY(alert && alert->isVisible());
+    }
+
+    // A pause in the typing as the alert comes is no answer to it: a key
+    // typed a moment after it appeared, after the last one or not, still
+    // goes to the field, whenever the keys before it came.
+    void aFailureAlertIsNotAnsweredByAPauseInTheTyping_data()
+    {
+        QTest::addColumn<int>("typedBefore"); // ms after the alert came
+        QTest::addColumn<int>("pause");       // ms from then to the Space
+        QTest::newRow("right away") << 0 << 0;
+        QTest::newRow("after a pause") << 0 << 600;
+        QTest::newRow("after a longer pause") << 0 << 1000;
+        QTest::newRow("typed on, then a pause") << 300 << 700;
+    }
+    void aFailureAlertIsNotAnsweredByAPauseInTheTyping()
+    {
+        QFETCH(int, typedBefore);
+        QFETCH(int, pause);
+        FakeEntity entity;
+        entity.gated = true;
+        auto *field = new QLineEdit;
+        TrackedFormContainer form(&entity, TrackedFormContainer::Mode::edit, field, {});
+        form.resize(600, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QTRY_VERIFY(form.pendingChanges()->saveButton()->isEnabled());
+        clickSave(form);
+        QTRY_VERIFY(form.flow()->isSaving());
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        entity.failure = QStringLiteral("The server refused the change.");
+        emit entity.release();
+
+        QTRY_VERIFY(alertOf(form) && alertOf(form)->isVisible());
+        const QPointer<QMessageBox> alert = alertOf(form);
+        QVERIFY(QTest::qWaitForWindowActive(alert));
+        QElapsedTimer since;
+        since.start();
+        QString typed;
+        if (typedBefore > 0) {
+            QTest::qWait(typedBefore);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+            typed += QStringLiteral("ab");
+        }
+        QTest::qWait(pause);
+        if (since.elapsed() >= kit::KeyHandOver::heldFromAppearance.count() - 100)
+            QSKIP("The machine was too busy to type within the alert's first moment");
+        QWidget *typedAt = QApplication::focusWidget();
+        QVERIFY(typedAt && typedAt->window() == alert);
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        typed += u' ';
+        QVERIFY2(alert && alert->isVisible(), "a key typed for the field answered the alert");
+        QCOMPARE(field->text(), typed);
+        // Once the moment is over, the alert's keys are its own.
+        const kit::KeyHandOver *handOver = alert->findChild<kit::KeyHandOver *>();
+        QVERIFY(handOver);
+        QTRY_VERIFY(!handOver->isActive());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!alert);
     }
 
     // Save chosen in the leave question and failing: the failure is told

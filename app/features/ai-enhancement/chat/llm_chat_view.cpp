@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,6 +35,8 @@ namespace {
 
 // Clearing the conversation: the rows fade out as the welcome card fades in.
 constexpr std::chrono::milliseconds kClearDuration(300);
+// The room on either side of the conversation.
+constexpr int kConversationSide = 24;
 
 class DeleteWhenHidden final : public QObject {
 public:
@@ -205,7 +208,7 @@ LLMChatView::LLMChatView(QWidget *parent)
     content->setObjectName(QStringLiteral("chatContent"));
     content->setStyleSheet(QStringLiteral("#chatContent { background: transparent; }"));
     m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(24, 20, 24, 0);
+    m_column->setContentsMargins(kConversationSide, 20, kConversationSide, 0);
     m_column->setSpacing(20);
     m_welcome = new ModernWelcomeCard(content);
     m_column->addWidget(m_welcome);
@@ -246,6 +249,22 @@ LLMChatView::LLMChatView(QWidget *parent)
             m_steppingScroll = false;
         }
     });
+    // The conversation keeps its scroll bar's room while the bar is off: the
+    // bubbles are as wide and stand where they stood when it comes, a sent
+    // message at the end of its row included. A bar that stands over the
+    // view only while it scrolls takes no room.
+    const auto keepBarRoom = [this](int, int maximum) {
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        const bool overlaid = m_scroll->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+        const int room = maximum > 0 || overlaid ? 0 : bar->sizeHint().width();
+        QMargins margins = m_column->contentsMargins();
+        if (margins.right() == kConversationSide + room)
+            return;
+        margins.setRight(kConversationSide + room);
+        m_column->setContentsMargins(margins);
+    };
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, keepBarRoom);
+    keepBarRoom(0, m_scroll->verticalScrollBar()->maximum());
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         // Only the reader's own scrolling counts: it takes over from the eased
         // scroll, and following resumes once they are back at the end.

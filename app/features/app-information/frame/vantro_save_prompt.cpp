@@ -37,6 +37,13 @@ Q_LOGGING_CATEGORY(lcSavePrompt, "Vantro.SavePrompt")
 
 namespace {
 
+// The room of the symbol beside the prompt's message, kept for its pulse.
+constexpr int kStatusFrame = 18;
+
+} // namespace
+
+namespace {
+
 // Whether a save's failure has stopped being true since: texts held back for
 // a language the app holds by now.
 bool hasFailureLapsed(std::exception_ptr failure)
@@ -296,21 +303,6 @@ private:
     int m_cap = QWIDGETSIZE_MAX;
 };
 
-namespace {
-
-// The application's focus ring is the one sign of the focus: a style sheet's
-// button would otherwise draw the style's own focus frame inside it too.
-QString buttonStyle(const QColor &fill, const QColor &text, const QColor &disabledFill, const QColor &disabledText)
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                          " padding: 8px 18px; font-weight: 500; outline: none; }"
-                          "QPushButton:disabled { background: %3; color: %4; }")
-        .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb), disabledFill.name(QColor::HexArgb),
-             disabledText.name(QColor::HexArgb));
-}
-
-} // namespace
-
 VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker> changeTracker,
                                    std::function<void()> onShowErrors, QWidget *parent, kit::TrackerSaver *saver)
     : QWidget(parent)
@@ -334,8 +326,8 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     auto *statusRow = new QHBoxLayout;
     m_statusRow = statusRow;
     statusRow->setSpacing(8);
-    m_status =
-        new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange), 14, 18);
+    m_status = new kit::SymbolView(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange), 14,
+                                   kStatusFrame);
     m_message = new CappedLabel(TextStyle::Caption, theme::color(ColorRole::PrimaryText), QFont::Medium);
     m_message->setObjectName(QStringLiteral("savePromptMessage"));
     // While a save runs the symbol breathes between its size and 110 %,
@@ -367,14 +359,13 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_discard = new QPushButton(Symbols::icon(QStringLiteral("arrow.uturn.backward"), secondary), tr("Discard"));
     m_discard->setObjectName(QStringLiteral("savePromptDiscard"));
     m_discard->setCursor(Qt::PointingHandCursor);
-    m_discard->setStyleSheet(buttonStyle(kit::quaternaryFill(0.8), secondary, kit::quaternaryFill(0.5),
-                                         theme::color(ColorRole::TertiaryText)));
+    m_discard->setStyleSheet(kit::filledButtonStyle(kit::quaternaryFill(0.8), secondary));
     buttons->addWidget(m_discard);
     m_save = new QPushButton(tr("Save Changes"));
     m_save->setObjectName(QStringLiteral("savePromptSave"));
     m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(buttonStyle(theme::color(ColorRole::Blue), Qt::white, theme::color(ColorRole::Gray),
-                                      QColor(255, 255, 255, 220)));
+    m_save->setStyleSheet(kit::filledButtonStyle(theme::color(ColorRole::Blue), Qt::white,
+                                                 theme::color(ColorRole::Gray), QColor(255, 255, 255, 220)));
     m_spinner = new kit::Spinner(14, Qt::white, m_save);
     // It turns on the gray of the busy button; painting that itself keeps
     // each frame to its own pixels instead of the page under the bar.
@@ -478,7 +469,6 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
 
     new kit::FocusReturn(this);
     connect(m_save, &QPushButton::clicked, this, &VantroSavePrompt::save);
-    kit::followDiscardPresses(m_discard);
     connect(m_discard, &QPushButton::clicked, this, &VantroSavePrompt::askToDiscard);
     connect(m_tracker.get(), &vantro::UnifiedChangeTracker::changed, this, &VantroSavePrompt::refresh);
     connect(m_saver, &kit::TrackerSaver::started, this, &VantroSavePrompt::refresh);
@@ -760,11 +750,10 @@ void VantroSavePrompt::refresh()
     m_error->setCappedText(error, m_error->isWhole() && m_blockersOpen);
     m_error->setVisible(!error.isEmpty());
     m_errorRow->setVisible(!error.isEmpty() || !headline.isEmpty());
-    // A failure told in words of its own (no field refuses the save): its
-    // lines, one per section that failed, for Details to show whole.
-    m_failureLines = errors.isEmpty() && m_saveAttempted && !submitting && m_saveError
-                         ? m_saveError->split(u'\n', Qt::SkipEmptyParts)
-                         : QStringList();
+    // A failure told in words of its own (no field refuses the save), for
+    // Details to show whole: any line of it with words.
+    m_showsFailure = errors.isEmpty() && m_saveAttempted && !submitting && m_saveError &&
+                     m_saveError->count(u'\n') < m_saveError->size();
     m_hasBlockers = !errors.isEmpty();
     refreshDetails();
     alignStatusSymbol();
@@ -849,7 +838,7 @@ QList<QLabel *> VantroSavePrompt::blockerLines() const
 
 bool VantroSavePrompt::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_error && event->type() == QEvent::Resize && !m_failureLines.isEmpty())
+    if (watched == m_error && event->type() == QEvent::Resize && m_showsFailure)
         refreshDetails();
     if (watched == m_message && event->type() == QEvent::Resize)
         alignStatusSymbol();
@@ -861,7 +850,13 @@ void VantroSavePrompt::alignStatusSymbol()
     // A message on one row stands in the middle of the height it is given
     // (the buttons' beside them), and the symbol with it; over more rows the
     // symbol stands on the first.
-    const Qt::Alignment wanted = m_message->rowsAt(m_message->width()) <= 1 ? Qt::AlignVCenter : Qt::AlignTop;
+    const bool oneRow = m_message->rowsAt(m_message->width()) <= 1;
+    const Qt::Alignment wanted = oneRow ? Qt::AlignVCenter : Qt::AlignTop;
+    // On the first row its middle is that row's: it is as tall as a row
+    // there, where its own room, taller, would set it below the words.
+    const int frame = oneRow ? kStatusFrame : std::min(kStatusFrame, m_message->fontMetrics().height());
+    if (m_status->height() != frame)
+        m_status->setFixedHeight(frame);
     const QLayoutItem *item = m_statusRow->itemAt(m_statusRow->indexOf(m_status));
     if (item && item->alignment() != wanted)
         m_statusRow->setAlignment(m_status, wanted);
@@ -884,7 +879,7 @@ void VantroSavePrompt::refreshDetails()
         m_error->width() - (m_details->isHidden() ? m_details->sizeHint().width() + m_reasonRow->spacing() : 0);
     // Counted whether or not it shows whole now: opening it must not take
     // away the Details that closes it.
-    const bool failureCut = !m_failureLines.isEmpty() && m_error->rowsAt(besideDetails) > m_error->maxLines();
+    const bool failureCut = m_showsFailure && m_error->rowsAt(besideDetails) > m_error->maxLines();
     const bool offered = m_hasBlockers || failureCut;
     if (m_details->isHidden() == offered)
         m_details->setVisible(offered);

@@ -206,8 +206,8 @@ private:
     int m_listLineHeight = 0;
     bool m_blockersOpen = false;
     QStringList m_blockerKeys;
-    // The lines of the failure shown, while no field blocks saving.
-    QStringList m_failureLines;
+    // A failure of the save is shown in words, while no field blocks saving.
+    bool m_showsFailure = false;
     bool m_hasBlockers = false;
     std::function<QString(const QString &)> m_fieldLabel;
     std::function<void(const QString &)> m_showField;

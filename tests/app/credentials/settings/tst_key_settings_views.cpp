@@ -700,6 +700,10 @@ private slots:
             QVERIFY(symbol);
             QCOMPARE(symbol->symbolName(), mark);
             QCOMPARE(symbol->color(), markColor);
+            // Whatever the card says of the key, it says which key it is,
+            // masked as its details are.
+            QCOMPARE(card.identifierTexts(),
+                     (QStringList{details.infoRows().at(1)->shownText(), details.infoRows().at(2)->shownText()}));
         }
         QCOMPARE(details.infoRows().first()->shownText(), status);
         // What runs is told in the same words on the row and the details' button.

@@ -12,6 +12,7 @@
 #include "idle_work.h"
 #include "info_display_row.h"
 #include "log_capture.h"
+#include "pending_changes_indicator.h"
 #include "pointer_events.h"
 #include "readiness_slot.h"
 #include "service_errors.h"
@@ -19,6 +20,8 @@
 #include "submission_readiness_floating_button.h"
 #include "submission_readiness_view.h"
 #include "symbol_view.h"
+#include "theme.h"
+#include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_save.h"
 #include "unified_change_tracker.h"
@@ -116,6 +119,61 @@ public:
     }
     std::exception_ptr thrown;
 };
+
+// How far below the middle of `line`'s first line (its first letter, from
+// the top of the capitals to the baseline) the middle of `symbol` stands,
+// read off `host`'s own picture, in its pixels: the rows the symbol inks.
+qreal symbolOffItsLine(QWidget *host, const QWidget *symbol, const QLabel *line)
+{
+    const QImage shown = host->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    const auto pixels = [&](const QWidget *part) {
+        return QRect(QPointF(QPointF(part->mapTo(host, QPoint(0, 0))) * ratio).toPoint(),
+                     (QSizeF(part->size()) * ratio).toSize());
+    };
+    const QColor ground = shown.pixelColor(pixels(line).topLeft());
+    const auto inks = [&](int x, int y) {
+        const QColor at = shown.pixelColor(x, y);
+        return std::abs(at.red() - ground.red()) + std::abs(at.green() - ground.green()) +
+                   std::abs(at.blue() - ground.blue()) >
+               120;
+    };
+    // The rows inked from the first inked column on, up to the first
+    // column after it with no ink.
+    const auto firstInkedRows = [&](const QRect &box) {
+        int top = -1;
+        int bottom = -1;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            bool any = false;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                if (inks(x, y)) {
+                    any = true;
+                    top = top < 0 ? y : std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            if (!any && top >= 0)
+                break;
+        }
+        return std::pair(top, bottom);
+    };
+    const auto [tickTop, tickBottom] = firstInkedRows(pixels(symbol));
+    // Within the first line: from the text's top down by a line.
+    QRect firstLine = pixels(line);
+    for (int y = firstLine.top(); y <= firstLine.bottom(); ++y) {
+        bool any = false;
+        for (int x = firstLine.left(); x <= firstLine.right() && !any; ++x)
+            any = inks(x, y);
+        if (any) {
+            firstLine.setTop(y);
+            break;
+        }
+    }
+    firstLine.setHeight(qRound(line->fontMetrics().height() * ratio));
+    const auto [capTop, baseline] = firstInkedRows(firstLine);
+    if (tickTop < 0 || capTop < 0)
+        return 1000;
+    return ((tickTop + tickBottom) - (capTop + baseline)) / 2.0 / ratio;
+}
 
 } // namespace
 
@@ -804,6 +862,59 @@ private slots:
         QTest::newRow("editable with accessory") << true << true << QString() << true << true << "Submit for Review";
     }
 
+    // A Discard that cannot be pressed reads as such beside one that can, in
+    // the save prompt as on a section's bar: its label stands out from its
+    // fill by far less, read off the button's picture on the card under it.
+    void anUnavailableDiscardReadsAsUnavailable_data()
+    {
+        QTest::addColumn<bool>("inPrompt");
+        QTest::newRow("save prompt") << true;
+        QTest::newRow("section bar") << false;
+    }
+    void anUnavailableDiscardReadsAsUnavailable()
+    {
+        QFETCH(bool, inPrompt);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        const auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        QPushButton *discard = nullptr;
+        if (inPrompt) {
+            auto *prompt = new VantroSavePrompt(tracker, {}, &window);
+            column->addWidget(prompt);
+            discard = prompt->discardButton();
+        } else {
+            auto *bar = new kit::PendingChangesIndicator(QStringLiteral("Name"), false, false, false, &window);
+            column->addWidget(bar);
+            discard = bar->discardButton();
+        }
+        window.resize(600, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // How far the label's ink stands from the fill, on the card's colour.
+        const auto contrast = [discard] {
+            QImage shown(discard->size(), QImage::Format_ARGB32);
+            shown.fill(theme::color(ColorRole::CardBackground));
+            discard->render(&shown);
+            const QColor fill = shown.pixelColor(shown.width() / 2, 3);
+            int most = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor at = shown.pixelColor(x, y);
+                    most = std::max(most, std::abs(at.red() - fill.red()) + std::abs(at.green() - fill.green()) +
+                                              std::abs(at.blue() - fill.blue()));
+                }
+            return most;
+        };
+        discard->setEnabled(true);
+        const int available = contrast();
+        discard->setEnabled(false);
+        const int unavailable = contrast();
+        QVERIFY2(available > 100, qPrintable(QString::number(available)));
+        QVERIFY2(unavailable * 10 <= available * 7,
+                 qPrintable(QStringLiteral("label on fill %1 off, %2 on").arg(unavailable).arg(available)));
+    }
+
     // The save prompt rises in from the foot of the frame with a fade once
     // something is unsaved, and leaves the same way, resting with no effect
     // on it in between.
@@ -884,63 +995,70 @@ private slots:
         auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
         QVERIFY(line);
 
-        // Read off the prompt's own picture, in its pixels: the rows the tick
-        // inks, and those of the text's first letter, from the top of the
-        // capitals to the baseline. How far apart their middles are.
-        const auto apart = [prompt, line]() -> qreal {
-            const QImage shown = prompt->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-            const qreal ratio = shown.devicePixelRatio();
-            const auto pixels = [&](const QWidget *part) {
-                return QRect(QPointF(QPointF(part->mapTo(prompt, QPoint(0, 0))) * ratio).toPoint(),
-                             (QSizeF(part->size()) * ratio).toSize());
-            };
-            const QColor ground = shown.pixelColor(pixels(line).topLeft());
-            const auto inks = [&](int x, int y) {
-                const QColor at = shown.pixelColor(x, y);
-                return std::abs(at.red() - ground.red()) + std::abs(at.green() - ground.green()) +
-                           std::abs(at.blue() - ground.blue()) >
-                       120;
-            };
-            // The rows inked from the first inked column on, up to the first
-            // column after it with no ink.
-            const auto firstInkedRows = [&](const QRect &box) {
-                int top = -1;
-                int bottom = -1;
-                for (int x = box.left(); x <= box.right(); ++x) {
-                    bool any = false;
-                    for (int y = box.top(); y <= box.bottom(); ++y)
-                        if (inks(x, y)) {
-                            any = true;
-                            top = top < 0 ? y : std::min(top, y);
-                            bottom = std::max(bottom, y);
-                        }
-                    if (!any && top >= 0)
-                        break;
-                }
-                return std::pair(top, bottom);
-            };
-            const auto [tickTop, tickBottom] = firstInkedRows(pixels(prompt->statusSymbol()));
-            // Within the first line: from the text's top down by a line.
-            QRect firstLine = pixels(line);
-            for (int y = firstLine.top(); y <= firstLine.bottom(); ++y) {
-                bool any = false;
-                for (int x = firstLine.left(); x <= firstLine.right() && !any; ++x)
-                    any = inks(x, y);
-                if (any) {
-                    firstLine.setTop(y);
-                    break;
-                }
-            }
-            firstLine.setHeight(qRound(line->fontMetrics().height() * ratio));
-            const auto [capTop, baseline] = firstInkedRows(firstLine);
-            if (tickTop < 0 || capTop < 0)
-                return 1000;
-            return ((tickTop + tickBottom) - (capTop + baseline)) / 2.0 / ratio;
-        };
+        const auto apart = [prompt, line] { return symbolOffItsLine(prompt, prompt->statusSymbol(), line); };
         // At rest with the saved line, before it leaves.
         qreal last = 0;
         QTRY_VERIFY2(prompt->isVisible() && !prompt->graphicsEffect() && std::abs(last = apart()) <= 1.0,
                      qPrintable(QStringLiteral("the tick's middle %1 px below the text's").arg(last)));
+    }
+
+    // The prompt's warning stands centred on the first line of the words
+    // beside it, at every width the prompt takes: the one that something is
+    // unsaved on its message, a failed save's on its headline.
+    void thePromptsWarningIsCentredOnItsText_data()
+    {
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1400, 900), QSize(700, 700), QSize(1400, 700), QSize(560, 420)}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::addRow("unsaved, %s", qPrintable(at)) << false << size;
+            QTest::addRow("save failed, %s", qPrintable(at)) << true << size;
+        }
+    }
+    void thePromptsWarningIsCentredOnItsText()
+    {
+        QFETCH(bool, saveFails);
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto story = std::make_shared<FailingNamedFakeEntity>(QStringLiteral("App Story & Description"));
+        story->thrown = std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+        QVERIFY(values.changeTracker->registerEntity(story));
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = story->entityName();
+        auto *row = new kit::TrackedEditableFieldRow(story->name, options);
+        values.content = row;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        const QWidget *warning = prompt->statusSymbol();
+        auto *text = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        if (saveFails) {
+            QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE(finished.size(), 1);
+            QTRY_VERIFY(prompt->isErrorRowShown() && prompt->isVisible() && !prompt->graphicsEffect());
+            text = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+            warning = nullptr;
+            for (const kit::SymbolView *each : prompt->findChildren<kit::SymbolView *>())
+                if (each->symbolName() == QStringLiteral("exclamationmark.triangle.fill") && each->isVisible())
+                    warning = each;
+        }
+        QVERIFY(text && text->isVisible() && warning);
+        qreal last = 0;
+        QTRY_VERIFY2(std::abs(last = symbolOffItsLine(prompt, warning, text)) <= 1.0,
+                     qPrintable(QStringLiteral("the warning's middle %1 px below its text's").arg(last)));
     }
 
     // The line after a save that was answered late says what arrived and
