@@ -3316,6 +3316,49 @@ private slots:
         QTRY_VERIFY(!prompt->isVisible());
     }
 
+    // A save whose answer never came stays told as not known when an edit
+    // typed while it waited breaks a rule: that rule is told as a line of
+    // its own, and once it is mended Save is offered again.
+    void anUnknownOutcomeStaysToldBesideARuleBrokenSince()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(prompt->isSubmitting());
+        // Past the subtitle's 30 characters while the save waits.
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet notes for every single day"));
+        QVERIFY(!essentials->isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        QVERIFY(headline);
+        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        const QString rule = QStringLiteral("App Essentials: ") + essentials->validationResult().message();
+        QVERIFY2(prompt->errorText().contains(QStringLiteral("did not answer in time")), qPrintable(prompt->errorText()));
+        QVERIFY2(prompt->errorText().split(QChar::LineSeparator).contains(rule) ||
+                     prompt->errorText().split(u'\n').contains(rule),
+                 qPrintable(prompt->errorText()));
+        QVERIFY(!prompt->saveButton()->isEnabled());
+        // Mended, the unknown outcome still stands, and Save is offered.
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet notes"));
+        QTRY_VERIFY(prompt->saveButton()->isEnabled());
+        QCOMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QVERIFY2(!prompt->errorText().contains(rule), qPrintable(prompt->errorText()));
+    }
+
     // A failure's reason too long for its row opens under its headline, once:
     // what went wrong first, then why, whole, and not the cut row again.
     void aSaveFailuresDetailsOpenUnderItsHeadline()
