@@ -513,7 +513,7 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
         // What the user chose to save may rest on what failed (an added
         // language's texts on the language): nothing more is sent on their
         // behalf, and they learn why.
-        ended = SaveOutcome{SaveOutcome::Kind::refused,
+        ended = SaveOutcome{SaveOutcome::Kind::failed,
                             QObject::tr("The save that was running when you chose Save did not succeed, so nothing "
                                         "more was sent. Your changes are kept."),
                             {}};
