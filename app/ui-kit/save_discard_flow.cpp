@@ -153,6 +153,18 @@ bool SaveDiscardFlow::discard()
         return false;
     if (!m_entity)
         return true;
+    // The change may have arrived although its answer never came: what the
+    // service holds is what discarding goes back to.
+    if (const auto tracker = m_entity->tracker(); tracker && outcomeUnknown(*tracker, QStringList{m_entity->entityId()})) {
+        discardAfterReadBack(QPointer<SaveDiscardFlow>(this));
+        return true;
+    }
+    discardNow();
+    return true;
+}
+
+void SaveDiscardFlow::discardNow()
+{
     if (m_onDiscard)
         m_onDiscard(*m_entity);
     else
@@ -161,7 +173,31 @@ bool SaveDiscardFlow::discard()
         m_onFocusReset();
     qCInfo(tessaro::lcStatistics, "🔄 Changes discarded");
     emit stateChanged();
-    return true;
+}
+
+QCoro::Task<void> SaveDiscardFlow::discardAfterReadBack(QPointer<SaveDiscardFlow> self)
+{
+    const QPointer<vantro::TrackableEntity> entity = self->m_entity;
+    QCoro::Task<ReadBackBeforeDiscard> reading =
+        readBackBeforeDiscard(entity->tracker(), QStringList{entity->entityId()});
+    const ReadBackBeforeDiscard read = co_await std::move(reading);
+    if (!self || !entity || !read.ran)
+        co_return;
+    if (read.failure) {
+        // Nothing is discarded on a guess: the edits stay, and Discard tries again.
+        const QString message = describeReadBackFailure(read.failure);
+        self->m_saveError = message;
+        emit self->stateChanged();
+        emit self->discardFailed(message);
+        co_return;
+    }
+    self->m_saveError.reset();
+    // Typed in while the service was read: kept, not dropped unasked.
+    if (read.typedMeanwhile.contains(entity->entityId())) {
+        emit self->stateChanged();
+        co_return;
+    }
+    self->discardNow();
 }
 
 } // namespace tessaro::kit

@@ -74,7 +74,9 @@ public:
 
     void save();
     // Refused (false) while a save runs: what it sends is neither saved nor
-    // discarded until it has ended.
+    // discarded until it has ended. After a save whose answer never came
+    // it reads back first (readBackBeforeDiscard()) and discards once that
+    // is done; a read-back that failed discards nothing (discardFailed()).
     bool discard();
 
 signals:
@@ -85,10 +87,15 @@ signals:
     // The save stopped at the user's choice, which was told where it was
     // asked; the changes are still pending.
     void saveEndedByChoice();
+    // What the service holds could not be read before discarding: nothing
+    // was discarded; `message` is what the user is shown.
+    void discardFailed(const QString &message);
 
 private:
     bool isHeld() const { return m_holdRunning && m_holdRunning(); }
     static QCoro::Task<void> run(QPointer<SaveDiscardFlow> self);
+    static QCoro::Task<void> discardAfterReadBack(QPointer<SaveDiscardFlow> self);
+    void discardNow();
 
     QPointer<vantro::TrackableEntity> m_entity;
     SaveAction m_onSave;

@@ -93,6 +93,7 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
         m_inner->installEventFilter(this);
         connect(m_flow, &SaveDiscardFlow::stateChanged, this, &TrackedEntityFrame::refresh);
         connect(m_flow, &SaveDiscardFlow::saveFailed, this, &TrackedEntityFrame::showSaveError);
+        connect(m_flow, &SaveDiscardFlow::discardFailed, this, &TrackedEntityFrame::showDiscardError);
         if (entity)
             connect(entity, &vantro::TrackableEntity::changed, this, &TrackedEntityFrame::refresh);
     }
@@ -352,6 +353,31 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     m_alert = alert;
     // It opens when a save ends, while the user may be typing on: keys typed
     // in its first moment stay in the field rather than press "OK" unread.
+    KeyHandOver::openOver(alert, over);
+}
+
+void TrackedEntityFrame::showDiscardError(const QString &message)
+{
+    QWidget *over = this;
+    while (over && !over->window()->isVisible())
+        over = over->window()->parentWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Could Not Discard"),
+                                  tr("Your changes were not discarded."), QMessageBox::Ok, over);
+    alert->setObjectName(QStringLiteral("discardErrorAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(message);
+    if (auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        info->setTextFormat(Qt::PlainText);
+        info->setOpenExternalLinks(false);
+    }
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    MessageBoxTitles::install(QCoreApplication::instance());
+    connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
+    m_alert = alert;
+    // It opens when the read-back ends, while the user may be typing on.
     KeyHandOver::openOver(alert, over);
 }
 

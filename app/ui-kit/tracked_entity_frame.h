@@ -62,6 +62,7 @@ private:
     void placeMarker();
     void holdPageStill();
     void showSaveError(const QString &message);
+    void showDiscardError(const QString &message);
     void askToDiscard();
     // Lays out every level from this frame up to the page holding it at once.
     void settleAround();

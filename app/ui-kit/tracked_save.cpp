@@ -6,6 +6,7 @@
 #include "key_hand_over.h"
 #include "read_back_pass.h"
 #include "service_errors.h"
+#include "tracked.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -46,6 +47,19 @@ bool SaveOutcome::stillHolds(const vantro::UnifiedChangeTracker &tracker) const
     const auto changed = [&tracker](const QString &id) { return tracker.hasChanges(id); };
     return std::none_of(toldSaved.cbegin(), toldSaved.cend(), changed) &&
            std::all_of(toldUnsaved.cbegin(), toldUnsaved.cend(), changed);
+}
+
+QString SaveOutcome::headline() const
+{
+    switch (kind) {
+    case Kind::saved:
+    case Kind::endedByChoice: return {};
+    case Kind::refused: return QObject::tr("Not saved");
+    case Kind::failed: break;
+    }
+    // A request whose answer never came may have been applied all the same:
+    // saying it failed would be a guess.
+    return timedOut(error) ? QObject::tr("Not known whether saved") : QObject::tr("Save failed");
 }
 
 QString SaveOutcome::details() const
@@ -126,17 +140,12 @@ namespace {
 QCoro::Task<std::optional<ConfirmsUnansweredSave::Confirmation>>
 confirmAfterTimeout(std::shared_ptr<vantro::TrackableEntity> entity)
 {
-    auto *confirming = dynamic_cast<ConfirmsUnansweredSave *>(entity.get());
-    if (!confirming)
-        co_return std::nullopt;
-    try {
-        QCoro::Task<ConfirmsUnansweredSave::Confirmation> check = confirming->confirmUnansweredSave();
-        co_return co_await std::move(check);
-    } catch (...) {
-        qCWarning(lcTrackedSave).noquote() << QStringLiteral("Could not read back the unanswered save: %1")
-                                                  .arg(describeError(std::current_exception()));
-    }
-    co_return std::nullopt;
+    QCoro::Task<UnansweredReadBack> reading = readBackUnanswered(std::move(entity));
+    const UnansweredReadBack read = co_await std::move(reading);
+    if (read.error)
+        qCWarning(lcTrackedSave).noquote()
+            << QStringLiteral("Could not read back the unanswered save: %1").arg(describeError(read.error));
+    co_return read.found;
 }
 
 // What the read-backs of the sections whose answers never came found, told
@@ -166,7 +175,11 @@ SaveOutcome combined(const QList<std::pair<QString, SaveOutcome>> &failures)
     QStringList lines;
     for (const auto &[name, outcome] : failures)
         lines.append(name + QStringLiteral(": ") + outcome.details());
-    return {SaveOutcome::Kind::failed, lines.join(QLatin1Char('\n')), {}};
+    // Told as unknown only when no section is known to have failed.
+    const bool unanswered = std::all_of(failures.cbegin(), failures.cend(),
+                                        [](const auto &failure) { return timedOut(failure.second.error); });
+    return {SaveOutcome::Kind::failed, lines.join(QLatin1Char('\n')), {},
+            unanswered ? failures.first().second.error : nullptr};
 }
 
 // Sections whose change arrived late and were typed on while it was sent:
@@ -174,6 +187,22 @@ SaveOutcome combined(const QList<std::pair<QString, SaveOutcome>> &failures)
 QString newerSinceSave(const QStringList &names)
 {
     return QObject::tr("What you changed in %1 after pressing Save is not saved yet.").arg(listText(names));
+}
+
+// The entities whose last save's outcome is not known, kept with the
+// tracker, which outlives every control that saves or discards them.
+constexpr const char *kUnknownOutcome = "tessaroUnknownOutcome";
+
+void setOutcomeUnknown(vantro::UnifiedChangeTracker &tracker, const QString &entityId, bool unknown)
+{
+    QStringList ids = tracker.property(kUnknownOutcome).toStringList();
+    if (unknown == ids.contains(entityId))
+        return;
+    if (unknown)
+        ids.append(entityId);
+    else
+        ids.removeAll(entityId);
+    tracker.setProperty(kUnknownOutcome, ids);
 }
 
 SaveOutcome refusedWhileSaving()
@@ -240,6 +269,7 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     std::size_t next = 0;
     for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results)) {
         if (!result.error) {
+            setOutcomeUnknown(*tracker, result.entity->entityId(), false);
             savedNames.append(result.entity->entityName());
             savedIds.append(result.entity->entityId());
             continue;
@@ -254,6 +284,7 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             continue;
         }
         const std::optional<ConfirmsUnansweredSave::Confirmation> found = co_await std::move(confirms[next++]);
+        setOutcomeUnknown(*tracker, result.entity->entityId(), !found || found->unconfirmed > 0 || found->confirmed == 0);
         if (!found) {
             failures.append({result.entity->entityName(), SaveOutcome::failed(result.error)});
             continue;
@@ -538,6 +569,100 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
     box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     // It opens by itself, maybe while the user types in another editor.
     KeyHandOver::openOver(box, box->parentWidget());
+}
+
+QCoro::Task<UnansweredReadBack> readBackUnanswered(std::shared_ptr<vantro::TrackableEntity> entity)
+{
+    UnansweredReadBack read;
+    auto *confirming = dynamic_cast<ConfirmsUnansweredSave *>(entity.get());
+    if (!confirming)
+        co_return read;
+    try {
+        QCoro::Task<ConfirmsUnansweredSave::Confirmation> check = confirming->confirmUnansweredSave();
+        read.found = co_await std::move(check);
+    } catch (...) {
+        read.error = std::current_exception();
+    }
+    co_return read;
+}
+
+QString readingBackLine()
+{
+    return QObject::tr("Checking what App Store Connect holds before discarding\u2026");
+}
+
+bool outcomeUnknown(const vantro::UnifiedChangeTracker &tracker, const std::optional<QStringList> &entityIds)
+{
+    const QStringList unknown = tracker.property(kUnknownOutcome).toStringList();
+    return std::any_of(unknown.cbegin(), unknown.cend(), [&](const QString &id) {
+        return (!entityIds || entityIds->contains(id)) && tracker.hasChanges(id);
+    });
+}
+
+bool isReadingBack(const vantro::UnifiedChangeTracker &tracker)
+{
+    return tracker.isSubmitting() && tracker.submissionName() == readingBackLine();
+}
+
+QString describeReadBackFailure(std::exception_ptr error)
+{
+    return QObject::tr("What App Store Connect holds could not be read, so nothing was discarded: %1 Your changes "
+                       "are kept; press Discard to try again.")
+        .arg(sentence(describeError(error)));
+}
+
+QString keptWhileReadingBack(const QStringList &names)
+{
+    return QObject::tr("What you typed in %1 while App Store Connect was checked is kept.").arg(listText(names));
+}
+
+QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                                         std::optional<QStringList> entityIds)
+{
+    ReadBackBeforeDiscard result;
+    std::unique_ptr<vantro::UnifiedChangeTracker::Submission> hold = tracker->beginSubmission(readingBackLine());
+    if (!hold)
+        co_return result;
+    result.ran = true;
+    QList<std::shared_ptr<vantro::TrackableEntity>> entities;
+    for (const auto &entity : tracker->entitiesWithChanges())
+        if (!entityIds || entityIds->contains(entity->entityId()))
+            entities.append(entity);
+    // Edits typed while the service is read: a field the user set meanwhile
+    // that still holds a change afterwards was typed in, not settled.
+    QObject watch;
+    QList<std::pair<QString, QPointer<vantro::TrackedBase>>> typed;
+    for (const auto &entity : std::as_const(entities))
+        for (const auto &named : entity->registeredFields())
+            if (auto *field = dynamic_cast<vantro::TrackedBase *>(named.field)) {
+                const QString id = entity->entityId();
+                QObject::connect(field, &vantro::TrackedBase::valueChanged, &watch,
+                                 [&typed, id, field] { typed.append({id, QPointer<vantro::TrackedBase>(field)}); });
+            }
+    // Every read-back starts before any is awaited, sharing one reading of
+    // each resource: one time-out, not one per section.
+    ReadBackPass pass;
+    std::vector<QCoro::Task<UnansweredReadBack>> reads;
+    for (const auto &entity : std::as_const(entities))
+        reads.push_back(readBackUnanswered(entity));
+    for (auto &read : reads) {
+        const UnansweredReadBack found = co_await std::move(read);
+        if (found.error && !result.failure)
+            result.failure = found.error;
+    }
+    QObject::disconnect(&watch, nullptr, nullptr, nullptr);
+    for (const auto &[id, field] : std::as_const(typed))
+        if (field && field->hasChanged() && !result.typedMeanwhile.contains(id))
+            result.typedMeanwhile.append(id);
+    if (result.failure)
+        qCWarning(lcTrackedSave).noquote()
+            << QStringLiteral("Could not read back before discarding: %1").arg(describeError(result.failure));
+    else
+        // What the service holds is known now: the saved values are its.
+        for (const auto &entity : std::as_const(entities))
+            setOutcomeUnknown(*tracker, entity->entityId(), false);
+    hold.reset();
+    co_return result;
 }
 
 QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker)

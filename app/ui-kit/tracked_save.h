@@ -54,6 +54,11 @@ struct SaveOutcome {
     bool stillHolds(const vantro::UnifiedChangeTracker &tracker) const;
     // The message, then one line per problem: the body of a failure notice.
     QString details() const;
+    // What is known of the save, in a few words above its message: nothing
+    // sent ("Not saved"), sent with no answer ("Not known whether saved"),
+    // or sent and failed ("Save failed"). Empty for a save that went
+    // through or that the user stopped.
+    QString headline() const;
     static SaveOutcome saved() { return {}; }
     static SaveOutcome refused(const QString &message, const QStringList &problems);
     // A SaveEndedByChoice makes an outcome of that kind, whichever way the save ran.
@@ -136,6 +141,44 @@ template<typename Field, typename Value> void settleAnswered(Field &field, const
     if (sent)
         field.markSaved(*sent);
 }
+
+// What the service holds after a save whose answer never came, read back
+// by the entity (ConfirmsUnansweredSave), which settles its fields on it.
+// None found when the entity cannot read back; `error` when reading failed.
+struct UnansweredReadBack {
+    std::optional<ConfirmsUnansweredSave::Confirmation> found;
+    std::exception_ptr error;
+};
+QCoro::Task<UnansweredReadBack> readBackUnanswered(std::shared_ptr<vantro::TrackableEntity> entity);
+
+// A Discard after a save whose outcome is not known reads back first, so
+// that the fields go back to what the service holds, not to what it held
+// before the save. The read-back holds the tracker as a save does (Save and
+// Discard everywhere wait for it; see isReadingBack()), and runs for every
+// changed entity among `entityIds` (none: all) at once. The caller discards
+// after it, in the same turn, and only when `failure` is empty: a read-back
+// that failed leaves every edit as it is. An entity typed in while it ran is
+// named in `typedMeanwhile`, for the caller to keep: typed text is never
+// dropped unasked.
+struct ReadBackBeforeDiscard {
+    // False when another save or read-back held the tracker: nothing ran.
+    bool ran = false;
+    std::exception_ptr failure;
+    QStringList typedMeanwhile;
+};
+QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
+                                                         std::optional<QStringList> entityIds = std::nullopt);
+// Whether a changed entity among `entityIds` (none: any) was last sent in a
+// save whose outcome is still not known: a Discard of it reads back first.
+// Whichever control saved it, every Discard knows it.
+bool outcomeUnknown(const vantro::UnifiedChangeTracker &tracker, const std::optional<QStringList> &entityIds = {});
+// Whether the tracker is held by such a read-back, and what it is told as.
+bool isReadingBack(const vantro::UnifiedChangeTracker &tracker);
+QString readingBackLine();
+// Why a Discard that read back first discarded nothing.
+QString describeReadBackFailure(std::exception_ptr error);
+// What a Discard that read back first kept, as it was typed meanwhile.
+QString keptWhileReadingBack(const QStringList &names);
 
 // Why a save failed, for the user, with what they can do about it.
 QString describeSaveFailure(std::exception_ptr error);

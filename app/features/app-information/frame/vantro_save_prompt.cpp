@@ -663,7 +663,16 @@ void VantroSavePrompt::refresh()
     // worked out from the line it holds.
     if (submitting || unsaved)
         stopSavedRest();
-    if (submitting) {
+    const bool readingBack = kit::isReadingBack(*m_tracker);
+    if (readingBack) {
+        // Nothing is sent: Save and Discard wait, and the line says for what.
+        m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
+        m_statusPulse->setActive(true);
+        m_message->setCappedText(kit::readingBackLine());
+        applySaveLook(false);
+        m_spinner->hide();
+        m_lineSaving = false;
+    } else if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
         m_message->setCappedText(tr("Saving changes to %1...").arg(savingSubject()));
@@ -729,16 +738,20 @@ void VantroSavePrompt::refresh()
     // may have arrived all the same, so it is not told as failed.
     QString headline;
     QString error;
+    // A save not known to have failed is never told as failed: a rule an
+    // edit breaks since is told beside it, as a line of its own.
+    const bool unknown = m_saveError && kit::timedOut(m_saveFailure);
     if (m_saveAttempted && !submitting) {
-        if (!errors.isEmpty()) {
+        if (!errors.isEmpty() && !unknown) {
             headline = errors.size() == 1 ? tr("Save failed") : tr("Save failed for %1 items").arg(errors.size());
             if (errors.size() == 1)
                 error = errors.first();
         } else if (m_saveError) {
-            headline = !m_saveFailure                  ? tr("Not confirmed as saved")
-                       : kit::timedOut(m_saveFailure) ? tr("Not known whether saved")
-                                                      : tr("Save failed");
+            headline = m_saveHeadline;
             error = *m_saveError;
+            if (!errors.isEmpty())
+                error += u'\n' + (errors.size() == 1 ? errors.first()
+                                                     : tr("%1 items need fixing before saving").arg(errors.size()));
         }
     } else if (!errors.isEmpty()) {
         // Before any attempt the row explains why Save is unavailable.
@@ -982,6 +995,7 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     m_saveAttempted = failed;
     m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
     m_saveFailure = failed ? outcome.error : nullptr;
+    m_saveHeadline = outcome.headline();
     // The note of what the save kept only in part is said on its own,
     // beside what is unsaved.
     QString told = outcome.message;
@@ -1006,14 +1020,14 @@ void VantroSavePrompt::askToDiscard()
 
 bool VantroSavePrompt::discardAll()
 {
-    // The saver's own steps may run before the tracker's submission begins.
-    if ((m_saver && m_saver->isSaving()) || m_readingBack)
+    // The saver's own steps may run before the tracker's submission begins;
+    // a read-back before discarding holds the tracker too.
+    if (isSubmitting())
         return false;
     // The change may have arrived although its answer never came: going
     // back to the value from before the save could show what the service no
     // longer holds.
-    if (m_saveError && kit::timedOut(m_saveFailure)) {
-        m_readingBack = true;
+    if (kit::outcomeUnknown(*m_tracker)) {
         discardToStored(QPointer<VantroSavePrompt>(this), m_tracker);
         return true;
     }
@@ -1031,26 +1045,40 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
 {
     // Read back first, while the fields still show what was sent: a value
     // the service holds becomes the saved one, which discarding goes back to.
-    for (const auto &entity : tracker->entitiesWithChanges()) {
-        auto *confirming = dynamic_cast<kit::ConfirmsUnansweredSave *>(entity.get());
-        if (!confirming)
-            continue;
-        try {
-            QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> check = confirming->confirmUnansweredSave();
-            co_await std::move(check);
-        } catch (...) {
-            qCWarning(lcSavePrompt).noquote() << QStringLiteral("Could not read back before discarding: %1")
-                                                     .arg(describeError(std::current_exception()));
+    QCoro::Task<kit::ReadBackBeforeDiscard> reading = kit::readBackBeforeDiscard(tracker);
+    const kit::ReadBackBeforeDiscard read = co_await std::move(reading);
+    if (!read.ran)
+        co_return;
+    if (read.failure) {
+        // Nothing is discarded on a guess: the edits stay, and Discard tries again.
+        if (self) {
+            self->m_saveError = kit::describeReadBackFailure(read.failure);
+            self->refresh();
+        }
+        co_return;
+    }
+    QStringList keptNames;
+    if (read.typedMeanwhile.isEmpty()) {
+        tracker->discardAll();
+    } else {
+        for (const auto &entity : tracker->entitiesWithChanges()) {
+            if (read.typedMeanwhile.contains(entity->entityId()))
+                keptNames.append(entity->entityName());
+            else
+                tracker->discard(entity->entityId());
         }
     }
+    qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes after reading back what is stored");
     if (!self)
         co_return;
-    self->m_readingBack = false;
-    tracker->discardAll();
     self->m_saveAttempted = false;
     self->m_saveError.reset();
     self->m_saveFailure = nullptr;
-    qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes after reading back what is stored");
+    if (!keptNames.isEmpty()) {
+        self->m_savedNote = kit::keptWhileReadingBack(keptNames);
+        self->m_savedNoteOf = kit::SaveOutcome::saved();
+        self->m_savedNoteOf.toldUnsaved = read.typedMeanwhile;
+    }
     self->refresh();
 }
 

@@ -134,7 +134,6 @@ private:
     // holds, read again, is what the fields go back to.
     static QCoro::Task<void> discardToStored(QPointer<VantroSavePrompt> self,
                                              std::shared_ptr<vantro::UnifiedChangeTracker> tracker);
-    bool m_readingBack = false;
     void refresh();
     // Save's label and icon, or the busy label the spinner turns beside.
     void applySaveLook(bool saving);
@@ -165,6 +164,8 @@ private:
     bool m_saveAttempted = false;
     std::optional<QString> m_saveError;
     std::exception_ptr m_saveFailure;
+    // What is known of that save, above why (kit::SaveOutcome::headline()).
+    QString m_saveHeadline;
     // Told after a late answer that confirmed every change sent, or a save
     // stopped in some sections; the outcome it came with says how long it
     // holds (kit::SaveOutcome::stillHolds()).

@@ -3195,6 +3195,170 @@ private slots:
         QTRY_VERIFY(!prompt->isVisible());
     }
 
+    // A Discard after a save whose outcome is not known reads back first,
+    // whichever Discard it is: while it reads, Save and Discard wait and the
+    // prompt says why; a reading that fails discards nothing and says so,
+    // leaving Discard to try again; a key typed meanwhile is kept.
+    void aDiscardAfterAnUnknownOutcomeWaitsForWhatTheStoreHolds_data()
+    {
+        QTest::addColumn<bool>("fromSection");
+        QTest::addColumn<bool>("readingFails");
+        QTest::addColumn<bool>("typedMeanwhile");
+        for (const bool fromSection : {false, true}) {
+            const char *way = fromSection ? "section bar" : "prompt";
+            QTest::addRow("%s, read back", way) << fromSection << false << false;
+            QTest::addRow("%s, reading fails", way) << fromSection << true << false;
+            QTest::addRow("%s, typed while reading", way) << fromSection << false << true;
+        }
+    }
+    void aDiscardAfterAnUnknownOutcomeWaitsForWhatTheStoreHolds()
+    {
+        QFETCH(bool, fromSection);
+        QFETCH(bool, readingFails);
+        QFETCH(bool, typedMeanwhile);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_COMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        kit::TrackedEntityFrame *frame = nullptr;
+        for (QWidget *up = row; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(frame && frame->pendingChanges());
+        // The write lands at once; its answer, and the read-back after it,
+        // come after the client gave up.
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        if (fromSection) {
+            QVERIFY(testing::clickWhenReachable(frame->pendingChanges()->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(frame->saveErrorAlert() && frame->saveErrorAlert()->isVisible(), 15000);
+            QVERIFY(testing::clickWhenReachable(frame->saveErrorAlert()->button(QMessageBox::Ok)));
+            QTRY_VERIFY(!frame->saveErrorAlert());
+        } else {
+            QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+            QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved")),
+                     qPrintable(prompt->errorText()));
+        }
+        QTRY_VERIFY(!prompt->isSubmitting());
+        QVERIFY(essentials->appName.hasChanged());
+        // The reading now answers within the client's time, though not at
+        // once, or not within it at all.
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(readingFails ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(300),
+                                 QStringLiteral("/v1/appInfos/"));
+        QPushButton *discard = fromSection ? frame->pendingChanges()->discardButton() : prompt->discardButton();
+        const auto confirmDiscard = [&] {
+            QVERIFY(testing::clickWhenReachable(discard));
+            QPushButton *confirm = nullptr;
+            QTRY_VERIFY((confirm = screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+            QVERIFY(testing::clickWhenReachable(confirm));
+        };
+        confirmDiscard();
+        // Held while it reads, and said so in words.
+        QTRY_VERIFY(prompt->isSubmitting());
+        QCOMPARE(prompt->messageText(),
+                 QStringLiteral("Checking what App Store Connect holds before discarding\u2026"));
+        QVERIFY(!prompt->saveButton()->isEnabled());
+        QVERIFY(!prompt->discardButton()->isEnabled());
+        QVERIFY(!frame->pendingChanges()->saveButton()->isEnabled());
+        QVERIFY(!frame->pendingChanges()->discardButton()->isEnabled());
+        if (typedMeanwhile)
+            append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        if (readingFails) {
+            // Nothing discarded on a guess, told where the user looks.
+            QCOMPARE(line->text(), QStringLiteral("Calm Notes 3"));
+            QVERIFY(essentials->appName.hasChanged());
+            const QString told = QStringLiteral("nothing was discarded");
+            if (fromSection) {
+                QMessageBox *alert = nullptr;
+                QTRY_VERIFY((alert = screen->window()->findChild<QMessageBox *>(QStringLiteral("discardErrorAlert"))));
+                QVERIFY2(alert->informativeText().contains(told), qPrintable(alert->informativeText()));
+                QTRY_VERIFY(alert->isVisible());
+                QVERIFY(testing::clickWhenReachable(alert->button(QMessageBox::Ok)));
+                QTRY_VERIFY(!screen->window()->findChild<QMessageBox *>(QStringLiteral("discardErrorAlert")));
+            } else {
+                QTRY_VERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved: ")) &&
+                                 prompt->errorText().contains(told),
+                             qPrintable(prompt->errorText()));
+            }
+            // Discard tries again, and the store now answers.
+            QTRY_VERIFY(discard->isEnabled());
+            confirmDiscard();
+        }
+        if (typedMeanwhile) {
+            // What the store holds is the saved value; the key typed on it stays.
+            QTRY_COMPARE(essentials->appName.originalValue(), QStringLiteral("Calm Notes 3"));
+            QCOMPARE(line->text(), QStringLiteral("Calm Notes 3 Pro"));
+            QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3 Pro"));
+            QVERIFY(essentials->appName.hasChanged());
+            if (!fromSection)
+                QTRY_VERIFY2(prompt->messageText().contains(QStringLiteral("is kept")),
+                             qPrintable(prompt->messageText()));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!essentials->appName.hasChanged(), 10000);
+        QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        QCOMPARE(line->text(), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(!prompt->isVisible());
+    }
+
+    // A save whose answer never came stays told as not known when an edit
+    // typed while it waited breaks a rule: that rule is told as a line of
+    // its own, and once it is mended Save is offered again.
+    void anUnknownOutcomeStaysToldBesideARuleBrokenSince()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(prompt->isSubmitting());
+        // Past the subtitle's 30 characters while the save waits.
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet notes for every single day"));
+        QVERIFY(!essentials->isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        QVERIFY(headline);
+        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        const QString rule = QStringLiteral("App Essentials: ") + essentials->validationResult().message();
+        QVERIFY2(prompt->errorText().contains(QStringLiteral("did not answer in time")), qPrintable(prompt->errorText()));
+        QVERIFY2(prompt->errorText().split(QChar::LineSeparator).contains(rule) ||
+                     prompt->errorText().split(u'\n').contains(rule),
+                 qPrintable(prompt->errorText()));
+        QVERIFY(!prompt->saveButton()->isEnabled());
+        // Mended, the unknown outcome still stands, and Save is offered.
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet notes"));
+        QTRY_VERIFY(prompt->saveButton()->isEnabled());
+        QCOMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QVERIFY2(!prompt->errorText().contains(rule), qPrintable(prompt->errorText()));
+    }
+
     // A failure's reason too long for its row opens under its headline, once:
     // what went wrong first, then why, whole, and not the cut row again.
     void aSaveFailuresDetailsOpenUnderItsHeadline()

@@ -24,6 +24,7 @@
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_save.h"
+#include "change_tracking_error.h"
 #include "unified_change_tracker.h"
 #include "vantro_save_prompt.h"
 
@@ -1166,12 +1167,16 @@ private slots:
             std::nullopt));
         const auto unreachable =
             std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+        // Stopped before anything was sent, with no error of the service.
+        const auto unsent = std::make_exception_ptr(vantro::ChangeTrackingError::submissionBlocked(
+            QStringLiteral("The name is held back until its language is added."), {}));
         for (const QSize size : {QSize(900, 700), QSize(560, 420)}) {
             const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             QTest::addRow("no answer, %s", qPrintable(at)) << noAnswer << QStringLiteral("Not known whether saved")
                                                            << size;
             QTest::addRow("refused, %s", qPrintable(at)) << refused << QStringLiteral("Save failed") << size;
             QTest::addRow("unreachable, %s", qPrintable(at)) << unreachable << QStringLiteral("Save failed") << size;
+            QTest::addRow("not sent, %s", qPrintable(at)) << unsent << QStringLiteral("Not saved") << size;
         }
     }
     void aSaveFailuresHeadlineSaysWhatIsKnown()
