@@ -38,6 +38,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -1065,6 +1066,100 @@ private slots:
         QTRY_VERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
                  (QJsonObject{{"copyright", "2027 Alpine"}}));
+    }
+
+    // An empty field's first day takes its hour from the version's clock at
+    // the moment the day is picked: the first hour the store keeps after
+    // then, not one read when the field was shown or focused, nor the
+    // computer's own clock. Its calendar marks no day as chosen until one is.
+    void aPickedDayTakesTheNextHourWhenPicked_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        // The version's clock while the field is focused, and when the day is picked.
+        QTest::addColumn<QDateTime>("focusedAt");
+        QTest::addColumn<QDateTime>("pickedAt");
+        QTest::addColumn<QDateTime>("expected");
+        const auto utc = [](int month, int day, int hour, int minute) {
+            return QDateTime(QDate(2027, month, day), QTime(hour, minute), Qt::UTC);
+        };
+        QTest::newRow("UTC") << QByteArray("UTC") << utc(1, 21, 17, 20) << utc(1, 21, 18, 10) << utc(1, 21, 19, 0);
+        // 15:50 and 16:40 in India; 17:30 is the next hour kept.
+        QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << utc(1, 21, 10, 20) << utc(1, 21, 11, 10)
+                                 << utc(1, 21, 12, 0);
+        // 13:50 and 14:40 in Newfoundland's winter; 15:30 kept.
+        QTest::newRow("St John's, standard time")
+            << QByteArray("America/St_Johns") << utc(1, 21, 17, 20) << utc(1, 21, 18, 10) << utc(1, 21, 19, 0);
+        // 14:50 and 15:40 in its summer; 16:30 kept.
+        QTest::newRow("St John's, daylight time")
+            << QByteArray("America/St_Johns") << utc(7, 21, 17, 20) << utc(7, 21, 18, 10) << utc(7, 21, 19, 0);
+    }
+    void aPickedDayTakesTheNextHourWhenPicked()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, focusedAt);
+        QFETCH(QDateTime, pickedAt);
+        QFETCH(QDateTime, expected);
+        const QLocale before;
+        QLocale::setDefault(QLocale(u"en_GB"_qs));
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([before] {
+            QLocale::setDefault(before);
+            qputenv("TZ", "UTC");
+            tzset();
+        });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        QDateTime now = focusedAt;
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [&now] { return now; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        kit::TrackedDatePicker *picker = view.datePicker();
+        QDateTimeEdit *edit = picker->dateEdit();
+        QTest::mouseClick(view.releaseTypeRows()[2], Qt::LeftButton, {}, QPoint(30, 10));
+        QTRY_VERIFY(picker->isVisible());
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), u"No date chosen"_qs);
+
+        // Opened with nothing chosen: no day is marked as the choice.
+        QCalendarWidget *calendar = edit->calendarWidget();
+        const auto chosenDays = [calendar] {
+            QStringList days;
+            auto *grid = calendar->findChild<QTableView *>();
+            for (const QModelIndex &index : grid->selectionModel()->selectedIndexes())
+                days << index.data().toString();
+            return days;
+        };
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(chosenDays(), QStringList());
+        // Nor on the next month's page, turned to with its button.
+        auto *next = calendar->findChild<QToolButton *>(u"qt_calendar_nextmonth"_qs);
+        QVERIFY(next);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTRY_COMPARE(calendar->monthShown(), expected.toLocalTime().date().addMonths(1).month());
+        QCOMPARE(chosenDays(), QStringList());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QVERIFY(!entity.earliestReleaseDate.wrappedValue().has_value());
+
+        // The hour turns while the field stands focused; then today is picked.
+        now = pickedAt;
+        QVERIFY(clickCalendarDay(edit, pickedAt.toLocalTime().date().day()));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(expected));
+        QCOMPARE(edit->dateTime(), expected);
+        QVERIFY2(edit->text().endsWith(expected.toLocalTime().toString(u"HH:mm"_qs)), qPrintable(edit->text()));
+        QVERIFY2(picker->refusalText().isEmpty(), qPrintable(picker->refusalText()));
+
+        // Once chosen, the calendar marks that day.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(chosenDays(), QStringList{QString::number(expected.toLocalTime().date().day())});
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
     }
 
     // What the date field shows, what the entity holds and what the service
