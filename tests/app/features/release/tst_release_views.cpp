@@ -941,6 +941,76 @@ private slots:
         QVERIFY(!entity.hasUnsavedChanges());
     }
 
+    // The section's own Discard pressed and answered from the keyboard, with
+    // the date row at the view's top and the release types above it: the
+    // control the keyboard lands on when the row goes is in sight.
+    void aSectionDiscardByKeysLeavesTheFocusInSight()
+    {
+        // A blinking caret is no work of the page's own.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(makeVersionReleaseSectionView(&entity, true));
+        auto *below = new QLineEdit(u"https://example.com/privacy"_qs);
+        column->addWidget(below);
+        column->addSpacing(1200);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *view = content->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        ReleaseTypeOptionRow *scheduled = view->releaseTypeRows()[2];
+        page.ensureWidgetVisible(scheduled, 50, 200);
+        QVERIFY(testing::clickWhenReachable(scheduled));
+        QTRY_COMPARE(entity.releaseType.wrappedValue(), ReleaseType::Scheduled);
+        QDateTimeEdit *edit = view->datePicker()->dateEdit();
+        QTRY_VERIFY(edit->isVisible());
+        page.ensureWidgetVisible(edit, 50, 200);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(clickCalendarDay(edit, 24));
+        QTRY_VERIFY(entity.earliestReleaseDate.wrappedValue().has_value());
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
+        // The date row at the view's top, every release type above it.
+        QScrollBar *scroll = page.verticalScrollBar();
+        QVERIFY(QTest::qWaitFor([&] {
+            scroll->setValue(scroll->value() + view->datePicker()->mapTo(page.viewport(), QPoint()).y() - 8);
+            return testing::waitUntilIdle(&page).idle &&
+                   view->releaseTypeRows()[0]->mapTo(page.viewport(), QPoint()).y() +
+                           view->releaseTypeRows()[0]->height() < 0;
+        }));
+        QCursor::setPos(page.mapToGlobal(QPoint(page.width() - 4, page.height() - 4)));
+        QVERIFY(testing::tabTo(bar->discardButton()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QPointer<QMessageBox> question;
+        QTRY_VERIFY((question = view->container()->discardQuestion()) && question->isVisible());
+        auto *confirm = question->findChild<QPushButton *>(u"confirmDiscardAll"_qs);
+        QVERIFY(confirm);
+        QVERIFY(QTest::qWaitForWindowActive(question));
+        QTRY_VERIFY(question->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(testing::tabTo(confirm));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!question || !question->isVisible());
+        QTRY_VERIFY(view->datePicker()->isHidden());
+        QTRY_COMPARE(QApplication::activeWindow(), &page);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && view->isAncestorOf(focused));
+        const QRect shown(focused->mapTo(page.viewport(), QPoint()), focused->size());
+        QVERIFY2(page.viewport()->rect().contains(shown),
+                 qPrintable(u"%1 at %2..%3 in a view %4 high"_qs.arg(QString::fromLatin1(focused->metaObject()->className()))
+                                .arg(shown.top()).arg(shown.bottom()).arg(page.viewport()->height())));
+    }
+
     void readOnlyDisablesEveryControl()
     {
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
