@@ -237,13 +237,17 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
             if (target) {
                 clearSelection(target);
                 giveFocusBack(target);
+                // A field on its way out hands the focus to a control that
+                // stays (its focus proxy): the sight goes where the focus went.
+                QWidget *landed = target->window()->focusWidget();
+                QWidget *shown = landed && landed != target && !target->isAncestorOf(landed) ? landed : target;
                 // Asked by keys, the user follows the keyboard, wherever the
                 // page had been scrolled meanwhile: the next key goes where
                 // they can see it. A click chose Discard, not the field: the
                 // page stays where the user left it, also where that Discard
                 // stands outside the page's view (the save prompt below it).
-                if (QAbstractScrollArea *page = pageAround(target); page && cause != SightCause::pointer)
-                    bringIntoSight(page, cause, [field = QPointer(target)] {
+                if (QAbstractScrollArea *page = pageAround(shown); page && cause != SightCause::pointer)
+                    bringIntoSight(page, cause, [field = QPointer(shown)] {
                         if (field)
                             showInPage(field);
                     });

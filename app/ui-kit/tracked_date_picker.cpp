@@ -24,6 +24,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QItemSelectionModel>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -295,7 +297,7 @@ QDateTime TrackedDatePicker::effectiveMinimum() const
 
 QDateTime TrackedDatePicker::shownWhenEmpty() const
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = (m_options.clock ? m_options.clock() : QDateTime::currentDateTime()).toLocalTime();
     const QDateTime earliest = effectiveMinimum();
     const QDateTime shown = earliest.isValid() && earliest > now ? earliest : now;
     return m_options.wholeHours ? nextWholeHour(shown) : shown;
@@ -305,6 +307,16 @@ void TrackedDatePicker::userPicked(const QDateTime &picked)
 {
     if (!m_guard)
         return;
+    if (!m_field->wrappedValue().has_value() && picked.isValid() &&
+        m_options.displayedComponents.testFlag(Component::hourAndMinute) && picked.time() == controlFloor().time()) {
+        // A day chosen in an empty field's calendar, which carries the floor's
+        // time: its time is worked out now, from the moment of the pick, so an
+        // hour that passed while the field stood open or focused is never
+        // given. A later day keeps the same time of day on this computer's clock.
+        const QDateTime start = shownWhenEmpty();
+        applyPick(picked.date() == start.date() ? start : QDateTime(picked.date(), start.time()), false);
+        return;
+    }
     applyPick(picked, m_typing);
 }
 
@@ -670,10 +682,29 @@ void TrackedDatePicker::calendarOpened()
         for (QDate day = first.addDays(-14); day <= last; day = day.addDays(1))
             shown->setDateTextFormat(day, off);
     };
+    // An empty field has no day chosen, so its calendar marks none as chosen:
+    // the day the keyboard starts from stays its current day, unmarked, until
+    // the user moves or picks. The calendar marks its current day again on
+    // every page turned to.
+    const QPointer<TrackedDatePicker> self(this);
+    const auto unmarkWhileEmpty = [self](QCalendarWidget *shown) {
+        auto *grid = shown->findChild<QTableView *>();
+        if (!self || !grid || !grid->selectionModel())
+            return;
+        QItemSelectionModel *marks = grid->selectionModel();
+        if (!self->m_field->wrappedValue().has_value())
+            marks->clearSelection();
+        else if (!marks->hasSelection() && grid->currentIndex().isValid())
+            // A mark taken away while the field was empty comes back with its date.
+            marks->select(grid->currentIndex(), QItemSelectionModel::ClearAndSelect);
+    };
     if (!calendar->property("greysPastDays").toBool()) {
         calendar->setProperty("greysPastDays", true);
         connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
-                [calendar, greyDaysBefore] { greyDaysBefore(calendar); });
+                [calendar, greyDaysBefore, unmarkWhileEmpty] {
+                    greyDaysBefore(calendar);
+                    unmarkWhileEmpty(calendar);
+                });
     }
     if (!m_field->wrappedValue().has_value()) {
         // The calendar would open on the control's floor: an empty field's
@@ -685,12 +716,14 @@ void TrackedDatePicker::calendarOpened()
         calendar->setCurrentPage(selected.year(), selected.month());
     }
     greyDaysBefore(calendar);
+    unmarkWhileEmpty(calendar);
 }
 
 void TrackedDatePicker::showEvent(QShowEvent *event)
 {
     PanelWidget::showEvent(event);
-    // It may have stood hidden for a while: the time a pick starts from moves on.
+    // It may have stood hidden for a while: the zone's offset named beside
+    // the field may have moved on.
     pushValue();
 }
 
@@ -717,12 +750,11 @@ void TrackedDatePicker::pushValue()
             m_edit->setDateTime(shown);
     } else {
         // No date is stored, so none is shown: the control stands at its floor
-        // and reads "No date chosen". The floor carries the time of day a pick
-        // starts from, read afresh on every push rather than by a timer on a
-        // still screen, so a day picked in the calendar gets that time.
-        const QDateTime empty(floorDate(), shownWhenEmpty().time());
-        m_edit->setMinimumDateTime(empty);
-        m_edit->setDateTime(empty);
+        // and reads "No date chosen". A day picked there gets its time when
+        // it is picked (see userPicked), not from anything read here.
+        if (m_edit->minimumDateTime() != controlFloor())
+            m_edit->setMinimumDateTime(controlFloor());
+        m_edit->setDateTime(controlFloor());
     }
     if (m_zone) {
         const QDateTime at = (value && value->isValid() ? *value : QDateTime::currentDateTime()).toLocalTime();
@@ -785,9 +817,6 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
         m_typedPosition = -1;
-        // Focus comes before a key or the calendar acts: an empty field starts from now.
-        if (m_focused && m_guard && !m_field->wrappedValue().has_value())
-            pushValue();
         refreshStyle();
     } else if (watched == m_edit && !m_entry->isHidden() &&
                (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {

@@ -43,7 +43,8 @@ public:
         std::optional<QDateTime> dateRange;
         // A range that starts at the current moment: read at every pick, so a
         // page left open never takes an hour that has passed. Takes the place
-        // of dateRange when set.
+        // of dateRange when set. It is also the moment an empty field's first
+        // pick starts from.
         std::function<QDateTime()> clock;
         Components displayedComponents = Component::date;
         // Times in the whole UTC hours App Store Connect keeps: a pick keeps

@@ -500,11 +500,16 @@ void VersionReleaseView::keepFocusOffTheDate()
     const QWidget *held = m_datePicker->window()->focusWidget();
     if (!held || !m_datePicker->isAncestorOf(held))
         return;
+    chosenTypeControl()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *VersionReleaseView::chosenTypeControl() const
+{
     QWidget *chosen = m_releaseSelector;
     for (ReleaseTypeOptionRow *row : releaseTypeRows())
         if (m_entity && row->releaseType() == m_entity->releaseType.wrappedValue())
             chosen = row;
-    chosen->setFocus(Qt::OtherFocusReason);
+    return chosen;
 }
 
 bool VersionReleaseView::eventFilter(QObject *watched, QEvent *event)
@@ -556,9 +561,13 @@ void VersionReleaseView::refreshDateRow()
     if (scheduled != m_dateShown) {
         m_dateShown = scheduled;
         if (scheduled) {
+            m_datePicker->dateEdit()->setFocusProxy(nullptr);
             motion::popIn(m_datePicker, 0.95);
         } else {
             keepFocusOffTheDate();
+            // While it fades out, focus given back to the date (a discard
+            // answered from a question) goes to the type now chosen instead.
+            m_datePicker->dateEdit()->setFocusProxy(chosenTypeControl());
             motion::popOut(m_datePicker, 0.95);
         }
     }

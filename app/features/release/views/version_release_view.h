@@ -64,6 +64,8 @@ private:
     void layOutBuilds();
     void refreshDateRow();
     void keepFocusOffTheDate();
+    // The control of the release type now chosen, which keeps the keyboard when the date goes.
+    QWidget *chosenTypeControl() const;
     void toggleBuild(SelectableBuildColumn *card);
 
     QPointer<VersionRelease> m_entity;

@@ -38,6 +38,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -940,6 +941,76 @@ private slots:
         QVERIFY(!entity.hasUnsavedChanges());
     }
 
+    // The section's own Discard pressed and answered from the keyboard, with
+    // the date row at the view's top and the release types above it: the
+    // control the keyboard lands on when the row goes is in sight.
+    void aSectionDiscardByKeysLeavesTheFocusInSight()
+    {
+        // A blinking caret is no work of the page's own.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(makeVersionReleaseSectionView(&entity, true));
+        auto *below = new QLineEdit(u"https://example.com/privacy"_qs);
+        column->addWidget(below);
+        column->addSpacing(1200);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *view = content->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        ReleaseTypeOptionRow *scheduled = view->releaseTypeRows()[2];
+        page.ensureWidgetVisible(scheduled, 50, 200);
+        QVERIFY(testing::clickWhenReachable(scheduled));
+        QTRY_COMPARE(entity.releaseType.wrappedValue(), ReleaseType::Scheduled);
+        QDateTimeEdit *edit = view->datePicker()->dateEdit();
+        QTRY_VERIFY(edit->isVisible());
+        page.ensureWidgetVisible(edit, 50, 200);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(clickCalendarDay(edit, 24));
+        QTRY_VERIFY(entity.earliestReleaseDate.wrappedValue().has_value());
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->discardButton()->isEnabled());
+        // The date row at the view's top, every release type above it.
+        QScrollBar *scroll = page.verticalScrollBar();
+        QVERIFY(QTest::qWaitFor([&] {
+            scroll->setValue(scroll->value() + view->datePicker()->mapTo(page.viewport(), QPoint()).y() - 8);
+            return testing::waitUntilIdle(&page).idle &&
+                   view->releaseTypeRows()[0]->mapTo(page.viewport(), QPoint()).y() +
+                           view->releaseTypeRows()[0]->height() < 0;
+        }));
+        QCursor::setPos(page.mapToGlobal(QPoint(page.width() - 4, page.height() - 4)));
+        QVERIFY(testing::tabTo(bar->discardButton()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QPointer<QMessageBox> question;
+        QTRY_VERIFY((question = view->container()->discardQuestion()) && question->isVisible());
+        auto *confirm = question->findChild<QPushButton *>(u"confirmDiscardAll"_qs);
+        QVERIFY(confirm);
+        QVERIFY(QTest::qWaitForWindowActive(question));
+        QTRY_VERIFY(question->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(testing::tabTo(confirm));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!question || !question->isVisible());
+        QTRY_VERIFY(view->datePicker()->isHidden());
+        QTRY_COMPARE(QApplication::activeWindow(), &page);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && view->isAncestorOf(focused));
+        const QRect shown(focused->mapTo(page.viewport(), QPoint()), focused->size());
+        QVERIFY2(page.viewport()->rect().contains(shown),
+                 qPrintable(u"%1 at %2..%3 in a view %4 high"_qs.arg(QString::fromLatin1(focused->metaObject()->className()))
+                                .arg(shown.top()).arg(shown.bottom()).arg(page.viewport()->height())));
+    }
+
     void readOnlyDisablesEveryControl()
     {
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
@@ -1065,6 +1136,100 @@ private slots:
         QTRY_VERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(m_asc.server->requests().last().body["data"]["attributes"].toObject(),
                  (QJsonObject{{"copyright", "2027 Alpine"}}));
+    }
+
+    // An empty field's first day takes its hour from the version's clock at
+    // the moment the day is picked: the first hour the store keeps after
+    // then, not one read when the field was shown or focused, nor the
+    // computer's own clock. Its calendar marks no day as chosen until one is.
+    void aPickedDayTakesTheNextHourWhenPicked_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        // The version's clock while the field is focused, and when the day is picked.
+        QTest::addColumn<QDateTime>("focusedAt");
+        QTest::addColumn<QDateTime>("pickedAt");
+        QTest::addColumn<QDateTime>("expected");
+        const auto utc = [](int month, int day, int hour, int minute) {
+            return QDateTime(QDate(2027, month, day), QTime(hour, minute), Qt::UTC);
+        };
+        QTest::newRow("UTC") << QByteArray("UTC") << utc(1, 21, 17, 20) << utc(1, 21, 18, 10) << utc(1, 21, 19, 0);
+        // 15:50 and 16:40 in India; 17:30 is the next hour kept.
+        QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << utc(1, 21, 10, 20) << utc(1, 21, 11, 10)
+                                 << utc(1, 21, 12, 0);
+        // 13:50 and 14:40 in Newfoundland's winter; 15:30 kept.
+        QTest::newRow("St John's, standard time")
+            << QByteArray("America/St_Johns") << utc(1, 21, 17, 20) << utc(1, 21, 18, 10) << utc(1, 21, 19, 0);
+        // 14:50 and 15:40 in its summer; 16:30 kept.
+        QTest::newRow("St John's, daylight time")
+            << QByteArray("America/St_Johns") << utc(7, 21, 17, 20) << utc(7, 21, 18, 10) << utc(7, 21, 19, 0);
+    }
+    void aPickedDayTakesTheNextHourWhenPicked()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, focusedAt);
+        QFETCH(QDateTime, pickedAt);
+        QFETCH(QDateTime, expected);
+        const QLocale before;
+        QLocale::setDefault(QLocale(u"en_GB"_qs));
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([before] {
+            QLocale::setDefault(before);
+            qputenv("TZ", "UTC");
+            tzset();
+        });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        QDateTime now = focusedAt;
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [&now] { return now; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        kit::TrackedDatePicker *picker = view.datePicker();
+        QDateTimeEdit *edit = picker->dateEdit();
+        QTest::mouseClick(view.releaseTypeRows()[2], Qt::LeftButton, {}, QPoint(30, 10));
+        QTRY_VERIFY(picker->isVisible());
+        QTest::mouseClick(lineOf(edit), Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), u"No date chosen"_qs);
+
+        // Opened with nothing chosen: no day is marked as the choice.
+        QCalendarWidget *calendar = edit->calendarWidget();
+        const auto chosenDays = [calendar] {
+            QStringList days;
+            auto *grid = calendar->findChild<QTableView *>();
+            for (const QModelIndex &index : grid->selectionModel()->selectedIndexes())
+                days << index.data().toString();
+            return days;
+        };
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(chosenDays(), QStringList());
+        // Nor on the next month's page, turned to with its button.
+        auto *next = calendar->findChild<QToolButton *>(u"qt_calendar_nextmonth"_qs);
+        QVERIFY(next);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTRY_COMPARE(calendar->monthShown(), expected.toLocalTime().date().addMonths(1).month());
+        QCOMPARE(chosenDays(), QStringList());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QVERIFY(!entity.earliestReleaseDate.wrappedValue().has_value());
+
+        // The hour turns while the field stands focused; then today is picked.
+        now = pickedAt;
+        QVERIFY(clickCalendarDay(edit, pickedAt.toLocalTime().date().day()));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(expected));
+        QCOMPARE(edit->dateTime(), expected);
+        QVERIFY2(edit->text().endsWith(expected.toLocalTime().toString(u"HH:mm"_qs)), qPrintable(edit->text()));
+        QVERIFY2(picker->refusalText().isEmpty(), qPrintable(picker->refusalText()));
+
+        // Once chosen, the calendar marks that day.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(chosenDays(), QStringList{QString::number(expected.toLocalTime().date().day())});
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
     }
 
     // What the date field shows, what the entity holds and what the service
