@@ -817,6 +817,8 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     std::pair<ApiResource, ApiDocument> created;
     std::exception_ptr failure;
     bool creatingVersion = false;
+    // The store texts this request made although what followed them failed.
+    std::optional<ApiResource> versionMade;
     try {
         if (versionCreated) {
             created.second.data = *versionCreated;
@@ -825,18 +827,27 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
             creatingVersion = true;
             created = co_await service->createAppStoreVersionLocalization(locale, content);
         }
+    } catch (const StoreTextsCreatedError &error) {
+        versionMade = error.created().data;
+        failure = error.cause();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (!failure)
+    if (!failure || versionMade)
         m_unconfirmed.remove(locale);
+    // Known from now on, so that the next save only finishes the language.
+    if (versionMade) {
+        versionCreated = versionMade;
+        created.second.data = *versionMade;
+        remember(*versionMade);
+    }
     // A creation that got no answer may have arrived all the same, and one
     // refused while an earlier one was unseen may have met that one arriving:
     // only what the version holds now tells, and sending it again unread
     // would be refused.
-    if (failure && (kit::timedOut(failure) || (creatingVersion && earlierUnseen))) {
+    if (failure && !versionMade && (kit::timedOut(failure) || (creatingVersion && earlierUnseen))) {
         const bool timedOutNow = kit::timedOut(failure);
         QCoro::Task<std::optional<ApiResource>> reading =
             heldLocalization(Localization::version, locale, change, undecided);
