@@ -669,6 +669,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
         if (!self)
             return;
         self->m_saving = false;
+        self->m_sendingStep.clear();
         emit self->saveStateChanged();
     });
     if (m_appStoreVersionId.isEmpty() &&
@@ -697,12 +698,22 @@ QCoro::Task<void> AppLanguages::saveChanges()
             left.append(named(QStringLiteral("removing"), removals.at(i)));
         return left;
     };
+    // Told wherever the save shows, as each change goes out.
+    const int steps = int(additions.size()) + (primaryChanged ? 1 : 0) + int(removals.size());
+    int step = 0;
+    const auto sending = [self, steps, &step](const QString &change) {
+        if (!self)
+            return;
+        self->m_sendingStep = tr("%1… %2 of %3").arg(change).arg(++step).arg(steps);
+        emit self->saveStateChanged();
+    };
     // What this save stored before a change stopped it: the failure names
     // it first, so what is on App Store Connect is never told as unsaved.
     QStringList done;
     for (int i = 0; i < additions.size(); ++i) {
         if (!self)
             co_return;
+        sending(tr("Adding %1").arg(localeDisplayName(additions.at(i))));
         try {
             co_await addOnServer(additions.at(i));
         } catch (LanguageSaveError &error) {
@@ -713,6 +724,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
         done.append(tr("%1 (%2) was added.").arg(localeDisplayName(additions.at(i)), additions.at(i)));
     }
     if (self && primaryChanged) {
+        sending(tr("Making %1 the primary language").arg(localeDisplayName(primaryLanguage.wrappedValue().locale)));
         try {
             co_await sendPrimaryLanguage();
         } catch (LanguageSaveError &error) {
@@ -732,6 +744,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
     for (int i = 0; i < removals.size(); ++i) {
         if (!self)
             co_return;
+        sending(tr("Removing %1").arg(localeDisplayName(removals.at(i))));
         try {
             co_await removeOnServer(removals.at(i));
         } catch (LanguageSaveError &error) {

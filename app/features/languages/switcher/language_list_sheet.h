@@ -64,8 +64,9 @@ public slots:
     // What the status line says of a save: what it sends and what follows
     // it, the change it held (or when the languages can be changed), and a
     // close it refused.
+    // `step` names what the languages' save sends now, when it is known.
     static QString saveStatusFor(bool sending, const QString &switchingTo, const QString &heldChange,
-                                 bool closeRefused);
+                                 bool closeRefused, const QString &step = {});
 
 protected:
     // The view follows the rows in sight as the lists are built anew.
@@ -91,6 +92,8 @@ protected:
     // `withCopiedTextsNote`: while no save runs it tells what saving copies
     // into the languages added.
     QWidget *makeFooter(bool withCopiedTextsNote);
+    // A footer that tells only of a running save, and takes no room besides.
+    void showFooterOnlyWhileSaving() { m_footerOnlyWhileSaving = true; }
     // `holder`, the box the sheet's Close stands in (top-aligned in its
     // header), keeps room above it for the form's "Modified" mark in the
     // corner, so neither covers the other.
@@ -141,6 +144,7 @@ private:
     QWidget *m_saveStatus = nullptr;
     QLabel *m_saveStatusText = nullptr;
     bool m_showsCopiedTextsNote = false;
+    bool m_footerOnlyWhileSaving = false;
     QWidget *m_savedLine = nullptr;
     QLabel *m_savedLineText = nullptr;
     bool m_showsSaved = false;

@@ -191,7 +191,10 @@ AddLanguageSelector::AddLanguageSelector(std::shared_ptr<AppLanguages> appLangua
     column->addWidget(scrollArea(m_rows, QMargins(24, 0, 24, 20), 8), 1);
     // The rows are what is looked at here: a refusal is told in the selector,
     // not only on the sheet behind it.
-    column->addWidget(makeFooter(false));
+    QWidget *footer = makeFooter(false);
+    showFooterOnlyWhileSaving();
+    footer->setVisible(m_appLanguages->isSaveRunning());
+    column->addWidget(footer);
     rebuild();
 }
 
@@ -425,6 +428,12 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     searchMargins->addWidget(searchBar());
     column->addWidget(m_searchHolder);
     column->addWidget(scrollArea(m_sections, QMargins(24, 20, 24, 20), 20), 1);
+    // A save of the languages can take minutes: which one is being sent is
+    // told here, where the user waits for it.
+    QWidget *footer = makeFooter(false);
+    showFooterOnlyWhileSaving();
+    footer->setVisible(m_appLanguages->isSaveRunning());
+    column->addWidget(footer);
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, true});
     keepClearOfChangeMark(closeHolder);
     rebuild();

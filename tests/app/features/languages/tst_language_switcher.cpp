@@ -3462,6 +3462,42 @@ private slots:
     // A save of two additions whose second is refused stored the first: the
     // alert says which was added and which was not, never that nothing was
     // saved, and the manager lists the added one as the version's own.
+    // A save of the languages against a slow service says in the manager
+    // which language it is sending and how far it has come.
+    void theManagerSaysWhichLanguageItSends()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        addInManager(manager, languages, QStringLiteral("fr-FR"));
+        addInManager(manager, languages, QStringLiteral("it"));
+        QCOMPARE(manager->saveStatusText(), QString());
+        fixture.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        const QString first = QStringLiteral("Adding %1… 1 of 2.").arg(localeDisplayName(QStringLiteral("fr-FR")));
+        const QString second = QStringLiteral("Adding %1… 2 of 2.").arg(localeDisplayName(QStringLiteral("it")));
+        QTRY_VERIFY2(manager->saveStatusText().startsWith(first), qPrintable(manager->saveStatusText()));
+        QTRY_VERIFY2_WITH_TIMEOUT(manager->saveStatusText().startsWith(second), qPrintable(manager->saveStatusText()),
+                                  10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QCOMPARE(manager->saveStatusText(), QString());
+        QVERIFY(!languages->hasUnsavedChanges());
+        manager->close();
+        fixture.stop();
+    }
+
     void aSaveThatStoppedPartWaySaysWhatItSaved()
     {
         fixtures::AppInformationFixture fixture;
