@@ -319,7 +319,8 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     // Sections stored beside a failure are named first, and each failed one
     // with its own reason: "your changes are kept" alone would read as
     // though nothing reached the service.
-    const QStringList storedNames = savedNames + confirmedNames;
+    // (A late answer's message names the sections it confirmed itself.)
+    const QStringList storedNames = unanswered ? savedNames : savedNames + confirmedNames;
     if (!failures.isEmpty() && !storedNames.isEmpty()) {
         QStringList lines{QObject::tr("Your changes to %1 are saved.").arg(listText(storedNames))};
         for (const auto &[name, failed] : std::as_const(failures))
