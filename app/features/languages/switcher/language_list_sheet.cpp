@@ -197,12 +197,6 @@ void LanguageListSheet::showSaveState()
                                                 m_closeRefused, m_appLanguages->sendingStep()));
         m_saveStatus->setVisible(running);
     }
-    if (m_footer && m_footerOnlyWhileSaving && m_footer->isVisibleTo(this) != running) {
-        // Measured at the width it is about to take, before the layout gives it.
-        if (running)
-            m_footer->resize(width(), m_footer->height());
-        m_footer->setVisible(running);
-    }
     showCopiedTextsNote();
     showSavedLine();
     keepFooterRoom();

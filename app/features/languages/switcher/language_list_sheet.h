@@ -92,8 +92,6 @@ protected:
     // `withCopiedTextsNote`: while no save runs it tells what saving copies
     // into the languages added.
     QWidget *makeFooter(bool withCopiedTextsNote);
-    // A footer that tells only of a running save, and takes no room besides.
-    void showFooterOnlyWhileSaving() { m_footerOnlyWhileSaving = true; }
     // `holder`, the box the sheet's Close stands in (top-aligned in its
     // header), keeps room above it for the form's "Modified" mark in the
     // corner, so neither covers the other.
@@ -144,7 +142,6 @@ private:
     QWidget *m_saveStatus = nullptr;
     QLabel *m_saveStatusText = nullptr;
     bool m_showsCopiedTextsNote = false;
-    bool m_footerOnlyWhileSaving = false;
     QWidget *m_savedLine = nullptr;
     QLabel *m_savedLineText = nullptr;
     bool m_showsSaved = false;

@@ -101,7 +101,9 @@ QWidget *header(const QString &title, const QString &subtitle, QWidget *dialog, 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(textLabel(title, TextStyle::Title2, role(ColorRole::PrimaryText), QFont::DemiBold));
-    titles->addWidget(textLabel(subtitle, TextStyle::Subheadline, role(ColorRole::SecondaryText)));
+    QLabel *subtitleLabel = textLabel(subtitle, TextStyle::Subheadline, role(ColorRole::SecondaryText));
+    subtitleLabel->setObjectName(QStringLiteral("sheetSubtitle"));
+    titles->addWidget(subtitleLabel);
     row->addLayout(titles);
     row->addStretch(1);
     QToolButton *close = symbolButton(QStringLiteral("xmark.circle.fill"), role(ColorRole::SecondaryText, 0.7), 22,
@@ -191,10 +193,7 @@ AddLanguageSelector::AddLanguageSelector(std::shared_ptr<AppLanguages> appLangua
     column->addWidget(scrollArea(m_rows, QMargins(24, 0, 24, 20), 8), 1);
     // The rows are what is looked at here: a refusal is told in the selector,
     // not only on the sheet behind it.
-    QWidget *footer = makeFooter(false);
-    showFooterOnlyWhileSaving();
-    footer->setVisible(m_appLanguages->isSaveRunning());
-    column->addWidget(footer);
+    column->addWidget(makeFooter(false));
     rebuild();
 }
 
@@ -428,14 +427,20 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     searchMargins->addWidget(searchBar());
     column->addWidget(m_searchHolder);
     column->addWidget(scrollArea(m_sections, QMargins(24, 20, 24, 20), 20), 1);
-    // A save of the languages can take minutes: which one is being sent is
-    // told here, where the user waits for it.
-    QWidget *footer = makeFooter(false);
-    showFooterOnlyWhileSaving();
-    footer->setVisible(m_appLanguages->isSaveRunning());
-    column->addWidget(footer);
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, true});
     keepClearOfChangeMark(closeHolder);
+    // A save of the languages can take minutes: the line under the title
+    // says which one is being sent, in the room it always has, so nothing
+    // below it moves.
+    if (auto *subtitle = findChild<QLabel *>(QStringLiteral("sheetSubtitle"))) {
+        const QString resting = subtitle->text();
+        const auto tell = [this, subtitle, resting] {
+            const QString step = m_appLanguages->sendingStep();
+            subtitle->setText(step.isEmpty() ? resting : step);
+        };
+        connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, subtitle, tell);
+        tell();
+    }
     rebuild();
 }
 

@@ -3481,18 +3481,22 @@ private slots:
         QTRY_VERIFY(manager->isVisible());
         addInManager(manager, languages, QStringLiteral("fr-FR"));
         addInManager(manager, languages, QStringLiteral("it"));
-        QCOMPARE(manager->saveStatusText(), QString());
+        auto *subtitle = manager->findChild<QLabel *>(QStringLiteral("sheetSubtitle"));
+        QVERIFY(subtitle);
+        const QString resting = subtitle->text();
+        const QRect listPlace = manager->rows().first()->geometry();
         fixture.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/appStoreVersionLocalizations"));
         kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
-        const QString first = QStringLiteral("Adding %1… 1 of 2.").arg(localeDisplayName(QStringLiteral("fr-FR")));
-        const QString second = QStringLiteral("Adding %1… 2 of 2.").arg(localeDisplayName(QStringLiteral("it")));
-        QTRY_VERIFY2(manager->saveStatusText().startsWith(first), qPrintable(manager->saveStatusText()));
-        QTRY_VERIFY2_WITH_TIMEOUT(manager->saveStatusText().startsWith(second), qPrintable(manager->saveStatusText()),
-                                  10000);
+        const QString first = QStringLiteral("Adding %1… 1 of 2").arg(localeDisplayName(QStringLiteral("fr-FR")));
+        const QString second = QStringLiteral("Adding %1… 2 of 2").arg(localeDisplayName(QStringLiteral("it")));
+        QTRY_COMPARE(subtitle->text(), first);
+        // Told in the room the line always has: the rows stay where they were.
+        QCOMPARE(manager->rows().first()->geometry(), listPlace);
+        QTRY_COMPARE_WITH_TIMEOUT(subtitle->text(), second, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
-        QCOMPARE(manager->saveStatusText(), QString());
+        QCOMPARE(subtitle->text(), resting);
         QVERIFY(!languages->hasUnsavedChanges());
         manager->close();
         fixture.stop();
