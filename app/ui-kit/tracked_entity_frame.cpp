@@ -15,6 +15,7 @@
 #include "save_discard_flow.h"
 #include "save_key.h"
 #include "tinted_button.h"
+#include "tracked_save.h"
 #include "unsaved_changes_guard.h"
 
 #include <QAbstractScrollArea>
@@ -332,10 +333,7 @@ void TrackedEntityFrame::showSaveError(const QString &message)
         over = over->window()->parentWidget();
     if (!over)
         over = QApplication::activeWindow();
-    // A save that stored part of its changes is never told as one that
-    // stored none: the user would send again what is there already.
-    const QString told = m_flow->saveErrorPartlySaved() ? tr("Some of your changes could not be saved.")
-                                                        : tr("Your changes could not be saved.");
+    const QString told = saveFailureHeadline(m_flow->saveErrorPartlySaved());
     auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), told, QMessageBox::Ok, over);
     alert->setObjectName(QStringLiteral("saveErrorAlert"));
     alert->setTextFormat(Qt::PlainText);

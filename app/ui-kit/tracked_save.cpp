@@ -118,6 +118,12 @@ QString describeSaveFailure(std::exception_ptr error)
     }
 }
 
+QString saveFailureHeadline(bool partlySaved)
+{
+    return partlySaved ? QObject::tr("Some of your changes could not be saved.")
+                       : QObject::tr("Your changes could not be saved.");
+}
+
 bool timedOut(std::exception_ptr error)
 {
     if (!error)
@@ -339,6 +345,19 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             outcome.toldSaved = savedIds + confirmedIds;
             outcome.toldUnsaved = stoppedIds + newerIds;
         }
+        co_return outcome;
+    }
+    // Sections stored beside a failure are named first, and each failed one
+    // with its own reason: "your changes are kept" alone would read as
+    // though nothing reached the service.
+    // (A late answer's message names the sections it confirmed itself.)
+    const QStringList storedNames = unanswered ? savedNames : savedNames + confirmedNames;
+    if (!failures.isEmpty() && !storedNames.isEmpty()) {
+        QStringList lines{QObject::tr("Your changes to %1 are saved.").arg(listText(storedNames))};
+        for (const auto &[name, failed] : std::as_const(failures))
+            lines.append(name + QStringLiteral(": ") + failed.details());
+        SaveOutcome outcome{SaveOutcome::Kind::failed, lines.join(QLatin1Char('\n')), {}};
+        outcome.partlySaved = true;
         co_return outcome;
     }
     if (!failures.isEmpty() || confirmedNames.isEmpty())

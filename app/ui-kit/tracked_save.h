@@ -183,6 +183,11 @@ QString keptWhileReadingBack(const QStringList &names);
 // Why a save failed, for the user, with what they can do about it.
 QString describeSaveFailure(std::exception_ptr error);
 
+// The first line of a notice that a save did not go through: one that
+// stored part of its changes is never told as one that stored none, or the
+// user would send again what is there already.
+QString saveFailureHeadline(bool partlySaved);
+
 // Whether a request failed for want of an answer: App Store Connect may
 // have applied it all the same.
 bool timedOut(std::exception_ptr error);

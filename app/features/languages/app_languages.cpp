@@ -669,6 +669,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
         if (!self)
             return;
         self->m_saving = false;
+        self->m_sendingStep.clear();
         emit self->saveStateChanged();
     });
     if (m_appStoreVersionId.isEmpty() &&
@@ -697,12 +698,22 @@ QCoro::Task<void> AppLanguages::saveChanges()
             left.append(named(QStringLiteral("removing"), removals.at(i)));
         return left;
     };
+    // Told wherever the save shows, as each change goes out.
+    const int steps = int(additions.size()) + (primaryChanged ? 1 : 0) + int(removals.size());
+    int step = 0;
+    const auto sending = [self, steps, &step](const QString &change) {
+        if (!self)
+            return;
+        self->m_sendingStep = tr("%1… %2 of %3").arg(change).arg(++step).arg(steps);
+        emit self->saveStateChanged();
+    };
     // What this save stored before a change stopped it: the failure names
     // it first, so what is on App Store Connect is never told as unsaved.
     QStringList done;
     for (int i = 0; i < additions.size(); ++i) {
         if (!self)
             co_return;
+        sending(tr("Adding %1").arg(localeDisplayName(additions.at(i))));
         try {
             co_await addOnServer(additions.at(i));
         } catch (LanguageSaveError &error) {
@@ -713,6 +724,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
         done.append(tr("%1 (%2) was added.").arg(localeDisplayName(additions.at(i)), additions.at(i)));
     }
     if (self && primaryChanged) {
+        sending(tr("Making %1 the primary language").arg(localeDisplayName(primaryLanguage.wrappedValue().locale)));
         try {
             co_await sendPrimaryLanguage();
         } catch (LanguageSaveError &error) {
@@ -732,6 +744,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
     for (int i = 0; i < removals.size(); ++i) {
         if (!self)
             co_return;
+        sending(tr("Removing %1").arg(localeDisplayName(removals.at(i))));
         try {
             co_await removeOnServer(removals.at(i));
         } catch (LanguageSaveError &error) {
@@ -817,6 +830,8 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
     std::pair<ApiResource, ApiDocument> created;
     std::exception_ptr failure;
     bool creatingVersion = false;
+    // The store texts this request made although what followed them failed.
+    std::optional<ApiResource> versionMade;
     try {
         if (versionCreated) {
             created.second.data = *versionCreated;
@@ -825,18 +840,27 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
             creatingVersion = true;
             created = co_await service->createAppStoreVersionLocalization(locale, content);
         }
+    } catch (const StoreTextsCreatedError &error) {
+        versionMade = error.created().data;
+        failure = error.cause();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (!failure)
+    if (!failure || versionMade)
         m_unconfirmed.remove(locale);
+    // Known from now on, so that the next save only finishes the language.
+    if (versionMade) {
+        versionCreated = versionMade;
+        created.second.data = *versionMade;
+        remember(*versionMade);
+    }
     // A creation that got no answer may have arrived all the same, and one
     // refused while an earlier one was unseen may have met that one arriving:
     // only what the version holds now tells, and sending it again unread
     // would be refused.
-    if (failure && (kit::timedOut(failure) || (creatingVersion && earlierUnseen))) {
+    if (failure && !versionMade && (kit::timedOut(failure) || (creatingVersion && earlierUnseen))) {
         const bool timedOutNow = kit::timedOut(failure);
         QCoro::Task<std::optional<ApiResource>> reading =
             heldLocalization(Localization::version, locale, change, undecided);

@@ -118,6 +118,10 @@ public:
     bool isSaveRunning() const;
     // Whether the languages themselves are being sent now.
     bool isSendingLanguages() const { return m_saving; }
+    // The change the running save of the languages is sending, with where
+    // it stands among them ("Adding français (France)… 1 of 3"); empty while
+    // none is sent.
+    QString sendingStep() const { return m_sendingStep; }
     // The language the editors move to once the running save has gone
     // through ("Save and Switch"); none when no switch waits for it.
     std::optional<QString> switchAfterSave() const { return m_switchAfterSave; }
@@ -161,7 +165,7 @@ public:
 
 signals:
     void currentLanguageChanged();
-    // isSaveRunning() or isSendingLanguages() may have changed.
+    // isSaveRunning(), isSendingLanguages() or sendingStep() may have changed.
     void saveStateChanged();
 
 private:
@@ -210,6 +214,7 @@ private:
     QMetaObject::Connection m_editorsSubmitting;
     AppLanguage m_currentLanguage;
     bool m_saving = false;
+    QString m_sendingStep;
     std::optional<QString> m_switchAfterSave;
     // Locales whose last request got no answer and was not read back since.
     QSet<QString> m_unconfirmed;

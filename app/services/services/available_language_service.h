@@ -5,10 +5,31 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <optional>
 #include <utility>
 
 namespace tessaro {
+
+// The version localization of a new locale was created and the app info
+// localization after it was not: the first is on App Store Connect all the
+// same, and creating it again would be refused as a duplicate.
+class StoreTextsCreatedError final : public std::exception {
+public:
+    StoreTextsCreatedError(ApiDocument created, std::exception_ptr cause)
+        : m_created(std::move(created))
+        , m_cause(std::move(cause))
+    {
+    }
+    const ApiDocument &created() const { return m_created; }
+    // The app info localization's own failure.
+    std::exception_ptr cause() const { return m_cause; }
+    const char *what() const noexcept override { return "The app information could not be created"; }
+
+private:
+    ApiDocument m_created;
+    std::exception_ptr m_cause;
+};
 
 // The language operations of one app. Each fails with its request's error.
 class AvailableLanguageService {
@@ -20,6 +41,7 @@ public:
     virtual QCoro::Task<void> updatePrimaryLocale(QString appId, QString locale) = 0;
     // Creates the version localization of `locale`; gives the app info
     // localization of that locale and the created version localization.
+    // Throws StoreTextsCreatedError when only the version localization was made.
     virtual QCoro::Task<std::pair<ApiResource, ApiDocument>>
     createAppStoreVersionLocalization(QString locale, LocalizationContent content) = 0;
     // The app info localization of `locale`; created from the content's name,

@@ -99,10 +99,16 @@ DefaultAvailableLanaugeService::createAppStoreVersionLocalization(QString locale
         checkedUrl(content.privacyChoicesURL, QStringLiteral("privacy choices URL"));
 
     const ApiDocument created = co_await sendForResource(provider, request.toWire());
-    QCoro::Task<ApiResource> providing =
-        provideInfoLocalization(provider, locale, content, privacyPolicy, privacyChoices);
-    const ApiResource info = co_await std::move(providing);
-    co_return std::pair{info, created};
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<ApiResource> providing =
+            provideInfoLocalization(provider, locale, content, privacyPolicy, privacyChoices);
+        const ApiResource info = co_await std::move(providing);
+        co_return std::pair{info, created};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throw StoreTextsCreatedError(created, failure);
 }
 
 QCoro::Task<ApiResource> DefaultAvailableLanaugeService::provideAppInfoLocalization(QString locale,

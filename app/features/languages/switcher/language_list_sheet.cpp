@@ -194,7 +194,7 @@ void LanguageListSheet::showSaveState()
         const std::optional<QString> next = m_appLanguages->switchAfterSave();
         m_saveStatusText->setText(saveStatusFor(m_appLanguages->isSendingLanguages(),
                                                 next ? localeDisplayName(*next) : QString(), m_heldChange,
-                                                m_closeRefused));
+                                                m_closeRefused, m_appLanguages->sendingStep()));
         m_saveStatus->setVisible(running);
     }
     showCopiedTextsNote();
@@ -207,9 +207,10 @@ void LanguageListSheet::showSaveState()
 }
 
 QString LanguageListSheet::saveStatusFor(bool sending, const QString &switchingTo, const QString &heldChange,
-                                         bool closeRefused)
+                                         bool closeRefused, const QString &step)
 {
-    const QString saving = sending                ? tr("Saving the languages to App Store Connect.")
+    const QString saving = sending && !step.isEmpty() ? step + QLatin1Char('.')
+                           : sending                ? tr("Saving the languages to App Store Connect.")
                            : !switchingTo.isEmpty() ? tr("Saving your changes, then switching to %1.").arg(switchingTo)
                                                     : tr("Saving your changes.");
     // A change held says itself when it can be made.

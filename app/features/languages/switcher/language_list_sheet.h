@@ -64,8 +64,9 @@ public slots:
     // What the status line says of a save: what it sends and what follows
     // it, the change it held (or when the languages can be changed), and a
     // close it refused.
+    // `step` names what the languages' save sends now, when it is known.
     static QString saveStatusFor(bool sending, const QString &switchingTo, const QString &heldChange,
-                                 bool closeRefused);
+                                 bool closeRefused, const QString &step = {});
 
 protected:
     // The view follows the rows in sight as the lists are built anew.

@@ -101,7 +101,9 @@ QWidget *header(const QString &title, const QString &subtitle, QWidget *dialog, 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(textLabel(title, TextStyle::Title2, role(ColorRole::PrimaryText), QFont::DemiBold));
-    titles->addWidget(textLabel(subtitle, TextStyle::Subheadline, role(ColorRole::SecondaryText)));
+    QLabel *subtitleLabel = textLabel(subtitle, TextStyle::Subheadline, role(ColorRole::SecondaryText));
+    subtitleLabel->setObjectName(QStringLiteral("sheetSubtitle"));
+    titles->addWidget(subtitleLabel);
     row->addLayout(titles);
     row->addStretch(1);
     QToolButton *close = symbolButton(QStringLiteral("xmark.circle.fill"), role(ColorRole::SecondaryText, 0.7), 22,
@@ -427,6 +429,18 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     column->addWidget(scrollArea(m_sections, QMargins(24, 20, 24, 20), 20), 1);
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, true});
     keepClearOfChangeMark(closeHolder);
+    // A save of the languages can take minutes: the line under the title
+    // says which one is being sent, in the room it always has, so nothing
+    // below it moves.
+    if (auto *subtitle = findChild<QLabel *>(QStringLiteral("sheetSubtitle"))) {
+        const QString resting = subtitle->text();
+        const auto tell = [this, subtitle, resting] {
+            const QString step = m_appLanguages->sendingStep();
+            subtitle->setText(step.isEmpty() ? resting : step);
+        };
+        connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, subtitle, tell);
+        tell();
+    }
     rebuild();
 }
 

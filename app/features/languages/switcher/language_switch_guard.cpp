@@ -38,15 +38,21 @@ QString namesOf(const QList<QPointer<vantro::TrackableEntity>> &entities)
 void showSaveFailure(QWidget *parent, const kit::SaveOutcome &outcome)
 {
     const bool refused = outcome.kind == kit::SaveOutcome::Kind::refused;
+    const QString notSwitched = QObject::tr("The language was not switched.");
     auto *box = new QMessageBox(QMessageBox::Warning, QObject::tr("Could Not Save"),
                                 refused ? QObject::tr("Your changes cannot be saved as they are, so the language "
                                                       "was not switched.")
-                                        : QObject::tr("Your changes could not be saved, so the language was not "
-                                                      "switched."),
+                                        : kit::saveFailureHeadline(outcome.partlySaved) + QLatin1Char(' ') +
+                                              notSwitched,
                                 QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("languageSwitchSaveFailure"));
+    // The outcome names what was stored; only what was not is still here.
     box->setInformativeText(outcome.details() + QLatin1Char('\n') +
-                            QObject::tr("Your changes are still there: correct them and try again, or discard them."));
+                            (outcome.partlySaved
+                                 ? QObject::tr("The changes that were not saved are still there: correct them and "
+                                               "try again, or discard them.")
+                                 : QObject::tr("Your changes are still there: correct them and try again, or "
+                                               "discard them.")));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     // It opens when the save ends, while the user may be typing on.

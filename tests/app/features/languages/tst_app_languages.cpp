@@ -542,6 +542,46 @@ private slots:
         fixture.stop();
     }
 
+    // Store texts created and the app information then refused: the next
+    // save finishes the language with the texts it made, and never creates
+    // them again (the service refuses a duplicate).
+    void aRefusedAppInformationAfterStoreTextsSendsNoDuplicate()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(app);
+        AppLanguages languages(app->makeAppLanguages(fixture.service));
+        QVERIFY(languages.addLanguage(QStringLiteral("fr-FR")));
+        fixture.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), 422);
+        fixture.server->clearRequests();
+        const QString failure = failureOf(languages.saveChanges());
+        QVERIFY2(!failure.isEmpty(), "the refusal is told");
+        QVERIFY(languages.isPendingAddition(QStringLiteral("fr-FR")));
+        const auto frenchTexts = [&fixture] {
+            int count = 0;
+            for (const QJsonObject &resource : fixture.server->resources(QStringLiteral("appStoreVersionLocalizations")))
+                count += resource.value(QStringLiteral("attributes"))[QStringLiteral("locale")].toString() ==
+                         QLatin1String("fr-FR");
+            return count;
+        };
+        QCOMPARE(frenchTexts(), 1);
+
+        fixture.server->clearRequests();
+        QCOMPARE(failureOf(languages.saveChanges()), QString());
+        QStringList sent;
+        for (const fakes::RecordedRequest &request : fixture.server->requests())
+            if (request.method != QLatin1String("GET"))
+                sent.append(request.method + QLatin1Char(' ') + request.path);
+        QCOMPARE(sent, QStringList{QStringLiteral("POST /v1/appInfoLocalizations")});
+        QVERIFY(!languages.hasUnsavedChanges());
+        QVERIFY(languages.appStoreVersionLocalizationId(QStringLiteral("fr-FR")));
+        QVERIFY(languages.appInfoLocalizationId(QStringLiteral("fr-FR")));
+        QCOMPARE(frenchTexts(), 1);
+        fixture.stop();
+    }
+
     // A language added and not saved shows what its save will create from
     // the primary language chosen in the sheet, and follows that choice
     // while it is shown; once saved it shows what the service made, not the

@@ -1825,6 +1825,92 @@ private slots:
         fixture.stop();
     }
 
+    // A "Save and Switch" that the service refused part of tells what it
+    // stored and what is still here: told as nothing saved, the user would
+    // send again what is on the service already.
+    void aRefusedSaveAndSwitchTellsWhatItStored_data()
+    {
+        QTest::addColumn<bool>("twoSections");
+        QTest::newRow("nothing stored") << false;
+        QTest::newRow("part stored") << true;
+    }
+
+    void aRefusedSaveAndSwitchTellsWhatItStored()
+    {
+        QFETCH(bool, twoSections);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto texts = std::make_shared<AppStoryDescription>(
+            app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        auto contact = std::make_shared<SupportContact>(
+            app, std::make_unique<AppStoreConnectSupportContactRepository>(fixture.provider));
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(texts);
+        tracker->registerEntity(contact);
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+
+        texts->keywords.setWrappedValue(QStringLiteral("notes,calm,quiet"));
+        if (twoSections)
+            contact->supportURL.setWrappedValue(QStringLiteral("https://example.com/help"));
+        // Both sections write the same localization: whichever write comes
+        // first is refused, and the other is stored.
+        fixture.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"),
+                                 409);
+        QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
+        answerConfirmation(QStringLiteral("Save and Switch"));
+
+        QMessageBox *failure = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                                     failure->objectName() == QLatin1String("languageSwitchSaveFailure"),
+                                 10000);
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        const QString told = failure->informativeText();
+        if (!twoSections) {
+            QCOMPARE(failure->text(), QStringLiteral("Your changes could not be saved. The language was not switched."));
+            QVERIFY2(told.endsWith(QStringLiteral("Your changes are still there: correct them and try again, or "
+                                                  "discard them.")),
+                     qPrintable(told));
+            QVERIFY(texts->hasUnsavedChanges());
+        } else {
+            QCOMPARE(failure->text(),
+                     QStringLiteral("Some of your changes could not be saved. The language was not switched."));
+            // The one stored is named as saved and holds no change; the other
+            // is named with the service's reason, and is kept.
+            QCOMPARE(texts->hasUnsavedChanges() + contact->hasUnsavedChanges(), 1);
+            const auto *stored = texts->hasUnsavedChanges() ? static_cast<vantro::TrackableEntity *>(contact.get())
+                                                            : texts.get();
+            const auto *kept = stored == texts.get() ? static_cast<vantro::TrackableEntity *>(contact.get())
+                                                     : texts.get();
+            QVERIFY2(told.startsWith(QStringLiteral("Your changes to %1 are saved.\n%2: ")
+                                         .arg(stored->entityName(), kept->entityName())),
+                     qPrintable(told));
+            QVERIFY2(told.endsWith(QStringLiteral("The changes that were not saved are still there: correct them "
+                                                  "and try again, or discard them.")),
+                     qPrintable(told));
+            const std::optional<QJsonObject> held =
+                fixture.server->resource(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"));
+            QVERIFY(held);
+            const QJsonObject attributes = held->value(QStringLiteral("attributes")).toObject();
+            if (stored == texts.get())
+                QCOMPARE(attributes.value(QStringLiteral("keywords")).toString(), QStringLiteral("notes,calm,quiet"));
+            else
+                QCOMPARE(attributes.value(QStringLiteral("supportUrl")).toString(),
+                         QStringLiteral("https://example.com/help"));
+        }
+        QVERIFY(testing::clickWhenReachable(failure->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
     // A language saved while the local settings cannot be written is on the
     // service all the same: the save goes through, and the sheet says that
     // its texts will not be marked as a copy from the next start on.
@@ -3376,6 +3462,46 @@ private slots:
     // A save of two additions whose second is refused stored the first: the
     // alert says which was added and which was not, never that nothing was
     // saved, and the manager lists the added one as the version's own.
+    // A save of the languages against a slow service says in the manager
+    // which language it is sending and how far it has come.
+    void theManagerSaysWhichLanguageItSends()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        addInManager(manager, languages, QStringLiteral("fr-FR"));
+        addInManager(manager, languages, QStringLiteral("it"));
+        auto *subtitle = manager->findChild<QLabel *>(QStringLiteral("sheetSubtitle"));
+        QVERIFY(subtitle);
+        const QString resting = subtitle->text();
+        const QRect listPlace = manager->rows().first()->geometry();
+        fixture.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        const QString first = QStringLiteral("Adding %1… 1 of 2").arg(localeDisplayName(QStringLiteral("fr-FR")));
+        const QString second = QStringLiteral("Adding %1… 2 of 2").arg(localeDisplayName(QStringLiteral("it")));
+        QTRY_COMPARE(subtitle->text(), first);
+        // Told in the room the line always has: the rows stay where they were.
+        QCOMPARE(manager->rows().first()->geometry(), listPlace);
+        QTRY_COMPARE_WITH_TIMEOUT(subtitle->text(), second, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QCOMPARE(subtitle->text(), resting);
+        QVERIFY(!languages->hasUnsavedChanges());
+        manager->close();
+        fixture.stop();
+    }
+
     void aSaveThatStoppedPartWaySaysWhatItSaved()
     {
         fixtures::AppInformationFixture fixture;
