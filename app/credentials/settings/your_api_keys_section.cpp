@@ -15,6 +15,7 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -423,7 +424,7 @@ void YourAPIKeysSection::startLeaving(APIKeyRow *row)
     // The pointer at rest was aimed at the row going, or at one the list
     // moves: what closes up under it (the next key's buttons, a row made
     // taller by a new badge) was not what the user meant to press.
-    if (kit::StillPointerGuard::isOver(this)) {
+    if (rect().contains(mapFromGlobal(QCursor::pos()))) {
         delete m_stillAfterRemoval;
         m_stillAfterRemoval = new kit::StillPointerGuard(this);
     }
