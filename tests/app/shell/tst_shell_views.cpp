@@ -552,6 +552,9 @@ private slots:
         QVERIFY(before);
         const QPoint at = before->mapTo(scroll.viewport(), before->rect().center());
         QVERIFY(scroll.viewport()->rect().contains(at));
+        // Onto the row from beside it: a window opened under a pointer that
+        // rests at that very point hears no move there.
+        QTest::mouseMove(scroll.viewport(), QPoint(2, at.y()));
         QCursor::setPos(scroll.viewport()->mapToGlobal(at));
         QTest::mouseMove(scroll.viewport(), at);
         QTRY_VERIFY(before->isHovered());
