@@ -1,6 +1,7 @@
 #include "sidebar_view.h"
 
 #include "application_state.h"
+#include "still_pointer_guard.h"
 #include "symbols.h"
 #include "theme.h"
 #include "upload_attention.h"
@@ -201,6 +202,9 @@ SidebarView::SidebarView(ApplicationState &appState, QWidget *header, QWidget *p
             refreshSelection();
         });
         row->installEventFilter(this);
+        // A move within a row tells which row the pointer is on when the
+        // window saw no crossing (the rows moved under it since).
+        row->setMouseTracking(true);
         rows->addWidget(row);
         m_rows.append(row);
     }
@@ -251,11 +255,45 @@ bool SidebarView::eventFilter(QObject *watched, QEvent *event)
     // Every event of every row passes here: only an entering or a leaving
     // is worth the look-up.
     const QEvent::Type type = event->type();
-    if (type != QEvent::Enter && type != QEvent::Leave)
+    if (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove && type != QEvent::Move)
         return QWidget::eventFilter(watched, event);
-    if (auto *row = qobject_cast<SidebarRow *>(watched); row && m_rows.contains(row))
-        light(type == QEvent::Enter ? row : nullptr);
+    auto *row = qobject_cast<SidebarRow *>(watched);
+    if (!row || !m_rows.contains(row))
+        return QWidget::eventFilter(watched, event);
+    switch (type) {
+    case QEvent::Enter:
+    case QEvent::Leave: light(type == QEvent::Enter ? row : nullptr); break;
+    case QEvent::MouseMove:
+        // The pointer moved back onto the row the window last saw it enter,
+        // and another was lit for the rows moving meanwhile.
+        if (!row->isHovered())
+            light(row);
+        break;
+    default:
+        // A lit row moved (the part above it grew, a section loaded): off
+        // the pointer it goes out at once, and once the rows have all
+        // moved, the one under the pointer now is lit.
+        if (row->isHovered() && !kit::StillPointerGuard::isOver(row)) {
+            light(nullptr);
+            if (!std::exchange(m_relightQueued, true))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_relightQueued = false;
+                        lightUnderPointer();
+                    },
+                    Qt::QueuedConnection);
+        }
+        break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void SidebarView::lightUnderPointer()
+{
+    const auto under = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                    [](const SidebarRow *row) { return kit::StillPointerGuard::isOver(row); });
+    light(under == m_rows.cend() ? nullptr : *under);
 }
 
 void SidebarView::wheelEvent(QWheelEvent *event)
@@ -273,8 +311,13 @@ void SidebarView::wheelEvent(QWheelEvent *event)
 void SidebarView::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (!m_wheelAt)
+    if (!m_wheelAt) {
+        // Scrolled otherwise (to a row given the focus): a lit row may have
+        // gone from under the pointer.
+        if (std::any_of(m_rows.cbegin(), m_rows.cend(), [](const SidebarRow *row) { return row->isHovered(); }))
+            lightUnderPointer();
         return;
+    }
     const QPoint at = *std::exchange(m_wheelAt, std::nullopt);
     const auto under = std::find_if(m_rows.cbegin(), m_rows.cend(), [at](const SidebarRow *row) {
         return row->isVisible() && row->rect().contains(row->mapFromGlobal(at));

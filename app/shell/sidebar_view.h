@@ -79,9 +79,14 @@ private:
     void refreshSelection();
     // Lights `row` for the pointer, and no other; null puts them all out.
     void light(SidebarRow *row);
+    // Lights the row the pointer is on where it shows, or none.
+    void lightUnderPointer();
     // Where the pointer rested at the last wheel turn, until the scroll it
     // asked for has moved the rows.
     std::optional<QPoint> m_wheelAt;
+    // The light is to be given to the row under the pointer once the rows
+    // being laid out have all moved.
+    bool m_relightQueued = false;
 
     ApplicationState &m_appState;
     QList<SidebarRow *> m_rows;

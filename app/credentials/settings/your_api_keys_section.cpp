@@ -9,11 +9,13 @@
 #include "pop_motion.h"
 #include "section_header.h"
 #include "stacking_row_layout.h"
+#include "still_pointer_guard.h"
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -419,6 +421,13 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
 void YourAPIKeysSection::startLeaving(APIKeyRow *row)
 {
     m_leaving.insert(row);
+    // The pointer at rest was aimed at the row going, or at one the list
+    // moves: what closes up under it (the next key's buttons, a row made
+    // taller by a new badge) was not what the user meant to press.
+    if (rect().contains(mapFromGlobal(QCursor::pos()))) {
+        delete m_stillAfterRemoval;
+        m_stillAfterRemoval = new kit::StillPointerGuard(this);
+    }
     // Gone from the user's hands at once; only its picture lingers.
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->setFocusPolicy(Qt::NoFocus);
@@ -467,6 +476,14 @@ bool YourAPIKeysSection::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void YourAPIKeysSection::hideEvent(QHideEvent *event)
+{
+    // The list shown again stands where it was left: the guard was for the
+    // removal alone.
+    delete m_stillAfterRemoval;
+    QWidget::hideEvent(event);
 }
 
 QList<APIKeyRow *> YourAPIKeysSection::leavingRows() const

@@ -4,6 +4,7 @@
 #include "multi_key_app_store_connect_settings_entity.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
@@ -18,6 +19,10 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace tessaro {
+
+namespace kit {
+class StillPointerGuard;
+}
 
 // One stored key in the list: name, masked key ID, the "ACTIVE" badge and one
 // of "Valid", "Refused" or "Not Checked", and edit and remove buttons. A
@@ -107,6 +112,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void startLeaving(APIKeyRow *row);
@@ -120,6 +126,8 @@ private:
     QList<APIKeyRow *> m_rows;
     QSet<APIKeyRow *> m_leaving;
     QAbstractButton *m_addNew;
+    // From a removal under a pointer at rest to the pointer's first move.
+    QPointer<kit::StillPointerGuard> m_stillAfterRemoval;
 };
 
 } // namespace tessaro

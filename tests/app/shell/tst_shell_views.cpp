@@ -513,6 +513,91 @@ private slots:
             QTRY_VERIFY2(!other->isHovered(), qPrintable(other->text()));
     }
 
+    // The rows move under a pointer at rest (a wheel turned, the part above
+    // them grown as a section loaded), and the pointer then goes on to the
+    // row it was on before they moved: the window sees no crossing, the
+    // pointer never having left that row as far as it knows. The light is
+    // on the row under the pointer, never on one it is not on, and a click
+    // there (a section chosen) leaves it so.
+    void theHoverFollowsThePointerAfterTheRowsMovedUnderIt_data()
+    {
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<bool>("backOnto");
+        // On a row that stays in sight as the rows go up, or down.
+        QTest::addColumn<SidebarItem>("on");
+        QTest::newRow("a wheel turned, then a click on the row it was on")
+            << QStringLiteral("wheel") << true << SidebarItem::r2Settings;
+        QTest::newRow("the part above grown, pointer still")
+            << QStringLiteral("grown") << false << SidebarItem::appReview;
+        QTest::newRow("the part above grown, then a click on the row it was on")
+            << QStringLiteral("grown") << true << SidebarItem::appReview;
+    }
+    void theHoverFollowsThePointerAfterTheRowsMovedUnderIt()
+    {
+        QFETCH(QString, moved);
+        QFETCH(bool, backOnto);
+        QFETCH(SidebarItem, on);
+        ApplicationState state;
+        QScrollArea scroll;
+        auto *header = new QWidget;
+        header->setFixedHeight(20);
+        auto *sidebar = new SidebarView(state, header);
+        scroll.setWidget(sidebar);
+        scroll.setWidgetResizable(true);
+        scroll.resize(300, 420);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+        QTRY_VERIFY(scroll.verticalScrollBar()->maximum() > 0);
+        SidebarRow *before = sidebar->row(on);
+        QVERIFY(before);
+        const QPoint at = before->mapTo(scroll.viewport(), before->rect().center());
+        QVERIFY(scroll.viewport()->rect().contains(at));
+        // Onto the row from beside it: a window opened under a pointer that
+        // rests at that very point hears no move there.
+        QTest::mouseMove(scroll.viewport(), QPoint(2, at.y()));
+        QCursor::setPos(scroll.viewport()->mapToGlobal(at));
+        QTest::mouseMove(scroll.viewport(), at);
+        QTRY_VERIFY(before->isHovered());
+
+        if (moved == QLatin1String("wheel")) {
+            QWheelEvent wheel(QPointF(before->rect().center()), QPointF(before->mapToGlobal(before->rect().center())),
+                              QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(before, &wheel);
+            QVERIFY(scroll.verticalScrollBar()->value() > 0);
+        } else {
+            header->setFixedHeight(20 + before->height() * 2);
+        }
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY(before->mapTo(scroll.viewport(), before->rect().center()) != at);
+        const auto litRows = [sidebar] {
+            QStringList lit;
+            for (SidebarRow *row : sidebar->rows())
+                if (row->isHovered())
+                    lit << row->text();
+            return lit;
+        };
+        const auto rowUnder = [sidebar](QPoint global) -> SidebarRow * {
+            for (SidebarRow *row : sidebar->rows())
+                if (row->isVisible() && row->rect().contains(row->mapFromGlobal(global)))
+                    return row;
+            return nullptr;
+        };
+        const QPoint restAt = scroll.viewport()->mapToGlobal(at);
+        const QStringList underRest = rowUnder(restAt) ? QStringList{rowUnder(restAt)->text()} : QStringList{};
+        QTRY_COMPARE(litRows(), underRest);
+
+        if (backOnto) {
+            const QPoint now = before->mapTo(scroll.viewport(), before->rect().center());
+            QVERIFY(scroll.viewport()->rect().contains(now));
+            QCursor::setPos(scroll.viewport()->mapToGlobal(now));
+            QTest::mouseMove(scroll.viewport(), now);
+            QTest::mouseClick(before, Qt::LeftButton, {}, before->rect().center());
+            QTRY_COMPARE(state.selectedSidebarItem(), std::optional(on));
+            QTRY_COMPARE(litRows(), QStringList{before->text()});
+        }
+    }
+
     // A sheet that opens over a lit row (the question a click on it asked)
     // takes the pointer: the row never hears it leave, and once the sheet
     // has closed with the pointer elsewhere, no row may stay lit.

@@ -463,6 +463,11 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     // The prompt stands on the foot of the page and grows upward: what comes
     // and goes (the error row, the list Details opens) stands above the
     // buttons, so neither they nor Details move under the pointer.
+    // Any height it is given past what its rows ask (the bar works it out
+    // for a width its wrapped reason does not quite have) stands above them
+    // too: a row below Details taking it would lift Details from under the
+    // pointer that opened it.
+    column->addStretch(1);
     column->addWidget(m_blockerList);
     column->addWidget(m_errorRow);
     column->addLayout(m_head);

@@ -1590,6 +1590,87 @@ private slots:
         QCOMPARE(list->mapToGlobal(QPoint(0, 0)), listAt);
     }
 
+    // The pointer rests where the removed key's trash was, its answer given
+    // by keys: what the list brings there (the next key's trash, the row
+    // that moved up) takes no click until the pointer moves.
+    void whatComesUnderTheRestingPointerAfterARemovalTakesNoClick_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("removeActive");
+        QTest::newRow("640x480, the active key") << QSize(640, 480) << true;
+        QTest::newRow("700x480, the active key") << QSize(700, 480) << true;
+        QTest::newRow("640x480, another key") << QSize(640, 480) << false;
+    }
+    void whatComesUnderTheRestingPointerAfterARemovalTakesNoClick()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, removeActive);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        const APIKeyProfile staging =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        const APIKeyProfile spare = APIKeyProfile::create(QStringLiteral("Spare"), m_staging.keyID, m_staging.issuer,
+                                                          QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(removeActive ? settings.saveAPIKeyProfiles({production, staging})
+                                      : settings.saveAPIKeyProfiles({production, staging, spare}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        QStringList asked;
+        screen.setRemovalPresenter([&](QWidget *, const keysettings::RemovalDialogTexts &texts, auto decide) {
+            asked << texts.title;
+            // The first answered by keys, the pointer left where it was;
+            // one asked after it is kept.
+            decide(asked.size() == 1);
+        });
+        screen.resize(size);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        const QString removedName = removeActive ? QStringLiteral("Production") : QStringLiteral("Staging");
+        APIKeyRow *row = rowNamed(screen.keysSection(), removedName);
+        QVERIFY(row);
+        QVERIFY(testing::runQueuedWork());
+        page->ensureWidgetVisible(row);
+        QToolButton *trash = row->deleteButton();
+        QTRY_VERIFY(testing::reachable(trash));
+        const QPoint restAt = trash->mapToGlobal(trash->rect().center());
+        QCursor::setPos(restAt);
+        QVERIFY(testing::enter(trash));
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        QTest::mouseClick(trash, Qt::LeftButton);
+        QTRY_COMPARE(removed.size(), 1);
+        QTRY_VERIFY(screen.keysSection()->leavingRows().isEmpty());
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY(!rowNamed(screen.keysSection(), removedName));
+        QCOMPARE(asked.size(), 1);
+
+        QWidget *under = screen.childAt(screen.mapFromGlobal(restAt));
+        QVERIFY(under);
+        QVERIFY2(screen.keysSection()->isAncestorOf(under),
+                 "the list should have brought something under the pointer");
+        const QPoint at = under->mapFromGlobal(restAt);
+        const bool detailsShownBefore = screen.detailsSection() && screen.detailsSection()->isVisible();
+        QTest::mouseClick(under, Qt::LeftButton, {}, at);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(screen.detailsSection() && screen.detailsSection()->isVisible(), detailsShownBefore);
+        // The pointer moved is the user's again.
+        QTest::mouseMove(under, at + QPoint(1, 0));
+        QCursor::setPos(restAt + QPoint(1, 0));
+        QVERIFY(testing::runQueuedWork());
+        QTest::mouseClick(under, Qt::LeftButton, {}, at + QPoint(1, 0));
+        QTRY_VERIFY(asked.size() == 2 ||
+                    (screen.detailsSection() && screen.detailsSection()->isVisible()) != detailsShownBefore);
+    }
+
     // A removed key's row does not vanish: it stays in its place while it
     // fades and its room closes, then it is gone, and the key with it. The
     // last key takes the list card along at once (the page changes in one

@@ -3417,6 +3417,71 @@ private slots:
         QVERIFY2(settled.idle, qPrintable(settled.report));
     }
 
+    // Details opens the reason in place and the prompt grows: Hide Details
+    // stays under the pointer that clicked Details, and a second click at
+    // that same point closes it again.
+    void detailsStaysUnderThePointerAsItOpensAndCloses_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest window") << QSize(900, 600);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+    void detailsStaysUnderThePointerAsItOpensAndCloses()
+    {
+        QFETCH(QSize, size);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible());
+        m_asc.server->failNext(
+            QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 500,
+            QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("500")},
+                                   {QStringLiteral("code"), QStringLiteral("UNEXPECTED_ERROR")},
+                                   {QStringLiteral("title"), QStringLiteral("Unexpected error")},
+                                   {QStringLiteral("detail"),
+                                    QStringLiteral("The server could not store the change. Your changes are kept "
+                                                   "here; press Save Changes to send them again.")}}});
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QAbstractButton *details = prompt->detailsButton();
+        QTRY_VERIFY(prompt->isVisible() && details->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY(testing::reachable(details));
+        const QPoint at = details->mapToGlobal(details->rect().center());
+        QWidget *window = screen->window();
+        QCursor::setPos(at);
+        QTest::mouseMove(window->windowHandle(), window->mapFromGlobal(at));
+        QVERIFY(testing::runQueuedWork());
+        const auto clickAt = [&] {
+            QWidget *under = window->childAt(window->mapFromGlobal(at));
+            QVERIFY(under);
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(at));
+        };
+        const auto under = [&] {
+            return QStringLiteral("%1 at %2,%3 %4x%5; the click at %6,%7")
+                .arg(details->text())
+                .arg(details->mapToGlobal(QPoint()).x())
+                .arg(details->mapToGlobal(QPoint()).y())
+                .arg(details->width())
+                .arg(details->height())
+                .arg(at.x())
+                .arg(at.y());
+        };
+        clickAt();
+        QTRY_COMPARE(details->text(), QStringLiteral("Hide Details"));
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY2(QRect(details->mapToGlobal(QPoint()), details->size()).contains(at), qPrintable(under()));
+        clickAt();
+        QTRY_COMPARE(details->text(), QStringLiteral("Details"));
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY2(QRect(details->mapToGlobal(QPoint()), details->size()).contains(at), qPrintable(under()));
+    }
+
     // A save that ran out of time, applied by the service all the same, is
     // read back: the edit that arrived is saved, the one whose answer never
     // came and that cannot be read back is kept with Save offered again, and
