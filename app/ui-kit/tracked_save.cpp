@@ -356,7 +356,12 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
         QStringList lines{QObject::tr("Your changes to %1 are saved.").arg(listText(storedNames))};
         for (const auto &[name, failed] : std::as_const(failures))
             lines.append(name + QStringLiteral(": ") + failed.details());
-        SaveOutcome outcome{SaveOutcome::Kind::failed, lines.join(QLatin1Char('\n')), {}};
+        // What is known of the failed sections stays theirs: a section whose
+        // answer never came keeps the save told as not known, not as failed.
+        SaveOutcome outcome = combined(failures);
+        outcome.message = lines.join(QLatin1Char('\n'));
+        outcome.kind = SaveOutcome::Kind::failed;
+        outcome.problems.clear();
         outcome.partlySaved = true;
         co_return outcome;
     }

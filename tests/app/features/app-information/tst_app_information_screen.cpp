@@ -3807,7 +3807,13 @@ private slots:
                                  : QStringLiteral("App Store Connect did not answer in time and has not confirmed "
                                                   "your changes since. They are kept here; press Save Changes to "
                                                   "send them again.");
-        QCOMPARE(prompt->errorText(), QStringLiteral("Not known whether saved: ") + kept);
+        // The confirmed checklist went through beside the store texts, and
+        // is told as stored before what is not known.
+        const QString stored = pressed == u"Submit for Review"
+                                   ? QStringLiteral("Your changes to Submission Confirmation are saved.\n"
+                                                    "App Story & Description: ")
+                                   : QString();
+        QCOMPARE(prompt->errorText(), QStringLiteral("Not known whether saved: ") + stored + kept);
         QVERIFY(prompt->saveButton()->isEnabled());
         if (outcome == u"read-back fails" || outcome == u"written after the read-back")
             return;
