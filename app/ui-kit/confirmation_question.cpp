@@ -116,4 +116,11 @@ QPushButton *addDestructiveAnswer(QMessageBox *box, const QString &text, QAbstra
     return answer;
 }
 
+void setDestructiveAnswer(QPushButton *answer, QPushButton *safe)
+{
+    showAsDestructive(answer);
+    safe->setDefault(true);
+    new SafeAnswerBehindFocus(answer, safe);
+}
+
 } // namespace tessaro::kit

@@ -34,4 +34,10 @@ void showAsDestructive(QAbstractButton *answer);
 // still what Enter answers with.
 QPushButton *addDestructiveAnswer(QMessageBox *box, const QString &text, QAbstractButton *safe);
 
+// The same for a question built on its own dialog: `answer`, already among
+// its buttons, is shown as destructive and `safe` made the dialog's default,
+// what Enter answers with wherever the focus is. Escape is the dialog's own
+// (it rejects).
+void setDestructiveAnswer(QPushButton *answer, QPushButton *safe);
+
 } // namespace tessaro::kit

@@ -30,13 +30,25 @@ QColor faded(const QColor &base, qreal opacity)
 
 QString filledButtonStyle(const QColor &fill, const QColor &text, const QColor &busyFill, const QColor &busyText)
 {
+    const QString look = QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                                        " padding: 8px 18px; font-weight: 500; outline: none; }")
+                             .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb));
+    if (!busyFill.isValid() && !busyText.isValid())
+        return look + unavailableButtonRule(fill, text);
     const QColor offFill = busyFill.isValid() ? busyFill : faded(fill, kUnavailableOpacity);
     const QColor offText = busyText.isValid() ? busyText : faded(text, kUnavailableOpacity);
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                          " padding: 8px 18px; font-weight: 500; outline: none; }"
-                          "QPushButton:disabled { background: %3; color: %4; }")
-        .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb), offFill.name(QColor::HexArgb),
-             offText.name(QColor::HexArgb));
+    return look + QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
+                      .arg(offFill.name(QColor::HexArgb), offText.name(QColor::HexArgb));
+}
+
+QString unavailableButtonRule(const QColor &fill, const QColor &text, const QColor &border)
+{
+    QString rule = QStringLiteral("QPushButton:disabled { background: %1; color: %2;")
+                       .arg(faded(fill, kUnavailableOpacity).name(QColor::HexArgb),
+                            faded(text, kUnavailableOpacity).name(QColor::HexArgb));
+    if (border.isValid())
+        rule += QStringLiteral(" border-color: %1;").arg(faded(border, kUnavailableOpacity).name(QColor::HexArgb));
+    return rule + QStringLiteral(" }");
 }
 
 QColor quaternaryFill(qreal opacity)

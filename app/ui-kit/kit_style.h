@@ -44,6 +44,11 @@ inline constexpr qreal kUnavailableOpacity = 0.5;
 QString filledButtonStyle(const QColor &fill, const QColor &text, const QColor &busyFill = {},
                           const QColor &busyText = {});
 
+// The rule a push button's own style sheet ends with for while it cannot be
+// pressed: its `fill`, `text` and, where it has one, `border` faded by
+// kUnavailableOpacity, as those of a filled button are.
+QString unavailableButtonRule(const QColor &fill, const QColor &text, const QColor &border = {});
+
 QFont font(TextStyle style, QFont::Weight weight = QFont::Normal, bool italic = false);
 QFont monospacedFont(TextStyle style);
 

@@ -1,4 +1,5 @@
 #include "auto_smooth_scroll_text_view.h"
+#include "button_ink.h"
 #include "idle_work.h"
 #include "destructive_answer.h"
 #include "focus_ring.h"
@@ -391,6 +392,22 @@ private slots:
 
     // Enter in the question before a clear answers with Cancel, even with the
     // focus moved onto Clear: only a deliberate press clears the conversation.
+    void anUnavailableClearReadsAsUnavailable()
+    {
+        LLMChatView view;
+        view.resize(800, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QPushButton *clear = view.clearButton();
+        clear->setEnabled(true);
+        const int available = testing::inkOnFill(clear);
+        clear->setEnabled(false);
+        const int unavailable = testing::inkOnFill(clear);
+        QVERIFY2(available > 100, qPrintable(QString::number(available)));
+        QVERIFY2(unavailable * 10 <= available * 7,
+                 qPrintable(QStringLiteral("label on fill %1 off, %2 on").arg(unavailable).arg(available)));
+    }
+
     void enterInTheClearQuestionClearsNothing_data()
     {
         QTest::addColumn<Qt::Key>("key");

@@ -190,10 +190,12 @@ LLMChatView::LLMChatView(QWidget *parent)
     m_clear->setIconSize(QSize(14, 14));
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setFont(kit::font(TextStyle::Callout, QFont::Medium));
-    m_clear->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px;"
-                       " padding: 8px 12px; }")
-            .arg(theme::color(ColorRole::SecondaryText).name(), kit::quaternaryFill(0.5).name(QColor::HexArgb)));
+    const QColor clearText = theme::color(ColorRole::SecondaryText);
+    const QColor clearFill = kit::quaternaryFill(0.5);
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px;"
+                                          " padding: 8px 12px; }")
+                               .arg(clearText.name(), clearFill.name(QColor::HexArgb)) +
+                           kit::unavailableButtonRule(clearFill, clearText));
     connect(m_clear, &QPushButton::clicked, this, &LLMChatView::clearChat);
     headerRow->addWidget(m_clear);
     layout->addWidget(header);

@@ -365,8 +365,9 @@ void FileUploadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_pointerAtShow = QCursor::pos();
-    // What went wrong while the screen was away is read here now.
-    m_sharedManager.r2Service().markNotUploadedSeen();
+    // What went wrong while the screen was away is read here now, if the
+    // page can show it.
+    markReportSeen();
     if (!m_loadedOnce) {
         m_loadedOnce = true;
         start(m_fileManager->loadFiles());
@@ -506,14 +507,27 @@ void FileUploadView::rebuildBreadcrumb()
     m_breadcrumb->addStretch(1);
 }
 
+bool FileUploadView::reportHidden() const
+{
+    // Without a store the page says how to set one up, and no report.
+    return m_fileManager->needsConfiguration() || !m_sharedManager.r2Service().configuration();
+}
+
+void FileUploadView::markReportSeen()
+{
+    // The sidebar counts what the user has not read: a report the page does
+    // not show has not been read, and the count stays until it is.
+    if (isVisible() && !reportHidden())
+        m_sharedManager.r2Service().markNotUploadedSeen();
+}
+
 void FileUploadView::refreshReport()
 {
     holdWhatIsUnderThePointer();
-    const bool unconfigured = m_fileManager->needsConfiguration();
+    const bool unconfigured = reportHidden();
     m_uploadError->setMessage(unconfigured ? std::nullopt : m_fileManager->uploadReport());
     m_cancelledNote->setMessage(unconfigured ? std::nullopt : m_fileManager->cancelledReport());
-    if (isVisible())
-        m_sharedManager.r2Service().markNotUploadedSeen();
+    markReportSeen();
     m_progressCard->setVisible(m_sharedManager.r2Service().tally().rows() > 0 || !m_uploadError->isHidden() ||
                                !m_cancelledNote->isHidden());
 }

@@ -100,6 +100,8 @@ private:
     void openFolderImporter();
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
     void refreshReport();
+    bool reportHidden() const;
+    void markReportSeen();
     // Records came or went: at once. A record changed its state: at most
     // every fifth of a second, so that a folder of small files lays the card
     // out a few times a second, not twice per file.

@@ -78,18 +78,17 @@ QPushButton *actionButton(const QString &symbol, const QString &text, const QCol
     button->setFont(kit::font(TextStyle::Body, QFont::Medium));
     const QColor blue = theme::color(ColorRole::Blue);
     if (prominent) {
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                             "border-radius: 8px; }"
-                                             "QPushButton:disabled { background: %2; color: %3; }")
-                                  .arg(blue.name(), theme::withOpacity(blue, 0.35).name(QColor::HexArgb),
-                                       theme::withOpacity(QColor(Qt::white), 0.8).name(QColor::HexArgb)));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; }")
+                .arg(blue.name()) +
+            kit::unavailableButtonRule(blue, QColor(Qt::white)));
     } else {
+        const QColor border = theme::withOpacity(foreground, 0.35);
+        const QColor fill = theme::withOpacity(foreground, 0.06);
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 8px; "
-                                             "background: %3; }"
-                                             "QPushButton:disabled { color: %4; }")
-                                  .arg(foreground.name(), theme::withOpacity(foreground, 0.35).name(QColor::HexArgb),
-                                       theme::withOpacity(foreground, 0.06).name(QColor::HexArgb),
-                                       theme::color(ColorRole::TertiaryText).name(QColor::HexArgb)));
+                                             "background: %3; }")
+                                  .arg(foreground.name(), border.name(QColor::HexArgb), fill.name(QColor::HexArgb)) +
+                              kit::unavailableButtonRule(fill, foreground, border));
     }
     return button;
 }

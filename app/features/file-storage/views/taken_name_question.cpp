@@ -1,5 +1,6 @@
 #include "taken_name_question.h"
 
+#include "confirmation_question.h"
 #include "kit_style.h"
 #include "still_pointer_guard.h"
 #include "theme.h"
@@ -107,8 +108,7 @@ TakenNameQuestion::TakenNameQuestion(const QString &name, const QString &alterna
     m_keepBoth->setObjectName(QStringLiteral("keepBothButton"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     // Keep Both is the default: a key that answers unread overwrites nothing.
-    m_keepBoth->setDefault(true);
-    m_replace->setAutoDefault(false);
+    kit::setDestructiveAnswer(m_replace, m_keepBoth);
     // The next question of a batch opens with its buttons where the pointer
     // answered the last one: a second press there before the pointer moves
     // was meant for that one.

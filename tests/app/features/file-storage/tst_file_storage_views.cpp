@@ -3,6 +3,7 @@
 #include "app_text_field.h"
 #include "application_state.h"
 #include "box_answerer.h"
+#include "button_ink.h"
 #include "change_indicator.h"
 #include "console.h"
 #include "destructive_answer.h"
@@ -495,6 +496,8 @@ private slots:
     void aFolderOverTakenNamesAsks();
     void theQuestionsOfABatchOpenInOnePlace();
     void theTakenNameQuestionOpensOnKeepBoth();
+    void replaceWithTheFocusIsTheOneFramedAnswer_data();
+    void replaceWithTheFocusIsTheOneFramedAnswer();
     void aQuestionTakesNoPressBeforeThePointerMoves_data();
     void aQuestionTakesNoPressBeforeThePointerMoves();
     void theNextQuestionTakesNoKeyMeantForTheLast_data();
@@ -507,6 +510,9 @@ private slots:
     void theDeleteQuestionCutsOnlyANameThatDoesNotFit();
     void aBatchGoesToTheFolderItWasChosenFor();
     void aBatchAndItsReportOutliveTheScreen();
+    void aReportThePageCannotShowStaysCounted();
+    void anUnavailableSettingsButtonReadsAsUnavailable_data();
+    void anUnavailableSettingsButtonReadsAsUnavailable();
     void aFileSentAgainLeavesTheReportItsRowsAgree();
     void theCardSaysWhatTheRecordsSayAtEveryStep();
     void failedChecksAreFailuresNotStops();
@@ -561,7 +567,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -4607,6 +4613,140 @@ void TestFileStorageViews::theTakenNameQuestionOpensOnKeepBoth()
     QCOMPARE(storedSizes(store), QStringList({"a 2.txt (11)", "a.txt (5)", "b 2.txt (11)", "b.txt (5)"}));
 }
 
+void TestFileStorageViews::replaceWithTheFocusIsTheOneFramedAnswer_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("Enter keeps both") << int(Qt::Key_Return) << QStringList({"a 2.txt (11)", "a.txt (5)"});
+    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << QStringList({"a.txt (5)"});
+}
+
+// Replace with the focus is framed by the focus ring alone: Keep Both, still
+// what Enter answers with, is drawn as any button beside it. Replace reads as
+// destructive, and no key pressed on it replaces.
+void TestFileStorageViews::replaceWithTheFocusIsTheOneFramedAnswer()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, stored);
+    const auto manager = makeManager(QStringLiteral("framed"));
+    DefaultR2StorageService store;
+    store.setConfiguration(manager->currentConfiguration());
+    for (const QString &name : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(name));
+    put(*manager, QStringLiteral("a.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view).size(), 1);
+
+    QTemporaryDir local;
+    writeFile(local.filePath(QStringLiteral("a.txt")), "newer bytes");
+    view.handleFilesChosen({local.filePath(QStringLiteral("a.txt"))});
+    QPointer<TakenNameQuestion> question;
+    QTRY_VERIFY((question = qobject_cast<TakenNameQuestion *>(openTakenNameQuestion(view))));
+    QVERIFY(QTest::qWaitForWindowActive(question));
+    QTRY_COMPARE(QApplication::focusWidget(), question->keepBothButton());
+    if (auto *handOver = question->findChild<kit::KeyHandOver *>())
+        QTRY_VERIFY(!handOver->isActive());
+    QPushButton *replace = question->replaceButton();
+    QPushButton *keepBoth = question->keepBothButton();
+    QCOMPARE(replace->palette().color(QPalette::Active, QPalette::ButtonText), theme::color(ColorRole::Red));
+    for (int i = 0; i < 4 && QApplication::focusWidget() != replace; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), replace);
+    const auto asPlainButton = [keepBoth] {
+        const bool wasDefault = keepBoth->isDefault();
+        keepBoth->setDefault(false);
+        const QImage plain = keepBoth->grab().toImage();
+        keepBoth->setDefault(wasDefault);
+        return plain;
+    };
+    QTRY_COMPARE(keepBoth->grab().toImage(), asPlainButton());
+    QTest::keyClick(replace, Qt::Key(key));
+    QTRY_VERIFY(!question || !question->isVisible());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(storedSizes(store), stored);
+}
+
+// With the store's settings gone the page says how to set one up and shows
+// no report: showing the page does not read it, and the sidebar keeps
+// counting what failed until the report is on screen.
+void TestFileStorageViews::aReportThePageCannotShowStaysCounted()
+{
+    ScriptedStore store([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"500 Internal Server Error", "<Error><Code>InternalError</Code></Error>", 300};
+        return ScriptedStore::emptyListing();
+    });
+    const auto manager = managerAt(store);
+    ApplicationState state;
+    SidebarView sidebar(state, nullptr);
+    SidebarRow *storageRow = sidebar.row(SidebarItem::fileStorage);
+    const auto open = [&manager] {
+        auto view = std::make_unique<FileUploadView>(*manager);
+        view->resize(900, 900);
+        view->show();
+        return view;
+    };
+    QTemporaryDir local;
+    const QString chosen = local.filePath(QStringLiteral("bad.txt"));
+    writeFile(chosen, "x");
+    auto view = open();
+    QTRY_VERIFY(view->fileList()->emptyState()->isVisible());
+    view->handleFilesChosen({chosen});
+    QTRY_VERIFY(store.requests().contains(QStringLiteral("PUT /uploads/bad.txt")));
+    // Left while it runs: its failure is counted where the user looks.
+    view.reset();
+    DefaultR2StorageService &service = manager->r2Service();
+    QTRY_VERIFY(!service.hasRunningUploads());
+    QTRY_COMPARE(storageRow->badgeCount(), 1);
+
+    // The settings removed.
+    manager->resetToDefaults();
+    service.setConfiguration(std::nullopt);
+    view = open();
+    QTRY_VERIFY(view->fileManager().needsConfiguration());
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QVERIFY(view->uploadErrorBanner()->isHidden());
+    QCOMPARE(storageRow->badgeCount(), 1);
+
+    // Set up again, the page shows the report: now it has been read.
+    view.reset();
+    testing::waitFor(manager->loadSettings());
+    view = open();
+    QTRY_VERIFY(view->uploadErrorBanner()->isVisible());
+    QTRY_COMPARE(storageRow->badgeCount(), 0);
+    QTRY_VERIFY(!view->fileManager().isBusy());
+}
+
+void TestFileStorageViews::anUnavailableSettingsButtonReadsAsUnavailable_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("filled") << QStringLiteral("testButton");
+    QTest::newRow("framed") << QStringLiteral("saveButton");
+}
+
+void TestFileStorageViews::anUnavailableSettingsButtonReadsAsUnavailable()
+{
+    QFETCH(QString, button);
+    const auto manager = makeManager({});
+    R2SettingsView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QPushButton *shown = button == QStringLiteral("testButton") ? view.testButton() : view.saveButton();
+    shown->setEnabled(true);
+    const int available = testing::inkOnFill(shown);
+    shown->setEnabled(false);
+    const int unavailable = testing::inkOnFill(shown);
+    QVERIFY2(available > 100, qPrintable(QString::number(available)));
+    QVERIFY2(unavailable * 10 <= available * 7,
+             qPrintable(QStringLiteral("label on fill %1 off, %2 on").arg(unavailable).arg(available)));
+}
+
 void TestFileStorageViews::aQuestionTakesNoPressBeforeThePointerMoves_data()
 {
     // What reaches the next question's Replace when the user presses again
@@ -4669,11 +4809,12 @@ void TestFileStorageViews::aQuestionTakesNoPressBeforeThePointerMoves()
     QVERIFY(second && second->isVisible());
     QCOMPARE(second->clickedButton(), nullptr);
     QCOMPARE(storedSizes(store), QStringList({"a.txt (5)", "b.txt (5)"}));
-    // Nor does Replace become what Return answers when the focus comes to it.
+    // Nor does Replace become what Return answers when the focus comes to it
+    // (Keep Both stays that, without the default's frame beside the ring).
     replace->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(replace->hasFocus());
     QVERIFY(!replace->isDefault());
-    QVERIFY(second->keepBothButton()->isDefault());
+    QVERIFY(!replace->autoDefault());
 
     // A pointer moved since is the user's own: the press there answers.
     const QPoint moved = onReplace + QPoint(3, 1);
