@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro::kit {
 
 namespace {
@@ -167,6 +169,28 @@ void TrackedEntityFrame::refresh()
         }
         m_marker->setShownAnimated(pending);
     }
+}
+
+void TrackedEntityFrame::setBarRoomLent(bool lent)
+{
+    if (!m_barHolder || !m_layout.keepBarRoom || lent == m_barRoomLent)
+        return;
+    m_barRoomLent = lent;
+    QSizePolicy policy = m_barHolder->sizePolicy();
+    policy.setRetainSizeWhenHidden(!lent);
+    m_barHolder->setSizePolicy(policy);
+}
+
+int TrackedEntityFrame::keptBarRoom() const
+{
+    if (!m_barHolder || !m_layout.keepBarRoom)
+        return 0;
+    return std::max(m_barHolder->minimumHeight(), m_barHolder->sizeHint().height());
+}
+
+bool TrackedEntityFrame::isBarShown() const
+{
+    return m_barHolder && (!m_barHolder->isHidden() || motion::isRevealed(m_barHolder));
 }
 
 void TrackedEntityFrame::holdPageStill()

@@ -37,6 +37,17 @@ public:
     // The open question the bar's Discard asks, if any.
     QMessageBox *discardQuestion() const { return m_discardQuestion; }
 
+    // A frame that keeps the bar's room may lend it, while the bar is hidden,
+    // to what stands above it: for an owner that knows nothing of its own
+    // shows where the bar would come, so the bar coming back there covers
+    // and moves nothing. A bar that shows takes its room whether lent or not.
+    void setBarRoomLent(bool lent);
+    bool isBarRoomLent() const { return m_barRoomLent; }
+    // The room the hidden bar keeps: what it gives back while lent.
+    int keptBarRoom() const;
+    // The bar shows, or is on its way in or out.
+    bool isBarShown() const;
+
     // How a frame is laid out; set by the wrapper that builds it.
     struct Layout {
         bool tracked = true;
@@ -81,6 +92,7 @@ private:
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_discardQuestion;
     bool m_settling = false;
+    bool m_barRoomLent = false;
     // The closing heights the levels around were last laid out for.
     QPair<int, int> m_settledFor{-2, -2};
 };

@@ -27,6 +27,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QScrollArea>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -170,6 +171,7 @@ void LanguageListSheet::showSavedLine()
     if (m_appLanguages->isSaveRunning() || m_appLanguages->hasUnsavedChanges())
         m_showsSaved = false;
     m_savedLine->setVisible(m_showsSaved);
+    placeRoomBelowLists(false);
 }
 
 void LanguageListSheet::showSaveState()
@@ -283,7 +285,77 @@ void LanguageListSheet::keepFooterRoom()
                                                                 : savedRow->totalSizeHint().height());
         }
     }
-    m_footer->setFixedHeight(margins.top() + margins.bottom() + room);
+    m_footerKept = margins.top() + margins.bottom() + room;
+    if (!m_roomLent)
+        m_footer->setFixedHeight(m_footerKept);
+    placeRoomBelowLists(false);
+}
+
+bool LanguageListSheet::mayLendRoom() const
+{
+    if (!m_form || !m_footer || !m_lists || !m_listArea)
+        return false;
+    const auto tells = [this](const QWidget *line) { return line && line->isVisibleTo(m_footer); };
+    return !m_appLanguages->hasUnsavedChanges() && !m_appLanguages->isSaveRunning() && !m_form->flow()->isSaving() &&
+           !m_form->isBarShown() && !tells(m_saveStatus) && !tells(m_savedLine) && !tells(m_copiedTextsNote);
+}
+
+void LanguageListSheet::placeRoomBelowLists(bool now)
+{
+    // A change brings the bar, the footer's lines or both: the room is back
+    // in the same pass as they come, over the lists' own blank end, which
+    // is all that stood there, so nothing anyone could press was under it.
+    if (!mayLendRoom()) {
+        lendRoom(false);
+        return;
+    }
+    if (!now) {
+        if (m_roomCheckPending)
+            return;
+        m_roomCheckPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_roomCheckPending = false;
+            placeRoomBelowLists(true);
+        });
+        return;
+    }
+    kit::layOutNow(m_listArea);
+    if (!mayLendRoom()) {
+        lendRoom(false);
+        return;
+    }
+    // Lent only while the lists end above where the bar and the footer's
+    // lines would come: the view grows by blank alone, and taking it back
+    // hides no row. Lists that would reach there keep the room, so a row
+    // never stands where the bar comes up.
+    const QWidget *page = m_lists->parentWidget();
+    const int width = page->width() - m_listMargins.left() - m_listMargins.right();
+    const int lists = m_lists->hasHeightForWidth() ? m_lists->heightForWidth(width) : m_lists->sizeHint().height();
+    const int needed = m_listMargins.top() + lists + m_listMargins.bottom();
+    const int kept = m_roomLent ? m_keptViewHeight : m_listArea->viewport()->height();
+    if (!m_roomLent)
+        m_keptViewHeight = kept;
+    lendRoom(needed <= kept);
+}
+
+void LanguageListSheet::lendRoom(bool lent)
+{
+    if (!m_form || !m_footer)
+        return;
+    m_roomLent = lent;
+    m_form->setBarRoomLent(lent);
+    const QMargins margins = m_footer->layout()->contentsMargins();
+    m_footer->setFixedHeight(lent ? margins.top() + margins.bottom() : m_footerKept);
+}
+
+void LanguageListSheet::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The view's height with the room kept is measured anew.
+    if (m_roomLent) {
+        lendRoom(false);
+        placeRoomBelowLists(false);
+    }
 }
 
 QList<AppLanguage> LanguageListSheet::inShownOrder(const QList<AppLanguage> &listed)
@@ -350,6 +422,10 @@ bool LanguageListSheet::eventFilter(QObject *watched, QEvent *event)
         clearChangeMark();
     if (watched == m_footer && event->type() == QEvent::Resize)
         keepFooterRoom();
+    // The bar gone after a save or a discard: the room may go to the lists again.
+    if (m_form && m_form->pendingChanges() && watched == m_form->pendingChanges()->parentWidget() &&
+        event->type() == QEvent::Hide)
+        placeRoomBelowLists(false);
     return QDialog::eventFilter(watched, event);
 }
 
@@ -375,6 +451,7 @@ void LanguageListSheet::scheduleRebuild()
         rebuild();
         showCopiedTextsNote();
         keepFooterRoom();
+        placeRoomBelowLists(true);
     });
 }
 
@@ -510,6 +587,8 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageListSheet::showSavedLine);
     outer->addWidget(m_form, 1);
     outer->addWidget(makeFooter(true));
+    if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
+        bar->parentWidget()->installEventFilter(this);
 }
 
 void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
@@ -525,6 +604,7 @@ void LanguageListSheet::showLists(QVBoxLayout *holder, QWidget *lists)
             // dialog hides in its teardown.
             const QPointer<QWidget> page(holder->parentWidget());
             const QMargins margins = holder->contentsMargins();
+            m_listMargins = margins;
             m_anchor = new kit::PointerAnchor(area, [page, margins](int room) {
                 if (page)
                     page->layout()->setContentsMargins(margins + QMargins(0, 0, 0, room));

@@ -4,6 +4,7 @@
 #include "tracked_form_container.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QPoint>
 #include <QPointer>
 
@@ -76,6 +77,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A wheel turned anywhere over the sheet scrolls its lists.
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     // Builds the lists from the entity and the search text; each call makes
     // a new widget and hands it to showLists().
@@ -132,6 +134,14 @@ private:
     void keepFocusIn(QWidget *old, QWidget *lists, const QString &key, const QString &name, const QString &part);
     // The footer's height for the longest it may say at its width.
     void keepFooterRoom();
+    // Whether nothing may come below the lists but with a change first: no
+    // change pending, no save running, no bar and nothing in the footer.
+    bool mayLendRoom() const;
+    // The room kept below the lists for the bar and the footer goes to the
+    // lists while nothing may come there and the lists fit above it. Kept
+    // at once; lent only `now`, laid out and measured, else a turn later.
+    void placeRoomBelowLists(bool now);
+    void lendRoom(bool lent);
     // The copied-texts note naming `which` languages, copied from `primary`.
     static QString copiedTextsNoteFor(const QString &which, const QString &primary);
     static QString copiedLanguagesCount(int count);
@@ -168,6 +178,14 @@ private:
     // Keeps the lists still under a resting pointer as they are built again.
     QPointer<kit::PointerAnchor> m_anchor;
     bool m_rebuildPending = false;
+    // The lists page's own margins, without the room the anchor adds.
+    QMargins m_listMargins;
+    // The footer's height with the room for the longest it may say.
+    int m_footerKept = 0;
+    bool m_roomLent = false;
+    // The lists' view as tall as it is with the room kept, as it was when lent.
+    int m_keptViewHeight = 0;
+    bool m_roomCheckPending = false;
     // Where the pointer was as the change the pending rebuild shows was asked for.
     QPoint m_pointerAtChange;
     bool m_forwardingWheel = false;

@@ -13,6 +13,7 @@
 #include "focus_walk.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
+#include "layout_now.h"
 #include "language_list_sheet.h"
 #include "language_manager.h"
 #include "language_switch_guard.h"
@@ -126,6 +127,15 @@ LanguageSwitcherSheet *openSheet(QWidget &window, const std::shared_ptr<AppLangu
         !QTest::qWaitFor([sheet] { return !sheet->availableCards().isEmpty(); }) || !testing::runQueuedWork())
         return nullptr;
     return sheet;
+}
+
+// The scrolling view of a sheet's lists.
+QScrollArea *listAreaOf(const QWidget *sheet)
+{
+    for (QScrollArea *area : sheet->findChildren<QScrollArea *>())
+        if (area->isVisible() && area->widget())
+            return area;
+    return nullptr;
 }
 
 // Puts the pointer at rest on `spot` and clicks there.
@@ -1345,6 +1355,76 @@ private slots:
                                 .arg(twoRows)
                                 .arg(sheet->height())
                                 .arg(sheet->footer()->height())));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // At rest, with a search typed, nothing can come below the lists but
+    // with a change: where they end above the room kept for the pending
+    // bar and for the longest line the footer could tell, that room is the
+    // lists' own, blank, and a change brings it back over that blank alone,
+    // moving no row. Lists that reach down there keep it, and scroll.
+    void aSearchAtRestKeepsNoRoomBelowListsThatEndAboveIt_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("language sheet, a search that finds one") << false << QStringLiteral("deutsch");
+        QTest::newRow("language sheet, a search that finds none") << false << QStringLiteral("qqq");
+        QTest::newRow("language manager, a search that finds one") << true << QStringLiteral("deutsch");
+        QTest::newRow("language manager, a search that finds none") << true << QStringLiteral("qqq");
+    }
+    void aSearchAtRestKeepsNoRoomBelowListsThatEndAboveIt()
+    {
+        QFETCH(bool, manager);
+        QFETCH(QString, search);
+        // Enough languages for the manager to show its search.
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR"),
+                                            QStringLiteral("ja"), QStringLiteral("es-ES")});
+        QWidget window;
+        LanguageListSheet *sheet = nullptr;
+        if (manager) {
+            window.resize(400, 200);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            sheet = new LanguageManagerSheet(languages, &window);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+            QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        } else {
+            sheet = openSheet(window, languages);
+        }
+        QVERIFY(sheet);
+        QLineEdit *field = sheet->searchBar()->field();
+        QTRY_VERIFY(testing::reachable(field));
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, search);
+        QScrollArea *area = nullptr;
+        QTRY_VERIFY(area = listAreaOf(sheet));
+        QVERIFY(testing::runQueuedWork());
+        QWidget *page = area->widget();
+        QWidget *footer = sheet->footer();
+        const QMargins margins = footer->layout()->contentsMargins();
+        const int listEnd = area->mapTo(sheet, QPoint(0, area->height())).y();
+        const int footerTop = footer->mapTo(sheet, QPoint()).y();
+        const bool kept = footerTop - listEnd > sheet->layout()->spacing() ||
+                          footer->height() > margins.top() + margins.bottom();
+        const bool scrolls = page->height() > area->viewport()->height();
+        const QString measured = QStringLiteral("%1 px of lists %2 px high in a sheet %3x%4, %5 px below them, the "
+                                                "footer %6")
+                                     .arg(area->viewport()->height())
+                                     .arg(page->sizeHint().height())
+                                     .arg(sheet->width())
+                                     .arg(sheet->height())
+                                     .arg(sheet->height() - listEnd)
+                                     .arg(footer->height());
+        // With TESSARO_SCREENSHOT_DIR set, keeps what the sheet shows, to look at.
+        if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())
+            sheet->grab().save(folder + QStringLiteral("/language-%1-search-%2-%3x%4.png")
+                                            .arg(manager ? QStringLiteral("manager") : QStringLiteral("sheet"), search)
+                                            .arg(sheet->width())
+                                            .arg(sheet->height()));
+        QVERIFY2(!kept || scrolls, qPrintable(measured));
+        qInfo("%s", qPrintable(measured));
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
