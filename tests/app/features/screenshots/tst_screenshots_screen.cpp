@@ -1623,15 +1623,19 @@ private slots:
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
-        f->server->setLatency(std::chrono::milliseconds(1500), sets);
+        f->server->holdReplies(QStringLiteral("GET"), sets);
         f->server->clearRequests();
         drop(grid()->addCard(), {f->pngFile(QStringLiteral("first.png"))});
-        // The set is made once the creation has read the sets; the screen comes back meanwhile.
+        // The set is made once the creation has read the sets; the screen comes back meanwhile,
+        // and its read is answered only after the set was made: the set is not in that answer.
         QTRY_COMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 1);
-        QTest::qWait(400);
         showAgain();
         QTRY_COMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 2);
+        QTRY_COMPARE(f->server->heldReplies(), 2);
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
+        f->server->releaseReplies(1);
+        QTRY_COMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(), 1);
+        f->server->stopHolding();
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().size() == 1 && grid()->cards().first()->screenshot()->isCompleted(),
                                  20000);
