@@ -134,6 +134,7 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     connect(m_entity.get(), &AppScreenshots::operationFailed, this, &ScreenshotManagementSection::showFailure);
     connect(m_entity.get(), &AppScreenshots::uploadReportChanged, this, &ScreenshotManagementSection::followReport);
     connect(m_entity.get(), &AppScreenshots::loadingChanged, this, [this] {
+        refreshTitle();
         if (m_entity->isLoadingAvailableTypes())
             return;
         m_retryLoad->setEnabled(true);
@@ -217,6 +218,13 @@ void ScreenshotManagementSection::dismiss()
 
 void ScreenshotManagementSection::refreshTitle()
 {
+    // While the last load failed the list is not known: a count would claim what the
+    // server holds.
+    if (m_entity->hasLoadFailed()) {
+        if (m_title)
+            m_title->setText(tr("Your Screenshots"));
+        return;
+    }
     const AppScreenshotList &list = m_entity->screenshots.wrappedValue();
     // A failed upload is not in the store, but its card keeps its place among the 10 until
     // it is retried or deleted: the count says how many of them failed.

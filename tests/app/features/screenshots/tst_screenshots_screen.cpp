@@ -487,10 +487,23 @@ private slots:
         QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
         auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
         QVERIFY(retry && retry->isVisible());
+        // The list is not known: no count is claimed, and nothing is added to it until it is.
+        QCOMPARE(section->title(), QStringLiteral("Your Screenshots"));
+        AddScreenshotCard *add = grid()->addCard();
+        QVERIFY(!add->isEnabled());
+        QVERIFY(!add->heldReason().isEmpty());
+        QCOMPARE(add->toolTip(), add->heldReason());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTest::keyClick(add, Qt::Key_Return);
+        testing::runQueuedWork();
+        QVERIFY(!screen->window()->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog")));
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(grid()->cards().size(), 2);
         QTRY_COMPARE(section->failureMessage(), QString());
         QVERIFY(!screen->appScreenshots()->hasLoadFailed());
+        QCOMPARE(section->title(), QStringLiteral("Your Screenshots (2 of 10)"));
+        QVERIFY(grid()->addCard()->isEnabled());
+        QVERIFY(grid()->addCard()->heldReason().isEmpty());
     }
 
     // Back on the screen after a failed load, a slow load runs again: the screen tells the
