@@ -148,6 +148,17 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     refresh();
 }
 
+ScreenshotCard::~ScreenshotCard()
+{
+    // What goes on after this point is only a widget: the hide it does as it goes puts
+    // the hover look back at rest, and those signals must not reach this card's slots.
+    for (QObject *child : children())
+        child->disconnect(this);
+    if (m_hover)
+        m_hover->hoverTween()->disconnect(this);
+    m_screenshot->disconnect(this);
+}
+
 QSize ScreenshotCard::sizeHint() const
 {
     return QSize(qRound(m_layout.width), qRound(m_layout.height));

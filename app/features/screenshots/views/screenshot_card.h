@@ -34,6 +34,7 @@ public:
     ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &cardLayout, bool isEditMode,
                    std::function<void()> onDelete, std::function<void()> onRetry, AppIconLoader *thumbnails,
                    LocalImageLoader *localImages, QWidget *parent = nullptr);
+    ~ScreenshotCard() override;
 
     const AppScreenshotPtr &screenshot() const { return m_screenshot; }
     void setCardLayout(const CardLayout &layout);

@@ -1134,18 +1134,26 @@ private slots:
     void aPendingCardShimmersUntilItEnds_data()
     {
         QTest::addColumn<ScreenshotUploadState>("ending");
-        QTest::newRow("uploaded") << ScreenshotUploadState::completed;
-        QTest::newRow("failed") << ScreenshotUploadState::failed;
+        // Under the pointer, the card eases its hover look even as it goes away.
+        QTest::addColumn<bool>("underPointer");
+        QTest::newRow("uploaded") << ScreenshotUploadState::completed << false;
+        QTest::newRow("failed") << ScreenshotUploadState::failed << false;
+        QTest::newRow("uploaded, under the pointer") << ScreenshotUploadState::completed << true;
     }
     void aPendingCardShimmersUntilItEnds()
     {
         QFETCH(ScreenshotUploadState, ending);
+        QFETCH(bool, underPointer);
         const auto shot = std::make_shared<AppScreenshot>(QStringLiteral("local"), QStringLiteral("wait.png"),
                                                           f->pngFile(QStringLiteral("wait.png")), T::APP_IPHONE_67,
                                                           ScreenshotUploadState::pending);
         const CardLayout layout{240, 480, 12, 4};
         ScreenshotCard card(shot, layout, true, {}, {}, nullptr, nullptr);
+        card.move(40, 40);
+        QCursor::setPos(underPointer ? QPoint(160, 280) : QPoint(1000, 1000));
         card.show();
+        if (underPointer)
+            QTRY_VERIFY(card.isHovered());
         QTRY_VERIFY(card.isShimmering());
         QCOMPARE(card.overlayTitle(), QStringLiteral("Preparing"));
         shot->setUploadState(ending);
