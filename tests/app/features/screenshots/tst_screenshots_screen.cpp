@@ -46,6 +46,7 @@
 #include <QMimeData>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -1160,6 +1161,94 @@ private slots:
         QTRY_VERIFY(!card.isShimmering() && !card.isAnimating() && !card.isEasing());
         const testing::IdleOutcome outcome = testing::waitUntilIdle(&card);
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+
+    // A screenshot App Store Connect still processes turns its gear for as long as that
+    // takes: each frame redraws the gear alone, through the card and everything under it,
+    // and none is drawn while the gear is out of sight.
+    void aProcessingGearRedrawsOnlyItselfWhileInSight()
+    {
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                  {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
+        QJsonObject processing = *f->server->resource(QStringLiteral("appScreenshots"), QStringLiteral("s1"));
+        QJsonObject attributes = processing[u"attributes"].toObject();
+        attributes[u"assetDeliveryState"] = QJsonObject{{QStringLiteral("state"), QStringLiteral("PROCESSING")}};
+        processing[u"attributes"] = attributes;
+        f->server->put(processing);
+        f->server->setDeliveryStates({QStringLiteral("PROCESSING")});
+        open(editableApp());
+        screen->resize(900, 500);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QPointer<ScreenshotCard> card = grid()->cards().first();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::processing);
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(!card->isEasing());
+        QTRY_VERIFY(card->isAnimating());
+
+        // Where each widget from the card down to the window was asked to paint, in the
+        // card's own coordinates.
+        struct Paints : QObject {
+            QPointer<ScreenshotCard> card;
+            int frames = 0;
+            QStringList strays;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *widget = qobject_cast<QWidget *>(watched);
+                if (event->type() != QEvent::Paint || !card || !widget ||
+                    (widget != card && !widget->isAncestorOf(card)))
+                    return false;
+                const QRect area = static_cast<QPaintEvent *>(event)->region().boundingRect();
+                const QRect inCard(widget->mapTo(card->window(), area.topLeft()) -
+                                       card->mapTo(card->window(), QPoint()),
+                                   area.size());
+                if (widget == card)
+                    ++frames;
+                if (!card->spinnerArea().contains(inCard))
+                    strays.append(QStringLiteral("%1 at %2,%3 %4x%5")
+                                      .arg(QString::fromLatin1(widget->metaObject()->className()))
+                                      .arg(inCard.x())
+                                      .arg(inCard.y())
+                                      .arg(inCard.width())
+                                      .arg(inCard.height()));
+                return false;
+            }
+        } paints;
+        paints.card = card;
+        QVERIFY(!card->spinnerArea().isEmpty());
+        qApp->installEventFilter(&paints);
+        // The screen settles from its load and its new size first, painting what it must:
+        // watched from the first frames that came with nothing else.
+        const auto settled = [&paints] {
+            if (!paints.strays.isEmpty()) {
+                paints.strays.clear();
+                paints.frames = 0;
+            }
+            return paints.frames >= 3;
+        };
+        QTRY_VERIFY(settled());
+        paints.frames = 0;
+        QTRY_VERIFY(paints.frames >= 10);
+        qApp->removeEventFilter(&paints);
+        QVERIFY2(paints.strays.isEmpty(), qPrintable(paints.strays.mid(0, 6).join(u", ")));
+
+        // Scrolled out of view, the gear stops, and so does everything else.
+        QScrollArea *area = nullptr;
+        for (QWidget *w = card->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea *>(w);
+        QVERIFY(area);
+        QTest::keyClick(area->verticalScrollBar(), Qt::Key_End);
+        QTRY_VERIFY(card->visibleRegion().isEmpty());
+        QTRY_VERIFY(!card->isAnimating());
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QCOMPARE(card->overlay(), ScreenshotCard::Overlay::processing);
+
+        // Back in view, it turns again.
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(!card->visibleRegion().isEmpty());
+        QTRY_VERIFY(card->isAnimating());
     }
 
     // The add card grows a little under the pointer and a little more under dragged files,
