@@ -2244,6 +2244,54 @@ private slots:
         QCOMPARE(f->server->verifiedCommits(), 2);
     }
 
+    // A file refused again is told once, as it was found the last time; another file refused
+    // joins the report.
+    void aRefusedFileIsToldOncePerFile_data()
+    {
+        QTest::addColumn<QStringList>("drops"); // one file per drop
+        QTest::addColumn<QStringList>("named"); // the files the report names, a line each
+        QTest::newRow("one refused file") << QStringList{QStringLiteral("wrong.png")}
+                                          << QStringList{QStringLiteral("wrong.png")};
+        QTest::newRow("the same file twice")
+            << QStringList{QStringLiteral("wrong.png"), QStringLiteral("wrong.png")}
+            << QStringList{QStringLiteral("wrong.png")};
+        QTest::newRow("two different files")
+            << QStringList{QStringLiteral("wrong.png"), QStringLiteral("other.png")}
+            << QStringList{QStringLiteral("wrong.png"), QStringLiteral("other.png")};
+        QTest::newRow("the first again after another")
+            << QStringList{QStringLiteral("wrong.png"), QStringLiteral("other.png"), QStringLiteral("wrong.png")}
+            << QStringList{QStringLiteral("other.png"), QStringLiteral("wrong.png")};
+    }
+    void aRefusedFileIsToldOncePerFile()
+    {
+        QFETCH(QStringList, drops);
+        QFETCH(QStringList, named);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QSignalSpy reported(screen->appScreenshots().get(), &AppScreenshots::uploadReportChanged);
+        QMap<QString, QUrl> files;
+        for (const QString &name : drops)
+            if (!files.contains(name))
+                files.insert(name, f->pngFile(name, 1000, 1000));
+        QString firstLine;
+        for (const QString &name : std::as_const(drops)) {
+            const qsizetype before = reported.size();
+            drop(grid()->addCard(), {files.value(name)});
+            QTRY_VERIFY(reported.size() > before);
+            if (firstLine.isEmpty())
+                firstLine = section->failureMessage();
+        }
+        QVERIFY(firstLine.startsWith(QStringLiteral("\"%1\" is 1000 \u00d7 1000 pixels").arg(drops.first())));
+        QStringList expected;
+        for (const QString &name : std::as_const(named))
+            expected.append(QString(firstLine).replace(drops.first(), name));
+        QCOMPARE(section->failureMessage(), expected.join(u'\n'));
+        QVERIFY(grid()->cards().size() == 2);
+    }
+
     // A refused file with a long unbroken name wraps inside the name, in the section: the
     // page does not grow past the window, and the message is the text itself, copyable.
     void aLongRefusedNameStaysInsideTheWindow()
