@@ -460,15 +460,21 @@ private slots:
     {
         const QString localizations = QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations");
         f->server->failNext(QStringLiteral("GET"), localizations, 500, {}, {}, 2);
+        // The file is given while the first read is out: once a load failed, nothing more
+        // is taken until the list is known.
+        f->server->holdReplies(QStringLiteral("GET"), localizations);
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         const auto entity = screen->appScreenshots();
         ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QVERIFY(grid()->addCard()->isEnabled());
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("early.png"))});
+        f->server->stopHolding();
         QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
         QVERIFY(entity->hasLoadFailed());
         QVERIFY(f->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/")).isEmpty());
 
-        drop(grid()->addCard(), {f->pngFile(QStringLiteral("early.png"))});
         QTRY_COMPARE(grid()->cards().size(), 1);
         ScreenshotCard *card = grid()->cards().last();
         QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
@@ -1813,16 +1819,22 @@ private slots:
     // replaced by a list that holds only them: what was not loaded stays in the set.
     void anUnloadedSetIsNeverReordered()
     {
-        f->server->failNext(QStringLiteral("GET"),
-                            QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"), 500);
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->failNext(QStringLiteral("GET"), sets, 500);
+        // The files are given while the listing is out: once it failed, nothing more is
+        // taken until the list is known.
+        f->server->holdReplies(QStringLiteral("GET"), sets);
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QVERIFY(grid()->addCard()->isEnabled());
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png"))});
+        f->server->stopHolding();
         QTRY_VERIFY(entity->hasLoadFailed());
         QTRY_VERIFY(screen->editor()->management()->failureMessage().startsWith(
             QStringLiteral("The screenshots could not be loaded")));
 
-        drop(grid()->addCard(), {f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png"))});
         QTRY_COMPARE(grid()->cards().size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(
             everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
