@@ -2304,6 +2304,46 @@ private slots:
         QVERIFY(grid()->cards().size() == 2);
     }
 
+    // Files refused from the Add card scrolled into view are told beside it, and the page
+    // does not move under the pointer resting on the card.
+    void aRefusalIsToldBesideTheAddCardWithoutMovingIt()
+    {
+        open(editableApp());
+        screen->resize(900, 600);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        AddScreenshotCard *add = grid()->addCard();
+        // The cards take their places as the screen settles to its size.
+        const testing::IdleOutcome laidOut = testing::waitUntilIdle(screen.get());
+        QVERIFY2(laidOut.idle, qPrintable(laidOut.report));
+        testing::scrollIntoView(add);
+        QTRY_VERIFY(testing::reachable(add));
+        auto *bar = section->findChild<QWidget *>(QStringLiteral("failureBar"));
+        QVERIFY(bar && !bar->isVisible());
+        const QPoint rest = add->mapToGlobal(add->rect().center());
+        QCursor::setPos(rest);
+        QTRY_VERIFY(add->isHovered());
+        const testing::IdleOutcome settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        const QPoint placed = add->mapToGlobal(QPoint());
+        drop(add, {f->pngFile(QStringLiteral("wrong.png"), 1000, 1000)});
+        QTRY_VERIFY(section->failureMessage().contains(u"wrong.png"));
+        kit::layOutNow(screen.get());
+        QCOMPARE(add->mapToGlobal(QPoint()), placed);
+        QLabel *note = section->noteBesideAdd();
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), section->failureMessage());
+        const QRect shown(note->mapToGlobal(QPoint()), note->size());
+        QVERIFY(QRect(screen->mapToGlobal(QPoint()), screen->size()).intersects(shown));
+        QVERIFY(!shown.contains(rest));
+        // The report dismissed from its bar takes the note with it.
+        testing::scrollIntoView(bar);
+        QTest::mouseClick(bar->findChild<QToolButton *>(), Qt::LeftButton);
+        QTRY_VERIFY(!section->noteBesideAdd());
+    }
+
     // A refused file with a long unbroken name wraps inside the name, in the section: the
     // page does not grow past the window, and the message is the text itself, copyable.
     void aLongRefusedNameStaysInsideTheWindow()
