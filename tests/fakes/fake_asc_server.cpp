@@ -168,6 +168,8 @@ struct FakeAscServer::State {
     std::optional<int> rateLimit;
     int requestCount = 0;
     QList<QPair<QString, std::chrono::milliseconds>> latencies;
+    QList<QPair<QString, QString>> holds;    // method, path prefix
+    QList<std::shared_ptr<bool>> heldGates; // of the replies held now, oldest first; true lets one go
     QList<Failure> failures;
     QList<LateWrite> lateWrites;
     QList<std::shared_ptr<PendingWrite>> pendingWrites; // answered, not landed, oldest first
@@ -1051,9 +1053,15 @@ FakeAscServer::FakeAscServer(Credentials credentials)
         // lock: requests in flight together are verified side by side.
         const QString tokenProblem = d->verifyToken(authorization);
         std::chrono::milliseconds delay{0};
+        std::shared_ptr<bool> gate;
         Reply reply;
         {
             std::unique_lock lock(d->mutex);
+            for (const auto &[heldMethod, prefix] : d->holds)
+                if (heldMethod == method && rawPath.startsWith(prefix) && !gate) {
+                    gate = std::make_shared<bool>(false);
+                    d->heldGates.append(gate);
+                }
             for (const auto &[prefix, latency] : d->latencies)
                 if (rawPath.startsWith(prefix))
                     delay = std::max(delay, latency);
@@ -1118,6 +1126,11 @@ FakeAscServer::FakeAscServer(Credentials credentials)
         if (delay.count() > 0) {
             std::unique_lock lock(d->mutex);
             d->stopping.wait_for(lock, delay, [this] { return d->stopped; });
+        }
+        if (gate) {
+            std::unique_lock lock(d->mutex);
+            d->stopping.wait(lock, [&] { return d->stopped || *gate; });
+            d->heldGates.removeOne(gate);
         }
         {
             std::lock_guard lock(d->mutex);
@@ -1280,6 +1293,43 @@ void FakeAscServer::setLatency(std::chrono::milliseconds delay, const QString &p
         }
     }
     d->latencies.append({pathPrefix, delay});
+}
+
+void FakeAscServer::holdReplies(const QString &method, const QString &pathPrefix)
+{
+    std::lock_guard lock(d->mutex);
+    d->holds.append({method, pathPrefix});
+}
+
+int FakeAscServer::heldReplies() const
+{
+    std::lock_guard lock(d->mutex);
+    return int(std::count_if(d->heldGates.begin(), d->heldGates.end(), [](const auto &gate) { return !*gate; }));
+}
+
+void FakeAscServer::releaseReplies(int count)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        for (const std::shared_ptr<bool> &gate : d->heldGates) {
+            if (count == 0)
+                break;
+            if (*gate)
+                continue;
+            *gate = true;
+            --count;
+        }
+    }
+    d->stopping.notify_all();
+}
+
+void FakeAscServer::stopHolding()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->holds.clear();
+    }
+    releaseReplies();
 }
 
 void FakeAscServer::failNext(const QString &method, const QString &path, int status, QJsonArray errors,

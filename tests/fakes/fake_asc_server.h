@@ -100,6 +100,17 @@ public:
     // the longest delay of the matching prefixes holds. Setting a prefix again
     // replaces its delay, so zero takes it back.
     void setLatency(std::chrono::milliseconds delay, const QString &pathPrefix = {});
+    // From now on the replies to requests with this method whose raw path starts with
+    // `pathPrefix` are worked out as the request arrives but held back until released, so
+    // a test can order what the client hears without waiting on a clock.
+    void holdReplies(const QString &method, const QString &pathPrefix);
+    // How many replies are held now.
+    int heldReplies() const;
+    // Lets the `count` replies held longest go (all, when negative); later requests the
+    // hold names are held still.
+    void releaseReplies(int count = -1);
+    // Lets every held reply go and holds no more.
+    void stopHolding();
     // The next `times` requests with this method and raw path answer `status` with an error
     // document (or `errors` when given) and the extra headers.
     void failNext(const QString &method, const QString &path, int status, QJsonArray errors = {},

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <chrono>
+#include <functional>
 
 class QWidget;
 
@@ -26,7 +30,13 @@ public:
     bool isActive() const { return m_active; }
     // Plays the counted cycles again from the start (a fresh validation pulse).
     void restart();
-    bool isRunning() const { return m_animation.state() == QAbstractAnimation::Running; }
+    bool isRunning() const { return m_animation.state() == QAbstractAnimation::Running || m_frames.isActive(); }
+
+    // A loop that draws a small part of its widget at a modest rate: each frame repaints
+    // only `area` (in the widget's coordinates; the whole widget while it is empty), at most
+    // once per `frame`, and the loop runs only while some of that area is in sight: not
+    // while it is scrolled out of view or its window is minimised.
+    void setFrames(std::function<QRect()> area, std::chrono::milliseconds frame);
 
     // Position in the current cycle, 0 to 1; 0 at rest.
     qreal phase() const { return m_phase; }
@@ -45,6 +55,9 @@ private:
     void sync();
     void stop();
     void setPhase(qreal phase);
+    bool inSight() const;
+    void watchAncestors();
+    void nextFrame();
 
     QPointer<QWidget> m_widget;
     QVariantAnimation m_animation;
@@ -52,6 +65,12 @@ private:
     bool m_active = false;
     bool m_spent = false;
     bool m_stopping = false;
+    // Set by setFrames(): the loop is driven by its own frame timer instead of the animation.
+    std::function<QRect()> m_area;
+    QTimer m_frames;
+    QElapsedTimer m_clock;
+    std::chrono::milliseconds m_period;
+    QList<QPointer<QWidget>> m_watched;
 };
 
 // The usual loops, inactive until `setActive(true)` (or `restart()`).

@@ -679,6 +679,32 @@ QStringList AppScreenshots::FileScreening::lines() const
     return lines;
 }
 
+QString AppScreenshots::FileScreening::fileKey(const QUrl &url)
+{
+    if (url.isLocalFile())
+        if (const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath(); !path.isEmpty())
+            return path;
+    return url.toString();
+}
+
+QList<QStringList> AppScreenshots::FileScreening::lineFiles() const
+{
+    // In step with lines(): the files of one wrong size share the first one's line.
+    QList<QStringList> files;
+    QStringList wrongSized;
+    for (const WrongSize &w : wrongSizes)
+        wrongSized.append(fileKey(refused.value(w.refusal)));
+    for (qsizetype i = 0; i < refusals.size(); ++i) {
+        const bool wrongSize = std::any_of(wrongSizes.begin(), wrongSizes.end(),
+                                           [i](const WrongSize &w) { return w.refusal == i; });
+        if (!wrongSize)
+            files.append({fileKey(refused.value(i))});
+        else if (wrongSizes.first().refusal == i)
+            files.append(wrongSized);
+    }
+    return files;
+}
+
 QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUrl> fileURLs) const
 {
     const ScreenshotDisplayType type = displayType.wrappedValue();
@@ -732,12 +758,14 @@ QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUr
             if (problem->wrongSize)
                 screening.wrongSizes.append({screening.refusals.size(), fileURLs.at(i).fileName(), *problem->wrongSize});
             screening.refusals.append(problem->text);
+            screening.refused.append(fileURLs.at(i));
         } else if (again) {
             screening.accepted.append(fileURLs.at(i));
         } else if (added >= room) {
             screening.refusals.append(tr("\"%1\" does not fit: a display type holds at most %2 screenshots.")
                                           .arg(fileURLs.at(i).fileName())
                                           .arg(kMaxScreenshots));
+            screening.refused.append(fileURLs.at(i));
         } else {
             ++added;
             screening.accepted.append(fileURLs.at(i));
@@ -1252,18 +1280,45 @@ void AppScreenshots::reportFailure(const QString &message)
 void AppScreenshots::reportBatch(const FileScreening &screening)
 {
     const ScreenshotDisplayType type = screening.displayType;
-    const auto held = m_reports.find(type);
+    auto held = m_reports.find(type);
+    // A file given again is told once, as this batch found it: the lines that named only
+    // files of this batch give way.
+    bool dropped = false;
+    if (held != m_reports.end()) {
+        QSet<QString> given;
+        for (const QUrl &url : screening.accepted)
+            given.insert(FileScreening::fileKey(url));
+        for (const QUrl &url : screening.refused)
+            given.insert(FileScreening::fileKey(url));
+        for (qsizetype i = held->refusals.size() - 1; i >= 0; --i) {
+            const QStringList files = held->refusalFiles.value(i);
+            if (files.isEmpty() ||
+                !std::all_of(files.begin(), files.end(), [&given](const QString &f) { return given.contains(f); }))
+                continue;
+            held->refusals.removeAt(i);
+            held->refusalFiles.removeAt(i);
+            held->refusedFiles -= files.size();
+            dropped = true;
+        }
+        if (held->isEmpty()) {
+            m_reports.erase(held);
+            held = m_reports.end();
+        }
+    }
     if (screening.refusals.isEmpty()) {
         // What the report still names came with an earlier batch than this one.
-        if (held == m_reports.end() || !held->batchAdded)
-            return;
-        held->batchAdded.reset();
-        emit uploadReportChanged(type);
+        if (held != m_reports.end() && held->batchAdded) {
+            held->batchAdded.reset();
+            dropped = true;
+        }
+        if (dropped)
+            emit uploadReportChanged(type);
         return;
     }
     UploadReport &report = m_reports[type];
     report.batchAdded = report.refusals.isEmpty() ? std::optional<qsizetype>(screening.accepted.size()) : std::nullopt;
     report.refusals.append(screening.lines());
+    report.refusalFiles.append(screening.lineFiles());
     report.refusedFiles += screening.refusals.size();
     emit uploadReportChanged(type);
 }

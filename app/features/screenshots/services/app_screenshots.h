@@ -131,6 +131,8 @@ public:
         ScreenshotDisplayType displayType = ScreenshotDisplayType::APP_IPHONE_67;
         QList<QUrl> accepted;
         QStringList refusals;
+        // The file each refusal is about, by its place in `refusals`.
+        QList<QUrl> refused;
         // The refusals of files in a pixel size the display type does not take, by their
         // place in `refusals`: the message names them on one line, with the sizes taken once.
         struct WrongSize {
@@ -143,6 +145,10 @@ public:
         QString message() const;
         // The refusals' lines without the heading that counts the batch.
         QStringList lines() const;
+        // The files (fileKey()) each of those lines names.
+        QList<QStringList> lineFiles() const;
+        // What names a file across batches: its canonical path, else its address.
+        static QString fileKey(const QUrl &url);
     };
     QCoro::Task<FileScreening> screenFiles(QList<QUrl> fileURLs) const;
     QCoro::Task<void> retryUpload(AppScreenshotPtr screenshot);
@@ -182,6 +188,9 @@ public:
         };
         // The lines naming the refused files, and how many files they name.
         QStringList refusals;
+        // The files each line names (fileKey()): a file given again has its newer outcome
+        // in place of the line that named it.
+        QList<QStringList> refusalFiles;
         qsizetype refusedFiles = 0;
         // How many files of the batch the refusals came from went ahead, while that batch
         // is the only one and the last one given; else the heading counts only the refused.

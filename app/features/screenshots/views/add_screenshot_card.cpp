@@ -85,7 +85,6 @@ AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, con
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(tr("Add Screenshots"));
-    setToolTip(tr("Drop PNG or JPEG files here, or click to choose them"));
     // Reached by Tab like any button; Return, Enter or Space opens the file chooser, and the
     // application's focus ring follows the card's rounded shape.
     setFocusPolicy(Qt::StrongFocus);
@@ -93,6 +92,27 @@ AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, con
     setFixedSize(sizeHint());
     updateShadow();
     connect(&entity->displayType, &vantro::TrackedBase::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(entity.get(), &AppScreenshots::loadingChanged, this, &AddScreenshotCard::followHeld);
+    followHeld();
+}
+
+QString AddScreenshotCard::heldReason() const
+{
+    const auto entity = m_entity.lock();
+    // Files added without the list known would go to a set that may not be the one the
+    // server holds, past a count that is not known.
+    if (!entity || !entity->hasLoadFailed())
+        return {};
+    return tr("Screenshots can be added once they have loaded");
+}
+
+void AddScreenshotCard::followHeld()
+{
+    const QString reason = heldReason();
+    setEnabled(reason.isEmpty());
+    setToolTip(reason.isEmpty() ? tr("Drop PNG or JPEG files here, or click to choose them") : reason);
+    setAccessibleDescription(reason);
+    update();
 }
 
 QSize AddScreenshotCard::sizeHint() const
@@ -276,7 +296,8 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
                             .arg(m_hover->progress())
                             .arg(m_drag->value())
                             .arg(platformLabel(), sizeLine(), moreSizesLine())
-                            .arg(theme::color(ColorRole::CardBackground).rgba());
+                            .arg(theme::color(ColorRole::CardBackground).rgba())
+                        + heldReason();
     if (key != m_restingKey) {
         QPixmap resting((QSizeF(size()) * ratio).toSize());
         resting.setDevicePixelRatio(ratio);
@@ -293,6 +314,8 @@ void AddScreenshotCard::paintEvent(QPaintEvent *)
 void AddScreenshotCard::paintCard(QPainter &painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.55);
     const qreal w = m_layout.width;
     const qreal h = m_layout.height;
     const qreal hovered = m_hover->progress();
@@ -351,6 +374,15 @@ void AddScreenshotCard::paintCard(QPainter &painter)
     };
     text(tr("Add Screenshots"), titleSize, QFont::DemiBold, theme::color(ColorRole::Blue));
     text(platformLabel(), labelSize, QFont::Medium, theme::color(ColorRole::SecondaryText));
+    if (const QString reason = heldReason(); !reason.isEmpty()) {
+        QFont font = kit::font(TextStyle::Body, QFont::Medium);
+        font.setPixelSize(std::max(1, int(sizeSize)));
+        painter.setFont(font);
+        painter.setPen(theme::color(ColorRole::SecondaryText));
+        painter.drawText(QRectF(12, y, w - 24, h - y - 8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         reason);
+        return;
+    }
     if (!sizeLine().isEmpty())
         text(sizeLine(), sizeSize, QFont::Normal, theme::color(ColorRole::SecondaryText));
     if (!moreSizesLine().isEmpty()) {

@@ -45,6 +45,9 @@ public:
     QString platformLabel() const;
     QString sizeLine() const;
     QString moreSizesLine() const;
+    // Why files cannot be added now (the list of screenshots is not known); empty while
+    // they can. The card is disabled and says so.
+    QString heldReason() const;
 
     QSize sizeHint() const override;
 
@@ -64,6 +67,7 @@ private:
     void openFileDialog();
     void updateShadow();
     void paintCard(QPainter &painter);
+    void followHeld();
 
     std::weak_ptr<AppScreenshots> m_entity;
     CardLayout m_layout;

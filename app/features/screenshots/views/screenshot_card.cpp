@@ -18,6 +18,8 @@
 #include <QTimerEvent>
 #include <QToolButton>
 
+#include <numbers>
+
 namespace tessaro {
 
 namespace {
@@ -92,6 +94,9 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     m_hover = motion::hoverMotion(this, std::chrono::milliseconds(400), motion::spring());
     connect(m_hover, &motion::HoverMotion::hoveredChanged, this, &ScreenshotCard::setHovered);
     m_spin = motion::spin(this, std::chrono::milliseconds(2000));
+    // A screenshot can stay processing for minutes: its turning symbol alone is drawn
+    // again, at a rate the eye takes as turning, and only while it is in sight.
+    m_spin->setFrames([this] { return spinnerArea(); }, std::chrono::milliseconds(40));
     m_shimmer = motion::shimmer(this, std::chrono::milliseconds(1500));
     m_drag = new motion::Tween(this, 0, std::chrono::milliseconds(200));
     m_target = new motion::Tween(this, 0, std::chrono::milliseconds(150));
@@ -146,6 +151,36 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     setFixedSize(sizeHint());
     updateShadow();
     refresh();
+}
+
+ScreenshotCard::~ScreenshotCard()
+{
+    // What goes on after this point is only a widget: the hide it does as it goes puts
+    // the hover look back at rest, and those signals must not reach this card's slots.
+    for (QObject *child : children())
+        child->disconnect(this);
+    if (m_hover)
+        m_hover->hoverTween()->disconnect(this);
+    m_screenshot->disconnect(this);
+}
+
+QRect ScreenshotCard::spinnerArea() const
+{
+    const QRectF card = QRectF(rect());
+    // The symbol's square turned by any angle stays inside the circle around it, and the
+    // pixels it touches one point further.
+    const auto around = [](QPointF centre, qreal side) {
+        const qreal half = side * std::numbers::sqrt2 / 2 + 1;
+        return QRectF(centre - QPointF(half, half), centre + QPointF(half, half)).toAlignedRect();
+    };
+    switch (m_shownOverlay) {
+    case Overlay::uploadProgress: return around(card.center() - QPointF(0, 18), 36);
+    case Overlay::processing: {
+        const QRectF panel = overlayPanel(card, Overlay::processing);
+        return around(QPointF(panel.center().x(), panel.top() + 12 + 14), 28);
+    }
+    default: return {};
+    }
 }
 
 QSize ScreenshotCard::sizeHint() const

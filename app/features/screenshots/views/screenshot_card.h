@@ -34,6 +34,7 @@ public:
     ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &cardLayout, bool isEditMode,
                    std::function<void()> onDelete, std::function<void()> onRetry, AppIconLoader *thumbnails,
                    LocalImageLoader *localImages, QWidget *parent = nullptr);
+    ~ScreenshotCard() override;
 
     const AppScreenshotPtr &screenshot() const { return m_screenshot; }
     void setCardLayout(const CardLayout &layout);
@@ -54,6 +55,9 @@ public:
     // The upload overlay's turning symbol and travelling highlight; runs only
     // while the card shows an upload or processing in progress.
     bool isAnimating() const;
+    // Where the turning symbol is drawn, the one part of the card its frames repaint;
+    // empty while no symbol turns.
+    QRect spinnerArea() const;
     // The travelling highlight alone: while the upload is pending or under way.
     bool isShimmering() const;
     // How far each eased look has come, 0 to 1: the dragged look (faint, a little

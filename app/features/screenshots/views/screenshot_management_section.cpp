@@ -4,7 +4,9 @@
 #include "empty_screenshots_view.h"
 #include "screenshots_grid.h"
 
+#include "add_screenshot_card.h"
 #include "kit_style.h"
+#include "layout_now.h"
 #include "section_header.h"
 #include "symbols.h"
 #include "theme.h"
@@ -12,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -124,7 +128,20 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     connect(dismiss, &QToolButton::clicked, this, &ScreenshotManagementSection::dismiss);
     bar->addWidget(dismiss, 0, Qt::AlignTop);
     m_failureBar->hide();
+    m_failureBar->installEventFilter(this);
     column->addWidget(m_failureBar);
+
+    // Stands over the page, in no layout: coming, it moves nothing.
+    m_note = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::PrimaryText), this);
+    m_note->setObjectName(QStringLiteral("noteBesideAdd"));
+    m_note->setWordWrap(true);
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_note->setAttribute(Qt::WA_StyledBackground);
+    m_note->setStyleSheet(QStringLiteral("#noteBesideAdd { background: %1; border: 1px solid %2; border-radius: 8px; "
+                                         "padding: 8px; }")
+                              .arg(theme::color(ColorRole::CardBackground).name(QColor::HexArgb),
+                                   theme::withOpacity(theme::color(ColorRole::Red), 0.4).name(QColor::HexArgb)));
+    m_note->hide();
 
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -134,6 +151,7 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     connect(m_entity.get(), &AppScreenshots::operationFailed, this, &ScreenshotManagementSection::showFailure);
     connect(m_entity.get(), &AppScreenshots::uploadReportChanged, this, &ScreenshotManagementSection::followReport);
     connect(m_entity.get(), &AppScreenshots::loadingChanged, this, [this] {
+        refreshTitle();
         if (m_entity->isLoadingAvailableTypes())
             return;
         m_retryLoad->setEnabled(true);
@@ -190,9 +208,105 @@ void ScreenshotManagementSection::showReport(ScreenshotDisplayType type)
     const QString message = m_entity->uploadReports().value(type).message();
     const bool here = type == m_entity->displayType.wrappedValue();
     // Seen with another set's screenshots, the report says which set it is about.
-    showFailure(here ? message : tr("%1 screenshots: %2").arg(displaytypes::shortName(type), message));
+    showStill(here ? message : tr("%1 screenshots: %2").arg(displaytypes::shortName(type), message));
     m_retryLoad->hide();
     m_shownBatch = type;
+    placeNote();
+}
+
+namespace {
+QScrollArea *scrollAreaAround(QWidget *widget)
+{
+    for (QWidget *around = widget->parentWidget(); around; around = around->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(around))
+            return area;
+    return nullptr;
+}
+} // namespace
+
+void ScreenshotManagementSection::showStill(const QString &message)
+{
+    // The report comes as files are given on the Add card, the pointer on it: the bar
+    // growing above the grid, now and as its text settles to its width, must not move the
+    // card away under it. The grid keeps its place in sight until the pointer leaves.
+    QScrollArea *area = scrollAreaAround(this);
+    if (area && m_grid && isVisible() && !m_keptAt)
+        m_keptAt = m_grid->mapTo(area->viewport(), QPoint()).y();
+    showFailure(message);
+    keepGridStill();
+}
+
+void ScreenshotManagementSection::keepGridStill()
+{
+    QScrollArea *area = scrollAreaAround(this);
+    if (!m_keptAt || !area || !m_grid)
+        return;
+    kit::layOutNow(window());
+    const int moved = m_grid->mapTo(area->viewport(), QPoint()).y() - *m_keptAt;
+    if (moved != 0)
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + moved);
+}
+
+QLabel *ScreenshotManagementSection::noteBesideAdd() const
+{
+    return m_note->isHidden() ? nullptr : m_note;
+}
+
+void ScreenshotManagementSection::placeNote()
+{
+    AddScreenshotCard *add = m_grid ? m_grid->addCard() : nullptr;
+    QScrollArea *area = scrollAreaAround(this);
+    const bool report = m_shownBatch.has_value() && !m_failureBar->isHidden();
+    bool barInSight = true;
+    if (area && report) {
+        const QRect bar(m_failureBar->mapTo(area->viewport(), QPoint()), m_failureBar->size());
+        barInSight = area->viewport()->rect().intersects(bar);
+    }
+    if (!add || !report || barInSight) {
+        m_note->hide();
+        return;
+    }
+    add->installEventFilter(this);
+    const QString text = m_failure->toPlainText();
+    if (m_note->text() != text)
+        m_note->setText(text);
+    const QRect card(add->mapTo(this, QPoint()), add->size());
+    const int width = std::min(320, std::max(160, this->width() - 24));
+    const int height = m_note->heightForWidth(width);
+    QPoint at;
+    if (card.right() + 12 + width <= this->width())
+        at = QPoint(card.right() + 12, card.top());
+    else if (card.left() - 12 - width >= 0)
+        at = QPoint(card.left() - 12 - width, card.top());
+    else
+        at = QPoint(std::clamp(card.center().x() - width / 2, 0, std::max(0, this->width() - width)),
+                    card.bottom() - height);
+    m_note->setGeometry(QRect(at, QSize(width, height)));
+    m_note->raise();
+    m_note->show();
+}
+
+bool ScreenshotManagementSection::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched == m_failureBar && event->type() == QEvent::Hide)
+            m_keptAt.reset();
+        if (watched == m_failureBar && event->type() == QEvent::Resize)
+            keepGridStill();
+        if (watched == m_failureBar || (m_grid && watched == m_grid->addCard()))
+            placeNote();
+        break;
+    case QEvent::Leave:
+        if (m_grid && watched == m_grid->addCard())
+            m_keptAt.reset();
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScreenshotManagementSection::followDisplayType()
@@ -217,6 +331,13 @@ void ScreenshotManagementSection::dismiss()
 
 void ScreenshotManagementSection::refreshTitle()
 {
+    // While the last load failed the list is not known: a count would claim what the
+    // server holds.
+    if (m_entity->hasLoadFailed()) {
+        if (m_title)
+            m_title->setText(tr("Your Screenshots"));
+        return;
+    }
     const AppScreenshotList &list = m_entity->screenshots.wrappedValue();
     // A failed upload is not in the store, but its card keeps its place among the 10 until
     // it is retried or deleted: the count says how many of them failed.

@@ -32,6 +32,9 @@ public:
 
     QString title() const;
     QString failureMessage() const;
+    // The report told beside the Add card while the bar above the grid is out of sight;
+    // null while it is not shown.
+    QLabel *noteBesideAdd() const;
     ScreenshotsGrid *grid() const { return m_grid; }
 
 private:
@@ -42,6 +45,19 @@ private:
     void showReport(ScreenshotDisplayType type);
     void followDisplayType();
     void dismiss();
+    // Shows the report's bar without moving the grid in its scroll area.
+    void showStill(const QString &message);
+    void placeNote();
+    void keepGridStill();
+    // Where the grid stood in its scroll area's view when the report came, while it is
+    // kept there.
+    std::optional<int> m_keptAt;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_note = nullptr;
 
     std::shared_ptr<AppScreenshots> m_entity;
     bool m_editMode;

@@ -46,6 +46,7 @@
 #include <QMimeData>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -459,15 +460,21 @@ private slots:
     {
         const QString localizations = QStringLiteral("/v1/appStoreVersions/ver-1/appStoreVersionLocalizations");
         f->server->failNext(QStringLiteral("GET"), localizations, 500, {}, {}, 2);
+        // The file is given while the first read is out: once a load failed, nothing more
+        // is taken until the list is known.
+        f->server->holdReplies(QStringLiteral("GET"), localizations);
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         const auto entity = screen->appScreenshots();
         ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QVERIFY(grid()->addCard()->isEnabled());
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("early.png"))});
+        f->server->stopHolding();
         QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
         QVERIFY(entity->hasLoadFailed());
         QVERIFY(f->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/")).isEmpty());
 
-        drop(grid()->addCard(), {f->pngFile(QStringLiteral("early.png"))});
         QTRY_COMPARE(grid()->cards().size(), 1);
         ScreenshotCard *card = grid()->cards().last();
         QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
@@ -487,10 +494,23 @@ private slots:
         QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
         auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
         QVERIFY(retry && retry->isVisible());
+        // The list is not known: no count is claimed, and nothing is added to it until it is.
+        QCOMPARE(section->title(), QStringLiteral("Your Screenshots"));
+        AddScreenshotCard *add = grid()->addCard();
+        QVERIFY(!add->isEnabled());
+        QVERIFY(!add->heldReason().isEmpty());
+        QCOMPARE(add->toolTip(), add->heldReason());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTest::keyClick(add, Qt::Key_Return);
+        testing::runQueuedWork();
+        QVERIFY(!screen->window()->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog")));
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(grid()->cards().size(), 2);
         QTRY_COMPARE(section->failureMessage(), QString());
         QVERIFY(!screen->appScreenshots()->hasLoadFailed());
+        QCOMPARE(section->title(), QStringLiteral("Your Screenshots (2 of 10)"));
+        QVERIFY(grid()->addCard()->isEnabled());
+        QVERIFY(grid()->addCard()->heldReason().isEmpty());
     }
 
     // Back on the screen after a failed load, a slow load runs again: the screen tells the
@@ -1121,24 +1141,120 @@ private slots:
     void aPendingCardShimmersUntilItEnds_data()
     {
         QTest::addColumn<ScreenshotUploadState>("ending");
-        QTest::newRow("uploaded") << ScreenshotUploadState::completed;
-        QTest::newRow("failed") << ScreenshotUploadState::failed;
+        // Under the pointer, the card eases its hover look even as it goes away.
+        QTest::addColumn<bool>("underPointer");
+        QTest::newRow("uploaded") << ScreenshotUploadState::completed << false;
+        QTest::newRow("failed") << ScreenshotUploadState::failed << false;
+        QTest::newRow("uploaded, under the pointer") << ScreenshotUploadState::completed << true;
     }
     void aPendingCardShimmersUntilItEnds()
     {
         QFETCH(ScreenshotUploadState, ending);
+        QFETCH(bool, underPointer);
         const auto shot = std::make_shared<AppScreenshot>(QStringLiteral("local"), QStringLiteral("wait.png"),
                                                           f->pngFile(QStringLiteral("wait.png")), T::APP_IPHONE_67,
                                                           ScreenshotUploadState::pending);
         const CardLayout layout{240, 480, 12, 4};
         ScreenshotCard card(shot, layout, true, {}, {}, nullptr, nullptr);
+        card.move(40, 40);
+        QCursor::setPos(underPointer ? QPoint(160, 280) : QPoint(1000, 1000));
         card.show();
+        if (underPointer)
+            QTRY_VERIFY(card.isHovered());
         QTRY_VERIFY(card.isShimmering());
         QCOMPARE(card.overlayTitle(), QStringLiteral("Preparing"));
         shot->setUploadState(ending);
         QTRY_VERIFY(!card.isShimmering() && !card.isAnimating() && !card.isEasing());
         const testing::IdleOutcome outcome = testing::waitUntilIdle(&card);
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+
+    // A screenshot App Store Connect still processes turns its gear for as long as that
+    // takes: each frame redraws the gear alone, through the card and everything under it,
+    // and none is drawn while the gear is out of sight.
+    void aProcessingGearRedrawsOnlyItselfWhileInSight()
+    {
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
+                  {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
+        QJsonObject processing = *f->server->resource(QStringLiteral("appScreenshots"), QStringLiteral("s1"));
+        QJsonObject attributes = processing[u"attributes"].toObject();
+        attributes[u"assetDeliveryState"] = QJsonObject{{QStringLiteral("state"), QStringLiteral("PROCESSING")}};
+        processing[u"attributes"] = attributes;
+        f->server->put(processing);
+        f->server->setDeliveryStates({QStringLiteral("PROCESSING")});
+        open(editableApp());
+        screen->resize(900, 500);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QPointer<ScreenshotCard> card = grid()->cards().first();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::processing);
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(!card->isEasing());
+        QTRY_VERIFY(card->isAnimating());
+
+        // Where each widget from the card down to the window was asked to paint, in the
+        // card's own coordinates.
+        struct Paints : QObject {
+            QPointer<ScreenshotCard> card;
+            int frames = 0;
+            QStringList strays;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *widget = qobject_cast<QWidget *>(watched);
+                if (event->type() != QEvent::Paint || !card || !widget ||
+                    (widget != card && !widget->isAncestorOf(card)))
+                    return false;
+                const QRect area = static_cast<QPaintEvent *>(event)->region().boundingRect();
+                const QRect inCard(widget->mapTo(card->window(), area.topLeft()) -
+                                       card->mapTo(card->window(), QPoint()),
+                                   area.size());
+                if (widget == card)
+                    ++frames;
+                if (!card->spinnerArea().contains(inCard))
+                    strays.append(QStringLiteral("%1 at %2,%3 %4x%5")
+                                      .arg(QString::fromLatin1(widget->metaObject()->className()))
+                                      .arg(inCard.x())
+                                      .arg(inCard.y())
+                                      .arg(inCard.width())
+                                      .arg(inCard.height()));
+                return false;
+            }
+        } paints;
+        paints.card = card;
+        QVERIFY(!card->spinnerArea().isEmpty());
+        qApp->installEventFilter(&paints);
+        // The screen settles from its load and its new size first, painting what it must:
+        // watched from the first frames that came with nothing else.
+        const auto settled = [&paints] {
+            if (!paints.strays.isEmpty()) {
+                paints.strays.clear();
+                paints.frames = 0;
+            }
+            return paints.frames >= 3;
+        };
+        QTRY_VERIFY(settled());
+        paints.frames = 0;
+        QTRY_VERIFY(paints.frames >= 10);
+        qApp->removeEventFilter(&paints);
+        QVERIFY2(paints.strays.isEmpty(), qPrintable(paints.strays.mid(0, 6).join(u", ")));
+
+        // Scrolled out of view, the gear stops, and so does everything else.
+        QScrollArea *area = nullptr;
+        for (QWidget *w = card->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea *>(w);
+        QVERIFY(area);
+        QTest::keyClick(area->verticalScrollBar(), Qt::Key_End);
+        QTRY_VERIFY(card->visibleRegion().isEmpty());
+        QTRY_VERIFY(!card->isAnimating());
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QCOMPARE(card->overlay(), ScreenshotCard::Overlay::processing);
+
+        // Back in view, it turns again.
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(!card->visibleRegion().isEmpty());
+        QTRY_VERIFY(card->isAnimating());
     }
 
     // The add card grows a little under the pointer and a little more under dragged files,
@@ -1623,15 +1739,19 @@ private slots:
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
-        f->server->setLatency(std::chrono::milliseconds(1500), sets);
+        f->server->holdReplies(QStringLiteral("GET"), sets);
         f->server->clearRequests();
         drop(grid()->addCard(), {f->pngFile(QStringLiteral("first.png"))});
-        // The set is made once the creation has read the sets; the screen comes back meanwhile.
+        // The set is made once the creation has read the sets; the screen comes back meanwhile,
+        // and its read is answered only after the set was made: the set is not in that answer.
         QTRY_COMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 1);
-        QTest::qWait(400);
         showAgain();
         QTRY_COMPARE(requestsExactly(QStringLiteral("GET"), sets).size(), 2);
+        QTRY_COMPARE(f->server->heldReplies(), 2);
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
+        f->server->releaseReplies(1);
+        QTRY_COMPARE(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshotSets")).size(), 1);
+        f->server->stopHolding();
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().size() == 1 && grid()->cards().first()->screenshot()->isCompleted(),
                                  20000);
@@ -1699,16 +1819,22 @@ private slots:
     // replaced by a list that holds only them: what was not loaded stays in the set.
     void anUnloadedSetIsNeverReordered()
     {
-        f->server->failNext(QStringLiteral("GET"),
-                            QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"), 500);
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->failNext(QStringLiteral("GET"), sets, 500);
+        // The files are given while the listing is out: once it failed, nothing more is
+        // taken until the list is known.
+        f->server->holdReplies(QStringLiteral("GET"), sets);
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QVERIFY(grid()->addCard()->isEnabled());
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png"))});
+        f->server->stopHolding();
         QTRY_VERIFY(entity->hasLoadFailed());
         QTRY_VERIFY(screen->editor()->management()->failureMessage().startsWith(
             QStringLiteral("The screenshots could not be loaded")));
 
-        drop(grid()->addCard(), {f->pngFile(QStringLiteral("a.png")), f->pngFile(QStringLiteral("b.png"))});
         QTRY_COMPARE(grid()->cards().size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(
             everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
@@ -2128,6 +2254,94 @@ private slots:
         QCOMPARE(grid()->cards().size(), 5);
         QCOMPARE(entity->screenshots.wrappedValue().size(), 5);
         QCOMPARE(f->server->verifiedCommits(), 2);
+    }
+
+    // A file refused again is told once, as it was found the last time; another file refused
+    // joins the report.
+    void aRefusedFileIsToldOncePerFile_data()
+    {
+        QTest::addColumn<QStringList>("drops"); // one file per drop
+        QTest::addColumn<QStringList>("named"); // the files the report names, a line each
+        QTest::newRow("one refused file") << QStringList{QStringLiteral("wrong.png")}
+                                          << QStringList{QStringLiteral("wrong.png")};
+        QTest::newRow("the same file twice")
+            << QStringList{QStringLiteral("wrong.png"), QStringLiteral("wrong.png")}
+            << QStringList{QStringLiteral("wrong.png")};
+        QTest::newRow("two different files")
+            << QStringList{QStringLiteral("wrong.png"), QStringLiteral("other.png")}
+            << QStringList{QStringLiteral("wrong.png"), QStringLiteral("other.png")};
+        QTest::newRow("the first again after another")
+            << QStringList{QStringLiteral("wrong.png"), QStringLiteral("other.png"), QStringLiteral("wrong.png")}
+            << QStringList{QStringLiteral("other.png"), QStringLiteral("wrong.png")};
+    }
+    void aRefusedFileIsToldOncePerFile()
+    {
+        QFETCH(QStringList, drops);
+        QFETCH(QStringList, named);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QSignalSpy reported(screen->appScreenshots().get(), &AppScreenshots::uploadReportChanged);
+        QMap<QString, QUrl> files;
+        for (const QString &name : drops)
+            if (!files.contains(name))
+                files.insert(name, f->pngFile(name, 1000, 1000));
+        QString firstLine;
+        for (const QString &name : std::as_const(drops)) {
+            const qsizetype before = reported.size();
+            drop(grid()->addCard(), {files.value(name)});
+            QTRY_VERIFY(reported.size() > before);
+            if (firstLine.isEmpty())
+                firstLine = section->failureMessage();
+        }
+        QVERIFY(firstLine.startsWith(QStringLiteral("\"%1\" is 1000 \u00d7 1000 pixels").arg(drops.first())));
+        QStringList expected;
+        for (const QString &name : std::as_const(named))
+            expected.append(QString(firstLine).replace(drops.first(), name));
+        QCOMPARE(section->failureMessage(), expected.join(u'\n'));
+        QVERIFY(grid()->cards().size() == 2);
+    }
+
+    // Files refused from the Add card scrolled into view are told beside it, and the page
+    // does not move under the pointer resting on the card.
+    void aRefusalIsToldBesideTheAddCardWithoutMovingIt()
+    {
+        open(editableApp());
+        screen->resize(900, 600);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        AddScreenshotCard *add = grid()->addCard();
+        // The cards take their places as the screen settles to its size.
+        const testing::IdleOutcome laidOut = testing::waitUntilIdle(screen.get());
+        QVERIFY2(laidOut.idle, qPrintable(laidOut.report));
+        testing::scrollIntoView(add);
+        QTRY_VERIFY(testing::reachable(add));
+        auto *bar = section->findChild<QWidget *>(QStringLiteral("failureBar"));
+        QVERIFY(bar && !bar->isVisible());
+        const QPoint rest = add->mapToGlobal(add->rect().center());
+        QCursor::setPos(rest);
+        QTRY_VERIFY(add->isHovered());
+        const testing::IdleOutcome settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        const QPoint placed = add->mapToGlobal(QPoint());
+        drop(add, {f->pngFile(QStringLiteral("wrong.png"), 1000, 1000)});
+        QTRY_VERIFY(section->failureMessage().contains(u"wrong.png"));
+        kit::layOutNow(screen.get());
+        QCOMPARE(add->mapToGlobal(QPoint()), placed);
+        QLabel *note = section->noteBesideAdd();
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), section->failureMessage());
+        const QRect shown(note->mapToGlobal(QPoint()), note->size());
+        QVERIFY(QRect(screen->mapToGlobal(QPoint()), screen->size()).intersects(shown));
+        QVERIFY(!shown.contains(rest));
+        // The report dismissed from its bar takes the note with it.
+        testing::scrollIntoView(bar);
+        QTest::mouseClick(bar->findChild<QToolButton *>(), Qt::LeftButton);
+        QTRY_VERIFY(!section->noteBesideAdd());
     }
 
     // A refused file with a long unbroken name wraps inside the name, in the section: the
