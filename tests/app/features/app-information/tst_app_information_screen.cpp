@@ -3436,6 +3436,66 @@ private slots:
         QVERIFY(essentials->appName.hasChanged());
     }
 
+    // One section timed out and another was refused in the same save: the
+    // headline says it failed, each section's line says which it was, and a
+    // Discard after it reads back only the section whose outcome is not
+    // known; the refused one holds nothing of what was sent.
+    void aDiscardAfterMixedFailuresReadsBackOnlyTheUnknownSection()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        const auto essentials = entity<AppEssentials>(*screen);
+        const auto story = entity<AppStoryDescription>(*screen);
+        QTRY_VERIFY(!story->description.wrappedValue().isEmpty());
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        append(*screen, QStringLiteral("descriptionRow"), QStringLiteral(" Widgets."));
+        QTRY_VERIFY(essentials->appName.hasChanged() && story->description.hasChanged());
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"), 409);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QTRY_VERIFY(!prompt->isSubmitting());
+        const QString told = prompt->errorText();
+        QVERIFY2(told.startsWith(QStringLiteral("Save failed")), qPrintable(told));
+        const QStringList lines = told.split(QLatin1Char('\n'));
+        const auto lineOf = [&lines](const QString &section) {
+            for (const QString &line : lines)
+                if (line.contains(section + QStringLiteral(": ")))
+                    return line;
+            return QString();
+        };
+        const QString unknownLine = lineOf(QStringLiteral("App Essentials"));
+        const QString refusedLine = lineOf(QStringLiteral("App Story & Description"));
+        QVERIFY2(unknownLine.contains(QStringLiteral("may or may not have been saved")), qPrintable(told));
+        QVERIFY2(!refusedLine.isEmpty() && !refusedLine.contains(QStringLiteral("did not answer")), qPrintable(told));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+        QPushButton *confirm = nullptr;
+        QTRY_VERIFY((confirm = screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+        QVERIFY(testing::clickWhenReachable(confirm));
+        QTRY_VERIFY_WITH_TIMEOUT(!essentials->hasUnsavedChanges() && !story->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(!prompt->isSubmitting());
+        QStringList read;
+        for (const auto &request : m_asc.server->requests())
+            read.append(request.method + u' ' + request.path);
+        QVERIFY2(std::any_of(read.cbegin(), read.cend(),
+                             [](const QString &request) { return request.contains(QStringLiteral("/v1/appInfo")); }),
+                 qPrintable(read.join(u'\n')));
+        QVERIFY2(std::none_of(read.cbegin(), read.cend(),
+                              [](const QString &request) { return request.contains(QStringLiteral("appStoreVersion")); }),
+                 qPrintable(read.join(u'\n')));
+    }
+
     // A failure's reason too long for its row opens under its headline, once:
     // what went wrong first, then why, whole, and not the cut row again.
     void aSaveFailuresDetailsOpenUnderItsHeadline()
