@@ -5,6 +5,7 @@
 #include "still_pointer_guard.h"
 #include "symbol_view.h"
 #include "tinted_button.h"
+#include "tracked_save.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -152,24 +153,37 @@ PendingChangesIndicator::PendingChangesIndicator(const QString &changedFiledsDes
 }
 
 void PendingChangesIndicator::setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled,
-                                       bool isSaving, bool isWaiting)
+                                       bool isSaving, bool isWaiting, bool isReadingBack)
 {
+    // The check before a Discard sends nothing: the changes are still
+    // pending, and the bar says what it waits for in the words the save
+    // prompt uses, not that a save runs or is waited for.
+    if (isReadingBack)
+        isSaving = isWaiting = false;
     setSaving(isSaving);
     // Held back, nothing of this section is on its way: it says so, without the pulse.
     m_title->setText(isSaving ? tr("Saving Changes...") : isWaiting ? tr("Waiting to Save") : tr("Pending Changes"));
     m_changes = changedFiledsDescription;
-    const QString detail = isSaving    ? m_savingDetail
-                           : isWaiting ? tr("Waiting for the save of other sections to end")
-                                       : changedFiledsDescription;
+    m_readingBack = isReadingBack;
+    const QString detail = isSaving        ? m_savingDetail
+                           : isReadingBack ? readingBackLine()
+                           : isWaiting     ? tr("Waiting for the save of other sections to end")
+                                           : changedFiledsDescription;
     m_detail->setText(detail);
     // A disabled button keeps its colours, dimmed, and says why in its tooltip.
-    m_save->setEnabled(!saveDisabled);
-    m_save->setTint(saveDisabled ? theme::color(ColorRole::SecondaryText) : theme::color(ColorRole::Blue));
-    m_save->setToolTip(!saveDisabled ? QString()
-                       : isWaiting   ? tr("Another save runs; this section can be saved once it ends.")
-                       : isSaving    ? tr("Your changes are being saved.")
-                                     : tr("Correct the fields marked as invalid to save your changes."));
-    if (discardDisabled && (isSaving || isWaiting)) {
+    m_save->setEnabled(!saveDisabled && !isReadingBack);
+    m_save->setTint(saveDisabled || isReadingBack ? theme::color(ColorRole::SecondaryText)
+                                                  : theme::color(ColorRole::Blue));
+    m_save->setToolTip(isReadingBack ? tr("App Store Connect is being checked; this section can be saved once that "
+                                          "ends.")
+                       : !saveDisabled ? QString()
+                       : isWaiting     ? tr("Another save runs; this section can be saved once it ends.")
+                       : isSaving      ? tr("Your changes are being saved.")
+                                       : tr("Correct the fields marked as invalid to save your changes."));
+    if (isReadingBack) {
+        m_discard->setEnabled(false);
+        m_discard->setToolTip(tr("App Store Connect is being checked before discarding."));
+    } else if (discardDisabled && (isSaving || isWaiting)) {
         holdDiscardWhileSaving(m_discard, true);
     } else {
         m_discard->setEnabled(!discardDisabled);
@@ -191,7 +205,8 @@ void PendingChangesIndicator::setSavingDetail(const QString &detail)
 {
     m_savingDetail = detail;
     updateOtherDetails();
-    m_detail->setText(m_saving ? m_savingDetail : m_changes);
+    if (!m_readingBack)
+        m_detail->setText(m_saving ? m_savingDetail : m_changes);
 }
 
 void PendingChangesIndicator::standOn(const QColor &ground)

@@ -21,8 +21,9 @@ public:
                             bool isSaving, QWidget *parent = nullptr);
 
     // `isWaiting`: held back by a save of other sections, which this one waits for.
+    // `isReadingBack`: held while App Store Connect is read before a Discard.
     void setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled, bool isSaving,
-                  bool isWaiting = false);
+                  bool isWaiting = false, bool isReadingBack = false);
     // What the bar says while saving: where the changes go. Every form
     // says it; the bar alone says only that it saves.
     void setSavingDetail(const QString &detail);
@@ -54,6 +55,7 @@ private:
     void updateOtherDetails();
 
     bool m_saving = false;
+    bool m_readingBack = false;
     QString m_savingDetail;
     QString m_changes;
     SymbolView *m_icon;

@@ -42,6 +42,18 @@ bool SaveDiscardFlow::isWaiting() const
     return isHeld() && !(m_holdSendsEntity && m_holdSendsEntity());
 }
 
+bool SaveDiscardFlow::isReadingBack() const
+{
+    const auto tracker = m_entity ? m_entity->tracker() : nullptr;
+    return tracker && kit::isReadingBack(*tracker);
+}
+
+bool SaveDiscardFlow::outcomeUnknown() const
+{
+    const auto tracker = m_entity ? m_entity->tracker() : nullptr;
+    return tracker && kit::outcomeUnknown(*tracker, QStringList{m_entity->entityId()});
+}
+
 void SaveDiscardFlow::clearSaveError()
 {
     if (!m_saveError)
@@ -155,7 +167,7 @@ bool SaveDiscardFlow::discard()
         return true;
     // The change may have arrived although its answer never came: what the
     // service holds is what discarding goes back to.
-    if (const auto tracker = m_entity->tracker(); tracker && outcomeUnknown(*tracker, QStringList{m_entity->entityId()})) {
+    if (outcomeUnknown()) {
         discardAfterReadBack(QPointer<SaveDiscardFlow>(this));
         return true;
     }

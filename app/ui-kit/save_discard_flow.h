@@ -63,6 +63,11 @@ public:
     bool isSaving() const;
     // Held back by a save of the tracker that does not send this entity.
     bool isWaiting() const;
+    // Held while App Store Connect is read before a Discard (readBackBeforeDiscard()).
+    bool isReadingBack() const;
+    // Whether the entity was last sent in a save whose outcome is not known:
+    // its Discard reads back first, and its question says so.
+    bool outcomeUnknown() const;
     const std::optional<QString> &saveError() const { return m_saveError; }
     // Whether the failed save kept as saveError() stored part of its changes.
     bool saveErrorPartlySaved() const { return m_saveErrorPartlySaved; }

@@ -140,7 +140,7 @@ void TrackedEntityFrame::refresh()
         // 0.2 s ease.
         if (pending)
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
-                            m_flow->isSaving() && !m_flow->isWaiting(), m_flow->isWaiting());
+                            m_flow->isSaving() && !m_flow->isWaiting(), m_flow->isWaiting(), m_flow->isReadingBack());
         if (motion::isRevealed(m_barHolder) != pending) {
             // A closing bar still shows its buttons, but they no longer act
             // on an entity that has nothing left to save.
@@ -256,7 +256,7 @@ void TrackedEntityFrame::askToDiscard()
     m_discardQuestion = kit::askToDiscard(
         this, m_flow->discardSubject().isEmpty() ? m_entity->entityName() : m_flow->discardSubject(),
         [flow] { return !flow || flow->discard(); },
-        m_flow->discardNote(), m_bar ? m_bar->discardButton() : nullptr);
+        m_flow->discardNote(), m_bar ? m_bar->discardButton() : nullptr, m_flow->outcomeUnknown());
 }
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)

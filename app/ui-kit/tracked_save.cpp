@@ -663,12 +663,17 @@ QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro:
                 QObject::connect(field, &vantro::TrackedBase::valueChanged, &watch,
                                  [&typed, id, field] { typed.append({id, QPointer<vantro::TrackedBase>(field)}); });
             }
+    // Only sections whose outcome is not known are read: one the service
+    // refused holds nothing of its changes, and its reading could only fail
+    // the Discard of every section for nothing.
+    const QStringList unknown = tracker->property(kUnknownOutcome).toStringList();
     // Every read-back starts before any is awaited, sharing one reading of
     // each resource: one time-out, not one per section.
     ReadBackPass pass;
     std::vector<QCoro::Task<UnansweredReadBack>> reads;
     for (const auto &entity : std::as_const(entities))
-        reads.push_back(readBackUnanswered(entity));
+        if (unknown.contains(entity->entityId()))
+            reads.push_back(readBackUnanswered(entity));
     for (auto &read : reads) {
         const UnansweredReadBack found = co_await std::move(read);
         if (found.error && !result.failure)

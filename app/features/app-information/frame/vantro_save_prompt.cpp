@@ -1020,7 +1020,7 @@ void VantroSavePrompt::askToDiscard()
         return;
     m_confirmation = kit::askToDiscard(
         this, kit::changedEntityNames(*m_tracker),
-        [this] { return discardAll(); }, {}, m_discard);
+        [this] { return discardAll(); }, {}, m_discard, kit::outcomeUnknown(*m_tracker));
 }
 
 bool VantroSavePrompt::discardAll()

@@ -3274,6 +3274,11 @@ private slots:
         QVERIFY(!prompt->discardButton()->isEnabled());
         QVERIFY(!frame->pendingChanges()->saveButton()->isEnabled());
         QVERIFY(!frame->pendingChanges()->discardButton()->isEnabled());
+        // The section's bar says the same: nothing of it is being saved or
+        // waits to be, its changes are still pending while the store is read.
+        QCOMPARE(frame->pendingChanges()->title(), QStringLiteral("Pending Changes"));
+        QCOMPARE(frame->pendingChanges()->detail(),
+                 QStringLiteral("Checking what App Store Connect holds before discarding\u2026"));
         if (typedMeanwhile)
             append(*screen, QStringLiteral("appNameRow"), QStringLiteral(" Pro"));
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
@@ -3357,6 +3362,138 @@ private slots:
         QTRY_VERIFY(prompt->saveButton()->isEnabled());
         QCOMPARE(headline->text(), QStringLiteral("Not known whether saved"));
         QVERIFY2(!prompt->errorText().contains(rule), qPrintable(prompt->errorText()));
+    }
+
+    // The Discard question tells what will happen: after a save whose
+    // outcome is not known, the changes may be stored already, so it says
+    // the store is checked first and what arrived stays, not that all of it
+    // goes for good.
+    void theDiscardQuestionSaysWhatDiscardingWillDo_data()
+    {
+        QTest::addColumn<bool>("fromSection");
+        QTest::addColumn<bool>("afterUnknownOutcome");
+        for (const bool fromSection : {false, true}) {
+            const char *way = fromSection ? "section bar" : "prompt";
+            QTest::addRow("%s, ordinary", way) << fromSection << false;
+            QTest::addRow("%s, after an unknown outcome", way) << fromSection << true;
+        }
+    }
+    void theDiscardQuestionSaysWhatDiscardingWillDo()
+    {
+        QFETCH(bool, fromSection);
+        QFETCH(bool, afterUnknownOutcome);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_COMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        kit::TrackedEntityFrame *frame = nullptr;
+        for (QWidget *up = row; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(frame && frame->pendingChanges());
+        if (afterUnknownOutcome) {
+            // The write lands, but neither its answer nor a reading of it
+            // comes back in time.
+            m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+            QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+            QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved")),
+                     qPrintable(prompt->errorText()));
+            QTRY_VERIFY(!prompt->isSubmitting());
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        }
+        QPushButton *discard = fromSection ? frame->pendingChanges()->discardButton() : prompt->discardButton();
+        QTRY_VERIFY(discard->isEnabled());
+        QVERIFY(testing::clickWhenReachable(discard));
+        QMessageBox *question = nullptr;
+        QTRY_VERIFY((question = screen->window()->findChild<QMessageBox *>(QStringLiteral("discardAllConfirmation"))));
+        QTRY_VERIFY(question->isVisible());
+        const QString text = question->text();
+        QVERIFY2(text.contains(QStringLiteral("App Essentials")), qPrintable(text));
+        if (afterUnknownOutcome) {
+            QVERIFY2(text.contains(QStringLiteral("may be saved already")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("checks what App Store Connect holds")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("what arrived there is kept")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("cannot be undone")), qPrintable(text));
+        } else {
+            QVERIFY2(text.contains(QStringLiteral("cannot be undone")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("App Store Connect")), qPrintable(text));
+        }
+        // Escape keeps the edits, whichever the wording.
+        QTest::keyClick(question, Qt::Key_Escape);
+        QTRY_VERIFY(!screen->window()->findChild<QMessageBox *>(QStringLiteral("discardAllConfirmation")));
+        QVERIFY(essentials->appName.hasChanged());
+    }
+
+    // One section timed out and another was refused in the same save: the
+    // headline says it failed, each section's line says which it was, and a
+    // Discard after it reads back only the section whose outcome is not
+    // known; the refused one holds nothing of what was sent.
+    void aDiscardAfterMixedFailuresReadsBackOnlyTheUnknownSection()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        const auto essentials = entity<AppEssentials>(*screen);
+        const auto story = entity<AppStoryDescription>(*screen);
+        QTRY_VERIFY(!story->description.wrappedValue().isEmpty());
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        append(*screen, QStringLiteral("descriptionRow"), QStringLiteral(" Widgets."));
+        QTRY_VERIFY(essentials->appName.hasChanged() && story->description.hasChanged());
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"), 409);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QTRY_VERIFY(!prompt->isSubmitting());
+        const QString told = prompt->errorText();
+        QVERIFY2(told.startsWith(QStringLiteral("Save failed")), qPrintable(told));
+        const QStringList lines = told.split(QLatin1Char('\n'));
+        const auto lineOf = [&lines](const QString &section) {
+            for (const QString &line : lines)
+                if (line.contains(section + QStringLiteral(": ")))
+                    return line;
+            return QString();
+        };
+        const QString unknownLine = lineOf(QStringLiteral("App Essentials"));
+        const QString refusedLine = lineOf(QStringLiteral("App Story & Description"));
+        QVERIFY2(unknownLine.contains(QStringLiteral("may or may not have been saved")), qPrintable(told));
+        QVERIFY2(!refusedLine.isEmpty() && !refusedLine.contains(QStringLiteral("did not answer")), qPrintable(told));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+        QPushButton *confirm = nullptr;
+        QTRY_VERIFY((confirm = screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+        QVERIFY(testing::clickWhenReachable(confirm));
+        QTRY_VERIFY_WITH_TIMEOUT(!essentials->hasUnsavedChanges() && !story->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY(!prompt->isSubmitting());
+        QStringList read;
+        for (const auto &request : m_asc.server->requests())
+            read.append(request.method + u' ' + request.path);
+        QVERIFY2(std::any_of(read.cbegin(), read.cend(),
+                             [](const QString &request) { return request.contains(QStringLiteral("/v1/appInfo")); }),
+                 qPrintable(read.join(u'\n')));
+        QVERIFY2(std::none_of(read.cbegin(), read.cend(),
+                              [](const QString &request) { return request.contains(QStringLiteral("appStoreVersion")); }),
+                 qPrintable(read.join(u'\n')));
     }
 
     // A failure's reason too long for its row opens under its headline, once:
