@@ -194,6 +194,10 @@ void ScreenshotManagementSection::showFailure(const QString &message)
 
 void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)
 {
+    // A load that failed stays told with its Retry: each file it stopped says so on its own
+    // card, and the batch's report comes once the list is known again.
+    if (m_entity->loadFailure())
+        return;
     if (m_entity->uploadReports().contains(type)) {
         showReport(type);
     } else if (m_shownBatch == type) {

@@ -481,6 +481,9 @@ private slots:
         QVERIFY(card->retryButton()->isVisible());
         QVERIFY(f->requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).isEmpty());
         QCOMPARE(f->requestsTo(QStringLiteral("GET"), localizations).size(), 2);
+        // The file's own failure does not take the place of the load's, nor its Retry.
+        QVERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QVERIFY(section->findChild<QPushButton *>(QStringLiteral("retryLoad"))->isVisible());
     }
 
     // A load that failed is retried from where the failure is told.
