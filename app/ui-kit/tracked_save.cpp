@@ -411,6 +411,9 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
     if (!ended) {
         QCoro::Task<SaveOutcome> save = saveWithin(tracker, *submission, std::move(parts.entityIds));
         ended = co_await std::move(save);
+        // What `first` sent is stored although a section after it failed.
+        if (firstWent && ended->isFailure())
+            ended->partlySaved = true;
     }
     // Also beside a later failure: the part of the save that went through
     // is told with what it could keep only in part.

@@ -262,7 +262,8 @@ void UnsavedChangesGuard::showRefusal(const SaveOutcome &outcome, bool byItself)
     QMessageBox *box = makeQuestion(QMessageBox::Warning, tr("Could Not Save"),
                                     outcome.kind == SaveOutcome::Kind::refused
                                         ? tr("Your changes were not saved, so you are still here.")
-                                        : tr("Your changes could not be saved, so you are still here."));
+                                        : saveFailureHeadline(outcome.partlySaved) + u' ' +
+                                              tr("You are still here."));
     box->setObjectName(QStringLiteral("unsavedChangesFailure"));
     box->setInformativeText(outcome.details());
     box->addButton(QMessageBox::Ok);

@@ -1221,6 +1221,55 @@ private slots:
             QVERIFY2(!text.contains(u"this screen"), qPrintable(lines.join(u'|')));
     }
 
+    // A save on the way out that fails keeps the user on the page, and its
+    // notice never tells a save that stored part of the changes as one that
+    // stored none: the languages go first, so a name refused after them
+    // leaves them stored.
+    void aFailedSaveOnTheWayOutTellsWhatWasStored_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("headline");
+        QTest::newRow("nothing stored") << QStringLiteral("POST") << QStringLiteral("/v1/appStoreVersionLocalizations")
+                                        << QStringLiteral("Your changes could not be saved.");
+        QTest::newRow("part stored") << QStringLiteral("PATCH") << QStringLiteral("/v1/appInfoLocalizations")
+                                     << QStringLiteral("Some of your changes could not be saved.");
+    }
+
+    void aFailedSaveOnTheWayOutTellsWhatWasStored()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, refused);
+        QFETCH(QString, headline);
+        auto *button = infoScreen()->findChild<LanguageSwitcherButton *>();
+        QVERIFY(button);
+        const std::shared_ptr<AppLanguages> languages = button->appLanguages();
+        const auto cleanUp = qScopeGuard([&] {
+            if (languages->hasUnsavedChanges())
+                languages->discardChanges();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        LanguageSwitcherSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = button->sheet()) && sheet->isVisible());
+        QVERIFY(!sheet->availableCards().isEmpty());
+        QTest::mouseClick(sheet->availableCards().first(), Qt::LeftButton);
+        QTRY_VERIFY(button->showsUnsavedChanges());
+        QTest::mouseClick(sheet->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTRY_VERIFY(!button->sheet());
+        // The typed name is still pending beside the added language.
+        QVERIFY(infoScreen()->submissionManager()->hasUnsavedChanges());
+
+        m_shell.server->failNextUnder(method, refused, 409);
+        take(Way::sidebar);
+        answer(QStringLiteral("unsavedChangesQuestion"), QStringLiteral("unsavedChangesSave"));
+        QMessageBox *failure = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = openBox(QStringLiteral("unsavedChangesFailure"))) != nullptr, 10000);
+        QVERIFY2(failure->text().startsWith(headline), qPrintable(failure->text()));
+        QTest::mouseClick(failure->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!openBox(QStringLiteral("unsavedChangesFailure")));
+        QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
+    }
+
     // Text typed over the release date that reads as no date is pending
     // work like a typed name: closing the window asks, Save cannot run
     // while the text is not a date, Discard takes the text back and Stay

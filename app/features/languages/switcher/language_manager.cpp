@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
@@ -252,11 +253,7 @@ LanguageRow::LanguageRow(AppLanguage language, std::shared_ptr<AppLanguages> app
     row->setContentsMargins(16 + kGrowMargin, 12, 16 + kGrowMargin, 12);
     row->setSpacing(16);
     row->addWidget(m_select);
-    connect(m_select, &QToolButton::clicked, this, [this] {
-        // A language on its way out cannot be the one being edited.
-        if (!m_markedForRemoval)
-            switchStoreLanguage(window(), m_appLanguages, m_language.locale);
-    });
+    connect(m_select, &QToolButton::clicked, this, &LanguageRow::choose);
 
     QLabel *icon = circleIcon(QStringLiteral("globe"), role(ColorRole::Blue), role(ColorRole::Blue, 0.2), 16, 40);
     if (m_pendingAddition || m_markedForRemoval) {
@@ -385,6 +382,30 @@ void LanguageRow::leaveEvent(QEvent *event)
 {
     emit hoverChanged(m_language.locale, false);
     QFrame::leaveEvent(event);
+}
+
+void LanguageRow::choose()
+{
+    // A language on its way out cannot be the one being edited.
+    if (!m_markedForRemoval)
+        switchStoreLanguage(window(), m_appLanguages, m_language.locale);
+}
+
+void LanguageRow::mousePressEvent(QMouseEvent *event)
+{
+    // The row's buttons take their own presses; one on its body picks the
+    // language, as its radio does.
+    m_pressedOnBody = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void LanguageRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool picked = std::exchange(m_pressedOnBody, false) && event->button() == Qt::LeftButton &&
+                        rect().contains(event->position().toPoint());
+    event->accept();
+    if (picked)
+        choose();
 }
 
 void LanguageRow::confirmRemoval()

@@ -81,6 +81,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 public:
     // Room beside the painted row for it to grow into under the pointer.
@@ -88,6 +90,8 @@ public:
 
 private:
     void restyle();
+    // Makes this the language the editors show, from the radio or the row.
+    void choose();
     void confirmRemoval();
     void confirmPrimary();
 
@@ -97,6 +101,7 @@ private:
     bool m_hovered;
     bool m_markedForRemoval;
     bool m_pendingAddition;
+    bool m_pressedOnBody = false;
     QStringList m_tags;
     QString m_badgeSymbol;
     QColor m_background;

@@ -273,6 +273,40 @@ private slots:
         QCOMPARE(languages->currentLanguage().locale, expectedCurrent);
     }
 
+    // One row, one click rule at every size of the sheet: a click on the
+    // row's body picks its language as a click on its radio does.
+    void aClickOnARowPicksItsLanguage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("onBody");
+        for (const auto &[layout, size] : {std::pair{"wide", QSize(600, 650)}, std::pair{"narrow", QSize(420, 440)}})
+            for (const bool onBody : {true, false})
+                QTest::addRow("%s, %s", layout, onBody ? "row body" : "radio") << size << onBody;
+    }
+
+    void aClickOnARowPicksItsLanguage()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, onBody);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("fr-FR")});
+        LanguageManagerSheet sheet(languages);
+        sheet.resize(size);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        LanguageRow *row = rowOf(sheet, QStringLiteral("fr-FR"));
+        QVERIFY(row);
+        QLabel *name = nullptr;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            if (label->text() == localeDisplayName(QStringLiteral("fr-FR")))
+                name = label;
+        QVERIFY(name);
+        QWidget *target = onBody ? static_cast<QWidget *>(name) : row->selectionButton();
+        testing::scrollIntoView(target);
+        QVERIFY(testing::clickWhenReachable(target));
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        QTRY_VERIFY(rowOf(sheet, QStringLiteral("fr-FR")) && rowOf(sheet, QStringLiteral("fr-FR"))->isSelected());
+    }
+
     void singleLanguageOffersNoRemoval()
     {
         const auto languages = languagesOf({QStringLiteral("de-DE")}, QStringLiteral("en-US"));
