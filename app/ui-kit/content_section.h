@@ -5,6 +5,8 @@
 
 namespace tessaro::kit {
 
+class DetailedSectionHeader;
+
 // The section frame of the editors: a detailed header above the content, both
 // inset 24 from the sides, 20 apart. No card, background or border.
 class ContentSection : public QWidget {
@@ -15,8 +17,10 @@ public:
                    QWidget *content, QWidget *parent = nullptr);
 
     QWidget *content() const { return m_content; }
+    DetailedSectionHeader *header() const { return m_header; }
 
 private:
+    DetailedSectionHeader *m_header;
     QWidget *m_content;
 };
 

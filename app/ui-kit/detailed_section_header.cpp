@@ -12,11 +12,12 @@ namespace tessaro::kit {
 DetailedSectionHeader::DetailedSectionHeader(const QString &title, const QString &subtitle, const QString &icon,
                                              const QColor &iconColor, QWidget *parent)
     : QWidget(parent)
+    , m_row(new QHBoxLayout)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 0, 24, 0);
     outer->setSpacing(8);
-    auto *row = new QHBoxLayout;
+    QHBoxLayout *row = m_row;
     row->setSpacing(12);
     row->addWidget(new SymbolView(icon, iconColor, 18, 24, true, this), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
@@ -29,6 +30,12 @@ DetailedSectionHeader::DetailedSectionHeader(const QString &title, const QString
     texts->addWidget(subtitleLabel);
     row->addLayout(texts, 1);
     outer->addLayout(row);
+}
+
+void DetailedSectionHeader::addAccessory(QWidget *accessory)
+{
+    if (accessory)
+        m_row->addWidget(accessory, 0, Qt::AlignVCenter);
 }
 
 } // namespace tessaro::kit

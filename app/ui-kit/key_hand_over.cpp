@@ -11,13 +11,27 @@
 
 namespace tessaro::kit {
 
+namespace {
+KeyHandOver::Clock &clockForNew()
+{
+    static KeyHandOver::Clock clock;
+    return clock;
+}
+} // namespace
+
 KeyHandOver::KeyHandOver(QWidget *window)
     : QObject(window)
     , m_window(window)
     , m_timer(new QTimer(this))
+    , m_now(clockForNew() ? clockForNew() : [] { return std::chrono::steady_clock::now(); })
 {
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &KeyHandOver::stop);
+    connect(m_timer, &QTimer::timeout, this, &KeyHandOver::timedOut);
+}
+
+void KeyHandOver::setClockForNew(Clock now)
+{
+    clockForNew() = std::move(now);
 }
 
 void KeyHandOver::start(std::chrono::milliseconds duration, QWidget *typedInto)
@@ -29,7 +43,7 @@ void KeyHandOver::start(std::chrono::milliseconds duration, QWidget *typedInto)
     m_duration = duration;
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
-    m_timer->start(duration);
+    holdUntil(m_now() + duration);
 }
 
 void KeyHandOver::swallow(std::chrono::milliseconds duration)
@@ -40,7 +54,7 @@ void KeyHandOver::swallow(std::chrono::milliseconds duration)
     m_swallowSince = m_now();
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
-    m_timer->start(duration);
+    holdUntil(m_swallowSince + duration);
 }
 
 void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
@@ -86,14 +100,28 @@ void KeyHandOver::openOver(QDialog *window, const QWidget *over)
 
 bool KeyHandOver::isActive() const
 {
-    return m_timer->isActive();
+    return m_timer->isActive() && m_now() < m_until;
 }
 
 void KeyHandOver::holdOn()
 {
-    using std::chrono::milliseconds;
-    const auto sinceActive = std::chrono::duration_cast<milliseconds>(m_now() - m_activeSince);
-    m_timer->start(std::max(m_duration, heldFromAppearance - sinceActive));
+    holdUntil(std::max(m_now() + m_duration, m_activeSince + heldFromAppearance));
+}
+
+void KeyHandOver::holdUntil(std::chrono::steady_clock::time_point until)
+{
+    m_until = until;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - m_now());
+    m_timer->start(std::max(left, std::chrono::milliseconds(0)));
+}
+
+void KeyHandOver::timedOut()
+{
+    // The timer only wakes to look: the clock says whether the moment is over.
+    if (m_now() < m_until)
+        holdUntil(m_until);
+    else
+        stop();
 }
 
 void KeyHandOver::stop()

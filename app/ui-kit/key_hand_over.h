@@ -36,8 +36,13 @@ public:
     static constexpr std::chrono::milliseconds swallowCap{2000};
     static constexpr std::chrono::milliseconds heldFromAppearance{1500};
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    // What the cap above is counted with (steady_clock by default).
+    // What the moment and the cap above are counted with (steady_clock by
+    // default): the moment ends when this clock says so, whenever the timer
+    // that looks at it wakes.
     void setClock(Clock now) { m_now = std::move(now); }
+    // The clock hand-overs made from now on count with (steady_clock when
+    // empty): for a window that makes its own hand-over as it opens.
+    static void setClockForNew(Clock now);
 
     // For `window` about to open by itself over `over`'s window: what has the
     // focus there now (else that window) keeps what is typed in the window's
@@ -57,13 +62,16 @@ private:
     // Holds the moment open for its duration from now, and at least until
     // `heldFromAppearance` has passed since the window became active.
     void holdOn();
+    void holdUntil(std::chrono::steady_clock::time_point until);
+    void timedOut();
 
     QWidget *m_window;
     QTimer *m_timer;
     std::chrono::milliseconds m_duration{0};
     QPointer<QWidget> m_typedInto;
     bool m_swallowing = false;
-    Clock m_now = [] { return std::chrono::steady_clock::now(); };
+    Clock m_now;
+    std::chrono::steady_clock::time_point m_until;
     std::chrono::steady_clock::time_point m_swallowSince;
     std::chrono::steady_clock::time_point m_activeSince;
 };

@@ -346,6 +346,19 @@ void TrackedEntityFrame::showSaveError(const QString &message)
         for (UnsavedChangesGuard *other : UnsavedChangesGuard::within(shown))
             if (other != own)
                 other->otherSaveFailed();
+    showErrorAlert(QStringLiteral("saveErrorAlert"), tr("Save Error"),
+                   saveFailureHeadline(m_flow->saveErrorPartlySaved()), message);
+}
+
+void TrackedEntityFrame::showDiscardError(const QString &message)
+{
+    showErrorAlert(QStringLiteral("discardErrorAlert"), tr("Could Not Discard"),
+                   tr("Your changes were not discarded."), message);
+}
+
+void TrackedEntityFrame::showErrorAlert(const QString &name, const QString &title, const QString &headline,
+                                        const QString &message)
+{
     // Window-modal and opened, not exec()'d: the event loop (and any other
     // save) runs on while the alert waits for "OK".
     // The text says it again in words: some platforms show no window title
@@ -357,9 +370,8 @@ void TrackedEntityFrame::showSaveError(const QString &message)
         over = over->window()->parentWidget();
     if (!over)
         over = QApplication::activeWindow();
-    const QString told = saveFailureHeadline(m_flow->saveErrorPartlySaved());
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Save Error"), told, QMessageBox::Ok, over);
-    alert->setObjectName(QStringLiteral("saveErrorAlert"));
+    auto *alert = new QMessageBox(QMessageBox::Warning, title, headline, QMessageBox::Ok, over);
+    alert->setObjectName(name);
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(message);
     // An error text from a server is shown as it is: never as rich text with links.
@@ -373,33 +385,9 @@ void TrackedEntityFrame::showSaveError(const QString &message)
     MessageBoxTitles::install(QCoreApplication::instance());
     connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
     m_alert = alert;
-    // It opens when a save ends, while the user may be typing on: keys typed
-    // in its first moment stay in the field rather than press "OK" unread.
-    KeyHandOver::openOver(alert, over);
-}
-
-void TrackedEntityFrame::showDiscardError(const QString &message)
-{
-    QWidget *over = this;
-    while (over && !over->window()->isVisible())
-        over = over->window()->parentWidget();
-    if (!over)
-        over = QApplication::activeWindow();
-    auto *alert = new QMessageBox(QMessageBox::Warning, tr("Could Not Discard"),
-                                  tr("Your changes were not discarded."), QMessageBox::Ok, over);
-    alert->setObjectName(QStringLiteral("discardErrorAlert"));
-    alert->setTextFormat(Qt::PlainText);
-    alert->setInformativeText(message);
-    if (auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        info->setTextFormat(Qt::PlainText);
-        info->setOpenExternalLinks(false);
-    }
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    MessageBoxTitles::install(QCoreApplication::instance());
-    connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
-    m_alert = alert;
-    // It opens when the read-back ends, while the user may be typing on.
+    // It opens when a save or a read-back ends, while the user may be typing
+    // on: keys typed in its first moment stay in the field rather than press
+    // "OK" unread.
     KeyHandOver::openOver(alert, over);
 }
 

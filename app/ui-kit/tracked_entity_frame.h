@@ -74,6 +74,8 @@ private:
     void holdPageStill();
     void showSaveError(const QString &message);
     void showDiscardError(const QString &message);
+    void showErrorAlert(const QString &name, const QString &title, const QString &headline,
+                        const QString &message);
     void askToDiscard();
     // Lays out every level from this frame up to the page holding it at once.
     void settleAround();

@@ -92,21 +92,28 @@ private slots:
     // Every question that can destroy looks alike wherever it is asked: the
     // warning sign, the destructive answer in red (also under a window with
     // a style sheet of its own), and the default frame on the answer Enter
-    // gives, whichever button has the focus.
+    // gives, whichever button has the focus, and again on Cancel once the
+    // focus has left the destructive answer.
     void aDestructiveQuestionLooksTheSameEverywhere_data()
     {
         QTest::addColumn<QString>("styleSheet");
         QTest::addColumn<int>("answerKey");
-        QTest::newRow("plain window") << QString() << int(Qt::Key_Escape);
-        QTest::newRow("styled window") << QStringLiteral("#styledHost { background: white; }") << int(Qt::Key_Escape);
-        QTest::newRow("plain window, Enter") << QString() << int(Qt::Key_Return);
+        QTest::addColumn<bool>("backOnCancel"); // Tab leaves Clear before the answer
+        QTest::newRow("plain window") << QString() << int(Qt::Key_Escape) << false;
+        QTest::newRow("styled window") << QStringLiteral("#styledHost { background: white; }") << int(Qt::Key_Escape)
+                                       << false;
+        QTest::newRow("plain window, Enter") << QString() << int(Qt::Key_Return) << false;
         QTest::newRow("styled window, Enter") << QStringLiteral("#styledHost { background: white; }")
-                                              << int(Qt::Key_Return);
+                                              << int(Qt::Key_Return) << false;
+        QTest::newRow("plain window, back on Cancel, Enter") << QString() << int(Qt::Key_Return) << true;
+        QTest::newRow("styled window, back on Cancel, Enter")
+            << QStringLiteral("#styledHost { background: white; }") << int(Qt::Key_Return) << true;
     }
     void aDestructiveQuestionLooksTheSameEverywhere()
     {
         QFETCH(QString, styleSheet);
         QFETCH(int, answerKey);
+        QFETCH(bool, backOnCancel);
         FocusRings::install();
         QWidget window;
         window.setObjectName(QStringLiteral("styledHost"));
@@ -145,9 +152,18 @@ private slots:
             return plain;
         };
         QTRY_COMPARE(cancel->grab().toImage(), asPlainButton());
+        if (backOnCancel) {
+            for (int i = 0; i < 4 && QApplication::focusWidget() != cancel; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), cancel);
+            // Off the destructive answer, Cancel wears the default's frame again.
+            QVERIFY(cancel->isDefault());
+            QVERIFY(!clear->isDefault());
+            QTRY_VERIFY(cancel->grab().toImage() != asPlainButton());
+        }
         QSignalSpy cancelled(cancel, &QPushButton::clicked);
         QSignalSpy cleared(clear, &QPushButton::clicked);
-        QTest::keyClick(clear, Qt::Key(answerKey));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(answerKey));
         QTRY_VERIFY(!guard);
         QCOMPARE(cancelled.size(), 1);
         QCOMPARE(cleared.size(), 0);

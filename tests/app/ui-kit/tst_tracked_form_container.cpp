@@ -33,12 +33,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <array>
+#include <chrono>
+#include <memory>
 
 using namespace tessaro;
 using namespace tessaro::kit;
@@ -316,22 +319,26 @@ private slots:
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         entity.failure = QStringLiteral("The server refused the change.");
+
+        // The alert's moment is counted on a clock the test moves, so the
+        // pauses are exact however busy the machine is.
+        const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        kit::KeyHandOver::setClockForNew([now] { return *now; });
+        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
         emit entity.release();
 
         QTRY_VERIFY(alertOf(form) && alertOf(form)->isVisible());
         const QPointer<QMessageBox> alert = alertOf(form);
         QVERIFY(QTest::qWaitForWindowActive(alert));
-        QElapsedTimer since;
-        since.start();
+        const kit::KeyHandOver *handOver = alert->findChild<kit::KeyHandOver *>();
+        QVERIFY(handOver);
         QString typed;
         if (typedBefore > 0) {
-            QTest::qWait(typedBefore);
+            *now += std::chrono::milliseconds(typedBefore);
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
             typed += QStringLiteral("ab");
         }
-        QTest::qWait(pause);
-        if (since.elapsed() >= kit::KeyHandOver::heldFromAppearance.count() - 100)
-            QSKIP("The machine was too busy to type within the alert's first moment");
+        *now += std::chrono::milliseconds(pause);
         QWidget *typedAt = QApplication::focusWidget();
         QVERIFY(typedAt && typedAt->window() == alert);
         QTest::keyClick(typedAt, Qt::Key_Space);
@@ -339,11 +346,11 @@ private slots:
         QVERIFY2(alert && alert->isVisible(), "a key typed for the field answered the alert");
         QCOMPARE(field->text(), typed);
         // Once the moment is over, the alert's keys are its own.
-        const kit::KeyHandOver *handOver = alert->findChild<kit::KeyHandOver *>();
-        QVERIFY(handOver);
+        *now += kit::KeyHandOver::heldFromAppearance;
         QTRY_VERIFY(!handOver->isActive());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QTRY_VERIFY(!alert);
+        QCOMPARE(field->text(), typed);
     }
 
     // Save chosen in the leave question and failing: the failure is told

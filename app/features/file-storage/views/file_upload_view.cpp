@@ -3,7 +3,6 @@
 #include "confirmation_question.h"
 #include "console.h"
 #include "default_r2_storage_service.h"
-#include "detailed_section_header.h"
 #include "error_banner.h"
 #include "file_list_section.h"
 #include "file_upload_section_manager.h"
@@ -273,15 +272,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     // Stop goes in the card's header, beside the line that says whether
     // anything runs: a line of its own would stand empty under "No uploads
     // running", and the header is as tall with it as without it.
-    QBoxLayout *headerRow = nullptr;
-    if (auto *header = m_progressCard->findChild<kit::DetailedSectionHeader *>(); header && header->layout()) {
-        if (QLayoutItem *first = header->layout()->itemAt(0))
-            headerRow = qobject_cast<QBoxLayout *>(first->layout());
-    }
-    if (headerRow)
-        headerRow->addWidget(m_stopUploads, 0, Qt::AlignVCenter);
-    else
-        progressColumn->insertWidget(0, m_stopUploads, 0, Qt::AlignRight);
+    addSectionCardAccessory(m_progressCard, m_stopUploads);
 
     m_fileList = new FileListSection(*m_fileManager, m_network);
     m_filesCard = makeSectionCard(tr("Files & Folders"), QString(), QStringLiteral("list.bullet"),

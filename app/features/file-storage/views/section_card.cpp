@@ -1,5 +1,6 @@
 #include "section_card.h"
 
+#include "detailed_section_header.h"
 #include "modern_section.h"
 #include "panel_widget.h"
 
@@ -18,6 +19,12 @@ kit::PanelWidget *makeSectionCard(const QString &title, const QString &subtitle,
     layout->setContentsMargins(0, 20, 0, 24);
     layout->addWidget(new kit::ModernSection(title, subtitle, icon, iconColor, content, card));
     return card;
+}
+
+void addSectionCardAccessory(QWidget *card, QWidget *accessory)
+{
+    if (auto *section = card->findChild<kit::ModernSection *>(QString(), Qt::FindDirectChildrenOnly))
+        section->header()->addAccessory(accessory);
 }
 
 QLabel *sectionSubtitle(QWidget *card)

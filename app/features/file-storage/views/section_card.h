@@ -16,6 +16,8 @@ class PanelWidget;
 // title and subtitle over the content) on a card.
 kit::PanelWidget *makeSectionCard(const QString &title, const QString &subtitle, const QString &icon,
                                   const QColor &iconColor, QWidget *content, QWidget *parent = nullptr);
+// Puts `accessory` at the end of the header of a card made by makeSectionCard.
+void addSectionCardAccessory(QWidget *card, QWidget *accessory);
 // The subtitle label of a card made by makeSectionCard.
 QLabel *sectionSubtitle(QWidget *card);
 

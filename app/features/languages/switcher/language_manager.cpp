@@ -452,12 +452,17 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     keepClearOfChangeMark(closeHolder);
     // A save of the languages can take minutes: the line under the title
     // says which one is being sent, in the room it always has, so nothing
-    // below it moves.
+    // below it moves. A long language name is cut to that room rather than
+    // widen the sheet, and the room never shrinks to a shorter step.
     if (auto *subtitle = findChild<QLabel *>(QStringLiteral("sheetSubtitle"))) {
         const QString resting = subtitle->text();
+        subtitle->setMinimumWidth(subtitle->sizeHint().width());
         const auto tell = [this, subtitle, resting] {
             const QString step = m_appLanguages->sendingStep();
-            subtitle->setText(step.isEmpty() ? resting : step);
+            subtitle->setText(step.isEmpty()
+                                  ? resting
+                                  : subtitle->fontMetrics().elidedText(step, Qt::ElideRight, subtitle->width()));
+            subtitle->setToolTip(step);
         };
         connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, subtitle, tell);
         tell();

@@ -515,8 +515,12 @@ QWidget *VersionReleaseView::chosenTypeControl() const
 bool VersionReleaseView::eventFilter(QObject *watched, QEvent *event)
 {
     // Sent before the hidden date would hand the focus on.
-    if (watched == m_datePicker && event->type() == QEvent::Hide)
+    // Gone, the row hands no focus on: a type it named may be chosen no more.
+    if (watched == m_datePicker && event->type() == QEvent::Hide) {
         keepFocusOffTheDate();
+        if (!m_dateShown)
+            m_datePicker->dateEdit()->setFocusProxy(nullptr);
+    }
     // The grid learns its width only once the form around it is laid out.
     if (watched == m_buildGrid && event->type() == QEvent::Resize)
         layOutBuilds();
@@ -565,12 +569,14 @@ void VersionReleaseView::refreshDateRow()
             motion::popIn(m_datePicker, 0.95);
         } else {
             keepFocusOffTheDate();
-            // While it fades out, focus given back to the date (a discard
-            // answered from a question) goes to the type now chosen instead.
-            m_datePicker->dateEdit()->setFocusProxy(chosenTypeControl());
             motion::popOut(m_datePicker, 0.95);
         }
     }
+    // While it fades out, focus given back to the date (a discard answered
+    // from a question) goes to the type chosen now, however often the type
+    // changed since the row began to leave.
+    if (!scheduled && !m_datePicker->isHidden())
+        m_datePicker->dateEdit()->setFocusProxy(chosenTypeControl());
 }
 
 QString VersionReleaseView::dateWarning() const

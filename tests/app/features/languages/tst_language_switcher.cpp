@@ -3539,13 +3539,22 @@ private slots:
         fixture.stop();
     }
 
-    // A save of two additions whose second is refused stored the first: the
-    // alert says which was added and which was not, never that nothing was
-    // saved, and the manager lists the added one as the version's own.
     // A save of the languages against a slow service says in the manager
-    // which language it is sending and how far it has come.
+    // which language it is sending and how far it has come, in the room the
+    // line under the title has: the longest name there is widens nothing.
+    void theManagerSaysWhichLanguageItSends_data()
+    {
+        QTest::addColumn<QString>("firstAdded");
+        QTest::newRow("a short name") << QStringLiteral("fr-FR");
+        QString longest;
+        for (const QString &locale : allStoreLocales())
+            if (localeDisplayName(locale).size() > localeDisplayName(longest).size() && locale != u"it")
+                longest = locale;
+        QTest::newRow("the longest name") << longest;
+    }
     void theManagerSaysWhichLanguageItSends()
     {
+        QFETCH(QString, firstAdded);
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -3559,22 +3568,33 @@ private slots:
         manager->setAttribute(Qt::WA_DeleteOnClose);
         manager->open();
         QTRY_VERIFY(manager->isVisible());
-        addInManager(manager, languages, QStringLiteral("fr-FR"));
+        addInManager(manager, languages, firstAdded);
         addInManager(manager, languages, QStringLiteral("it"));
         auto *subtitle = manager->findChild<QLabel *>(QStringLiteral("sheetSubtitle"));
         QVERIFY(subtitle);
         const QString resting = subtitle->text();
         const QRect listPlace = manager->rows().first()->geometry();
+        const QSize leastSize = manager->minimumSizeHint();
+        // The step as told: whole, or cut with an ellipsis to the line's room.
+        const auto tells = [subtitle](const QString &step) {
+            const QString shown = subtitle->text();
+            return subtitle->fontMetrics().horizontalAdvance(shown) <= subtitle->width() &&
+                   (shown == step || (shown.endsWith(QChar(0x2026)) && shown.size() > 1 &&
+                                      step.startsWith(shown.chopped(1))));
+        };
         fixture.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/appStoreVersionLocalizations"));
         kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
-        const QString first = QStringLiteral("Adding %1… 1 of 2").arg(localeDisplayName(QStringLiteral("fr-FR")));
+        const QString first = QStringLiteral("Adding %1… 1 of 2").arg(localeDisplayName(firstAdded));
         const QString second = QStringLiteral("Adding %1… 2 of 2").arg(localeDisplayName(QStringLiteral("it")));
-        QTRY_COMPARE(subtitle->text(), first);
-        // Told in the room the line always has: the rows stay where they were.
+        QTRY_VERIFY2(tells(first), qPrintable(subtitle->text()));
+        // Told in the room the line always has: the rows stay where they were,
+        // and the sheet can be made no less narrow for it.
         QCOMPARE(manager->rows().first()->geometry(), listPlace);
+        QCOMPARE(manager->minimumSizeHint(), leastSize);
         QTRY_COMPARE_WITH_TIMEOUT(subtitle->text(), second, 10000);
+        QCOMPARE(manager->minimumSizeHint(), leastSize);
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QCOMPARE(subtitle->text(), resting);
         QVERIFY(!languages->hasUnsavedChanges());
@@ -3582,6 +3602,9 @@ private slots:
         fixture.stop();
     }
 
+    // A save of two additions whose second is refused stored the first: the
+    // alert says which was added and which was not, never that nothing was
+    // saved, and the manager lists the added one as the version's own.
     void aSaveThatStoppedPartWaySaysWhatItSaved()
     {
         fixtures::AppInformationFixture fixture;

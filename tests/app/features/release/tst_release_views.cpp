@@ -1011,6 +1011,42 @@ private slots:
                                 .arg(shown.top()).arg(shown.bottom()).arg(page.viewport()->height())));
     }
 
+    // Focus handed back to the date while its row fades out (a discard
+    // putting it back) lands on the release type chosen last, however often
+    // the type changed since; once the row has gone, the date hands none on.
+    void focusGivenToAFadingDateGoesToTheTypeChosenLast_data()
+    {
+        QTest::addColumn<QList<int>>("chosen"); // rows clicked after Scheduled
+        QTest::newRow("one change") << QList<int>{0};
+        QTest::newRow("changed again while it fades") << QList<int>{0, 1};
+        QTest::newRow("changed back and on") << QList<int>{1, 0};
+    }
+    void focusGivenToAFadingDateGoesToTheTypeChosenLast()
+    {
+        QFETCH(QList<int>, chosen);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *view = new VersionReleaseView(&entity, true);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, view);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        QTest::mouseClick(rows[2], Qt::LeftButton, {}, QPoint(30, 10));
+        QTRY_VERIFY(view->datePicker()->isVisible());
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        for (const int row : chosen)
+            QTest::mouseClick(rows[row], Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(entity.releaseType.wrappedValue(), rows[chosen.last()]->releaseType());
+        QDateTimeEdit *edit = view->datePicker()->dateEdit();
+        QVERIFY2(!view->datePicker()->isHidden(), "the date row was gone before the focus came back to it");
+        edit->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rows[chosen.last()]));
+        QTRY_VERIFY(view->datePicker()->isHidden());
+        QCOMPARE(edit->focusProxy(), nullptr);
+    }
+
     void readOnlyDisablesEveryControl()
     {
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
