@@ -181,13 +181,6 @@ void TrackedEntityFrame::setBarRoomLent(bool lent)
     m_barHolder->setSizePolicy(policy);
 }
 
-int TrackedEntityFrame::keptBarRoom() const
-{
-    if (!m_barHolder || !m_layout.keepBarRoom)
-        return 0;
-    return std::max(m_barHolder->minimumHeight(), m_barHolder->sizeHint().height());
-}
-
 bool TrackedEntityFrame::isBarShown() const
 {
     return m_barHolder && (!m_barHolder->isHidden() || motion::isRevealed(m_barHolder));

@@ -42,9 +42,6 @@ public:
     // shows where the bar would come, so the bar coming back there covers
     // and moves nothing. A bar that shows takes its room whether lent or not.
     void setBarRoomLent(bool lent);
-    bool isBarRoomLent() const { return m_barRoomLent; }
-    // The room the hidden bar keeps: what it gives back while lent.
-    int keptBarRoom() const;
     // The bar shows, or is on its way in or out.
     bool isBarShown() const;
 

@@ -390,8 +390,7 @@ private slots:
         QTRY_VERIFY(!view.welcomeCard()->graphicsEffect());
     }
 
-    // Enter in the question before a clear answers with Cancel, even with the
-    // focus moved onto Clear: only a deliberate press clears the conversation.
+    // Clear with nothing to clear reads as unavailable, by the kit's one rule.
     void anUnavailableClearReadsAsUnavailable()
     {
         LLMChatView view;
@@ -408,6 +407,8 @@ private slots:
                  qPrintable(QStringLiteral("label on fill %1 off, %2 on").arg(unavailable).arg(available)));
     }
 
+    // Enter in the question before a clear answers with Cancel, even with the
+    // focus moved onto Clear: only a deliberate press clears the conversation.
     void enterInTheClearQuestionClearsNothing_data()
     {
         QTest::addColumn<Qt::Key>("key");

@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QKeySequence>
 #include <QPainter>
+#include <utility>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTextLayout>
@@ -162,6 +163,9 @@ ScreenshotCard::~ScreenshotCard()
     if (m_hover)
         m_hover->hoverTween()->disconnect(this);
     m_screenshot->disconnect(this);
+    // The spinner asks this card for its area from its watch on every ancestor, which
+    // would outlive this part of the card.
+    delete std::exchange(m_spin, nullptr);
 }
 
 QRect ScreenshotCard::spinnerArea() const
@@ -353,7 +357,8 @@ void ScreenshotCard::refresh()
     const Overlay shown = overlay();
     followOverlay(shown);
     const bool animate = shown == Overlay::uploadProgress || shown == Overlay::processing;
-    m_spin->setActive(animate);
+    if (m_spin)
+        m_spin->setActive(animate);
     // The highlight travels over a pending upload as over one under way, and stops with it.
     m_shimmer->setActive(shown == Overlay::uploadProgress);
     const bool deletable = m_editMode && m_hovered && m_screenshot->canDelete();
@@ -494,7 +499,7 @@ void ScreenshotCard::resizeEvent(QResizeEvent *)
 
 bool ScreenshotCard::isAnimating() const
 {
-    return m_spin->isRunning() || m_shimmer->isRunning();
+    return (m_spin && m_spin->isRunning()) || m_shimmer->isRunning();
 }
 
 bool ScreenshotCard::isShimmering() const

@@ -2,6 +2,7 @@
 
 #include "app_screenshots.h"
 #include "empty_screenshots_view.h"
+#include "screenshot_card.h"
 #include "screenshots_grid.h"
 
 #include "add_screenshot_card.h"
@@ -13,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QCursor>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -190,6 +193,8 @@ void ScreenshotManagementSection::showFailure(const QString &message)
     // A load already under way (the screen shown again) is the retry.
     m_retryLoad->setEnabled(!m_entity->isLoadingAvailableTypes());
     m_failureBar->show();
+    // A note beside the Add card tells only the report it was shown for.
+    placeNote();
 }
 
 void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)
@@ -234,7 +239,11 @@ void ScreenshotManagementSection::showStill(const QString &message)
     // growing above the grid, now and as its text settles to its width, must not move the
     // card away under it. The grid keeps its place in sight until the pointer leaves.
     QScrollArea *area = scrollAreaAround(this);
-    if (area && m_grid && isVisible() && !m_keptAt)
+    // Only a pointer resting on the Add card is kept from: files chosen in the dialog or
+    // given by keys leave no pointer there, and no Leave would ever end the hold.
+    AddScreenshotCard *add = m_grid ? m_grid->addCard() : nullptr;
+    const bool pointerOnAdd = add && add->isVisible() && add->rect().contains(add->mapFromGlobal(QCursor::pos()));
+    if (area && m_grid && isVisible() && !m_keptAt && pointerOnAdd)
         m_keptAt = m_grid->mapTo(area->viewport(), QPoint()).y();
     showFailure(message);
     keepGridStill();
@@ -271,21 +280,42 @@ void ScreenshotManagementSection::placeNote()
         return;
     }
     add->installEventFilter(this);
+    if (!m_watchedScroll && area) {
+        m_watchedScroll = true;
+        // Scrolling moves neither the bar nor the card: the note follows what is in sight.
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeNote(); });
+    }
     const QString text = m_failure->toPlainText();
     if (m_note->text() != text)
         m_note->setText(text);
     const QRect card(add->mapTo(this, QPoint()), add->size());
     const int width = std::min(320, std::max(160, this->width() - 24));
     const int height = m_note->heightForWidth(width);
-    QPoint at;
-    if (card.right() + 12 + width <= this->width())
-        at = QPoint(card.right() + 12, card.top());
-    else if (card.left() - 12 - width >= 0)
-        at = QPoint(card.left() - 12 - width, card.top());
-    else
-        at = QPoint(std::clamp(card.center().x() - width / 2, 0, std::max(0, this->width() - width)),
-                    card.bottom() - height);
-    m_note->setGeometry(QRect(at, QSize(width, height)));
+    // The note goes only where it covers no card and not the pointer: a note over a card
+    // would take the click aimed at its delete or Retry. With no such room the bar alone
+    // tells the report.
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    const auto clear = [&](const QRect &place) {
+        if (place.left() < 0 || place.right() >= this->width() || place.top() < 0 || place.bottom() >= this->height())
+            return false;
+        if (place.contains(pointer) || place.intersects(card))
+            return false;
+        const QList<ScreenshotCard *> cards = m_grid->cards();
+        return std::none_of(cards.cbegin(), cards.cend(), [&](ScreenshotCard *other) {
+            return other->isVisible() && place.intersects(QRect(other->mapTo(this, QPoint()), other->size()));
+        });
+    };
+    const int centred = std::clamp(card.center().x() - width / 2, 0, std::max(0, this->width() - width));
+    const std::array<QRect, 4> places{QRect(card.right() + 12, card.top(), width, height),
+                                      QRect(card.left() - 12 - width, card.top(), width, height),
+                                      QRect(centred, card.bottom() + 12, width, height),
+                                      QRect(centred, card.top() - 12 - height, width, height)};
+    const auto place = std::find_if(places.cbegin(), places.cend(), clear);
+    if (place == places.cend()) {
+        m_note->hide();
+        return;
+    }
+    m_note->setGeometry(*place);
     m_note->raise();
     m_note->show();
 }

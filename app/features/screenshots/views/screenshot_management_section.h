@@ -58,6 +58,7 @@ protected:
 
 private:
     QLabel *m_note = nullptr;
+    bool m_watchedScroll = false;
 
     std::shared_ptr<AppScreenshots> m_entity;
     bool m_editMode;
