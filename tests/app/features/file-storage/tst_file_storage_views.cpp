@@ -1111,8 +1111,8 @@ void TestFileStorageViews::theSaveKeySavesTheSettings()
              std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey) + "X"));
 }
 
-// Enter in the question before a reset answers with its safe default, even
-// with the focus moved onto Reset: only a deliberate press empties the fields.
+// Enter in the question before a reset, as it opens, answers with its safe
+// default: only a deliberate press on Reset empties the fields.
 void TestFileStorageViews::enterInTheResetQuestionResetsNothing_data()
 {
     QTest::addColumn<Qt::Key>("key");
@@ -1136,7 +1136,7 @@ void TestFileStorageViews::enterInTheResetQuestionResetsNothing()
     QVERIFY(testing::clickWhenReachable(view.resetButton()));
     QTRY_VERIFY(view.resetConfirmation() && view.resetConfirmation()->isVisible());
     const QPointer<QMessageBox> box = view.resetConfirmation();
-    QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
+    QVERIFY(testing::pressInDestructiveQuestion(box, key, modifiers));
     QTRY_VERIFY(!box);
     QVERIFY(testing::runQueuedWork());
     QCOMPARE(view.bucketNameField()->text(), QStringLiteral("screens"));
