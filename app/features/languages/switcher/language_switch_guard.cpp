@@ -46,13 +46,10 @@ void showSaveFailure(QWidget *parent, const kit::SaveOutcome &outcome)
                                               notSwitched,
                                 QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("languageSwitchSaveFailure"));
-    // The outcome names what was stored; only what was not is still here.
-    box->setInformativeText(outcome.details() + QLatin1Char('\n') +
-                            (outcome.partlySaved
-                                 ? QObject::tr("The changes that were not saved are still there: correct them and "
-                                               "try again, or discard them.")
-                                 : QObject::tr("Your changes are still there: correct them and try again, or "
-                                               "discard them.")));
+    // The outcome names what was stored and tells, once and fitting the
+    // cause, that the rest is kept and what to do: correct a refused change,
+    // send again after an outage.
+    box->setInformativeText(outcome.details());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     // It opens when the save ends, while the user may be typing on.
