@@ -1871,7 +1871,20 @@ private slots:
                  1);
         QVERIFY2(told.contains(QStringLiteral("correct them"), Qt::CaseInsensitive) == toCorrect, qPrintable(told));
         QVERIFY(texts->hasUnsavedChanges());
-        failure->close();
+        // Read, it hands the keyboard back to the sheet it came over, where
+        // the user sees it: the next key goes somewhere.
+        FocusRings::install();
+        QWidget *opener = sheet->focusWidget();
+        QPushButton *ok = failure->findChild<QPushButton *>();
+        QVERIFY(ok);
+        const QPointer<QMessageBox> notice(failure);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!notice);
+        QTRY_VERIFY(sheet->isActiveWindow());
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == sheet);
+        if (opener)
+            QCOMPARE(QApplication::focusWidget(), opener);
+        QTRY_COMPARE(FocusRings::ringedWidget(), QApplication::focusWidget());
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
