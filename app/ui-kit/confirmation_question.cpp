@@ -3,6 +3,8 @@
 #include "theme.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QList>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
@@ -12,14 +14,17 @@ namespace tessaro::kit {
 
 namespace {
 
-// One button looks the one Enter presses: while the destructive answer has
-// the focus its ring shows where the keys are, and the safe answer, still
-// what Enter answers with, does not wear the default's frame beside it.
-class SafeAnswerBehindFocus final : public QObject {
+// The framed button is the one Enter presses. While the destructive answer
+// has the focus its ring shows where the keys are, so the safe answer drops
+// the default's frame beside it, and Enter, like Space, presses what has the
+// focus: only a deliberate move of the keyboard to the answer gets there.
+// Enter right after the question opens still answers safely, as the safe
+// answer is focused and the default.
+class DestructiveAnswerKeys final : public QObject {
 public:
-    SafeAnswerBehindFocus(QPushButton *answer, QPushButton *safe)
+    explicit DestructiveAnswerKeys(QAbstractButton *answer)
         : QObject(answer)
-        , m_safe(safe)
+        , m_answer(answer)
     {
         answer->installEventFilter(this);
     }
@@ -29,22 +34,18 @@ protected:
     {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (m_safe && m_safe->isDefault()) {
-                m_safe->setDefault(false);
-                m_held = true;
-            }
+            holdDefaults();
             break;
         case QEvent::FocusOut:
-            if (m_safe && m_held)
-                m_safe->setDefault(true);
-            m_held = false;
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                releaseDefaults();
             break;
         case QEvent::KeyPress: {
             const auto *key = static_cast<QKeyEvent *>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (enter && m_held && m_safe && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                if (m_safe->isEnabled())
-                    m_safe->click();
+            if (enter && m_answer && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (!key->isAutoRepeat() && m_answer->isEnabled())
+                    m_answer->click();
                 return true;
             }
             break;
@@ -56,8 +57,28 @@ protected:
     }
 
 private:
-    QPointer<QPushButton> m_safe;
-    bool m_held = false;
+    void holdDefaults()
+    {
+        if (!m_answer)
+            return;
+        for (QPushButton *button : m_answer->window()->findChildren<QPushButton *>()) {
+            if (button != m_answer && button->isDefault()) {
+                button->setDefault(false);
+                m_held.append(button);
+            }
+        }
+    }
+    void releaseDefaults()
+    {
+        for (const QPointer<QPushButton> &button : std::as_const(m_held)) {
+            if (button)
+                button->setDefault(true);
+        }
+        m_held.clear();
+    }
+
+    QPointer<QAbstractButton> m_answer;
+    QList<QPointer<QPushButton>> m_held;
 };
 
 } // namespace
@@ -95,11 +116,14 @@ void showAsDestructive(QAbstractButton *answer)
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::ButtonText, red);
     answer->setPalette(palette);
-    // Never the default, not even while it has the focus, and Enter on it is
-    // not its press: it answers with the question's default. Space presses it.
+    // Never the default, not even while it has the focus: nothing but a
+    // deliberate move of the keyboard to it gets it pressed. It answers Enter
+    // itself, so the application's rule for focused buttons leaves it alone.
     if (auto *push = qobject_cast<QPushButton *>(answer))
         push->setAutoDefault(false);
     answer->setProperty("enterPresses", false);
+    if (!answer->findChild<DestructiveAnswerKeys *>(QString(), Qt::FindDirectChildrenOnly))
+        new DestructiveAnswerKeys(answer);
 }
 
 QPushButton *addDestructiveAnswer(QMessageBox *box, const QString &text, QAbstractButton *safe)
@@ -110,7 +134,6 @@ QPushButton *addDestructiveAnswer(QMessageBox *box, const QString &text, QAbstra
     box->setIcon(QMessageBox::Warning);
     if (auto *push = qobject_cast<QPushButton *>(safe)) {
         box->setDefaultButton(push);
-        new SafeAnswerBehindFocus(answer, push);
     }
     box->setEscapeButton(safe);
     return answer;
@@ -120,7 +143,6 @@ void setDestructiveAnswer(QPushButton *answer, QPushButton *safe)
 {
     showAsDestructive(answer);
     safe->setDefault(true);
-    new SafeAnswerBehindFocus(answer, safe);
 }
 
 } // namespace tessaro::kit

@@ -2,16 +2,16 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace testing {
 
-// Takes the keyboard to `box`'s destructive answer as a user would, by
-// Backtab from where the box put its focus, and presses `key` there: what
-// the kit's rule for destructive answers must keep from acting. False when
-// the box has no such answer, opened with the focus already on it, or the
-// keys never reached it.
-[[nodiscard]] inline bool pressOnDestructiveAnswer(QMessageBox *box, Qt::Key key, Qt::KeyboardModifiers modifiers)
+// Presses `key` in `box` as it opened, where the focus is: what the kit's
+// rule for destructive questions must answer safely, the safe answer being
+// focused and the default. False when the box has no destructive answer,
+// opened with the focus on it, or its focus is not on its default button.
+[[nodiscard]] inline bool pressInDestructiveQuestion(QMessageBox *box, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QAbstractButton *answer = nullptr;
     for (QAbstractButton *button : box->buttons())
@@ -22,11 +22,10 @@ namespace testing {
     box->activateWindow();
     if (!QTest::qWaitForWindowActive(box) || box->focusWidget() == answer)
         return false;
-    for (int i = 0; i < 4 && box->focusWidget() != answer; ++i)
-        QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    if (!QTest::qWaitFor([&] { return box->focusWidget() == answer; }))
+    auto *focused = qobject_cast<QPushButton *>(box->focusWidget());
+    if (!focused || !focused->isDefault())
         return false;
-    QTest::keyClick(answer, key, modifiers);
+    QTest::keyClick(focused, key, modifiers);
     return true;
 }
 

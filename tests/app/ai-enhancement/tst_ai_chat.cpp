@@ -435,7 +435,7 @@ private slots:
         QTest::mouseClick(view.clearButton(), Qt::LeftButton);
         QTRY_VERIFY(view.clearConfirmation() && view.clearConfirmation()->isVisible());
         const QPointer<QMessageBox> box = view.clearConfirmation();
-        QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
+        QVERIFY(testing::pressInDestructiveQuestion(box, key, modifiers));
         QTRY_VERIFY(!box);
         QCOMPARE(view.messageRows().size(), 2);
         QCOMPARE(view.chatService()->messages().size(), 2);

@@ -141,8 +141,8 @@ private slots:
         QCOMPARE(section->resets, 1);
     }
 
-    // Enter in that question answers with Cancel, even with the focus moved
-    // onto Reset All: only a deliberate press resets.
+    // Enter in that question, as it opens, answers with Cancel: only a
+    // deliberate press on Reset All resets.
     void enterInTheResetAllQuestionResetsNothing_data()
     {
         QTest::addColumn<Qt::Key>("key");
@@ -166,7 +166,7 @@ private slots:
         QTest::mouseClick(view.resetButton(), Qt::LeftButton);
         QPointer<QMessageBox> box;
         QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("resetAllDialog"))) && box->isVisible());
-        QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
+        QVERIFY(testing::pressInDestructiveQuestion(box, key, modifiers));
         QTRY_VERIFY(!box);
         QCOMPARE(section->resets, 0);
     }

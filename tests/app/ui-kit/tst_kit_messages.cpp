@@ -45,17 +45,18 @@ private slots:
         MessageBoxTitles::install(qApp);
     }
 
-    // A question's destructive answer, reached with the keys: Enter there
-    // answers with the safe default, as anywhere in the question, and Escape
-    // with the safe answer; only Space presses it. The application's rings make Enter press a focused
-    // button, so they are in place as there.
+    // A question's destructive answer, reached with the keys on purpose:
+    // Enter presses it as Space does, the platform's rule for a focused
+    // button, and Escape still answers with the safe answer. The
+    // application's rings make Enter press a focused button, so they are in
+    // place as there.
     void aDestructiveAnswerTakesAPressOnPurpose_data()
     {
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("confirmed");
-        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers() << false;
-        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers() << true;
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
         QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << true;
         QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers() << false;
     }
@@ -91,28 +92,35 @@ private slots:
 
     // Every question that can destroy looks alike wherever it is asked: the
     // warning sign, the destructive answer in red (also under a window with
-    // a style sheet of its own), and the default frame on the answer Enter
-    // gives, whichever button has the focus, and again on Cancel once the
-    // focus has left the destructive answer.
+    // a style sheet of its own), and one framed answer, the one Enter
+    // presses: the safe default as it opens, the destructive answer once the
+    // keyboard is moved to it.
+    // Off the destructive answer again, Cancel wears the default frame.
     void aDestructiveQuestionLooksTheSameEverywhere_data()
     {
         QTest::addColumn<QString>("styleSheet");
+        QTest::addColumn<bool>("toClear");
         QTest::addColumn<int>("answerKey");
+        QTest::addColumn<bool>("clears");
         QTest::addColumn<bool>("backOnCancel"); // Tab leaves Clear before the answer
-        QTest::newRow("plain window") << QString() << int(Qt::Key_Escape) << false;
-        QTest::newRow("styled window") << QStringLiteral("#styledHost { background: white; }") << int(Qt::Key_Escape)
-                                       << false;
-        QTest::newRow("plain window, Enter") << QString() << int(Qt::Key_Return) << false;
-        QTest::newRow("styled window, Enter") << QStringLiteral("#styledHost { background: white; }")
-                                              << int(Qt::Key_Return) << false;
-        QTest::newRow("plain window, back on Cancel, Enter") << QString() << int(Qt::Key_Return) << true;
-        QTest::newRow("styled window, back on Cancel, Enter")
-            << QStringLiteral("#styledHost { background: white; }") << int(Qt::Key_Return) << true;
+        const QString styled = QStringLiteral("#styledHost { background: white; }");
+        QTest::newRow("plain window, Escape on Clear") << QString() << true << int(Qt::Key_Escape) << false << false;
+        QTest::newRow("styled window, Escape on Clear") << styled << true << int(Qt::Key_Escape) << false << false;
+        QTest::newRow("plain window, Enter on Clear") << QString() << true << int(Qt::Key_Return) << true << false;
+        QTest::newRow("styled window, Enter on Clear") << styled << true << int(Qt::Key_Return) << true << false;
+        QTest::newRow("plain window, Enter at once") << QString() << false << int(Qt::Key_Return) << false << false;
+        QTest::newRow("styled window, Enter at once") << styled << false << int(Qt::Key_Return) << false << false;
+        QTest::newRow("plain window, back on Cancel, Enter") << QString() << true << int(Qt::Key_Return) << false
+                                                             << true;
+        QTest::newRow("styled window, back on Cancel, Enter") << styled << true << int(Qt::Key_Return) << false
+                                                              << true;
     }
     void aDestructiveQuestionLooksTheSameEverywhere()
     {
         QFETCH(QString, styleSheet);
+        QFETCH(bool, toClear);
         QFETCH(int, answerKey);
+        QFETCH(bool, clears);
         QFETCH(bool, backOnCancel);
         FocusRings::install();
         QWidget window;
@@ -136,37 +144,39 @@ private slots:
         const QColor red = theme::color(ColorRole::Red);
         QCOMPARE(clear->palette().color(QPalette::Active, QPalette::ButtonText), red);
         QVERIFY(cancel->isDefault());
-        QTRY_VERIFY(QApplication::focusWidget() == cancel || QApplication::focusWidget() == clear);
-        if (QApplication::focusWidget() != clear)
+        // It opens on the safe answer: Enter at once answers with it.
+        QTRY_COMPARE(QApplication::focusWidget(), cancel);
+        if (toClear) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_COMPARE(QApplication::focusWidget(), clear);
-        // One button is framed: Clear, by the focus ring. Cancel is drawn as
-        // any button that is not the default, though Enter still answers
-        // with it, as Escape does.
-        QVERIFY(!clear->isDefault());
-        const auto asPlainButton = [cancel] {
-            const bool wasDefault = cancel->isDefault();
-            cancel->setDefault(false);
-            const QImage plain = cancel->grab().toImage();
-            cancel->setDefault(wasDefault);
-            return plain;
-        };
-        QTRY_COMPARE(cancel->grab().toImage(), asPlainButton());
-        if (backOnCancel) {
-            for (int i = 0; i < 4 && QApplication::focusWidget() != cancel; ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTRY_COMPARE(QApplication::focusWidget(), cancel);
-            // Off the destructive answer, Cancel wears the default's frame again.
-            QVERIFY(cancel->isDefault());
+            QTRY_COMPARE(QApplication::focusWidget(), clear);
+            // One button is framed: Clear, by the focus ring, and it is the
+            // one Enter presses. Cancel is drawn as any button that is not
+            // the default.
             QVERIFY(!clear->isDefault());
-            QTRY_VERIFY(cancel->grab().toImage() != asPlainButton());
+            const auto asPlainButton = [cancel] {
+                const bool wasDefault = cancel->isDefault();
+                cancel->setDefault(false);
+                const QImage plain = cancel->grab().toImage();
+                cancel->setDefault(wasDefault);
+                return plain;
+            };
+            QTRY_COMPARE(cancel->grab().toImage(), asPlainButton());
+            if (backOnCancel) {
+                for (int i = 0; i < 4 && QApplication::focusWidget() != cancel; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTRY_COMPARE(QApplication::focusWidget(), cancel);
+                // Off the destructive answer, Cancel wears the default's frame again.
+                QVERIFY(cancel->isDefault());
+                QVERIFY(!clear->isDefault());
+                QTRY_VERIFY(cancel->grab().toImage() != asPlainButton());
+            }
         }
         QSignalSpy cancelled(cancel, &QPushButton::clicked);
         QSignalSpy cleared(clear, &QPushButton::clicked);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(answerKey));
         QTRY_VERIFY(!guard);
-        QCOMPARE(cancelled.size(), 1);
-        QCOMPARE(cleared.size(), 0);
+        QCOMPARE(cancelled.size(), clears ? 0 : 1);
+        QCOMPARE(cleared.size(), clears ? 1 : 0);
     }
 
     void aSaveFailureReadsAsSentences_data()

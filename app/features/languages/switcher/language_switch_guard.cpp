@@ -1,5 +1,6 @@
 #include "language_switch_guard.h"
 #include "confirmation_question.h"
+#include "focus_ring.h"
 #include "language_list_sheet.h"
 #include "list_text.h"
 
@@ -46,15 +47,23 @@ void showSaveFailure(QWidget *parent, const kit::SaveOutcome &outcome)
                                               notSwitched,
                                 QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("languageSwitchSaveFailure"));
-    // The outcome names what was stored; only what was not is still here.
-    box->setInformativeText(outcome.details() + QLatin1Char('\n') +
-                            (outcome.partlySaved
-                                 ? QObject::tr("The changes that were not saved are still there: correct them and "
-                                               "try again, or discard them.")
-                                 : QObject::tr("Your changes are still there: correct them and try again, or "
-                                               "discard them.")));
+    // The outcome names what was stored and tells, once and fitting the
+    // cause, that the rest is kept and what to do: correct a refused change,
+    // send again after an outage.
+    box->setInformativeText(outcome.details());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
+    // Read, the notice hands the keyboard back to what opened it, and shows
+    // where it went: a key typed next must not go nowhere.
+    QWidget *window = parent ? parent->window() : nullptr;
+    const QPointer<QWidget> backTo(window && window->focusWidget() ? window->focusWidget() : window);
+    QObject::connect(box, &QDialog::finished, window ? static_cast<QObject *>(window) : box, [backTo] {
+        if (!backTo || !backTo->isVisible())
+            return;
+        backTo->window()->activateWindow();
+        backTo->setFocus(Qt::OtherFocusReason);
+        FocusRings::showFocus();
+    });
     // It opens when the save ends, while the user may be typing on.
     kit::KeyHandOver::openOver(box, parent);
 }

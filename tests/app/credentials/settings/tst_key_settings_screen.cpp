@@ -2037,9 +2037,9 @@ private slots:
         shoot(root, QStringLiteral("key-settings-single-key.png"));
     }
 
-    // Enter in the question before the credentials are cleared answers with
-    // Cancel, even with the focus moved onto "Clear All Credentials": only a
-    // deliberate press clears them.
+    // Enter in the question before the credentials are cleared, as it
+    // opens, answers with Cancel: only a deliberate press on "Clear All
+    // Credentials" clears them.
     void enterInTheClearQuestionClearsNothing_data()
     {
         QTest::addColumn<Qt::Key>("key");
@@ -2069,7 +2069,7 @@ private slots:
         QPointer<QMessageBox> box;
         QTRY_VERIFY((box = root.findChild<QMessageBox *>(QStringLiteral("clearCredentialsDialog"))) &&
                     box->isVisible());
-        QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
+        QVERIFY(testing::pressInDestructiveQuestion(box, key, modifiers));
         QTRY_VERIFY(!box);
         QVERIFY(testing::runQueuedWork());
         QVERIFY(store.items().contains(QStringLiteral("APIKey")));

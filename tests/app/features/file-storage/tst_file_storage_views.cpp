@@ -1111,8 +1111,8 @@ void TestFileStorageViews::theSaveKeySavesTheSettings()
              std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey) + "X"));
 }
 
-// Enter in the question before a reset answers with its safe default, even
-// with the focus moved onto Reset: only a deliberate press empties the fields.
+// Enter in the question before a reset, as it opens, answers with its safe
+// default: only a deliberate press on Reset empties the fields.
 void TestFileStorageViews::enterInTheResetQuestionResetsNothing_data()
 {
     QTest::addColumn<Qt::Key>("key");
@@ -1136,7 +1136,7 @@ void TestFileStorageViews::enterInTheResetQuestionResetsNothing()
     QVERIFY(testing::clickWhenReachable(view.resetButton()));
     QTRY_VERIFY(view.resetConfirmation() && view.resetConfirmation()->isVisible());
     const QPointer<QMessageBox> box = view.resetConfirmation();
-    QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
+    QVERIFY(testing::pressInDestructiveQuestion(box, key, modifiers));
     QTRY_VERIFY(!box);
     QVERIFY(testing::runQueuedWork());
     QCOMPARE(view.bucketNameField()->text(), QStringLiteral("screens"));
@@ -4615,17 +4615,23 @@ void TestFileStorageViews::theTakenNameQuestionOpensOnKeepBoth()
 
 void TestFileStorageViews::replaceWithTheFocusIsTheOneFramedAnswer_data()
 {
+    QTest::addColumn<bool>("toReplace");
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("stored");
-    QTest::newRow("Enter keeps both") << int(Qt::Key_Return) << QStringList({"a 2.txt (11)", "a.txt (5)"});
-    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << QStringList({"a.txt (5)"});
+    QTest::newRow("Enter at once keeps both") << false << int(Qt::Key_Return)
+                                             << QStringList({"a 2.txt (11)", "a.txt (5)"});
+    QTest::newRow("Enter on Replace replaces") << true << int(Qt::Key_Return) << QStringList({"a.txt (11)"});
+    QTest::newRow("Space on Replace replaces") << true << int(Qt::Key_Space) << QStringList({"a.txt (11)"});
+    QTest::newRow("Escape on Replace cancels") << true << int(Qt::Key_Escape) << QStringList({"a.txt (5)"});
 }
 
-// Replace with the focus is framed by the focus ring alone: Keep Both, still
-// what Enter answers with, is drawn as any button beside it. Replace reads as
-// destructive, and no key pressed on it replaces.
+// Replace with the focus is framed by the focus ring alone, Keep Both drawn
+// as any button beside it, and the framed answer is the one Enter presses:
+// Keep Both while the question has just opened, Replace once the keyboard
+// was moved there on purpose. Replace reads as destructive.
 void TestFileStorageViews::replaceWithTheFocusIsTheOneFramedAnswer()
 {
+    QFETCH(bool, toReplace);
     QFETCH(int, key);
     QFETCH(QStringList, stored);
     const auto manager = makeManager(QStringLiteral("framed"));
@@ -4652,18 +4658,22 @@ void TestFileStorageViews::replaceWithTheFocusIsTheOneFramedAnswer()
     QPushButton *replace = question->replaceButton();
     QPushButton *keepBoth = question->keepBothButton();
     QCOMPARE(replace->palette().color(QPalette::Active, QPalette::ButtonText), theme::color(ColorRole::Red));
-    for (int i = 0; i < 4 && QApplication::focusWidget() != replace; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), replace);
-    const auto asPlainButton = [keepBoth] {
-        const bool wasDefault = keepBoth->isDefault();
-        keepBoth->setDefault(false);
-        const QImage plain = keepBoth->grab().toImage();
-        keepBoth->setDefault(wasDefault);
-        return plain;
-    };
-    QTRY_COMPARE(keepBoth->grab().toImage(), asPlainButton());
-    QTest::keyClick(replace, Qt::Key(key));
+    QVERIFY(keepBoth->isDefault());
+    QVERIFY(!replace->isDefault());
+    if (toReplace) {
+        for (int i = 0; i < 4 && QApplication::focusWidget() != replace; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), replace);
+        const auto asPlainButton = [keepBoth] {
+            const bool wasDefault = keepBoth->isDefault();
+            keepBoth->setDefault(false);
+            const QImage plain = keepBoth->grab().toImage();
+            keepBoth->setDefault(wasDefault);
+            return plain;
+        };
+        QTRY_COMPARE(keepBoth->grab().toImage(), asPlainButton());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QTRY_VERIFY(!question || !question->isVisible());
     QTRY_VERIFY(!view.fileManager().isBusy());
     QCOMPARE(storedSizes(store), stored);

@@ -1905,6 +1905,70 @@ private slots:
         fixture.stop();
     }
 
+    // The notice of a failed "Save and Switch" says once that the changes
+    // are kept, and what to do as fits the cause: a refused change is to be
+    // corrected, one that met an outage is sent again as it is.
+    void aFailedSaveAndSwitchSaysWhatToDoOnce_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("toCorrect");
+        QTest::newRow("refused") << 409 << true;
+        QTest::newRow("outage") << 503 << false;
+    }
+
+    void aFailedSaveAndSwitchSaysWhatToDoOnce()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, toCorrect);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto texts = std::make_shared<AppStoryDescription>(
+            app, std::make_unique<AppStoreConnectAppStoryDescriptionRepository>(fixture.provider));
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{10000, false});
+        tracker->registerEntity(texts);
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+
+        texts->keywords.setWrappedValue(QStringLiteral("notes,calm,quiet"));
+        fixture.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"),
+                                 status);
+        QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
+        answerConfirmation(QStringLiteral("Save and Switch"));
+
+        QMessageBox *failure = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                                     failure->objectName() == QLatin1String("languageSwitchSaveFailure"),
+                                 10000);
+        const QString told = failure->informativeText();
+        QCOMPARE(told.count(QStringLiteral("kept"), Qt::CaseInsensitive) +
+                     told.count(QStringLiteral("still there"), Qt::CaseInsensitive),
+                 1);
+        QVERIFY2(told.contains(QStringLiteral("correct them"), Qt::CaseInsensitive) == toCorrect, qPrintable(told));
+        QVERIFY(texts->hasUnsavedChanges());
+        // Read, it hands the keyboard back to the sheet it came over, where
+        // the user sees it: the next key goes somewhere.
+        FocusRings::install();
+        QWidget *opener = sheet->focusWidget();
+        QPushButton *ok = failure->findChild<QPushButton *>();
+        QVERIFY(ok);
+        const QPointer<QMessageBox> notice(failure);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!notice);
+        QTRY_VERIFY(sheet->isActiveWindow());
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == sheet);
+        if (opener)
+            QCOMPARE(QApplication::focusWidget(), opener);
+        QTRY_COMPARE(FocusRings::ringedWidget(), QApplication::focusWidget());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
     // A "Save and Switch" that the service refused part of tells what it
     // stored and what is still here: told as nothing saved, the user would
     // send again what is on the service already.
@@ -1954,8 +2018,8 @@ private slots:
         const QString told = failure->informativeText();
         if (!twoSections) {
             QCOMPARE(failure->text(), QStringLiteral("Your changes could not be saved. The language was not switched."));
-            QVERIFY2(told.endsWith(QStringLiteral("Your changes are still there: correct them and try again, or "
-                                                  "discard them.")),
+            QVERIFY2(told.endsWith(QStringLiteral("Your changes are kept. Correct them, then press Save Changes "
+                                                  "again.")),
                      qPrintable(told));
             QVERIFY(texts->hasUnsavedChanges());
         } else {
@@ -1971,8 +2035,8 @@ private slots:
             QVERIFY2(told.startsWith(QStringLiteral("Your changes to %1 are saved.\n%2: ")
                                          .arg(stored->entityName(), kept->entityName())),
                      qPrintable(told));
-            QVERIFY2(told.endsWith(QStringLiteral("The changes that were not saved are still there: correct them "
-                                                  "and try again, or discard them.")),
+            QVERIFY2(told.endsWith(QStringLiteral("Your changes are kept. Correct them, then press Save Changes "
+                                                  "again.")),
                      qPrintable(told));
             const std::optional<QJsonObject> held =
                 fixture.server->resource(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"));

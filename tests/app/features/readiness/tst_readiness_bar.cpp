@@ -620,8 +620,8 @@ private slots:
         QTRY_VERIFY(!view->confirmation());
     }
 
-    // Enter in that question keeps the version in review, even with the
-    // focus moved onto Cancel Review: only a deliberate press withdraws it.
+    // Enter in that question, as it opens, keeps the version in review:
+    // only a deliberate press on Cancel Review withdraws it.
     void enterInTheCancelReviewQuestionWithdrawsNothing_data()
     {
         QTest::addColumn<Qt::Key>("key");
@@ -648,7 +648,7 @@ private slots:
         QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(view->confirmation() && view->confirmation()->isVisible());
         const QPointer<QMessageBox> box = view->confirmation();
-        QVERIFY(testing::pressOnDestructiveAnswer(box, key, modifiers));
+        QVERIFY(testing::pressInDestructiveQuestion(box, key, modifiers));
         QTRY_VERIFY(!box);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(provider->cancels, 0);
