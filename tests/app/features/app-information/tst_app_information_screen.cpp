@@ -3324,7 +3324,7 @@ private slots:
     void keysTypedWhileADiscardReadsBackStayInTheField()
     {
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        QVERIFY(m_asc.start(std::chrono::milliseconds(2000)));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1366, 768);
@@ -3336,14 +3336,17 @@ private slots:
         QVERIFY(row);
         auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
         QVERIFY(line);
-        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appInfoLocalizations"));
-        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appInfos/"));
+        m_asc.server->setLatency(std::chrono::seconds(5), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(5), QStringLiteral("/v1/appInfos/"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         QTRY_VERIFY(!prompt->isSubmitting());
+        // Under a headline that says it may have arrived, the line says no
+        // less: not that the changes are unsaved.
+        QCOMPARE(prompt->messageText(), QStringLiteral("Your changes to App Essentials may not have been saved."));
         m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
-        m_asc.server->setLatency(std::chrono::milliseconds(800), QStringLiteral("/v1/appInfos/"));
+        m_asc.server->setLatency(std::chrono::milliseconds(1600), QStringLiteral("/v1/appInfos/"));
         QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
         QPushButton *confirm = nullptr;
         QTRY_VERIFY((confirm = screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
@@ -3361,6 +3364,17 @@ private slots:
         const auto sheets = screen->window()->findChildren<QDialog *>();
         for (const QDialog *sheet : sheets)
             QVERIFY2(!sheet->isVisible(), qPrintable(sheet->objectName()));
+        // Opened on purpose, the languages' sheet tells the check for what it
+        // is: nothing is being saved.
+        auto *switcher = screen->window()->findChild<QWidget *>(QStringLiteral("languageSwitcherButton"));
+        QVERIFY(switcher);
+        QVERIFY(testing::clickWhenReachable(switcher));
+        LanguageListSheet *manager = nullptr;
+        QTRY_VERIFY((manager = screen->window()->findChild<LanguageListSheet *>()) && manager->isVisible());
+        QVERIFY(prompt->isSubmitting());
+        QVERIFY2(manager->saveStatusText().startsWith(QStringLiteral("Checking what App Store Connect holds")),
+                 qPrintable(manager->saveStatusText()));
+        QVERIFY2(!manager->saveStatusText().contains(QStringLiteral("Saving")), qPrintable(manager->saveStatusText()));
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
         m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
         // Typed while it read: kept, on what the store holds.
