@@ -21,8 +21,17 @@ FocusReturn::FocusReturn(QWidget *area)
 
 void FocusReturn::release(const QWidget *leaving)
 {
+    if (!leaving)
+        return;
+    const auto within = [leaving](const QWidget *w) { return w && (w == leaving || leaving->isAncestorOf(w)); };
+    // While a question over the window holds the keyboard, the window still
+    // keeps the control it goes back to: turned off, Qt would hand that on to
+    // the next one in the chain unseen, and the first key typed once the
+    // question has gone would press it.
     QWidget *focus = QApplication::focusWidget();
-    if (!leaving || !focus || !(focus == leaving || leaving->isAncestorOf(focus)))
+    if (!within(focus))
+        focus = leaving->window()->focusWidget();
+    if (!within(focus))
         return;
     if (m_origin && m_origin->window() == focus->window() && m_origin->isEnabled() && m_origin->isVisible() &&
         m_origin->focusPolicy() != Qt::NoFocus)

@@ -670,10 +670,11 @@ void VantroSavePrompt::refresh()
         stopSavedRest();
     const bool readingBack = kit::isReadingBack(*m_tracker);
     if (readingBack) {
-        // Nothing is sent: Save and Discard wait, and the line says for what.
+        // Nothing is sent: Save and Discard wait, and the line says for what,
+        // whole: cut, it would not say what it waits for.
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
-        m_message->setCappedText(kit::readingBackLine());
+        m_message->setCappedText(kit::readingBackLine(), true);
         applySaveLook(false);
         m_spinner->hide();
         m_lineSaving = false;
@@ -1089,6 +1090,10 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
 
 QString VantroSavePrompt::unsavedLine(const QString &names) const
 {
+    // Under a headline that says the save may have arrived, "unsaved" would
+    // say the opposite of it.
+    if (kit::outcomeUnknown(*m_tracker))
+        return tr("Your changes to %1 may not have been saved.").arg(names);
     return tr("You have unsaved changes to %1.").arg(names);
 }
 

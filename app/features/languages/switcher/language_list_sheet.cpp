@@ -15,6 +15,8 @@
 #include "still_pointer_guard.h"
 #include "symbol_view.h"
 #include "theme.h"
+#include "tracked_save.h"
+#include "unified_change_tracker.h"
 #include "wheel_forward.h"
 
 #include <QAbstractButton>
@@ -194,9 +196,11 @@ void LanguageListSheet::showSaveState()
     }
     if (m_saveStatus) {
         const std::optional<QString> next = m_appLanguages->switchAfterSave();
+        const std::shared_ptr<vantro::UnifiedChangeTracker> editors = m_appLanguages->editorsTracker();
         m_saveStatusText->setText(saveStatusFor(m_appLanguages->isSendingLanguages(),
                                                 next ? localeDisplayName(*next) : QString(), m_heldChange,
-                                                m_closeRefused, m_appLanguages->sendingStep()));
+                                                m_closeRefused, m_appLanguages->sendingStep(),
+                                                editors && kit::isReadingBack(*editors)));
         m_saveStatus->setVisible(running);
     }
     showCopiedTextsNote();
@@ -209,14 +213,16 @@ void LanguageListSheet::showSaveState()
 }
 
 QString LanguageListSheet::saveStatusFor(bool sending, const QString &switchingTo, const QString &heldChange,
-                                         bool closeRefused, const QString &step)
+                                         bool closeRefused, const QString &step, bool checking)
 {
-    const QString saving = sending && !step.isEmpty() ? step + QLatin1Char('.')
+    const QString saving = checking                 ? kit::readingBackLine()
+                           : sending && !step.isEmpty() ? step + QLatin1Char('.')
                            : sending                ? tr("Saving the languages to App Store Connect.")
                            : !switchingTo.isEmpty() ? tr("Saving your changes, then switching to %1.").arg(switchingTo)
                                                     : tr("Saving your changes.");
     // A change held says itself when it can be made.
     const QString when = !heldChange.isEmpty() ? heldChange
+                         : checking            ? tr("The languages can be changed once the check has ended.")
                          : sending             ? tr("They can be changed once the save has ended.")
                                                : tr("The languages can be changed once the save has ended.");
     QString text = saving + QLatin1Char(' ') + when;

@@ -65,9 +65,11 @@ public slots:
     // What the status line says of a save: what it sends and what follows
     // it, the change it held (or when the languages can be changed), and a
     // close it refused.
-    // `step` names what the languages' save sends now, when it is known.
+    // `step` names what the languages' save sends now, when it is known;
+    // `checking`: what holds the languages is no save but the reading of
+    // what the service holds before a discard.
     static QString saveStatusFor(bool sending, const QString &switchingTo, const QString &heldChange,
-                                 bool closeRefused, const QString &step = {});
+                                 bool closeRefused, const QString &step = {}, bool checking = false);
 
 protected:
     // The view follows the rows in sight as the lists are built anew.

@@ -60,6 +60,7 @@
 #include "version_release.h"
 #include "version_release_view.h"
 
+#include <QDialog>
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -3319,6 +3320,71 @@ private slots:
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
         QCOMPARE(line->text(), QStringLiteral("Calm Notes 3"));
         QTRY_VERIFY(!prompt->isVisible());
+    }
+
+    // A clicked Discard after an unknown outcome turns Discard off while it
+    // reads back: the keyboard goes back to the field edited, not on to the
+    // next control unseen, and keys typed meanwhile land there and open
+    // nothing the user did not aim at.
+    void keysTypedWhileADiscardReadsBackStayInTheField()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(2000)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        m_asc.server->setLatency(std::chrono::seconds(5), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(5), QStringLiteral("/v1/appInfos/"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QTRY_VERIFY(!prompt->isSubmitting());
+        // Under a headline that says it may have arrived, the line says no
+        // less: not that the changes are unsaved.
+        QCOMPARE(prompt->messageText(), QStringLiteral("Your changes to App Essentials may not have been saved."));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::milliseconds(1600), QStringLiteral("/v1/appInfos/"));
+        QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+        QPushButton *confirm = nullptr;
+        QTRY_VERIFY((confirm = screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+        // A window manager hands the question the keyboard; offscreen none does.
+        confirm->window()->activateWindow();
+        QTRY_VERIFY(confirm->window()->isActiveWindow());
+        QVERIFY(testing::clickWhenReachable(confirm));
+        QTRY_VERIFY(prompt->isSubmitting());
+        // Where the window keeps its keyboard, as soon as the question has gone.
+        QCOMPARE(screen->window()->focusWidget(), line);
+        QTRY_COMPARE(QApplication::focusWidget(), line);
+        QVERIFY(prompt->isSubmitting());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Max"));
+        QCOMPARE(line->text(), QStringLiteral("Calm Notes 3 Max"));
+        const auto sheets = screen->window()->findChildren<QDialog *>();
+        for (const QDialog *sheet : sheets)
+            QVERIFY2(!sheet->isVisible(), qPrintable(sheet->objectName()));
+        // Opened on purpose, the languages' sheet tells the check for what it
+        // is: nothing is being saved.
+        auto *switcher = screen->window()->findChild<QWidget *>(QStringLiteral("languageSwitcherButton"));
+        QVERIFY(switcher);
+        QVERIFY(testing::clickWhenReachable(switcher));
+        LanguageListSheet *manager = nullptr;
+        QTRY_VERIFY((manager = screen->window()->findChild<LanguageListSheet *>()) && manager->isVisible());
+        QVERIFY(prompt->isSubmitting());
+        QVERIFY2(manager->saveStatusText().startsWith(QStringLiteral("Checking what App Store Connect holds")),
+                 qPrintable(manager->saveStatusText()));
+        QVERIFY2(!manager->saveStatusText().contains(QStringLiteral("Saving")), qPrintable(manager->saveStatusText()));
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        // Typed while it read: kept, on what the store holds.
+        QTRY_COMPARE(entity<AppEssentials>(*screen)->appName.originalValue(), QStringLiteral("Calm Notes 3"));
+        QCOMPARE(line->text(), QStringLiteral("Calm Notes 3 Max"));
     }
 
     // A save whose answer never came stays told as not known when an edit
