@@ -407,8 +407,8 @@ private slots:
                  qPrintable(QStringLiteral("label on fill %1 off, %2 on").arg(unavailable).arg(available)));
     }
 
-    // Enter in the question before a clear answers with Cancel, even with the
-    // focus moved onto Clear: only a deliberate press clears the conversation.
+    // Enter as the question before a clear opens answers with Cancel: only a
+    // deliberate press clears the conversation.
     void enterInTheClearQuestionClearsNothing_data()
     {
         QTest::addColumn<Qt::Key>("key");
