@@ -3319,8 +3319,9 @@ void TestFileStorageViews::refreshSaysSoUntilItsListingEnds()
 }
 
 // "Delete File?" answers Delete in red and a plain Cancel, without the
-// style's cross a standard Cancel carries; Enter keeps the file, also with
-// the focus on Delete, and only a press on Delete deletes it.
+// style's cross a standard Cancel carries; Enter where the question opens
+// keeps the file, and only a press on Delete, by Enter or Space once the
+// keyboard is moved there, deletes it.
 void TestFileStorageViews::theDeleteQuestionsDeleteLooksLikeWhatItDoes()
 {
     // A style that gives the buttons of dialogs their icons, as desktops do.
@@ -3394,26 +3395,20 @@ void TestFileStorageViews::theDeleteQuestionsDeleteLooksLikeWhatItDoes()
             QTest::keyClick(box->focusWidget(), Qt::Key_Tab);
         return box->focusWidget() == target;
     };
-    // Enter, with the focus where the question opens and with it on Delete.
-    for (const bool onDelete : {false, true}) {
-        if (onDelete) {
-            asked = ask();
-            QVERIFY(asked);
-            QVERIFY(tabToDelete(asked));
-        }
-        QVERIFY(asked->focusWidget());
-        QPointer<QMessageBox> open = asked;
-        QTest::keyClick(asked->focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY(!open || !open->isVisible());
-        QVERIFY(testing::runQueuedWork());
-        QCOMPARE(deletes(), 0);
-        QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt"}));
-    }
+    // Enter, with the focus where the question opens.
+    QVERIFY(asked->focusWidget() == cancel);
+    QPointer<QMessageBox> open = asked;
+    QTest::keyClick(asked->focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!open || !open->isVisible());
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(deletes(), 0);
+    QCOMPARE(rowNames(view), QStringList({"a.txt", "b.txt"}));
 
+    // The keyboard moved onto Delete on purpose: it presses it.
     asked = ask();
     QVERIFY(asked);
     QVERIFY(tabToDelete(asked));
-    QTest::keyClick(asked->focusWidget(), Qt::Key_Space);
+    QTest::keyClick(asked->focusWidget(), Qt::Key_Return);
     QTRY_COMPARE(rowNames(view), QStringList({"b.txt"}));
     QCOMPARE(deletes(), 1);
 }

@@ -1,6 +1,7 @@
 // The screenshots screen offscreen against the fake App Store Connect and a loopback upload
 // host: load, drop files, watch them upload and get processed, reorder by drag, save the
 // order, delete; and the failures the screen has to show.
+#include "destructive_answer.h"
 #include "list_text.h"
 #include "add_screenshot_card.h"
 #include "app_screenshots.h"
@@ -2563,8 +2564,8 @@ private slots:
         QCOMPARE(setOrder(QStringLiteral("set-iphone")), QStringList({QStringLiteral("s2")}));
     }
 
-    // Enter in the question before a delete answers with its safe default,
-    // even with the focus moved onto Delete: only a deliberate press deletes.
+    // Enter as the question before a delete opens answers with its safe
+    // default: only a deliberate press deletes.
     void enterInTheDeleteQuestionDeletesNothing_data()
     {
         QTest::addColumn<Qt::Key>("key");
@@ -2586,14 +2587,8 @@ private slots:
         QTest::keyClick(card, Qt::Key_Delete);
         QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
         const QPointer<QMessageBox> box = grid()->deleteConfirmation();
-        auto *remove = box->findChild<QPushButton *>(QStringLiteral("confirmDelete"));
-        QVERIFY(remove);
-        QVERIFY(box->focusWidget() != remove);
-        for (int i = 0; i < 4 && box->focusWidget() != remove; ++i)
-            QTest::keyClick(box->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_COMPARE(box->focusWidget(), remove);
-
-        QTest::keyClick(remove, key, modifiers);
+        QVERIFY(box->findChild<QPushButton *>(QStringLiteral("confirmDelete")));
+        QVERIFY(testing::pressInDestructiveQuestion(box, key, modifiers));
         QTRY_VERIFY(!box);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(shownOrder(), QStringList({QStringLiteral("s1"), QStringLiteral("s2")}));
