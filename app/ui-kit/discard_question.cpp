@@ -271,12 +271,15 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
     };
     QMessageBox *box = confirmationQuestion(
         parent, QMessageBox::Warning, tr("Discard Changes"),
-        // The sections asked about are not all the unanswered ones: naming them here
-        // would say that sections whose save was answered went unanswered.
         outcomeUnknown
-            ? tr("App Store Connect did not answer your last save, so some of your changes may be saved "
-                 "already. Discarding first checks what App Store Connect holds: what arrived there is kept, "
-                 "and the rest of your changes are discarded.")
+            ? (changesTo.isEmpty()
+                   ? tr("App Store Connect did not answer your last save, so some of your changes may be saved "
+                        "already. Discarding first checks what App Store Connect holds: what arrived there is kept, "
+                        "and the rest of your changes are discarded.")
+                   : tr("App Store Connect did not answer your last save of %1, so some of your changes may be saved "
+                        "already. Discarding first checks what App Store Connect holds: what arrived there is kept, "
+                        "and the rest of your changes are discarded.")
+                         .arg(changesTo))
         : changesTo.isEmpty()
             ? tr("Are you sure you want to discard your unsaved changes? This action cannot be undone.")
             : tr("Are you sure you want to discard your unsaved changes to %1? This action cannot be undone.")
