@@ -561,7 +561,10 @@ void DefaultR2StorageService::reportNotUploaded(const QUuid &record, const Uploa
     m_reported.insert(named, id);
     dropRecords(letGo);
     if (file.isCancelled()) {
-        console::print(QStringLiteral("⏹️ Cancelled: %1: %2").arg(file.name, file.reason));
+        console::print(QStringLiteral("⏹️ %1: %2: %3")
+                           .arg(file.outcome == UploadState::stopped ? QStringLiteral("Stopped")
+                                                                     : QStringLiteral("Cancelled"),
+                                file.name, file.reason));
         emit notUploadedChanged();
         return;
     }

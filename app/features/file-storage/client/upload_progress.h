@@ -38,7 +38,8 @@ struct UploadProgress {
     // Why it failed; set only in the failed state.
     std::optional<QString> error;
     // The same without the "Upload failed" it may start with, for the report
-    // of files not uploaded, which says that already.
+    // of files not uploaded, which says that already. A stopped upload has
+    // one only when something other than the user's Stop stopped it.
     std::optional<QString> reason;
 
     // What the report of files not uploaded says of this one, from when it
@@ -50,13 +51,15 @@ struct UploadProgress {
         QString folder;
         QString name;
         QString reason;
-        // How it ended: the user's own Cancel is no failure and is told apart.
+        // How it ended: what the user ended (Stop, or the file's own Cancel)
+        // is no failure and is told apart from the files that failed.
         UploadState outcome = UploadState::failed;
         // Named since the user last saw the report.
         bool unseen = false;
 
         bool operator==(const NotUploaded &) const = default;
-        bool isCancelled() const { return outcome == UploadState::cancelled; }
+        // Ended on the user's word, by Stop or by its own Cancel.
+        bool isCancelled() const { return outcome == UploadState::cancelled || outcome == UploadState::stopped; }
     };
     std::optional<NotUploaded> notUploaded;
     // Its row was cleared from the card; the record stays while the report names it.

@@ -144,11 +144,46 @@ std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
     if (files.isEmpty())
         return std::nullopt;
     // Every file is named, the newest batch first: what the user just did is
-    // what they read first, and a copy of the report is all of it.
-    QStringList lines{cancelled ? tr("%n file(s) cancelled:", nullptr, int(files.size()))
-                                : tr("%n file(s) not uploaded:", nullptr, int(files.size()))};
-    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files))
-        lines.append(QStringLiteral("%1: %2").arg(shownName(file.name), file.reason));
+    // what they read first, and a copy of the report is all of it. Once more
+    // than one batch is named, each says where it was going and how many of
+    // it are named, so that no file is read as another upload's.
+    QStringList lines;
+    const auto name = [&lines](const QList<DefaultR2StorageService::NotUploaded> &named) {
+        QList<quint64> batches;
+        for (const DefaultR2StorageService::NotUploaded &file : named) {
+            if (!batches.contains(file.batch))
+                batches.append(file.batch);
+        }
+        for (const quint64 batch : std::as_const(batches)) {
+            QStringList ofBatch;
+            QString folder;
+            for (const DefaultR2StorageService::NotUploaded &file : named) {
+                if (file.batch != batch)
+                    continue;
+                folder = file.folder;
+                ofBatch.append(QStringLiteral("%1: %2").arg(shownName(file.name), file.reason));
+            }
+            if (batches.size() > 1)
+                lines.append(tr("%n file(s) for %1:", nullptr, int(ofBatch.size()))
+                                 .arg(folder.isEmpty() ? QStringLiteral("Root") : shownName(folder)));
+            lines.append(ofBatch);
+        }
+    };
+    if (!cancelled) {
+        lines.append(tr("%n file(s) not uploaded:", nullptr, int(files.size())));
+        name(files);
+        return lines.join(u'\n');
+    }
+    // Stopped and cancelled are each told as what they were.
+    for (const UploadState outcome : {UploadState::stopped, UploadState::cancelled}) {
+        QList<DefaultR2StorageService::NotUploaded> ended = files;
+        ended.removeIf([outcome](const auto &file) { return file.outcome != outcome; });
+        if (ended.isEmpty())
+            continue;
+        lines.append(outcome == UploadState::stopped ? tr("%n file(s) stopped:", nullptr, int(ended.size()))
+                                                     : tr("%n file(s) cancelled:", nullptr, int(ended.size())));
+        name(ended);
+    }
     return lines.join(u'\n');
 }
 

@@ -80,7 +80,7 @@ public:
     // through reloads and later errors until dismissed. nullopt when none.
     std::optional<QString> uploadReport() const;
     void dismissUploadReport();
-    // The files whose upload the user cancelled, told apart from failures.
+    // The files whose upload the user stopped or cancelled, told apart from failures.
     std::optional<QString> cancelledReport() const;
     void dismissCancelledReport();
     const QList<UploadProgress> &uploadProgress() const;

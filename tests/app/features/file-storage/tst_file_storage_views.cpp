@@ -5574,7 +5574,7 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     // Nothing under the pointer moved, and the outcome is where Stop was pressed.
     QCOMPARE(page->verticalScrollBar()->value(), scrolled);
     QCOMPARE(view.stopUploadsButton()->mapTo(&view, QPoint()), stopAt);
-    QVERIFY(view.progressCard()->isAncestorOf(view.uploadErrorBanner()));
+    QVERIFY(view.progressCard()->isAncestorOf(view.cancelledNote()));
     for (UploadProgressRow *row : view.progressRows())
         QCOMPARE(row->detailLabel()->text(), QStringLiteral("Stopped"));
     QVERIFY(!log.lines().filter(QStringLiteral("Folder upload failed: set")).isEmpty());
@@ -5583,12 +5583,12 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     // Nothing after the stop was sent, and every file left is named.
     QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")),
              QStringList({"PUT /uploads/set/one/x.txt", "PUT /uploads/a.txt"}));
-    QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
-    const QString report = view.uploadErrorBanner()->textLabel()->text();
-    QVERIFY2(report.startsWith(QStringLiteral("5 files not uploaded:\n")), qPrintable(report));
-    for (const char *line :
-         {"set/one/x.txt: Stopped", "set/two/x.txt: Stopped", "set/z.txt: Stopped", "a.txt: Stopped", "b.txt: Stopped"})
-        QVERIFY2(report.contains(QString::fromLatin1(line)), qPrintable(report));
+    // Stopped is no failure: told in the note, each batch apart, not in red.
+    QTRY_VERIFY(view.cancelledNote()->isVisible());
+    QVERIFY(view.uploadErrorBanner()->isHidden());
+    QCOMPARE(view.cancelledNote()->textLabel()->text(),
+             QStringLiteral("5 files stopped:\n2 files for Root:\na.txt: Stopped\nb.txt: Stopped\n3 files for Root:\n"
+                            "set/one/x.txt: Stopped\nset/two/x.txt: Stopped\nset/z.txt: Stopped"));
     QVERIFY(!view.stopUploadsButton()->isEnabled());
     QCOMPARE(view.progressCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
              QStringLiteral("No uploads running"));
