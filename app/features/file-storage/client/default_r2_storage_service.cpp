@@ -954,7 +954,7 @@ QStringList DefaultR2StorageService::filesUnder(const QString &localPath)
         if (info.isFile() && !info.isSymLink())
             files.append(info.filePath());
     }
-    files.sort();
+    sortAsListed(files);
     return files;
 }
 
@@ -1009,7 +1009,7 @@ QCoro::Task<int> DefaultR2StorageService::runBatch(quint64 batch, QList<BatchFil
         if (ended && ended->state == UploadState::cancelled)
             continue;
         const UploadProgress::NotUploaded notUploaded{
-            batch, int(i), file.localPath, file.folder, file.name, endedReason(ended),
+            batch, file.order, file.localPath, file.folder, file.name, endedReason(ended),
             ended ? ended->state : UploadState::failed, false};
         reportNotUploaded(file.record, notUploaded);
     }

@@ -79,6 +79,9 @@ public:
         // What the key held when its name was checked, when it was.
         bool headKnown = false;
         std::optional<ObjectHead> head;
+        // Its place among the files of its batch as they were chosen, those
+        // not sent too: the report names them in that order.
+        int order = 0;
     };
     // A new batch: its files are reported together, newest batch first.
     quint64 beginBatch() { return ++m_batches; }
@@ -107,7 +110,7 @@ public:
     int unseenNotUploaded() const;
     void markNotUploadedSeen();
 
-    // The files under `localPath` at any depth, sorted, symbolic links left out.
+    // The files under `localPath` at any depth, as listed (sortAsListed()), symbolic links left out.
     static QStringList filesUnder(const QString &localPath);
     QCoro::Task<R2OperationResult> createFolder(QString name, QString parentPath) override;
     QCoro::Task<R2OperationResult> renameFile(QString oldKey, QString newKey) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -39,5 +40,10 @@ qsizetype extensionStart(const QString &name);
 // does not claim ("clip.mov" gives "clip 2.mov"; a folder-less ".env" gives ".env 2").
 // A compressed archive keeps its two-part extension whole: backup 2.tar.gz.
 QString nextFreeName(const QString &name, const std::function<bool(const QString &)> &isTaken);
+
+// `paths` in the order a file manager lists them: by name, folder by folder,
+// numbers by their value ("f2" before "f10") and case aside. The files of a
+// chosen folder are queued and sent in it.
+void sortAsListed(QStringList &paths);
 
 } // namespace tessaro

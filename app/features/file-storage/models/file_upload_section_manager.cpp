@@ -464,7 +464,7 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
             report(i, file, *problem);
             continue;
         }
-        toCheck.append({file.localPath, key, file.record, file.folder, file.name, false, {}});
+        toCheck.append({file.localPath, key, file.record, file.folder, file.name, false, {}, int(i)});
         orders.append(i);
     }
     // Every name is checked in the batch's own folder before anything is sent.

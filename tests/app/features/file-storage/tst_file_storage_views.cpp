@@ -6793,7 +6793,8 @@ void TestFileStorageViews::theCardSaysWhatTheRecordsSayAtEveryStep()
                       "tally",
                       queued.at(i).first.mid(6),
                       false,
-                      {}});
+                      {},
+                      int(i)});
     QCOMPARE(testing::waitFor(service.runBatch(service.beginBatch(), files)), 2);
     QTRY_COMPARE(card(), QStringList({QStringLiteral("tally/a.txt: 4 bytes"), QStringLiteral("tally/b.txt: refused"),
                                       QStringLiteral("tally/c.txt: Cancelled"), QStringLiteral("tally/d.txt: 4 bytes"),

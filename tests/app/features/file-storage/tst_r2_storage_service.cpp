@@ -655,7 +655,7 @@ void TestR2StorageService::stopEndsTheWholeFolder()
     QList<DefaultR2StorageService::BatchFile> files;
     for (qsizetype i = 0; i < records.size(); ++i)
         files.append({local.filePath(queued.at(i).first), queued.at(i).first, records.at(i), "set",
-                      queued.at(i).first.mid(4), false, {}});
+                      queued.at(i).first.mid(4), false, {}, int(i)});
     QCoro::Task<int> folder = m_service->runBatch(m_service->beginBatch(), files);
     // Every file of the folder has its record from the start, those after
     // the first waiting.
