@@ -254,6 +254,17 @@ void DefaultR2StorageService::setConfiguration(std::optional<R2Configuration> co
     emit configurationChanged();
 }
 
+void DefaultR2StorageService::removeConfiguration()
+{
+    // Gone before anything is stopped: whatever goes on from an ended
+    // request finds no settings to send another with.
+    const bool had = m_configuration.has_value();
+    m_configuration.reset();
+    stopRunning(tr("Stopped: the storage settings were removed"));
+    if (had)
+        emit configurationChanged();
+}
+
 R2Configuration DefaultR2StorageService::requireConfiguration() const
 {
     if (!m_configuration)
@@ -915,12 +926,16 @@ void DefaultR2StorageService::cancelUpload(const QUuid &record)
     endUpload(record, UploadState::cancelled);
 }
 
-void DefaultR2StorageService::endUpload(const QUuid &record, UploadState state)
+void DefaultR2StorageService::endUpload(const QUuid &record, UploadState state,
+                                        const std::optional<QString> &reason)
 {
     const UploadProgress *running = this->record(record);
     if (!running || !running->isRunning())
         return;
-    updateRecord(record, [state](UploadProgress &progress) { progress.state = state; });
+    updateRecord(record, [state, &reason](UploadProgress &progress) {
+        progress.state = state;
+        progress.reason = reason;
+    });
     // Whatever is in flight for it, a transfer or a name check, ends now and
     // sees the record ended.
     if (const QPointer<QNetworkReply> reply = m_runningUploads.value(record))
@@ -929,13 +944,29 @@ void DefaultR2StorageService::endUpload(const QUuid &record, UploadState state)
 
 void DefaultR2StorageService::stopUploads()
 {
+    stopRunning(std::nullopt);
+}
+
+void DefaultR2StorageService::stopRunning(const std::optional<QString> &reason)
+{
     QList<QUuid> running;
     for (const UploadProgress &record : std::as_const(m_uploadProgresses)) {
         if (record.isRunning())
             running.append(record.id);
     }
-    for (const QUuid &record : std::as_const(running))
-        endUpload(record, UploadState::stopped);
+    // Every record ends before any request is broken off: a broken-off
+    // request lets its batch go on at once, and its next file is to find
+    // itself stopped, not try its turn.
+    for (const QUuid &record : std::as_const(running)) {
+        updateRecord(record, [&reason](UploadProgress &progress) {
+            progress.state = UploadState::stopped;
+            progress.reason = reason;
+        });
+    }
+    for (const QUuid &record : std::as_const(running)) {
+        if (const QPointer<QNetworkReply> reply = m_runningUploads.value(record))
+            reply->abort();
+    }
 }
 
 bool DefaultR2StorageService::hasRunningUploads() const
@@ -966,7 +997,7 @@ QString endedReason(const UploadProgress *record)
     if (!record)
         return tr("Cancelled");
     switch (record->state) {
-    case UploadState::stopped: return tr("Stopped");
+    case UploadState::stopped: return record->reason.value_or(tr("Stopped"));
     case UploadState::cancelled: return tr("Cancelled");
     case UploadState::failed: return record->reason.value_or(QString());
     default: return tr("Not uploaded");

@@ -39,6 +39,10 @@ public:
     // How long a request may go without any answer before it fails (60 s).
     void setTransferTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     void setConfiguration(std::optional<R2Configuration> configuration);
+    // The settings were removed: nothing more is sent with them. Every
+    // upload and batch stops now, its record saying why, and every later
+    // request fails as not configured.
+    void removeConfiguration();
 
     QCoro::Task<R2ListingResult> listFiles(std::optional<QString> prefix,
                                            std::optional<QString> continuationToken) override;
@@ -234,7 +238,9 @@ private:
     QUuid m_connectionTestId;
     std::shared_ptr<int> m_uploadsRunning = std::make_shared<int>(0);
     // Ends `record` in `state` and breaks off every request made for it.
-    void endUpload(const QUuid &record, UploadState state);
+    // `reason`, when given, says what other than the user stopped it.
+    void endUpload(const QUuid &record, UploadState state, const std::optional<QString> &reason = std::nullopt);
+    void stopRunning(const std::optional<QString> &reason);
     void removeFromReport(const QString &localPath, const QString &folder);
     void rebuildRecordIndex();
     // Counts the record at `position` in (`sign` 1) or out (-1) of m_tally.

@@ -169,7 +169,12 @@ QCoro::Task<bool> R2Manager::saveSettings()
     m_saving = false;
     if (stored) {
         m_unsaved = false;
-        configureService();
+        // Settings saved without what a store needs are removed settings:
+        // the service sends nothing more with the ones it had.
+        if (currentConfiguration().isValid())
+            configureService();
+        else
+            m_service->removeConfiguration();
         console::print(QStringLiteral("✅ R2 settings saved successfully"));
     } else {
         console::print(QStringLiteral("❌ R2 settings were not saved: ") + m_storageProblem.value_or(QString()));

@@ -341,6 +341,12 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(&service, &DefaultR2StorageService::uploadProgressesChanged, this, &FileUploadView::onProgressesChanged);
     connect(&service, &DefaultR2StorageService::uploadRecordChanged, this, &FileUploadView::refreshRecord);
     connect(&service, &DefaultR2StorageService::notUploadedChanged, this, &FileUploadView::refreshReport);
+    // Settings removed elsewhere: the folder shown is no longer the store's
+    // word, and the page says that no store is set up.
+    connect(&service, &DefaultR2StorageService::configurationChanged, this, [this] {
+        if (!m_sharedManager.r2Service().configuration() && m_loadedOnce)
+            start(m_fileManager->loadFiles());
+    });
     refresh();
 }
 
