@@ -35,6 +35,7 @@
 #include "settings_store.h"
 #include "sidebar_view.h"
 #include "small_progress_view.h"
+#include "store_relay.h"
 #include "taken_name_question.h"
 #include "tessaro_view.h"
 #include "theme.h"
@@ -525,6 +526,10 @@ private slots:
     void theProgressCardIsAsTallAsWhatItShows();
     void stopUploadsShowsAPlainStopSymbol();
     void everyBatchStopsAtOnce();
+    void aStopIsToldApartFromFailures();
+    void removedSettingsStopTheBatchAndSendNothingMore();
+    void theReportSaysWhichBatchEachFileCameFrom();
+    void aBatchKeepsTheOrderItsFilesWereChosenIn();
     void nothingMovesUnderAPointerAtRest_data();
     void nothingMovesUnderAPointerAtRest();
     void rowsArrivingAboveLeaveTheRowUnderThePointer_data();
@@ -551,6 +556,8 @@ private:
     void storeSettings(const QString &bucket, SecretStore &secrets);
     std::unique_ptr<R2Manager> makeManager(const QString &bucket);
     std::unique_ptr<R2Manager> managerAt(const ScriptedStore &store);
+    // A manager for `bucket` of the test server, reached through `relay`.
+    std::unique_ptr<R2Manager> managerThrough(const StoreRelay &relay, const QString &bucket);
     QString put(R2Manager &manager, const QString &key);
     QStringList seedFiles(R2Manager &manager, int count);
 
@@ -567,7 +574,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -611,6 +618,15 @@ std::unique_ptr<R2Manager> TestFileStorageViews::managerAt(const ScriptedStore &
 {
     storeSettings(QStringLiteral("uploads"), *m_secrets);
     m_settings->setValue(QStringLiteral("r2_endpoint"), store.endpoint());
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    return manager;
+}
+
+std::unique_ptr<R2Manager> TestFileStorageViews::managerThrough(const StoreRelay &relay, const QString &bucket)
+{
+    storeSettings(bucket, *m_secrets);
+    m_settings->setValue(QStringLiteral("r2_endpoint"), relay.endpoint());
     auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
     testing::waitFor(manager->loadSettings());
     return manager;
@@ -5522,6 +5538,194 @@ void TestFileStorageViews::theProgressCardIsAsTallAsWhatItShows()
         QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
     }
     QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+// The local files `names` in `dir`, each holding one byte; their paths in that order.
+QStringList chosenFiles(const QTemporaryDir &dir, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names) {
+        paths << dir.filePath(name);
+        writeFile(paths.last(), "x");
+    }
+    return paths;
+}
+
+void TestFileStorageViews::aStopIsToldApartFromFailures()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("halted"));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    // The store never hears of b.txt: its upload runs until it is stopped.
+    relay.holdFrom(QStringLiteral("PUT /halted/b.txt"));
+    view.handleFilesChosen(chosenFiles(local, {"a.txt", "bell\x07.txt", "b.txt", "c.txt"}));
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /halted/b.txt"});
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    // The stopped transfer is cleared up behind it, which takes a few seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 15000);
+    QTRY_COMPARE(rowNames(view), QStringList{"a.txt"});
+
+    // The file that failed is told in red; the ones the user stopped as
+    // stopped, in the neutral note, and in no failure's colour.
+    const QString reason = QStringLiteral("A name cannot contain line breaks or control characters.");
+    QTRY_VERIFY(view.cancelledNote()->isVisible());
+    QVERIFY(view.uploadErrorBanner()->isVisible());
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("1 file not uploaded:\nbell\\u0007.txt: ") + reason);
+    QCOMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped:\nb.txt: Stopped\nc.txt: Stopped"));
+    const QColor red = theme::color(ColorRole::Red);
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->palette().color(QPalette::Text), red);
+    QVERIFY(view.cancelledNote()->textLabel()->palette().color(QPalette::Text) != red);
+    const QList<UploadProgressRow *> rows = view.progressRows();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(detailTexts(view).mid(1), QStringList({reason, "Stopped", "Stopped"}));
+    QCOMPARE(rows.at(1)->detailLabel()->palette().color(QPalette::WindowText), red);
+    for (UploadProgressRow *row : rows.mid(2))
+        QVERIFY(row->detailLabel()->palette().color(QPalette::WindowText) != red);
+    // What was stopped calls for no attention as a failure would.
+    QCOMPARE(manager->r2Service().unseenNotUploaded(), 0);
+    QCOMPARE(relay.requests().filter(QStringLiteral("PUT ")), QStringList{"PUT /halted/a.txt"});
+}
+
+void TestFileStorageViews::removedSettingsStopTheBatchAndSendNothingMore()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("removed"));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    R2SettingsView settings(*manager);
+    settings.show();
+    QTRY_VERIFY(settings.resetButton()->isEnabled());
+    QTemporaryDir local;
+    relay.holdFrom(QStringLiteral("PUT /removed/b.txt"));
+    view.handleFilesChosen(chosenFiles(local, {"a.txt", "b.txt", "c.txt"}));
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /removed/b.txt"});
+    const QStringList sent = relay.requests();
+
+    // The settings removed while b.txt is on its way.
+    {
+        BoxAnswerer reset(true);
+        QTest::mouseClick(settings.resetButton(), Qt::LeftButton);
+        QTRY_COMPARE(reset.question, QStringLiteral("Reset the R2 settings?"));
+    }
+    QTRY_VERIFY(settings.saveButton()->isEnabled());
+    QTest::mouseClick(settings.saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!settings.saveButton()->isEnabled());
+
+    // The batch stops at once, each row saying why, and the page says that
+    // no store is set up.
+    const QString why = QStringLiteral("Stopped: the storage settings were removed");
+    QTRY_COMPARE(detailTexts(view).mid(1), QStringList({why, why}));
+    QTRY_VERIFY(view.fileManager().needsConfiguration());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(manager->r2Service().isIdle());
+    QVERIFY(!manager->r2Service().configuration());
+    // Nothing more went to the store with the settings that were removed:
+    // no clean-up after b.txt, no c.txt, no listing.
+    QCOMPARE(relay.requests(), sent);
+    QCOMPARE(relay.held(), QStringList{"PUT /removed/b.txt"});
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(relay.requests(), sent);
+}
+
+void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
+{
+    const auto manager = makeManager(QStringLiteral("twofold"));
+    put(*manager, QStringLiteral("docs/kept.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(row(view, QStringLiteral("docs")));
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QString reason = QStringLiteral("A name cannot contain line breaks or control characters.");
+    view.handleFilesChosen(chosenFiles(first, {"bell\x07.txt", "root.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    // One batch: the count is the batch's.
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("1 file not uploaded:\nbell\\u0007.txt: ") + reason);
+
+    QTest::mouseDClick(row(view, QStringLiteral("docs")), Qt::LeftButton);
+    QTRY_COMPARE(view.fileManager().currentPath(), QStringLiteral("docs"));
+    QTRY_VERIFY(!view.fileManager().isLoading());
+    QStringList chosen = chosenFiles(second, {"tab\tone.txt", "doc.txt"});
+    const QString later = second.filePath(QStringLiteral("later.txt"));
+    chosen << later;
+    view.handleFilesChosen(chosen);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    // Two batches: each says where it was going and how many of it are
+    // named, the newest first.
+    const QString unread = QStringLiteral("Could not read the file: No such file or directory");
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("3 files not uploaded:\n"
+                            "2 files for docs:\n"
+                            "tab\\tone.txt: %1\n"
+                            "later.txt: %2\n"
+                            "1 file for Root:\n"
+                            "bell\\u0007.txt: %1")
+                 .arg(reason, unread));
+
+    // A file uploaded later leaves the report, and its batch's count with it.
+    writeFile(later, "x");
+    view.handleFilesChosen({later});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("2 files not uploaded:\n"
+                            "1 file for docs:\n"
+                            "tab\\tone.txt: %1\n"
+                            "1 file for Root:\n"
+                            "bell\\u0007.txt: %1")
+                 .arg(reason));
+}
+
+void TestFileStorageViews::aBatchKeepsTheOrderItsFilesWereChosenIn()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("ordered"));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    // Refused names fail before anything is sent, files not on disk as
+    // their turn comes; the report names them all in the order chosen.
+    QStringList chosen = chosenFiles(local, {"zeta\x07.txt", "alpha\x07.txt", "okB.txt", "okA.txt"});
+    chosen.insert(2, local.filePath(QStringLiteral("gone-y.txt")));
+    chosen.insert(3, local.filePath(QStringLiteral("gone-x.txt")));
+    view.handleFilesChosen(chosen);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QStringList rows;
+    for (UploadProgressRow *progress : view.progressRows())
+        rows << progress->nameLabel()->text();
+    QCOMPARE(rows, QStringList({"zeta\\u0007.txt", "alpha\\u0007.txt", "gone-y.txt", "gone-x.txt", "okB.txt", "okA.txt"}));
+    QCOMPARE(relay.requests().filter(QStringLiteral("PUT ")), QStringList({"PUT /ordered/okB.txt", "PUT /ordered/okA.txt"}));
+    QStringList named;
+    for (const QString &line : view.uploadErrorBanner()->textLabel()->text().split(u'\n').mid(1))
+        named << line.section(QStringLiteral(": "), 0, 0);
+    QCOMPARE(named, QStringList({"zeta\\u0007.txt", "alpha\\u0007.txt", "gone-y.txt", "gone-x.txt"}));
+
+    // A chosen folder's files go as a file manager lists them: by name,
+    // case aside, numbers by their value.
+    QTemporaryDir folder;
+    chosenFiles(folder, {"set/f10.txt", "set/B.txt", "set/f2.txt", "set/a.txt"});
+    view.handleFolderChosen({folder.filePath(QStringLiteral("set"))});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    rows.clear();
+    for (UploadProgressRow *progress : view.progressRows())
+        rows << progress->nameLabel()->text();
+    QCOMPARE(rows, QStringList({"set/a.txt", "set/B.txt", "set/f2.txt", "set/f10.txt"}));
+    QCOMPARE(relay.requests().filter(QStringLiteral("PUT /ordered/set/")),
+             QStringList({"PUT /ordered/set/a.txt", "PUT /ordered/set/B.txt", "PUT /ordered/set/f2.txt",
+                          "PUT /ordered/set/f10.txt"}));
 }
 
 void TestFileStorageViews::everyBatchStopsAtOnce()
