@@ -6567,10 +6567,12 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     const QString broken = m_dir.filePath(QStringLiteral("later/line\nbreak.txt"));
     writeFile(broken, "l");
     view.handleFilesChosen({broken});
-    // The newest batch comes first, before what the report already said.
+    // The newest batch comes first, before what the report already said,
+    // each batch with where it was going and its own count.
     QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("3 files not uploaded:")));
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("3 files not uploaded:\nline\\nbreak.txt: ") + reason + u'\n' + report.section(u'\n', 1));
+             QStringLiteral("3 files not uploaded:\n1 file for Root:\nline\\nbreak.txt: ") + reason +
+                 QStringLiteral("\n2 files for Root:\n") + report.section(u'\n', 1));
     QTRY_VERIFY(!view.fileManager().isBusy());
 
     // Each is dismissed by itself.
@@ -6611,8 +6613,11 @@ void TestFileStorageViews::aLongReportNamesEveryFileNewestFirst()
     WrappingText *text = view.uploadErrorBanner()->textLabel();
     const QString report = text->text();
     const QStringList lines = report.split(u'\n');
-    QCOMPARE(lines.size(), 68);
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("later\\u0002.txt: ")), qPrintable(lines.at(1)));
+    // The total, and each batch's own line before its files.
+    QCOMPARE(lines.size(), 70);
+    QCOMPARE(lines.at(1), QStringLiteral("1 file for Root:"));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("later\\u0002.txt: ")), qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(3), QStringLiteral("66 files for Root:"));
     for (int i = 0; i < 66; ++i)
         QVERIFY2(report.contains(QStringLiteral("bad\\u0001%1.txt: ").arg(i, 2, 10, QLatin1Char('0'))),
                  qPrintable(report));
