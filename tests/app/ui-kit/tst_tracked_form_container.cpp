@@ -37,6 +37,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <array>
@@ -388,6 +389,36 @@ private slots:
         QVERIFY(!left);
         QVERIFY(entity.hasUnsavedChanges());
         QVERIFY(!form->flow()->saveError());
+    }
+
+    // The notice after a failed save on the way out is one sentence to
+    // translate: a language may put "you are still here" first.
+    void theWayOutsFailureNoticeIsTranslatedWhole()
+    {
+        struct StillHereFirst final : QTranslator {
+            QString translate(const char *, const char *text, const char *, int) const override
+            {
+                return QLatin1String(text) == QLatin1String("%1 You are still here.")
+                           ? QStringLiteral("Still here: %1")
+                           : QString();
+            }
+        } translator;
+        QCoreApplication::installTranslator(&translator);
+        const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        FakeEntity entity;
+        entity.failure = QStringLiteral("The server refused the change.");
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+        QVERIFY(guard);
+        guard->requestLeave([] {});
+        QVERIFY(guard->openQuestion());
+        QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(guard->openQuestion() &&
+                    guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"));
+        QCOMPARE(guard->openQuestion()->text(), QStringLiteral("Still here: %1").arg(kit::saveFailureHeadline(false)));
+        guard->openQuestion()->close();
     }
 
     // Leaving while the save runs waits for it; when it fails, the failure is
