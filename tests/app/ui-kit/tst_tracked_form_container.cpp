@@ -292,20 +292,26 @@ private slots:
 
     // A pause in the typing as the alert comes is no answer to it: a key
     // typed a moment after it appeared, after the last one or not, still
-    // goes to the field, whenever the keys before it came.
+    // goes to the field, whenever the keys before it came. The moment counts
+    // from when the alert is active, however long a busy desktop takes to
+    // bring it up.
     void aFailureAlertIsNotAnsweredByAPauseInTheTyping_data()
     {
         QTest::addColumn<int>("typedBefore"); // ms after the alert came
         QTest::addColumn<int>("pause");       // ms from then to the Space
-        QTest::newRow("right away") << 0 << 0;
-        QTest::newRow("after a pause") << 0 << 600;
-        QTest::newRow("after a longer pause") << 0 << 1000;
-        QTest::newRow("typed on, then a pause") << 300 << 700;
+        QTest::addColumn<int>("comingUp");    // ms from its opening to its showing
+        QTest::newRow("right away") << 0 << 0 << 0;
+        QTest::newRow("after a pause") << 0 << 600 << 0;
+        QTest::newRow("after a longer pause") << 0 << 1000 << 0;
+        QTest::newRow("typed on, then a pause") << 300 << 700 << 0;
+        QTest::newRow("slow to come up") << 0 << 0 << 800;
+        QTest::newRow("slow to come up, typed on, then a pause") << 300 << 700 << 2000;
     }
     void aFailureAlertIsNotAnsweredByAPauseInTheTyping()
     {
         QFETCH(int, typedBefore);
         QFETCH(int, pause);
+        QFETCH(int, comingUp);
         FakeEntity entity;
         entity.gated = true;
         auto *field = new QLineEdit;
@@ -326,6 +332,20 @@ private slots:
         const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
         kit::KeyHandOver::setClockForNew([now] { return *now; });
         const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+        // The time the desktop takes from the alert's opening to its showing.
+        struct SlowShowing final : QObject {
+            std::shared_ptr<std::chrono::steady_clock::time_point> now;
+            std::chrono::milliseconds taking;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("saveErrorAlert"))
+                    *now += taking;
+                return false;
+            }
+        } slowShowing;
+        slowShowing.now = now;
+        slowShowing.taking = std::chrono::milliseconds(comingUp);
+        qApp->installEventFilter(&slowShowing);
         emit entity.release();
 
         QTRY_VERIFY(alertOf(form) && alertOf(form)->isVisible());
