@@ -31,10 +31,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QShortcut>
+#include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -439,6 +441,60 @@ private slots:
                     guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"));
         QCOMPARE(guard->openQuestion()->text(), QStringLiteral("Still here: %1").arg(kit::saveFailureHeadline(false)));
         guard->openQuestion()->close();
+    }
+
+    // A failure's box shows its answer in words alone, as the kit's
+    // questions do, also under a style that gives dialog buttons icons.
+    void aFailuresBoxShowsItsAnswerWithoutAnIcon_data()
+    {
+        QTest::addColumn<bool>("onTheWayOut");
+        QTest::newRow("the editor's alert") << false;
+        QTest::newRow("the way out's notice") << true;
+    }
+    void aFailuresBoxShowsItsAnswerWithoutAnIcon()
+    {
+        QFETCH(bool, onTheWayOut);
+        // As desktops that put icons on the buttons of dialogs do.
+        class ButtonsWithIcons final : public QProxyStyle {
+        public:
+            using QProxyStyle::QProxyStyle;
+            int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                          QStyleHintReturn *returned) const override
+            {
+                if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+                    return 1;
+                return QProxyStyle::styleHint(hint, option, widget, returned);
+            }
+        };
+        const QString styleName = QApplication::style()->name();
+        QApplication::setStyle(new ButtonsWithIcons(QStyleFactory::create(styleName)));
+        const auto restore = qScopeGuard([&styleName] { QApplication::setStyle(QStyleFactory::create(styleName)); });
+        FakeEntity entity;
+        entity.failure = QStringLiteral("The server refused the change.");
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QPointer<QMessageBox> box;
+        if (onTheWayOut) {
+            UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+            QVERIFY(guard);
+            guard->requestLeave([] {});
+            QVERIFY(guard->openQuestion());
+            QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(guard->openQuestion() &&
+                        guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"));
+            box = guard->openQuestion();
+        } else {
+            QTRY_VERIFY(form->pendingChanges()->saveButton()->isEnabled());
+            clickSave(*form);
+            QTRY_VERIFY(alertOf(*form));
+            box = alertOf(*form);
+        }
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(!box->buttons().isEmpty());
+        for (QAbstractButton *answer : box->buttons())
+            QVERIFY2(answer->icon().isNull(), qPrintable(answer->text()));
+        box->close();
     }
 
     // Leaving while the save runs waits for it; when it fails, the failure is
