@@ -205,7 +205,7 @@ void holdDiscardWhileSaving(QAbstractButton *discard, bool saving)
 }
 
 QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<bool()> discard,
-                          const QString &note, QWidget *askedBy, bool outcomeUnknown)
+                          const QString &note, QWidget *askedBy, const QString &outcomeUnknownOf)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("tessaro::kit::DiscardQuestion", text); };
     const QPointer<QWidget> over = parent;
@@ -271,15 +271,16 @@ QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::functi
     };
     QMessageBox *box = confirmationQuestion(
         parent, QMessageBox::Warning, tr("Discard Changes"),
-        outcomeUnknown
-            ? (changesTo.isEmpty()
-                   ? tr("App Store Connect did not answer your last save, so some of your changes may be saved "
+        !outcomeUnknownOf.isEmpty()
+            ? (changesTo.isEmpty() || changesTo == outcomeUnknownOf
+                   ? tr("App Store Connect did not answer your last save of %1, so some of your changes may be saved "
                         "already. Discarding first checks what App Store Connect holds: what arrived there is kept, "
                         "and the rest of your changes are discarded.")
-                   : tr("App Store Connect did not answer your last save of %1, so some of your changes may be saved "
-                        "already. Discarding first checks what App Store Connect holds: what arrived there is kept, "
-                        "and the rest of your changes are discarded.")
-                         .arg(changesTo))
+                         .arg(outcomeUnknownOf)
+                   : tr("App Store Connect did not answer your last save of %1, so some of those changes may be saved "
+                        "already. Discarding first checks what App Store Connect holds for them: what arrived there "
+                        "is kept, and the rest of your changes to %2 are discarded.")
+                         .arg(outcomeUnknownOf, changesTo))
         : changesTo.isEmpty()
             ? tr("Are you sure you want to discard your unsaved changes? This action cannot be undone.")
             : tr("Are you sure you want to discard your unsaved changes to %1? This action cannot be undone.")

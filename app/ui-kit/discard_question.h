@@ -25,13 +25,16 @@ void holdDiscardWhileSaving(QAbstractButton *discard, bool saving);
 // the field, brought into sight as the input that pressed `askedBy` lets:
 // by keys it comes into sight, a click leaves the page still under the
 // pointer.
-// After a save whose outcome is not known (`outcomeUnknown`), the changes may
-// be stored already: the question says that App Store Connect is checked
-// first and what arrived there stays, not that all of it goes for good.
+// After a save whose outcome is not known, for the sections named in
+// `outcomeUnknownOf`, those changes may be stored already: the question says
+// that App Store Connect is checked first for them and what arrived there
+// stays, not that all of it goes for good. Only they are named for the
+// check: a section whose save was refused holds nothing of it.
 // `discard` says whether it was done: the tracker refuses while a save runs
 // (one may start while the question is open), and the user is then told to
 // wait for it, with nothing discarded.
 QMessageBox *askToDiscard(QWidget *parent, const QString &changesTo, std::function<bool()> discard,
-                          const QString &note = {}, QWidget *askedBy = nullptr, bool outcomeUnknown = false);
+                          const QString &note = {}, QWidget *askedBy = nullptr,
+                          const QString &outcomeUnknownOf = {});
 
 } // namespace tessaro::kit

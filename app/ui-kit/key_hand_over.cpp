@@ -40,21 +40,27 @@ void KeyHandOver::start(std::chrono::milliseconds duration, QWidget *typedInto)
         return;
     m_typedInto = typedInto;
     m_swallowing = false;
-    m_duration = duration;
-    qApp->removeEventFilter(this);
-    qApp->installEventFilter(this);
-    holdUntil(m_now() + duration);
+    begin(duration);
 }
 
 void KeyHandOver::swallow(std::chrono::milliseconds duration)
 {
     m_typedInto = nullptr;
     m_swallowing = true;
+    begin(duration);
+    m_swallowSince = m_startedAt;
+}
+
+void KeyHandOver::begin(std::chrono::milliseconds duration)
+{
     m_duration = duration;
-    m_swallowSince = m_now();
+    m_startedAt = m_now();
+    // Started as the window opens: it takes keys only once it is active,
+    // which may come later than the duration on a busy desktop.
+    m_awaitingActivation = !m_window->isActiveWindow();
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
-    holdUntil(m_swallowSince + duration);
+    holdUntil(m_startedAt + duration);
 }
 
 void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
@@ -118,10 +124,14 @@ void KeyHandOver::holdUntil(std::chrono::steady_clock::time_point until)
 void KeyHandOver::timedOut()
 {
     // The timer only wakes to look: the clock says whether the moment is over.
-    if (m_now() < m_until)
+    if (m_now() < m_until) {
         holdUntil(m_until);
-    else
+    } else if (m_awaitingActivation && m_window->isVisible() && m_now() < m_startedAt + activationWait) {
+        // Not active yet, the window has had no key: its moment is still to come.
+        holdUntil(m_startedAt + activationWait);
+    } else {
         stop();
+    }
 }
 
 void KeyHandOver::stop()
@@ -132,6 +142,15 @@ void KeyHandOver::stop()
 
 bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
 {
+    // Activated late, past the duration it was started with, the moment
+    // begins all the same: the keys typed at the window from now on were
+    // typed before anyone could read it.
+    if (watched == m_window && event->type() == QEvent::WindowActivate && m_awaitingActivation &&
+        m_now() < m_startedAt + activationWait) {
+        m_awaitingActivation = false;
+        m_swallowSince = m_activeSince = m_now();
+        holdOn();
+    }
     const auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != m_window || !isActive())
         return QObject::eventFilter(watched, event);
@@ -146,6 +165,7 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowActivate:
         // Keys reach the window only from here on: the moment counts from now.
         if (watched == m_window) {
+            m_awaitingActivation = false;
             m_swallowSince = m_activeSince = m_now();
             holdOn();
         }

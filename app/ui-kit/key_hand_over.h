@@ -35,6 +35,10 @@ public:
     bool isActive() const;
     static constexpr std::chrono::milliseconds swallowCap{2000};
     static constexpr std::chrono::milliseconds heldFromAppearance{1500};
+    // How long a window that opens by itself may take to become active (a
+    // busy desktop, a large window to map) and still have its first moment
+    // counted from then: the moment is not over before it has begun.
+    static constexpr std::chrono::milliseconds activationWait{5000};
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     // What the moment and the cap above are counted with (steady_clock by
     // default): the moment ends when this clock says so, whenever the timer
@@ -63,6 +67,7 @@ private:
     // `heldFromAppearance` has passed since the window became active.
     void holdOn();
     void holdUntil(std::chrono::steady_clock::time_point until);
+    void begin(std::chrono::milliseconds duration);
     void timedOut();
 
     QWidget *m_window;
@@ -70,8 +75,12 @@ private:
     std::chrono::milliseconds m_duration{0};
     QPointer<QWidget> m_typedInto;
     bool m_swallowing = false;
+    // Started before the window became active: its activation, when it comes,
+    // starts the moment.
+    bool m_awaitingActivation = false;
     Clock m_now;
     std::chrono::steady_clock::time_point m_until;
+    std::chrono::steady_clock::time_point m_startedAt;
     std::chrono::steady_clock::time_point m_swallowSince;
     std::chrono::steady_clock::time_point m_activeSince;
 };

@@ -1,8 +1,10 @@
 #include "message_box_titles.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpacerItem>
@@ -52,6 +54,11 @@ bool MessageBoxTitles::eventFilter(QObject *watched, QEvent *event)
     // (the buttons'), so the box grows no taller.
     if (event->type() == QEvent::Show) {
         if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+            // A standard button (OK) would carry the style's icon where a
+            // desktop asks for one, beside answers of the kit's questions that
+            // carry none: every box's buttons are words alone.
+            for (QAbstractButton *button : box->buttons())
+                button->setIcon(QIcon());
             if (auto *grid = qobject_cast<QGridLayout *>(box->layout()); grid && !grid->property(kReservedProperty).isValid()) {
                 grid->setProperty(kReservedProperty, true);
                 grid->addItem(new QSpacerItem(titleWidth(*box) - grid->contentsMargins().left() -

@@ -12,7 +12,9 @@ namespace tessaro::kit {
 // that the platform appends, and the window's own buttons beside them. A
 // message box sizes itself to its text, so a short message under a title
 // such as "Save Error" left the window manager to cut the title in the
-// middle. Install once at start-up; the filter is a child of the application.
+// middle. Their buttons show words alone, without a style's icon on a
+// standard one, as the kit's questions do. Install once at start-up; the
+// filter is a child of the application.
 class MessageBoxTitles : public QObject {
     Q_OBJECT
 public:

@@ -246,10 +246,10 @@ void TrackedEntityFrame::askToDiscard()
     if (m_discardQuestion || !m_entity || m_flow->isSaving())
         return;
     const QPointer<SaveDiscardFlow> flow = m_flow;
+    const QString subject = m_flow->discardSubject().isEmpty() ? m_entity->entityName() : m_flow->discardSubject();
     m_discardQuestion = kit::askToDiscard(
-        this, m_flow->discardSubject().isEmpty() ? m_entity->entityName() : m_flow->discardSubject(),
-        [flow] { return !flow || flow->discard(); },
-        m_flow->discardNote(), m_bar ? m_bar->discardButton() : nullptr, m_flow->outcomeUnknown());
+        this, subject, [flow] { return !flow || flow->discard(); }, m_flow->discardNote(),
+        m_bar ? m_bar->discardButton() : nullptr, m_flow->outcomeUnknown() ? subject : QString());
 }
 
 bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)

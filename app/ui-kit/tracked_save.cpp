@@ -697,13 +697,10 @@ QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro:
     co_return result;
 }
 
-QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker)
+namespace {
+// Names as a sentence reads them, a long list cut short.
+QString namesText(QStringList names)
 {
-    QStringList names;
-    for (const auto &entity : tracker.entitiesWithChanges())
-        names.append(entity->entityName());
-    if (names.isEmpty())
-        return QObject::tr("this screen");
     if (names.size() == 1)
         return names.first();
     constexpr int kNamed = 3;
@@ -714,6 +711,28 @@ QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker)
     }
     const QString last = names.takeLast();
     return QObject::tr("%1 and %2").arg(names.join(QStringLiteral(", ")), last);
+}
+
+} // namespace
+
+QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker)
+{
+    QStringList names;
+    for (const auto &entity : tracker.entitiesWithChanges())
+        names.append(entity->entityName());
+    if (names.isEmpty())
+        return QObject::tr("this screen");
+    return namesText(names);
+}
+
+QString unknownOutcomeNames(const vantro::UnifiedChangeTracker &tracker)
+{
+    const QStringList unknown = tracker.property(kUnknownOutcome).toStringList();
+    QStringList names;
+    for (const auto &entity : tracker.entitiesWithChanges())
+        if (unknown.contains(entity->entityId()))
+            names.append(entity->entityName());
+    return names.isEmpty() ? QString() : namesText(names);
 }
 
 } // namespace tessaro::kit

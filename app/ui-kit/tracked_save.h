@@ -319,6 +319,9 @@ std::function<TrackedSaveParts()> savePartsOf(QPointer<TrackerSaver> saver, Trac
 // The changed entities by name, as a sentence reads them: "App Essentials",
 // "App Essentials and Store Text", "App Essentials, Store Text and Categories".
 QString changedEntityNames(const vantro::UnifiedChangeTracker &tracker);
+// The same for those changed entities whose last save's outcome is not known
+// (see outcomeUnknown()); empty when there are none.
+QString unknownOutcomeNames(const vantro::UnifiedChangeTracker &tracker);
 
 } // namespace tessaro::kit
 

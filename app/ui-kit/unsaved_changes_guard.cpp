@@ -262,8 +262,9 @@ void UnsavedChangesGuard::showRefusal(const SaveOutcome &outcome, bool byItself)
     QMessageBox *box = makeQuestion(QMessageBox::Warning, tr("Could Not Save"),
                                     outcome.kind == SaveOutcome::Kind::refused
                                         ? tr("Your changes were not saved, so you are still here.")
-                                        : saveFailureHeadline(outcome.partlySaved) + u' ' +
-                                              tr("You are still here."));
+                                        : tr("%1 You are still here.",
+                                             "%1 is the sentence saying what of the changes was not saved")
+                                              .arg(saveFailureHeadline(outcome.partlySaved)));
     box->setObjectName(QStringLiteral("unsavedChangesFailure"));
     box->setInformativeText(outcome.details());
     box->addButton(QMessageBox::Ok);

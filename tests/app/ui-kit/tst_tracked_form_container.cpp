@@ -31,12 +31,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QShortcut>
+#include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <array>
@@ -291,20 +294,26 @@ private slots:
 
     // A pause in the typing as the alert comes is no answer to it: a key
     // typed a moment after it appeared, after the last one or not, still
-    // goes to the field, whenever the keys before it came.
+    // goes to the field, whenever the keys before it came. The moment counts
+    // from when the alert is active, however long a busy desktop takes to
+    // bring it up.
     void aFailureAlertIsNotAnsweredByAPauseInTheTyping_data()
     {
         QTest::addColumn<int>("typedBefore"); // ms after the alert came
         QTest::addColumn<int>("pause");       // ms from then to the Space
-        QTest::newRow("right away") << 0 << 0;
-        QTest::newRow("after a pause") << 0 << 600;
-        QTest::newRow("after a longer pause") << 0 << 1000;
-        QTest::newRow("typed on, then a pause") << 300 << 700;
+        QTest::addColumn<int>("comingUp");    // ms from its opening to its showing
+        QTest::newRow("right away") << 0 << 0 << 0;
+        QTest::newRow("after a pause") << 0 << 600 << 0;
+        QTest::newRow("after a longer pause") << 0 << 1000 << 0;
+        QTest::newRow("typed on, then a pause") << 300 << 700 << 0;
+        QTest::newRow("slow to come up") << 0 << 0 << 800;
+        QTest::newRow("slow to come up, typed on, then a pause") << 300 << 700 << 2000;
     }
     void aFailureAlertIsNotAnsweredByAPauseInTheTyping()
     {
         QFETCH(int, typedBefore);
         QFETCH(int, pause);
+        QFETCH(int, comingUp);
         FakeEntity entity;
         entity.gated = true;
         auto *field = new QLineEdit;
@@ -325,6 +334,20 @@ private slots:
         const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
         kit::KeyHandOver::setClockForNew([now] { return *now; });
         const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+        // The time the desktop takes from the alert's opening to its showing.
+        struct SlowShowing final : QObject {
+            std::shared_ptr<std::chrono::steady_clock::time_point> now;
+            std::chrono::milliseconds taking;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("saveErrorAlert"))
+                    *now += taking;
+                return false;
+            }
+        } slowShowing;
+        slowShowing.now = now;
+        slowShowing.taking = std::chrono::milliseconds(comingUp);
+        qApp->installEventFilter(&slowShowing);
         emit entity.release();
 
         QTRY_VERIFY(alertOf(form) && alertOf(form)->isVisible());
@@ -388,6 +411,90 @@ private slots:
         QVERIFY(!left);
         QVERIFY(entity.hasUnsavedChanges());
         QVERIFY(!form->flow()->saveError());
+    }
+
+    // The notice after a failed save on the way out is one sentence to
+    // translate: a language may put "you are still here" first.
+    void theWayOutsFailureNoticeIsTranslatedWhole()
+    {
+        struct StillHereFirst final : QTranslator {
+            QString translate(const char *, const char *text, const char *, int) const override
+            {
+                return QLatin1String(text) == QLatin1String("%1 You are still here.")
+                           ? QStringLiteral("Still here: %1")
+                           : QString();
+            }
+        } translator;
+        QCoreApplication::installTranslator(&translator);
+        const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        FakeEntity entity;
+        entity.failure = QStringLiteral("The server refused the change.");
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+        QVERIFY(guard);
+        guard->requestLeave([] {});
+        QVERIFY(guard->openQuestion());
+        QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(guard->openQuestion() &&
+                    guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"));
+        QCOMPARE(guard->openQuestion()->text(), QStringLiteral("Still here: %1").arg(kit::saveFailureHeadline(false)));
+        guard->openQuestion()->close();
+    }
+
+    // A failure's box shows its answer in words alone, as the kit's
+    // questions do, also under a style that gives dialog buttons icons.
+    void aFailuresBoxShowsItsAnswerWithoutAnIcon_data()
+    {
+        QTest::addColumn<bool>("onTheWayOut");
+        QTest::newRow("the editor's alert") << false;
+        QTest::newRow("the way out's notice") << true;
+    }
+    void aFailuresBoxShowsItsAnswerWithoutAnIcon()
+    {
+        QFETCH(bool, onTheWayOut);
+        // As desktops that put icons on the buttons of dialogs do.
+        class ButtonsWithIcons final : public QProxyStyle {
+        public:
+            using QProxyStyle::QProxyStyle;
+            int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                          QStyleHintReturn *returned) const override
+            {
+                if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+                    return 1;
+                return QProxyStyle::styleHint(hint, option, widget, returned);
+            }
+        };
+        const QString styleName = QApplication::style()->name();
+        QApplication::setStyle(new ButtonsWithIcons(QStyleFactory::create(styleName)));
+        const auto restore = qScopeGuard([&styleName] { QApplication::setStyle(QStyleFactory::create(styleName)); });
+        FakeEntity entity;
+        entity.failure = QStringLiteral("The server refused the change.");
+        auto form = editForm(entity);
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QPointer<QMessageBox> box;
+        if (onTheWayOut) {
+            UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+            QVERIFY(guard);
+            guard->requestLeave([] {});
+            QVERIFY(guard->openQuestion());
+            QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(guard->openQuestion() &&
+                        guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"));
+            box = guard->openQuestion();
+        } else {
+            QTRY_VERIFY(form->pendingChanges()->saveButton()->isEnabled());
+            clickSave(*form);
+            QTRY_VERIFY(alertOf(*form));
+            box = alertOf(*form);
+        }
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(!box->buttons().isEmpty());
+        for (QAbstractButton *answer : box->buttons())
+            QVERIFY2(answer->icon().isNull(), qPrintable(answer->text()));
+        box->close();
     }
 
     // Leaving while the save runs waits for it; when it fails, the failure is

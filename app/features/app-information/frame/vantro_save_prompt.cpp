@@ -1021,7 +1021,7 @@ void VantroSavePrompt::askToDiscard()
         return;
     m_confirmation = kit::askToDiscard(
         this, kit::changedEntityNames(*m_tracker),
-        [this] { return discardAll(); }, {}, m_discard, kit::outcomeUnknown(*m_tracker));
+        [this] { return discardAll(); }, {}, m_discard, kit::unknownOutcomeNames(*m_tracker));
 }
 
 bool VantroSavePrompt::discardAll()

@@ -3433,21 +3433,25 @@ private slots:
     // The Discard question tells what will happen: after a save whose
     // outcome is not known, the changes may be stored already, so it says
     // the store is checked first and what arrived stays, not that all of it
-    // goes for good.
+    // goes for good. Only the sections whose answer never came are named
+    // for the check; one whose save was refused is named only as discarded.
     void theDiscardQuestionSaysWhatDiscardingWillDo_data()
     {
         QTest::addColumn<bool>("fromSection");
         QTest::addColumn<bool>("afterUnknownOutcome");
+        QTest::addColumn<bool>("anotherRefused");
         for (const bool fromSection : {false, true}) {
             const char *way = fromSection ? "section bar" : "prompt";
-            QTest::addRow("%s, ordinary", way) << fromSection << false;
-            QTest::addRow("%s, after an unknown outcome", way) << fromSection << true;
+            QTest::addRow("%s, ordinary", way) << fromSection << false << false;
+            QTest::addRow("%s, after an unknown outcome", way) << fromSection << true << false;
         }
+        QTest::addRow("prompt, one section unknown and one refused") << false << true << true;
     }
     void theDiscardQuestionSaysWhatDiscardingWillDo()
     {
         QFETCH(bool, fromSection);
         QFETCH(bool, afterUnknownOutcome);
+        QFETCH(bool, anotherRefused);
         m_asc.stop();
         QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -3465,6 +3469,14 @@ private slots:
         for (QWidget *up = row; up && !frame; up = up->parentWidget())
             frame = qobject_cast<kit::TrackedEntityFrame *>(up);
         QVERIFY(frame && frame->pendingChanges());
+        const auto story = entity<AppStoryDescription>(*screen);
+        if (anotherRefused) {
+            QTRY_VERIFY(!story->description.wrappedValue().isEmpty());
+            append(*screen, QStringLiteral("descriptionRow"), QStringLiteral(" Widgets."));
+            QTRY_VERIFY(story->description.hasChanged());
+            m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"),
+                                   409);
+        }
         if (afterUnknownOutcome) {
             // The write lands, but neither its answer nor a reading of it
             // comes back in time.
@@ -3473,7 +3485,8 @@ private slots:
             QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
             QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
-            QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved")),
+            QVERIFY2(prompt->errorText().startsWith(anotherRefused ? QStringLiteral("Save failed")
+                                                                   : QStringLiteral("Not known whether saved")),
                      qPrintable(prompt->errorText()));
             QTRY_VERIFY(!prompt->isSubmitting());
             m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
@@ -3492,6 +3505,11 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("checks what App Store Connect holds")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("what arrived there is kept")), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("cannot be undone")), qPrintable(text));
+            // What is checked is what went unanswered; what is discarded is all of it.
+            const QString checked = text.section(QStringLiteral("may be saved already"), 0, 0);
+            QVERIFY2(checked.contains(QStringLiteral("App Essentials")), qPrintable(text));
+            QVERIFY2(!checked.contains(QStringLiteral("App Story & Description")), qPrintable(text));
+            QCOMPARE(text.contains(QStringLiteral("App Story & Description")), anotherRefused);
         } else {
             QVERIFY2(text.contains(QStringLiteral("cannot be undone")), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("App Store Connect")), qPrintable(text));

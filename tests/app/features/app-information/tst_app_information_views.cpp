@@ -1,5 +1,6 @@
 #include "../../ui-kit/fake_entity.h"
 #include "asc_error.h"
+#include "button_ink.h"
 #include "app_categories_entity.h"
 #include "app_details.h"
 #include "app_essentials_section.h"
@@ -892,25 +893,10 @@ private slots:
         window.resize(600, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        // How far the label's ink stands from the fill, on the card's colour.
-        const auto contrast = [discard] {
-            QImage shown(discard->size(), QImage::Format_ARGB32);
-            shown.fill(theme::color(ColorRole::CardBackground));
-            discard->render(&shown);
-            const QColor fill = shown.pixelColor(shown.width() / 2, 3);
-            int most = 0;
-            for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x) {
-                    const QColor at = shown.pixelColor(x, y);
-                    most = std::max(most, std::abs(at.red() - fill.red()) + std::abs(at.green() - fill.green()) +
-                                              std::abs(at.blue() - fill.blue()));
-                }
-            return most;
-        };
         discard->setEnabled(true);
-        const int available = contrast();
+        const int available = testing::inkOnFill(discard);
         discard->setEnabled(false);
-        const int unavailable = contrast();
+        const int unavailable = testing::inkOnFill(discard);
         QVERIFY2(available > 100, qPrintable(QString::number(available)));
         QVERIFY2(unavailable * 10 <= available * 7,
                  qPrintable(QStringLiteral("label on fill %1 off, %2 on").arg(unavailable).arg(available)));
