@@ -1174,8 +1174,8 @@ private slots:
     }
 
     // A screenshot App Store Connect still processes turns its gear for as long as that
-    // takes: each frame redraws the gear alone, through the card and everything under it,
-    // and none is drawn while the gear is out of sight.
+    // takes: each frame redraws the gear's own pixels alone, not the card nor anything under
+    // it, and none is drawn while the gear is out of sight.
     void aProcessingGearRedrawsOnlyItselfWhileInSight()
     {
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
@@ -1197,25 +1197,28 @@ private slots:
         QTRY_VERIFY(!card->isEasing());
         QTRY_VERIFY(card->isAnimating());
 
-        // Where each widget from the card down to the window was asked to paint, in the
-        // card's own coordinates.
+        // Where each widget from the card's insides down to the window was asked to paint, in
+        // the card's own coordinates: a frame is a paint of the gear's square from within the
+        // card; the card itself and what lies under it paint nothing for it.
         struct Paints : QObject {
             QPointer<ScreenshotCard> card;
             int frames = 0;
+            bool settling = true;
             QStringList strays;
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 auto *widget = qobject_cast<QWidget *>(watched);
                 if (event->type() != QEvent::Paint || !card || !widget ||
-                    (widget != card && !widget->isAncestorOf(card)))
+                    (!card->isAncestorOf(widget) && widget != card && !widget->isAncestorOf(card)))
                     return false;
                 const QRect area = static_cast<QPaintEvent *>(event)->region().boundingRect();
                 const QRect inCard(widget->mapTo(card->window(), area.topLeft()) -
                                        card->mapTo(card->window(), QPoint()),
                                    area.size());
-                if (widget == card)
+                const bool gearOnly = card->spinnerArea().contains(inCard);
+                if (gearOnly && (widget == card || card->isAncestorOf(widget)))
                     ++frames;
-                if (!card->spinnerArea().contains(inCard))
+                if (settling ? !gearOnly : !card->isAncestorOf(widget))
                     strays.append(QStringLiteral("%1 at %2,%3 %4x%5")
                                       .arg(QString::fromLatin1(widget->metaObject()->className()))
                                       .arg(inCard.x())
@@ -1238,10 +1241,14 @@ private slots:
             return paints.frames >= 3;
         };
         QTRY_VERIFY(settled());
+        paints.settling = false;
         paints.frames = 0;
         QTRY_VERIFY(paints.frames >= 10);
         qApp->removeEventFilter(&paints);
-        QVERIFY2(paints.strays.isEmpty(), qPrintable(paints.strays.mid(0, 6).join(u", ")));
+        QVERIFY2(paints.strays.isEmpty(), qPrintable(QStringLiteral("%1 paints for %2 frames: %3")
+                                                         .arg(paints.strays.size())
+                                                         .arg(paints.frames)
+                                                         .arg(paints.strays.mid(0, 6).join(u", "))));
 
         // Scrolled out of view, the gear stops, and so does everything else.
         QScrollArea *area = nullptr;
