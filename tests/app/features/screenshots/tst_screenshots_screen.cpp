@@ -517,6 +517,93 @@ private slots:
         QVERIFY(grid()->addCard()->heldReason().isEmpty());
     }
 
+    // The Add card held until the screenshots have loaded looks it under the pointer too:
+    // it neither grows nor brightens, offers no hand and takes no press, and once the list
+    // is known it answers the pointer again.
+    void aHeldAddCardDoesNotAnswerThePointer()
+    {
+        f->server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"),
+                            500);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        AddScreenshotCard *add = grid()->addCard();
+        QVERIFY(!add->heldReason().isEmpty());
+        testing::scrollIntoView(add);
+        QVERIFY(testing::enter(add));
+        QVERIFY(add->underMouse());
+        QTest::mousePress(add, Qt::LeftButton, {}, add->rect().center());
+        QVERIFY(!add->isHovered());
+        QCOMPARE(add->cursor().shape(), Qt::ArrowCursor);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(add);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QCOMPARE(add->cardScale(), 1.0);
+        QVERIFY(!add->graphicsEffect());
+        QCOMPARE(add->shadow().blur, grid()->gridLayout().cardLayout.shadowRadius);
+        QTest::mouseRelease(add, Qt::LeftButton, {}, add->rect().center());
+
+        auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
+        QVERIFY(testing::clickWhenReachable(retry));
+        QTRY_VERIFY(add->heldReason().isEmpty());
+        QTRY_VERIFY(add->isEnabled());
+        testing::scrollIntoView(add);
+        QVERIFY(testing::enter(add));
+        QTRY_VERIFY(add->isHovered());
+        QCOMPARE(add->cursor().shape(), Qt::PointingHandCursor);
+        QTRY_VERIFY(qFuzzyCompare(add->cardScale(), 1.01));
+    }
+
+    // A Retry tells that it runs while it does, held meanwhile, and one that fails too says
+    // it failed again (and when it last tried) rather than the same words as before; the
+    // button stays where the pointer pressed it throughout.
+    void aRetryTellsThatItRanAndFailedAgain()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->failNext(QStringLiteral("GET"), sets, 500, {}, {}, 3);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        const QString failure = section->failureMessage();
+        auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
+        QTRY_VERIFY(retry->isVisible() && retry->isEnabled());
+        QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        const testing::IdleOutcome settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        const auto place = [retry] { return QRect(retry->mapTo(retry->window(), QPoint()), retry->size()); };
+        const QRect pressed = place();
+
+        const QStringList afterward{QStringLiteral("Tried again at "), QStringLiteral("Tried again 2 times, last at ")};
+        QStringList told;
+        for (const QString &said : afterward) {
+            f->server->holdReplies(QStringLiteral("GET"), sets);
+            QVERIFY(testing::clickWhenReachable(retry));
+            QTRY_COMPARE(f->server->heldReplies(), 1);
+            QVERIFY(!retry->isEnabled());
+            QCOMPARE(retry->text(), QStringLiteral("Trying Again\u2026"));
+            kit::layOutNow(screen.get());
+            QCOMPARE(place(), pressed);
+            f->server->stopHolding();
+            QTRY_VERIFY(retry->isEnabled());
+            QCOMPARE(retry->text(), QStringLiteral("Retry"));
+            const QString message = section->failureMessage();
+            QVERIFY2(message.startsWith(failure + u'\n' + said), qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral(": it failed again.")), qPrintable(message));
+            QVERIFY(!told.contains(message));
+            told.append(message);
+            kit::layOutNow(screen.get());
+            QCOMPARE(place(), pressed);
+        }
+
+        QVERIFY(testing::clickWhenReachable(retry));
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_COMPARE(section->failureMessage(), QString());
+        QVERIFY(!screen->appScreenshots()->hasLoadFailed());
+    }
+
     // Back on the screen after a failed load, a slow load runs again: the screen tells the
     // failure with its Retry and never a spinner beside it, as if the types were on their way.
     void aFailedLoadShowsNoSpinnerBesideIt()
