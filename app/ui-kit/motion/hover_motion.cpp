@@ -39,7 +39,7 @@ void HoverMotion::setEnabled(bool enabled)
     if (!enabled) {
         setHovered(false);
         setPressed(false);
-    } else if (m_widget && m_widget->underMouse()) {
+    } else if (m_widget && m_widget->isEnabled() && m_widget->underMouse()) {
         setHovered(true);
     }
 }
@@ -83,7 +83,8 @@ bool HoverMotion::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_widget) {
         switch (event->type()) {
         case QEvent::Enter:
-            if (m_enabled)
+            // A disabled widget is still told of the pointer; it shows nothing of it.
+            if (m_enabled && m_widget->isEnabled())
                 setHovered(true);
             break;
         case QEvent::Leave:
@@ -106,8 +107,12 @@ bool HoverMotion::eventFilter(QObject *watched, QEvent *event)
             setPressed(false);
             break;
         case QEvent::EnabledChange:
-            if (m_widget && !m_widget->isEnabled())
+            if (!m_widget->isEnabled()) {
+                setHovered(false);
                 setPressed(false);
+            } else if (m_enabled && m_widget->underMouse()) {
+                setHovered(true);
+            }
             break;
         default:
             break;

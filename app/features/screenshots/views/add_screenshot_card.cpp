@@ -83,7 +83,6 @@ AddScreenshotCard::AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, con
     connect(m_drag, &motion::Tween::valueChanged, this, &AddScreenshotCard::updateShadow);
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(tr("Add Screenshots"));
     // Reached by Tab like any button; Return, Enter or Space opens the file chooser, and the
     // application's focus ring follows the card's rounded shape.
@@ -110,6 +109,12 @@ void AddScreenshotCard::followHeld()
 {
     const QString reason = heldReason();
     setEnabled(reason.isEmpty());
+    // Nothing about a held card suggests it can be used: no hand, no growing (the hover
+    // motion leaves a disabled widget at rest).
+    if (reason.isEmpty())
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
     setToolTip(reason.isEmpty() ? tr("Drop PNG or JPEG files here, or click to choose them") : reason);
     setAccessibleDescription(reason);
     update();

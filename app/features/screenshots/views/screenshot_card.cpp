@@ -73,6 +73,37 @@ QStringList wrappedLines(QString text, const QFont &font, qreal width, int maxLi
 
 constexpr int kMessageLines = 3;
 
+} // namespace
+
+// The turning symbol's square, a window of its own over the card: an opaque one while the
+// card's face under it is, so that a frame draws these few pixels and nothing of the card,
+// the grid or the page around them. It draws what the card draws there, symbol included,
+// and lets the pointer through to the card.
+class ScreenshotCard::Gear final : public QWidget {
+public:
+    explicit Gear(ScreenshotCard *card)
+        : QWidget(card)
+        , m_card(card)
+    {
+        setObjectName(QStringLiteral("screenshotGear"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.translate(-pos());
+        m_card->paintFace(painter);
+    }
+
+private:
+    ScreenshotCard *m_card;
+};
+
+namespace {
+
 QRectF scaledAbout(const QRectF &rect, qreal scale)
 {
     const QSizeF size = rect.size() * scale;
@@ -94,10 +125,11 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     setObjectName(QStringLiteral("screenshotCard"));
     m_hover = motion::hoverMotion(this, std::chrono::milliseconds(400), motion::spring());
     connect(m_hover, &motion::HoverMotion::hoveredChanged, this, &ScreenshotCard::setHovered);
-    m_spin = motion::spin(this, std::chrono::milliseconds(2000));
+    m_gear = new Gear(this);
+    m_spin = motion::spin(m_gear, std::chrono::milliseconds(2000));
     // A screenshot can stay processing for minutes: its turning symbol alone is drawn
     // again, at a rate the eye takes as turning, and only while it is in sight.
-    m_spin->setFrames([this] { return spinnerArea(); }, std::chrono::milliseconds(40));
+    m_spin->setFrames({}, std::chrono::milliseconds(40));
     m_shimmer = motion::shimmer(this, std::chrono::milliseconds(1500));
     m_drag = new motion::Tween(this, 0, std::chrono::milliseconds(200));
     m_target = new motion::Tween(this, 0, std::chrono::milliseconds(150));
@@ -107,6 +139,7 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     m_shownOverlay = overlay();
     connect(m_hover->hoverTween(), &motion::Tween::valueChanged, this, &ScreenshotCard::updateShadow);
     connect(m_drag, &motion::Tween::valueChanged, this, &ScreenshotCard::updateShadow);
+    connect(m_drag, &motion::Tween::valueChanged, this, &ScreenshotCard::followGear);
     setMouseTracking(true);
     setAccessibleName(tr("Screenshot: %1").arg(m_screenshot->fileName()));
     setAccessibleDescription(isEditMode ? tr("Double tap to delete") : tr("Screenshot preview"));
@@ -386,7 +419,24 @@ void ScreenshotCard::refresh()
     if (const QString joined = tip.join(u'\n'); toolTip() != joined)
         setToolTip(joined);
     placeButtons();
+    followGear();
     update();
+}
+
+void ScreenshotCard::followGear()
+{
+    const QRect area = spinnerArea();
+    if (area.isEmpty()) {
+        m_gear->hide();
+        return;
+    }
+    // Faded while dragged, the card lets what lies under it show through the symbol's
+    // square too: only then is that drawn with it.
+    const bool opaque = m_drag->value() <= 0 && theme::color(ColorRole::ControlBackground).alpha() == 255;
+    if (m_gear->testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        m_gear->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    m_gear->setGeometry(area);
+    m_gear->show();
 }
 
 void ScreenshotCard::followOverlay(Overlay shown)
@@ -495,6 +545,7 @@ void ScreenshotCard::resizeEvent(QResizeEvent *)
 {
     placeButtons();
     updateShadow();
+    followGear();
 }
 
 bool ScreenshotCard::isAnimating() const
@@ -509,7 +560,13 @@ bool ScreenshotCard::isShimmering() const
 
 void ScreenshotCard::paintEvent(QPaintEvent *)
 {
+    followGear();
     QPainter painter(this);
+    paintFace(painter);
+}
+
+void ScreenshotCard::paintFace(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect = QRectF(this->rect());
     // The cell being dragged sits back a little and turns faint; its shadow, drawn by the
@@ -620,6 +677,8 @@ void ScreenshotCard::paintImage(QPainter &painter, const QRectF &rect)
 void ScreenshotCard::paintPlaceholder(QPainter &painter, const QRectF &rect, bool withGradient)
 {
     if (withGradient) {
+        // On the card's own ground, so that the face is opaque however it is drawn.
+        painter.fillRect(rect, c(ColorRole::ControlBackground));
         QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
         gradient.setColorAt(0, c(ColorRole::Purple, 0.8));
         gradient.setColorAt(1, c(ColorRole::Pink, 0.8));

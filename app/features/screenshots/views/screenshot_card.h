@@ -96,6 +96,9 @@ private slots:
     void localImageFinished(const QString &path);
 
 private:
+    class Gear;
+    void paintFace(QPainter &painter);
+    void followGear();
     void refresh();
     void loadImage();
     void paintImage(QPainter &painter, const QRectF &rect);
@@ -128,6 +131,7 @@ private:
     motion::HoverMotion *m_hover = nullptr;
     bool m_dropTarget = false;
     bool m_dragging = false;
+    Gear *m_gear = nullptr;
     motion::LoopMotion *m_spin = nullptr;
     motion::LoopMotion *m_shimmer = nullptr;
     motion::Tween *m_drag = nullptr;

@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QCursor>
 #include <QPushButton>
 #include <QScrollArea>
@@ -115,12 +116,19 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     kit::setTextColor(m_failure, theme::color(ColorRole::PrimaryText));
     m_failure->setObjectName(QStringLiteral("failureMessage"));
     bar->addWidget(m_failure, 1);
-    // A load that failed is tried again from where it is told.
-    m_retryLoad = new QPushButton(tr("Retry"), m_failureBar);
+    // A load that failed is tried again from where it is told. While it runs the button
+    // says so, held; it is as wide as its widest text, so nothing moves under the pointer.
+    m_retryLoad = new QPushButton(tr("Trying Again\u2026"), m_failureBar);
     m_retryLoad->setObjectName(QStringLiteral("retryLoad"));
+    const int busyWidth = m_retryLoad->sizeHint().width();
+    m_retryLoad->setText(tr("Retry"));
+    m_retryLoad->setMinimumWidth(std::max(busyWidth, m_retryLoad->sizeHint().width()));
     m_retryLoad->hide();
     connect(m_retryLoad, &QPushButton::clicked, this, [this] {
         m_retryLoad->setEnabled(false);
+        m_retryLoad->setText(tr("Trying Again\u2026"));
+        ++m_retries;
+        m_lastRetry = QTime::currentTime();
         m_entity->loadScreenshots();
     });
     bar->addWidget(m_retryLoad, 0, Qt::AlignTop);
@@ -158,7 +166,10 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
         if (m_entity->isLoadingAvailableTypes())
             return;
         m_retryLoad->setEnabled(true);
+        m_retryLoad->setText(tr("Retry"));
         // The load that was retried got through: what it told is no longer true.
+        if (!m_entity->loadFailure())
+            m_retries = 0;
         if (!m_entity->loadFailure() && !m_retryLoad->isHidden()) {
             m_retryLoad->hide();
             m_failureBar->hide();
@@ -187,14 +198,26 @@ QString ScreenshotManagementSection::failureMessage() const
 void ScreenshotManagementSection::showFailure(const QString &message)
 {
     m_shownBatch.reset();
-    static_cast<WrappingText *>(m_failure)->setText(message);
     const std::optional<QString> &loadFailure = m_entity->loadFailure();
-    m_retryLoad->setVisible(loadFailure && *loadFailure == message);
+    const bool ofLoad = loadFailure && *loadFailure == message;
+    // The same words after a Retry would not tell that it ran: the bar says it failed again,
+    // and when it last tried.
+    static_cast<WrappingText *>(m_failure)
+        ->setText(ofLoad && m_retries > 0 ? message + u'\n' + triedAgain() : message);
+    m_retryLoad->setVisible(ofLoad);
     // A load already under way (the screen shown again) is the retry.
     m_retryLoad->setEnabled(!m_entity->isLoadingAvailableTypes());
+    m_retryLoad->setText(m_retryLoad->isEnabled() ? tr("Retry") : tr("Trying Again\u2026"));
     m_failureBar->show();
     // A note beside the Add card tells only the report it was shown for.
     placeNote();
+}
+
+QString ScreenshotManagementSection::triedAgain() const
+{
+    const QString at = QLocale().toString(m_lastRetry, QLocale::ShortFormat);
+    return m_retries == 1 ? tr("Tried again at %1: it failed again.").arg(at)
+                          : tr("Tried again %1 times, last at %2: it failed again.").arg(m_retries).arg(at);
 }
 
 void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)

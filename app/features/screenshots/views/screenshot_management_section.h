@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <QTime>
 #include <QWidget>
 
 #include <optional>
@@ -41,6 +42,7 @@ private:
     void refresh();
     void refreshTitle();
     void showFailure(const QString &message);
+    QString triedAgain() const;
     void followReport(ScreenshotDisplayType type);
     void showReport(ScreenshotDisplayType type);
     void followDisplayType();
@@ -66,6 +68,9 @@ private:
     QWidget *m_failureBar;
     QTextEdit *m_failure;
     QPushButton *m_retryLoad;
+    // The Retries pressed since the load last got through, and when the last one was.
+    int m_retries = 0;
+    QTime m_lastRetry;
     // The set whose report the bar shows, if it shows one.
     std::optional<ScreenshotDisplayType> m_shownBatch;
     QVBoxLayout *m_body;

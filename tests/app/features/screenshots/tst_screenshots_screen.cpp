@@ -517,6 +517,93 @@ private slots:
         QVERIFY(grid()->addCard()->heldReason().isEmpty());
     }
 
+    // The Add card held until the screenshots have loaded looks it under the pointer too:
+    // it neither grows nor brightens, offers no hand and takes no press, and once the list
+    // is known it answers the pointer again.
+    void aHeldAddCardDoesNotAnswerThePointer()
+    {
+        f->server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets"),
+                            500);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        AddScreenshotCard *add = grid()->addCard();
+        QVERIFY(!add->heldReason().isEmpty());
+        testing::scrollIntoView(add);
+        QVERIFY(testing::enter(add));
+        QVERIFY(add->underMouse());
+        QTest::mousePress(add, Qt::LeftButton, {}, add->rect().center());
+        QVERIFY(!add->isHovered());
+        QCOMPARE(add->cursor().shape(), Qt::ArrowCursor);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(add);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QCOMPARE(add->cardScale(), 1.0);
+        QVERIFY(!add->graphicsEffect());
+        QCOMPARE(add->shadow().blur, grid()->gridLayout().cardLayout.shadowRadius);
+        QTest::mouseRelease(add, Qt::LeftButton, {}, add->rect().center());
+
+        auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
+        QVERIFY(testing::clickWhenReachable(retry));
+        QTRY_VERIFY(add->heldReason().isEmpty());
+        QTRY_VERIFY(add->isEnabled());
+        testing::scrollIntoView(add);
+        QVERIFY(testing::enter(add));
+        QTRY_VERIFY(add->isHovered());
+        QCOMPARE(add->cursor().shape(), Qt::PointingHandCursor);
+        QTRY_VERIFY(qFuzzyCompare(add->cardScale(), 1.01));
+    }
+
+    // A Retry tells that it runs while it does, held meanwhile, and one that fails too says
+    // it failed again (and when it last tried) rather than the same words as before; the
+    // button stays where the pointer pressed it throughout.
+    void aRetryTellsThatItRanAndFailedAgain()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->failNext(QStringLiteral("GET"), sets, 500, {}, {}, 3);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        const QString failure = section->failureMessage();
+        auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
+        QTRY_VERIFY(retry->isVisible() && retry->isEnabled());
+        QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        const testing::IdleOutcome settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        const auto place = [retry] { return QRect(retry->mapTo(retry->window(), QPoint()), retry->size()); };
+        const QRect pressed = place();
+
+        const QStringList afterward{QStringLiteral("Tried again at "), QStringLiteral("Tried again 2 times, last at ")};
+        QStringList told;
+        for (const QString &said : afterward) {
+            f->server->holdReplies(QStringLiteral("GET"), sets);
+            QVERIFY(testing::clickWhenReachable(retry));
+            QTRY_COMPARE(f->server->heldReplies(), 1);
+            QVERIFY(!retry->isEnabled());
+            QCOMPARE(retry->text(), QStringLiteral("Trying Again\u2026"));
+            kit::layOutNow(screen.get());
+            QCOMPARE(place(), pressed);
+            f->server->stopHolding();
+            QTRY_VERIFY(retry->isEnabled());
+            QCOMPARE(retry->text(), QStringLiteral("Retry"));
+            const QString message = section->failureMessage();
+            QVERIFY2(message.startsWith(failure + u'\n' + said), qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral(": it failed again.")), qPrintable(message));
+            QVERIFY(!told.contains(message));
+            told.append(message);
+            kit::layOutNow(screen.get());
+            QCOMPARE(place(), pressed);
+        }
+
+        QVERIFY(testing::clickWhenReachable(retry));
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_COMPARE(section->failureMessage(), QString());
+        QVERIFY(!screen->appScreenshots()->hasLoadFailed());
+    }
+
     // Back on the screen after a failed load, a slow load runs again: the screen tells the
     // failure with its Retry and never a spinner beside it, as if the types were on their way.
     void aFailedLoadShowsNoSpinnerBesideIt()
@@ -1174,8 +1261,8 @@ private slots:
     }
 
     // A screenshot App Store Connect still processes turns its gear for as long as that
-    // takes: each frame redraws the gear alone, through the card and everything under it,
-    // and none is drawn while the gear is out of sight.
+    // takes: each frame redraws the gear's own pixels alone, not the card nor anything under
+    // it, and none is drawn while the gear is out of sight.
     void aProcessingGearRedrawsOnlyItselfWhileInSight()
     {
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
@@ -1197,25 +1284,28 @@ private slots:
         QTRY_VERIFY(!card->isEasing());
         QTRY_VERIFY(card->isAnimating());
 
-        // Where each widget from the card down to the window was asked to paint, in the
-        // card's own coordinates.
+        // Where each widget from the card's insides down to the window was asked to paint, in
+        // the card's own coordinates: a frame is a paint of the gear's square from within the
+        // card; the card itself and what lies under it paint nothing for it.
         struct Paints : QObject {
             QPointer<ScreenshotCard> card;
             int frames = 0;
+            bool settling = true;
             QStringList strays;
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 auto *widget = qobject_cast<QWidget *>(watched);
                 if (event->type() != QEvent::Paint || !card || !widget ||
-                    (widget != card && !widget->isAncestorOf(card)))
+                    (!card->isAncestorOf(widget) && widget != card && !widget->isAncestorOf(card)))
                     return false;
                 const QRect area = static_cast<QPaintEvent *>(event)->region().boundingRect();
                 const QRect inCard(widget->mapTo(card->window(), area.topLeft()) -
                                        card->mapTo(card->window(), QPoint()),
                                    area.size());
-                if (widget == card)
+                const bool gearOnly = card->spinnerArea().contains(inCard);
+                if (gearOnly && (widget == card || card->isAncestorOf(widget)))
                     ++frames;
-                if (!card->spinnerArea().contains(inCard))
+                if (settling ? !gearOnly : !card->isAncestorOf(widget))
                     strays.append(QStringLiteral("%1 at %2,%3 %4x%5")
                                       .arg(QString::fromLatin1(widget->metaObject()->className()))
                                       .arg(inCard.x())
@@ -1238,10 +1328,14 @@ private slots:
             return paints.frames >= 3;
         };
         QTRY_VERIFY(settled());
+        paints.settling = false;
         paints.frames = 0;
         QTRY_VERIFY(paints.frames >= 10);
         qApp->removeEventFilter(&paints);
-        QVERIFY2(paints.strays.isEmpty(), qPrintable(paints.strays.mid(0, 6).join(u", ")));
+        QVERIFY2(paints.strays.isEmpty(), qPrintable(QStringLiteral("%1 paints for %2 frames: %3")
+                                                         .arg(paints.strays.size())
+                                                         .arg(paints.frames)
+                                                         .arg(paints.strays.mid(0, 6).join(u", "))));
 
         // Scrolled out of view, the gear stops, and so does everything else.
         QScrollArea *area = nullptr;
