@@ -17,6 +17,8 @@
 #include "tessaro_view.h"
 #include "tracked_editable_field_row.h"
 #include "pending_changes_indicator.h"
+#include "release_type_option_row.h"
+#include "tracked_date_picker.h"
 #include "tracked_entity_frame.h"
 #include "typing.h"
 #include "vantro_save_prompt.h"
@@ -561,6 +563,73 @@ private slots:
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QCOMPARE(page()->pointerAnchor()->heldRoom(), 0);
         QCOMPARE(onFrame(page()->viewport()).bottom() - pageEnd()->top(), blankBefore);
+    }
+
+    // The page scrolled as far down as it goes with the release types in
+    // sight clear of the cards, the pointer resting on one: choosing it takes
+    // the date row away or brings it, the section's bar and the prompt come
+    // or go around it, and the type clicked stays under the pointer.
+    void aReleaseTypeChosenLowOnThePageStaysUnderThePointer_data()
+    {
+        // The rows clicked in turn (0 manual, 1 automatic, 2 on a date); the
+        // pointer rests on the last as it is clicked.
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::newRow("manual after a date") << QList<int>{2, 0};
+        QTest::newRow("automatic after a date") << QList<int>{2, 1};
+        QTest::newRow("a date") << QList<int>{2};
+        QTest::newRow("a date after manual") << QList<int>{0, 2};
+    }
+    void aReleaseTypeChosenLowOnThePageStaysUnderThePointer()
+    {
+        QFETCH(QList<int>, clicks);
+        auto *view = screen()->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        QScrollBar *scroll = page()->verticalScrollBar();
+        const QWidget *viewport = page()->viewport();
+        // As far down as the row stays whole in the view, above the cards;
+        // the band at the view's foot may grow as the page leaves its end.
+        const auto rest = [&](ReleaseTypeOptionRow *row) {
+            scroll->setValue(scroll->maximum());
+            const auto inSight = [&] {
+                return onFrame(viewport).contains(onFrame(row).adjusted(0, 0, 0, 8)) &&
+                       !cards().intersects(onFrame(row).adjusted(0, 0, 0, 8));
+            };
+            for (int step = 0; step < 8 && !inSight(); ++step) {
+                if (!testing::waitUntilIdle(frame()).idle)
+                    return false;
+                const int viewBottom = onFrame(viewport).bottom() + 1;
+                const int clearBottom =
+                    cards().isEmpty() ? viewBottom : std::min(viewBottom, cards().boundingRect().top());
+                scroll->setValue(scroll->value() + onFrame(row).bottom() + 8 - clearBottom + 1);
+            }
+            if (!testing::waitUntilIdle(frame()).idle || !inSight())
+                return false;
+            QCursor::setPos(row->mapToGlobal(row->rect().center()));
+            return testing::waitUntilIdle(frame()).idle;
+        };
+        for (qsizetype i = 0; i + 1 < clicks.size(); ++i) {
+            ReleaseTypeOptionRow *row = rows[clicks[i]];
+            QVERIFY(rest(row));
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+            QTRY_COMPARE(view->datePicker()->isHidden(), row->releaseType() != ReleaseType::Scheduled);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+            QTest::mouseMove(page()->viewport(), QPoint(4, 4));
+        }
+        ReleaseTypeOptionRow *clicked = rows[clicks.constLast()];
+        QVERIFY(rest(clicked));
+        const bool dated = clicked->releaseType() == ReleaseType::Scheduled;
+        const QPoint pointer = QCursor::pos();
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames, [clicked] {
+            return testing::PlaceLog::Places{{u"clicked"_s, testing::placeOf(clicked)}};
+        });
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->mapFromGlobal(pointer));
+        QTRY_COMPARE(view->datePicker()->isHidden(), !dated);
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(QApplication::widgetAt(pointer), static_cast<QWidget *>(clicked));
     }
 
     // App Information opened afresh: its first frame is the settled one,

@@ -3,6 +3,7 @@
 #include "app_store_content_section.h"
 #include "build_views.h"
 #include "kit_style.h"
+#include "layout_now.h"
 #include "motion.h"
 #include "pending_changes_indicator.h"
 #include "pop_motion.h"
@@ -318,6 +319,8 @@ QWidget *VersionReleaseView::makeReleaseSettings()
     m_datePicker = new TrackedDatePicker(m_entity->earliestReleaseDate, date, block);
     m_datePicker->installEventFilter(this);
     column->addWidget(m_datePicker);
+    m_dateBlock = block;
+    block->installEventFilter(this);
 
     return block;
 }
@@ -520,6 +523,19 @@ bool VersionReleaseView::eventFilter(QObject *watched, QEvent *event)
         keepFocusOffTheDate();
         if (!m_dateShown)
             m_datePicker->dateEdit()->setFocusProxy(nullptr);
+    }
+    // The date row coming or going, or its message closing up step by step,
+    // changes the height of every level up to the page. Each level would
+    // take it one turn of the event loop after the one inside it, and a
+    // level still as tall as before gives the room to what stands above:
+    // the release types would drop under the pointer for a frame, by as
+    // much as the whole row. All levels take it in this one moment instead.
+    if (watched == m_dateBlock && event->type() == QEvent::LayoutRequest && !m_layingOut) {
+        m_layingOut = true;
+        QCoreApplication::sendEvent(m_dateBlock, event);
+        layOutNow(m_dateBlock);
+        m_layingOut = false;
+        return true;
     }
     // The grid learns its width only once the form around it is laid out.
     if (watched == m_buildGrid && event->type() == QEvent::Resize)

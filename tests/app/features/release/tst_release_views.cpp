@@ -28,6 +28,7 @@
 #include "wait_for.h"
 #include "event_turns.h"
 #include "focus_walk.h"
+#include "place_log.h"
 #include "pointer_events.h"
 
 #include <QAbstractSpinBox>
@@ -52,6 +53,7 @@
 #include <QVBoxLayout>
 
 #include <ctime>
+#include <memory>
 
 using namespace tessaro;
 using fixtures::AscFixture;
@@ -792,6 +794,83 @@ private slots:
             !page.floatingCover().intersects(placed()) && page.viewport()->rect().contains(placed()),
             qPrintable(
                 u"%1,%2 %3x%4"_qs.arg(placed().x()).arg(placed().y()).arg(placed().width()).arg(placed().height())));
+    }
+
+    // App Information's page scrolled to its end and the pointer resting on a
+    // release type: choosing it takes the date row away or brings it, and
+    // the type clicked stays under the pointer all the while, the page's end
+    // pulled up by the row gone included.
+    void aTypeChosenAtThePageEndStaysUnderThePointer_data()
+    {
+        QTest::addColumn<bool>("savedScheduled");
+        // The rows clicked in turn (0 manual, 1 automatic, 2 on a date); the
+        // last is clicked with the page at its end.
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::newRow("manual after a saved date") << true << QList<int>{0};
+        QTest::newRow("automatic after a saved date") << true << QList<int>{1};
+        QTest::newRow("a date after manual") << false << QList<int>{2};
+        QTest::newRow("a date again after manual") << true << QList<int>{0, 2};
+    }
+    void aTypeChosenAtThePageEndStaysUnderThePointer()
+    {
+        QFETCH(bool, savedScheduled);
+        QFETCH(QList<int>, clicks);
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        if (savedScheduled) {
+            app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+            app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        }
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        const auto page = std::make_unique<kit::ModernDetailView>(u"App Information"_qs, QString(), u"info.circle"_qs,
+                                                                  section);
+        page->resize(900, 600);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(testing::waitUntilIdle(page.get()).idle);
+        QScrollBar *scroll = page->verticalScrollBar();
+        const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        const auto rest = [&](ReleaseTypeOptionRow *row) {
+            scroll->setValue(scroll->maximum());
+            if (!testing::waitUntilIdle(page.get()).idle || scroll->value() != scroll->maximum())
+                return false;
+            const QRect place(row->mapTo(page->viewport(), QPoint()), row->size());
+            if (!page->viewport()->rect().contains(place))
+                return false;
+            QCursor::setPos(row->mapToGlobal(row->rect().center()));
+            return testing::waitUntilIdle(page.get()).idle;
+        };
+        for (qsizetype i = 0; i + 1 < clicks.size(); ++i) {
+            QVERIFY(rest(rows[clicks[i]]));
+            QTest::mouseClick(rows[clicks[i]], Qt::LeftButton, {}, rows[clicks[i]]->rect().center());
+            QTRY_COMPARE(view->datePicker()->isHidden(), rows[clicks[i]]->releaseType() != ReleaseType::Scheduled);
+            QVERIFY(testing::waitUntilIdle(page.get()).idle);
+            // On to the next row, as the user's pointer goes.
+            QTest::mouseMove(page->viewport(), QPoint(4, 4));
+        }
+        ReleaseTypeOptionRow *clicked = rows[clicks.constLast()];
+        QVERIFY2(rest(clicked), "the row clicked is not in sight at the page's end");
+        const bool dated = clicked->releaseType() == ReleaseType::Scheduled;
+        QCOMPARE(view->datePicker()->isHidden(), dated);
+        const QPoint pointer = QCursor::pos();
+        testing::PlaceLog places(page.get(), testing::PlaceLog::At::frames, [clicked] {
+            return testing::PlaceLog::Places{{u"clicked"_qs, testing::placeOf(clicked)}};
+        });
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->mapFromGlobal(pointer));
+        QCOMPARE(entity.releaseType.wrappedValue(), clicked->releaseType());
+        QTRY_COMPARE(view->datePicker()->isHidden(), !dated);
+        const auto outcome = testing::waitUntilIdle(page.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QVERIFY(clicked->rect().contains(clicked->mapFromGlobal(pointer)));
+        QCOMPARE(QApplication::widgetAt(pointer), static_cast<QWidget *>(clicked));
     }
 
     // A day clicked in the date's calendar is the end of the click that
