@@ -6,6 +6,7 @@
 #include "application_service.h"
 #include "detail_content_view.h"
 #include "event_turns.h"
+#include "focus_ring.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
@@ -652,6 +653,79 @@ private slots:
         const QString moved = places->moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QVERIFY(!places->trail(u"App Essentials"_s).isEmpty());
+    }
+
+    // Manual chosen by a click low on the page after a date was, then Tab on
+    // and on, at once while the date row fades out or once it has gone:
+    // every stop is a control in sight, clear of the cards, that shows its
+    // focus, never one inside the row that goes. Last: the rings it
+    // installs stay for the rest of the run.
+    void tabAfterTheDateRowGoesShowsEachStop_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("row gone") << false;
+        QTest::newRow("row fading") << true;
+    }
+    void tabAfterTheDateRowGoesShowsEachStop()
+    {
+        QFETCH(bool, atOnce);
+        FocusRings::install();
+        auto *view = screen()->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        QWidget *viewport = page()->viewport();
+        QScrollBar *scroll = page()->verticalScrollBar();
+        // The row low in the view, above the cards.
+        const auto placeLow = [&](QWidget *row) {
+            const auto lowInSight = [&] {
+                return onFrame(viewport).contains(onFrame(row)) && !cards().intersects(onFrame(row));
+            };
+            for (int step = 0; step < 8 && !lowInSight(); ++step) {
+                const int viewBottom = onFrame(viewport).bottom() + 1;
+                const int clearBottom =
+                    cards().isEmpty() ? viewBottom : std::min(viewBottom, cards().boundingRect().top());
+                scroll->setValue(scroll->value() + onFrame(row).bottom() + 8 - clearBottom + 1);
+                if (!testing::waitUntilIdle(frame()).idle)
+                    return false;
+            }
+            return lowInSight();
+        };
+        QVERIFY(placeLow(rows[2]));
+        QVERIFY(testing::clickWhenReachable(rows[2]));
+        QTRY_VERIFY(view->datePicker()->isVisible());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(placeLow(rows[0]));
+        QCursor::setPos(rows[0]->mapToGlobal(rows[0]->rect().center()));
+        QTest::mouseClick(rows[0], Qt::LeftButton, {}, rows[0]->rect().center());
+        QCOMPARE(rows[0]->releaseType(), ReleaseType::Manual);
+        QTRY_VERIFY(rows[0]->isSelected());
+        if (!atOnce) {
+            QTRY_VERIFY(view->datePicker()->isHidden());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+        QStringList unseen;
+        QList<QWidget *> stops;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (stops.contains(focus))
+                break;
+            stops.append(focus);
+            const QString name = QString::fromLatin1(focus->metaObject()->className()) + u' ' + focus->objectName();
+            if (view->datePicker()->isAncestorOf(focus))
+                unseen << name + u": inside the date row"_s;
+            // The page scrolls to the stop as Tab reaches it.
+            testing::waitUntilIdle(frame(), std::chrono::milliseconds(150));
+            const bool onPage = page()->widget()->isAncestorOf(focus);
+            if (!focus->isVisible() || (onPage && (!onFrame(viewport).contains(onFrame(focus)) ||
+                                                   cards().intersects(onFrame(focus)))))
+                unseen << name + u": not in sight"_s;
+            const bool ownBorder = qobject_cast<QLineEdit *>(focus) || qobject_cast<QLineEdit *>(focus->parentWidget());
+            if (!ownBorder && FocusRings::ringedWidget() != focus)
+                unseen << name + u": no ring"_s;
+        }
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u"; "_s)));
     }
 };
 

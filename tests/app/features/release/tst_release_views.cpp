@@ -873,6 +873,84 @@ private slots:
         QCOMPARE(QApplication::widgetAt(pointer), static_cast<QWidget *>(clicked));
     }
 
+    // A release type without a date chosen by a click at the page's end,
+    // then Tab on and on across the section, at once while the date row
+    // fades out or once it has gone: every stop is a control in sight that
+    // shows its focus, never one inside the row that goes.
+    void tabAfterTheDateRowGoesShowsEachStop_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("manual, row gone") << 0 << false;
+        QTest::newRow("manual, row fading") << 0 << true;
+        QTest::newRow("automatic, row gone") << 1 << false;
+        QTest::newRow("automatic, row fading") << 1 << true;
+    }
+    void tabAfterTheDateRowGoesShowsEachStop()
+    {
+        QFETCH(int, chosen);
+        QFETCH(bool, atOnce);
+        FocusRings::install();
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+        app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(makeVersionReleaseSectionView(&entity, true));
+        auto *below = new QLineEdit(u"https://example.com/privacy"_qs);
+        column->addWidget(below);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *view = content->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        ReleaseTypeOptionRow *row = view->releaseTypeRows()[chosen];
+        QVERIFY(page.viewport()->rect().contains(QRect(row->mapTo(page.viewport(), QPoint()), row->size())));
+        QCursor::setPos(row->mapToGlobal(row->rect().center()));
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QCOMPARE(entity.releaseType.wrappedValue(), row->releaseType());
+        if (!atOnce) {
+            QTRY_VERIFY(view->datePicker()->isHidden());
+            QVERIFY(testing::waitUntilIdle(&page).idle);
+        } else {
+            QVERIFY(view->datePicker()->isVisible());
+        }
+        QStringList unseen;
+        QList<QWidget *> stops;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (focus == below || stops.contains(focus))
+                break;
+            stops.append(focus);
+            const QString name = QString::fromLatin1(focus->metaObject()->className());
+            if (view->datePicker()->isAncestorOf(focus))
+                unseen << name + u": inside the date row"_qs;
+            // The page scrolls to the stop as Tab reaches it.
+            QVERIFY(testing::waitUntilIdle(&page, std::chrono::milliseconds(150)).idle);
+            const QRect shown(focus->mapTo(page.viewport(), QPoint()), focus->size());
+            if (!focus->isVisible() || !page.viewport()->rect().contains(shown))
+                unseen << name + u": not in sight"_qs;
+            const bool ownBorder = qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) ||
+                                   qobject_cast<QLineEdit *>(focus->parentWidget());
+            if (!ownBorder && FocusRings::ringedWidget() != focus)
+                unseen << name + u": no ring"_qs;
+        }
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u"; "_qs)));
+        QVERIFY(!stops.isEmpty());
+        QVERIFY(!stops.contains(row));
+    }
+
     // A day clicked in the date's calendar is the end of the click that
     // opened it: the focus the calendar hands back as it closes finds the
     // field still the one clicked, and the section's bar opening (or
