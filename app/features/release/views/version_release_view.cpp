@@ -4,8 +4,10 @@
 #include "build_views.h"
 #include "kit_style.h"
 #include "layout_now.h"
+#include "modern_detail_view.h"
 #include "motion.h"
 #include "pending_changes_indicator.h"
+#include "pointer_anchor.h"
 #include "pop_motion.h"
 #include "release_type_option_row.h"
 #include "release_type_text.h"
@@ -553,6 +555,11 @@ void VersionReleaseView::toggleBuild(SelectableBuildColumn *card)
     if (primary && primary->id == card->build().id)
         return;
     const AppBuild build = card->build();
+    // On a page that keeps what is pressed in place, the card is held there
+    // as every level around it takes its new height, before any frame shows
+    // it moved; the anchor below only follows a card built anew.
+    if (ModernDetailView *page = ModernDetailView::around(this))
+        page->pointerAnchor()->holdPlaceOf(card);
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(w);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(this))

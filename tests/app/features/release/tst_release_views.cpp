@@ -617,6 +617,61 @@ private slots:
         QCOMPARE(picked->mapTo(page.viewport(), QPoint(0, 0)).y(), before);
     }
 
+    // On App Information's page, a build picked with the pointer at rest on
+    // its card: the header naming the choice, the section's bar and the
+    // build's message change around it, and the card stays under the
+    // pointer at every frame, with the card in the view's upper or lower part.
+    void aBuildPickedOnThePageStaysUnderThePointerAtEveryFrame_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("at"); // the card's top, as a share of the view's height
+        QTest::newRow("upper part") << 900 << 0.1;
+        QTest::newRow("lower part") << 900 << 0.5;
+        // The header's longer title takes a second line.
+        QTest::newRow("narrow, upper part") << 420 << 0.1;
+        QTest::newRow("narrow, lower part") << 420 << 0.5;
+    }
+    void aBuildPickedOnThePageStaysUnderThePointerAtEveryFrame()
+    {
+        QFETCH(int, width);
+        QFETCH(double, at);
+        AppStore::AppPtr app =
+            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        page.resize(width, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(view->buildCards().size(), 2);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        SelectableBuildColumn *eight = view->buildCards()[1];
+        QScrollBar *scroll = page.verticalScrollBar();
+        scroll->setValue(eight->mapTo(page.widget(), QPoint()).y() - int(at * page.viewport()->height()));
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(page.viewport()->rect().contains(QRect(eight->mapTo(page.viewport(), QPoint()), eight->size())));
+        const QPoint pointer = eight->mapToGlobal(QPoint(40, 20));
+        QCursor::setPos(pointer);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        // Its top: the card grows at its foot as its capsule comes.
+        testing::PlaceLog places(&page, testing::PlaceLog::At::frames, [view] {
+            const QWidget *card = view->buildCards().value(1);
+            return testing::PlaceLog::Places{
+                {u"picked"_qs, card && card->isVisible() ? testing::Place(QRect(card->mapToGlobal(QPoint()), QSize(1, 1)))
+                                                         : std::nullopt}};
+        });
+        QTest::mouseClick(eight, Qt::LeftButton, {}, eight->mapFromGlobal(pointer));
+        QTRY_VERIFY(view->buildCards().size() == 2 && view->buildCards()[1]->isSelected());
+        QTRY_VERIFY(view->container()->pendingChanges()->isVisible());
+        const auto outcome = testing::waitUntilIdle(&page);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
     // A pick moves the choice between the cards in place: the same cards
     // stay, the picked one springs to its chosen size while its "Primary
     // Build" capsule pops in, and the one before lets its capsule go. A
@@ -810,6 +865,8 @@ private slots:
         QTest::newRow("automatic after a saved date") << true << QList<int>{1};
         QTest::newRow("a date after manual") << false << QList<int>{2};
         QTest::newRow("a date again after manual") << true << QList<int>{0, 2};
+        // Back to the saved type: the section's bar closes with the row.
+        QTest::newRow("manual again after a date") << false << QList<int>{2, 0};
     }
     void aTypeChosenAtThePageEndStaysUnderThePointer()
     {
@@ -836,12 +893,15 @@ private slots:
         QVERIFY(testing::waitUntilIdle(page.get()).idle);
         QScrollBar *scroll = page->verticalScrollBar();
         const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        // At the page's end, or as near it as keeps the row in sight.
         const auto rest = [&](ReleaseTypeOptionRow *row) {
             scroll->setValue(scroll->maximum());
             if (!testing::waitUntilIdle(page.get()).idle || scroll->value() != scroll->maximum())
                 return false;
-            const QRect place(row->mapTo(page->viewport(), QPoint()), row->size());
-            if (!page->viewport()->rect().contains(place))
+            const auto place = [&] { return QRect(row->mapTo(page->viewport(), QPoint()), row->size()); };
+            if (place().top() < 0)
+                scroll->setValue(scroll->value() + place().bottom() + 8 - page->viewport()->height());
+            if (!testing::waitUntilIdle(page.get()).idle || !page->viewport()->rect().contains(place()))
                 return false;
             QCursor::setPos(row->mapToGlobal(row->rect().center()));
             return testing::waitUntilIdle(page.get()).idle;
@@ -855,7 +915,7 @@ private slots:
             QTest::mouseMove(page->viewport(), QPoint(4, 4));
         }
         ReleaseTypeOptionRow *clicked = rows[clicks.constLast()];
-        QVERIFY2(rest(clicked), "the row clicked is not in sight at the page's end");
+        QVERIFY2(rest(clicked), "the row clicked is not in sight near the page's end");
         const bool dated = clicked->releaseType() == ReleaseType::Scheduled;
         QCOMPARE(view->datePicker()->isHidden(), dated);
         const QPoint pointer = QCursor::pos();
