@@ -6,6 +6,7 @@
 #include "application_service.h"
 #include "detail_content_view.h"
 #include "event_turns.h"
+#include "focus_ring.h"
 #include "form_layout.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
@@ -17,6 +18,8 @@
 #include "tessaro_view.h"
 #include "tracked_editable_field_row.h"
 #include "pending_changes_indicator.h"
+#include "release_type_option_row.h"
+#include "tracked_date_picker.h"
 #include "tracked_entity_frame.h"
 #include "typing.h"
 #include "vantro_save_prompt.h"
@@ -563,6 +566,73 @@ private slots:
         QCOMPARE(onFrame(page()->viewport()).bottom() - pageEnd()->top(), blankBefore);
     }
 
+    // The page scrolled as far down as it goes with the release types in
+    // sight clear of the cards, the pointer resting on one: choosing it takes
+    // the date row away or brings it, the section's bar and the prompt come
+    // or go around it, and the type clicked stays under the pointer.
+    void aReleaseTypeChosenLowOnThePageStaysUnderThePointer_data()
+    {
+        // The rows clicked in turn (0 manual, 1 automatic, 2 on a date); the
+        // pointer rests on the last as it is clicked.
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::newRow("manual after a date") << QList<int>{2, 0};
+        QTest::newRow("automatic after a date") << QList<int>{2, 1};
+        QTest::newRow("a date") << QList<int>{2};
+        QTest::newRow("a date after manual") << QList<int>{0, 2};
+    }
+    void aReleaseTypeChosenLowOnThePageStaysUnderThePointer()
+    {
+        QFETCH(QList<int>, clicks);
+        auto *view = screen()->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        QScrollBar *scroll = page()->verticalScrollBar();
+        const QWidget *viewport = page()->viewport();
+        // As far down as the row stays whole in the view, above the cards;
+        // the band at the view's foot may grow as the page leaves its end.
+        const auto rest = [&](ReleaseTypeOptionRow *row) {
+            scroll->setValue(scroll->maximum());
+            const auto inSight = [&] {
+                return onFrame(viewport).contains(onFrame(row).adjusted(0, 0, 0, 8)) &&
+                       !cards().intersects(onFrame(row).adjusted(0, 0, 0, 8));
+            };
+            for (int step = 0; step < 8 && !inSight(); ++step) {
+                if (!testing::waitUntilIdle(frame()).idle)
+                    return false;
+                const int viewBottom = onFrame(viewport).bottom() + 1;
+                const int clearBottom =
+                    cards().isEmpty() ? viewBottom : std::min(viewBottom, cards().boundingRect().top());
+                scroll->setValue(scroll->value() + onFrame(row).bottom() + 8 - clearBottom + 1);
+            }
+            if (!testing::waitUntilIdle(frame()).idle || !inSight())
+                return false;
+            QCursor::setPos(row->mapToGlobal(row->rect().center()));
+            return testing::waitUntilIdle(frame()).idle;
+        };
+        for (qsizetype i = 0; i + 1 < clicks.size(); ++i) {
+            ReleaseTypeOptionRow *row = rows[clicks[i]];
+            QVERIFY(rest(row));
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+            QTRY_COMPARE(view->datePicker()->isHidden(), row->releaseType() != ReleaseType::Scheduled);
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+            QTest::mouseMove(page()->viewport(), QPoint(4, 4));
+        }
+        ReleaseTypeOptionRow *clicked = rows[clicks.constLast()];
+        QVERIFY(rest(clicked));
+        const bool dated = clicked->releaseType() == ReleaseType::Scheduled;
+        const QPoint pointer = QCursor::pos();
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames, [clicked] {
+            return testing::PlaceLog::Places{{u"clicked"_s, testing::placeOf(clicked)}};
+        });
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->mapFromGlobal(pointer));
+        QTRY_COMPARE(view->datePicker()->isHidden(), !dated);
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(QApplication::widgetAt(pointer), static_cast<QWidget *>(clicked));
+    }
+
     // App Information opened afresh: its first frame is the settled one,
     // App Essentials whole at its final height, not a card that grows a
     // frame later as a row in it turns to stand its parts one above the other.
@@ -583,6 +653,79 @@ private slots:
         const QString moved = places->moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QVERIFY(!places->trail(u"App Essentials"_s).isEmpty());
+    }
+
+    // Manual chosen by a click low on the page after a date was, then Tab on
+    // and on, at once while the date row fades out or once it has gone:
+    // every stop is a control in sight, clear of the cards, that shows its
+    // focus, never one inside the row that goes. Last: the rings it
+    // installs stay for the rest of the run.
+    void tabAfterTheDateRowGoesShowsEachStop_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("row gone") << false;
+        QTest::newRow("row fading") << true;
+    }
+    void tabAfterTheDateRowGoesShowsEachStop()
+    {
+        QFETCH(bool, atOnce);
+        FocusRings::install();
+        auto *view = screen()->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        QWidget *viewport = page()->viewport();
+        QScrollBar *scroll = page()->verticalScrollBar();
+        // The row low in the view, above the cards.
+        const auto placeLow = [&](QWidget *row) {
+            const auto lowInSight = [&] {
+                return onFrame(viewport).contains(onFrame(row)) && !cards().intersects(onFrame(row));
+            };
+            for (int step = 0; step < 8 && !lowInSight(); ++step) {
+                const int viewBottom = onFrame(viewport).bottom() + 1;
+                const int clearBottom =
+                    cards().isEmpty() ? viewBottom : std::min(viewBottom, cards().boundingRect().top());
+                scroll->setValue(scroll->value() + onFrame(row).bottom() + 8 - clearBottom + 1);
+                if (!testing::waitUntilIdle(frame()).idle)
+                    return false;
+            }
+            return lowInSight();
+        };
+        QVERIFY(placeLow(rows[2]));
+        QVERIFY(testing::clickWhenReachable(rows[2]));
+        QTRY_VERIFY(view->datePicker()->isVisible());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        QVERIFY(placeLow(rows[0]));
+        QCursor::setPos(rows[0]->mapToGlobal(rows[0]->rect().center()));
+        QTest::mouseClick(rows[0], Qt::LeftButton, {}, rows[0]->rect().center());
+        QCOMPARE(rows[0]->releaseType(), ReleaseType::Manual);
+        QTRY_VERIFY(rows[0]->isSelected());
+        if (!atOnce) {
+            QTRY_VERIFY(view->datePicker()->isHidden());
+            QVERIFY(testing::waitUntilIdle(frame()).idle);
+        }
+        QStringList unseen;
+        QList<QWidget *> stops;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (stops.contains(focus))
+                break;
+            stops.append(focus);
+            const QString name = QString::fromLatin1(focus->metaObject()->className()) + u' ' + focus->objectName();
+            if (view->datePicker()->isAncestorOf(focus))
+                unseen << name + u": inside the date row"_s;
+            // The page scrolls to the stop as Tab reaches it.
+            testing::waitUntilIdle(frame(), std::chrono::milliseconds(150));
+            const bool onPage = page()->widget()->isAncestorOf(focus);
+            if (!focus->isVisible() || (onPage && (!onFrame(viewport).contains(onFrame(focus)) ||
+                                                   cards().intersects(onFrame(focus)))))
+                unseen << name + u": not in sight"_s;
+            const bool ownBorder = qobject_cast<QLineEdit *>(focus) || qobject_cast<QLineEdit *>(focus->parentWidget());
+            if (!ownBorder && FocusRings::ringedWidget() != focus)
+                unseen << name + u": no ring"_s;
+        }
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u"; "_s)));
     }
 };
 

@@ -3,8 +3,11 @@
 #include "app_store_content_section.h"
 #include "build_views.h"
 #include "kit_style.h"
+#include "layout_now.h"
+#include "modern_detail_view.h"
 #include "motion.h"
 #include "pending_changes_indicator.h"
+#include "pointer_anchor.h"
 #include "pop_motion.h"
 #include "release_type_option_row.h"
 #include "release_type_text.h"
@@ -318,6 +321,8 @@ QWidget *VersionReleaseView::makeReleaseSettings()
     m_datePicker = new TrackedDatePicker(m_entity->earliestReleaseDate, date, block);
     m_datePicker->installEventFilter(this);
     column->addWidget(m_datePicker);
+    m_dateBlock = block;
+    block->installEventFilter(this);
 
     return block;
 }
@@ -521,6 +526,19 @@ bool VersionReleaseView::eventFilter(QObject *watched, QEvent *event)
         if (!m_dateShown)
             m_datePicker->dateEdit()->setFocusProxy(nullptr);
     }
+    // The date row coming or going, or its message closing up step by step,
+    // changes the height of every level up to the page. Each level would
+    // take it one turn of the event loop after the one inside it, and a
+    // level still as tall as before gives the room to what stands above:
+    // the release types would drop under the pointer for a frame, by as
+    // much as the whole row. All levels take it in this one moment instead.
+    if (watched == m_dateBlock && event->type() == QEvent::LayoutRequest && !m_layingOut) {
+        m_layingOut = true;
+        QCoreApplication::sendEvent(m_dateBlock, event);
+        layOutNow(m_dateBlock);
+        m_layingOut = false;
+        return true;
+    }
     // The grid learns its width only once the form around it is laid out.
     if (watched == m_buildGrid && event->type() == QEvent::Resize)
         layOutBuilds();
@@ -537,6 +555,11 @@ void VersionReleaseView::toggleBuild(SelectableBuildColumn *card)
     if (primary && primary->id == card->build().id)
         return;
     const AppBuild build = card->build();
+    // On a page that keeps what is pressed in place, the card is held there
+    // as every level around it takes its new height, before any frame shows
+    // it moved; the anchor below only follows a card built anew.
+    if (ModernDetailView *page = ModernDetailView::around(this))
+        page->pointerAnchor()->holdPlaceOf(card);
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(w);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(this))

@@ -85,6 +85,10 @@ private:
     kit::TrackedDatePicker *m_datePicker = nullptr;
     // Where the date row is heading; it stays visible while it leaves.
     bool m_dateShown = true;
+    // The block the date row stands in, laid out up to the page in one
+    // moment whenever its height changes.
+    QWidget *m_dateBlock = nullptr;
+    bool m_layingOut = false;
     QWidget *m_controls = nullptr;
 };
 

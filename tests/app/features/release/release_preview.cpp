@@ -3,6 +3,7 @@
 //   release_preview [--state clean|edited|scheduled|undated|readonly|empty|failed] [--grab out.png]
 #include "kit_style.h"
 #include "model_fixtures.h"
+#include "modern_detail_view.h"
 #include "pending_changes_indicator.h"
 #include "tinted_button.h"
 #include "tracked_form_container.h"
@@ -12,10 +13,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
-#include <QScrollArea>
 #include <QStyleFactory>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using namespace tessaro;
 
@@ -80,14 +79,10 @@ int main(int argc, char *argv[])
         repository = std::make_shared<RefusingRepository>();
     VersionRelease entity(app, repository);
 
-    QScrollArea window;
-    window.setWidgetResizable(true);
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
+    // On a page as App Information's: the page keeps what is under a still
+    // pointer where it is as the editor grows and shrinks.
     auto *page = makeVersionReleaseSectionView(&entity, which != u"readonly");
-    column->addWidget(page);
-    column->addStretch(1);
-    window.setWidget(holder);
+    kit::ModernDetailView window(QStringLiteral("App Information"), QString(), QStringLiteral("info.circle"), page);
     window.resize(1000, 1250);
     window.show();
     auto *editor = page->findChild<VersionReleaseView *>();

@@ -28,6 +28,7 @@
 #include "wait_for.h"
 #include "event_turns.h"
 #include "focus_walk.h"
+#include "place_log.h"
 #include "pointer_events.h"
 
 #include <QAbstractSpinBox>
@@ -52,6 +53,7 @@
 #include <QVBoxLayout>
 
 #include <ctime>
+#include <memory>
 
 using namespace tessaro;
 using fixtures::AscFixture;
@@ -615,6 +617,61 @@ private slots:
         QCOMPARE(picked->mapTo(page.viewport(), QPoint(0, 0)).y(), before);
     }
 
+    // On App Information's page, a build picked with the pointer at rest on
+    // its card: the header naming the choice, the section's bar and the
+    // build's message change around it, and the card stays under the
+    // pointer at every frame, with the card in the view's upper or lower part.
+    void aBuildPickedOnThePageStaysUnderThePointerAtEveryFrame_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("at"); // the card's top, as a share of the view's height
+        QTest::newRow("upper part") << 900 << 0.1;
+        QTest::newRow("lower part") << 900 << 0.5;
+        // The header's longer title takes a second line.
+        QTest::newRow("narrow, upper part") << 420 << 0.1;
+        QTest::newRow("narrow, lower part") << 420 << 0.5;
+    }
+    void aBuildPickedOnThePageStaysUnderThePointerAtEveryFrame()
+    {
+        QFETCH(int, width);
+        QFETCH(double, at);
+        AppStore::AppPtr app =
+            seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        page.resize(width, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(view->buildCards().size(), 2);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        SelectableBuildColumn *eight = view->buildCards()[1];
+        QScrollBar *scroll = page.verticalScrollBar();
+        scroll->setValue(eight->mapTo(page.widget(), QPoint()).y() - int(at * page.viewport()->height()));
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(page.viewport()->rect().contains(QRect(eight->mapTo(page.viewport(), QPoint()), eight->size())));
+        const QPoint pointer = eight->mapToGlobal(QPoint(40, 20));
+        QCursor::setPos(pointer);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        // Its top: the card grows at its foot as its capsule comes.
+        testing::PlaceLog places(&page, testing::PlaceLog::At::frames, [view] {
+            const QWidget *card = view->buildCards().value(1);
+            return testing::PlaceLog::Places{
+                {u"picked"_qs, card && card->isVisible() ? testing::Place(QRect(card->mapToGlobal(QPoint()), QSize(1, 1)))
+                                                         : std::nullopt}};
+        });
+        QTest::mouseClick(eight, Qt::LeftButton, {}, eight->mapFromGlobal(pointer));
+        QTRY_VERIFY(view->buildCards().size() == 2 && view->buildCards()[1]->isSelected());
+        QTRY_VERIFY(view->container()->pendingChanges()->isVisible());
+        const auto outcome = testing::waitUntilIdle(&page);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
     // A pick moves the choice between the cards in place: the same cards
     // stay, the picked one springs to its chosen size while its "Primary
     // Build" capsule pops in, and the one before lets its capsule go. A
@@ -792,6 +849,166 @@ private slots:
             !page.floatingCover().intersects(placed()) && page.viewport()->rect().contains(placed()),
             qPrintable(
                 u"%1,%2 %3x%4"_qs.arg(placed().x()).arg(placed().y()).arg(placed().width()).arg(placed().height())));
+    }
+
+    // App Information's page scrolled to its end and the pointer resting on a
+    // release type: choosing it takes the date row away or brings it, and
+    // the type clicked stays under the pointer all the while, the page's end
+    // pulled up by the row gone included.
+    void aTypeChosenAtThePageEndStaysUnderThePointer_data()
+    {
+        QTest::addColumn<bool>("savedScheduled");
+        // The rows clicked in turn (0 manual, 1 automatic, 2 on a date); the
+        // last is clicked with the page at its end.
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::newRow("manual after a saved date") << true << QList<int>{0};
+        QTest::newRow("automatic after a saved date") << true << QList<int>{1};
+        QTest::newRow("a date after manual") << false << QList<int>{2};
+        QTest::newRow("a date again after manual") << true << QList<int>{0, 2};
+        // Back to the saved type: the section's bar closes with the row.
+        QTest::newRow("manual again after a date") << false << QList<int>{2, 0};
+    }
+    void aTypeChosenAtThePageEndStaysUnderThePointer()
+    {
+        QFETCH(bool, savedScheduled);
+        QFETCH(QList<int>, clicks);
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        if (savedScheduled) {
+            app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+            app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        }
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        const auto page = std::make_unique<kit::ModernDetailView>(u"App Information"_qs, QString(), u"info.circle"_qs,
+                                                                  section);
+        page->resize(900, 600);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(testing::waitUntilIdle(page.get()).idle);
+        QScrollBar *scroll = page->verticalScrollBar();
+        const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        // At the page's end, or as near it as keeps the row in sight.
+        const auto rest = [&](ReleaseTypeOptionRow *row) {
+            scroll->setValue(scroll->maximum());
+            if (!testing::waitUntilIdle(page.get()).idle || scroll->value() != scroll->maximum())
+                return false;
+            const auto place = [&] { return QRect(row->mapTo(page->viewport(), QPoint()), row->size()); };
+            if (place().top() < 0)
+                scroll->setValue(scroll->value() + place().bottom() + 8 - page->viewport()->height());
+            if (!testing::waitUntilIdle(page.get()).idle || !page->viewport()->rect().contains(place()))
+                return false;
+            QCursor::setPos(row->mapToGlobal(row->rect().center()));
+            return testing::waitUntilIdle(page.get()).idle;
+        };
+        for (qsizetype i = 0; i + 1 < clicks.size(); ++i) {
+            QVERIFY(rest(rows[clicks[i]]));
+            QTest::mouseClick(rows[clicks[i]], Qt::LeftButton, {}, rows[clicks[i]]->rect().center());
+            QTRY_COMPARE(view->datePicker()->isHidden(), rows[clicks[i]]->releaseType() != ReleaseType::Scheduled);
+            QVERIFY(testing::waitUntilIdle(page.get()).idle);
+            // On to the next row, as the user's pointer goes.
+            QTest::mouseMove(page->viewport(), QPoint(4, 4));
+        }
+        ReleaseTypeOptionRow *clicked = rows[clicks.constLast()];
+        QVERIFY2(rest(clicked), "the row clicked is not in sight near the page's end");
+        const bool dated = clicked->releaseType() == ReleaseType::Scheduled;
+        QCOMPARE(view->datePicker()->isHidden(), dated);
+        const QPoint pointer = QCursor::pos();
+        testing::PlaceLog places(page.get(), testing::PlaceLog::At::frames, [clicked] {
+            return testing::PlaceLog::Places{{u"clicked"_qs, testing::placeOf(clicked)}};
+        });
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->mapFromGlobal(pointer));
+        QCOMPARE(entity.releaseType.wrappedValue(), clicked->releaseType());
+        QTRY_COMPARE(view->datePicker()->isHidden(), !dated);
+        const auto outcome = testing::waitUntilIdle(page.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QVERIFY(clicked->rect().contains(clicked->mapFromGlobal(pointer)));
+        QCOMPARE(QApplication::widgetAt(pointer), static_cast<QWidget *>(clicked));
+    }
+
+    // A release type without a date chosen by a click at the page's end,
+    // then Tab on and on across the section, at once while the date row
+    // fades out or once it has gone: every stop is a control in sight that
+    // shows its focus, never one inside the row that goes.
+    void tabAfterTheDateRowGoesShowsEachStop_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("manual, row gone") << 0 << false;
+        QTest::newRow("manual, row fading") << 0 << true;
+        QTest::newRow("automatic, row gone") << 1 << false;
+        QTest::newRow("automatic, row fading") << 1 << true;
+    }
+    void tabAfterTheDateRowGoesShowsEachStop()
+    {
+        QFETCH(int, chosen);
+        QFETCH(bool, atOnce);
+        FocusRings::install();
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        app->selectedVersion()->setReleaseType(ReleaseType::Scheduled);
+        app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(makeVersionReleaseSectionView(&entity, true));
+        auto *below = new QLineEdit(u"https://example.com/privacy"_qs);
+        column->addWidget(below);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *view = content->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        ReleaseTypeOptionRow *row = view->releaseTypeRows()[chosen];
+        QVERIFY(page.viewport()->rect().contains(QRect(row->mapTo(page.viewport(), QPoint()), row->size())));
+        QCursor::setPos(row->mapToGlobal(row->rect().center()));
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QCOMPARE(entity.releaseType.wrappedValue(), row->releaseType());
+        if (!atOnce) {
+            QTRY_VERIFY(view->datePicker()->isHidden());
+            QVERIFY(testing::waitUntilIdle(&page).idle);
+        } else {
+            QVERIFY(view->datePicker()->isVisible());
+        }
+        QStringList unseen;
+        QList<QWidget *> stops;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (focus == below || stops.contains(focus))
+                break;
+            stops.append(focus);
+            const QString name = QString::fromLatin1(focus->metaObject()->className());
+            if (view->datePicker()->isAncestorOf(focus))
+                unseen << name + u": inside the date row"_qs;
+            // The page scrolls to the stop as Tab reaches it.
+            QVERIFY(testing::waitUntilIdle(&page, std::chrono::milliseconds(150)).idle);
+            const QRect shown(focus->mapTo(page.viewport(), QPoint()), focus->size());
+            if (!focus->isVisible() || !page.viewport()->rect().contains(shown))
+                unseen << name + u": not in sight"_qs;
+            const bool ownBorder = qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) ||
+                                   qobject_cast<QLineEdit *>(focus->parentWidget());
+            if (!ownBorder && FocusRings::ringedWidget() != focus)
+                unseen << name + u": no ring"_qs;
+        }
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u"; "_qs)));
+        QVERIFY(!stops.isEmpty());
+        QVERIFY(!stops.contains(row));
     }
 
     // A day clicked in the date's calendar is the end of the click that
