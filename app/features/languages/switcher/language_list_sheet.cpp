@@ -199,7 +199,8 @@ void LanguageListSheet::showSaveState()
         const std::shared_ptr<vantro::UnifiedChangeTracker> editors = m_appLanguages->editorsTracker();
         m_saveStatusText->setText(saveStatusFor(m_appLanguages->isSendingLanguages(),
                                                 next ? localeDisplayName(*next) : QString(), m_heldChange,
-                                                m_closeRefused, m_appLanguages->sendingStep(),
+                                                m_closeRefused,
+                                                m_stepToldElsewhere ? QString() : m_appLanguages->sendingStep(),
                                                 editors && kit::isReadingBack(*editors)));
         m_saveStatus->setVisible(running);
     }

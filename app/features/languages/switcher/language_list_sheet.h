@@ -74,6 +74,9 @@ public slots:
 protected:
     // The view follows the rows in sight as the lists are built anew.
     void keepRowsInSight() { m_keepsRowsInSight = true; }
+    // The sheet says which change its save sends elsewhere (under its
+    // title): the status line says only that a save runs.
+    void tellStepElsewhere() { m_stepToldElsewhere = true; }
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -172,6 +175,7 @@ private:
     bool m_closedWhileActive = false;
     // The view follows the rows in sight through a rebuild.
     bool m_keepsRowsInSight = false;
+    bool m_stepToldElsewhere = false;
     void clearChangeMark();
     QPointer<QWidget> m_closeHolder;
     QPointer<QWidget> m_lists;

@@ -432,6 +432,7 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
 {
     setObjectName(QStringLiteral("languageManagerSheet"));
     keepRowsInSight();
+    tellStepElsewhere();
     setWindowTitle(tr("Language Manager"));
     kit::fitSheetToScreen(this, QSize(600, 650));
 

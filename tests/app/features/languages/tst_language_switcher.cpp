@@ -3653,11 +3653,19 @@ private slots:
         const QString first = QStringLiteral("Adding %1… 1 of 2").arg(localeDisplayName(firstAdded));
         const QString second = QStringLiteral("Adding %1… 2 of 2").arg(localeDisplayName(QStringLiteral("it")));
         QTRY_VERIFY2(tells(first), qPrintable(subtitle->text()));
+        // Said there once: the status line below says only that the save runs.
+        const auto toldOnceAbove = [manager] {
+            const QString status = manager->saveStatusText();
+            return status.startsWith(QStringLiteral("Saving the languages to App Store Connect.")) &&
+                   !status.contains(QStringLiteral(" of 2"));
+        };
+        QVERIFY2(toldOnceAbove(), qPrintable(manager->saveStatusText()));
         // Told in the room the line always has: the rows stay where they were,
         // and the sheet can be made no less narrow for it.
         QCOMPARE(manager->rows().first()->geometry(), listPlace);
         QCOMPARE(manager->minimumSizeHint(), leastSize);
         QTRY_COMPARE_WITH_TIMEOUT(subtitle->text(), second, 10000);
+        QVERIFY2(toldOnceAbove(), qPrintable(manager->saveStatusText()));
         QCOMPARE(manager->minimumSizeHint(), leastSize);
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QCOMPARE(subtitle->text(), resting);
