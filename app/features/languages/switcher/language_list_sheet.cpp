@@ -303,8 +303,9 @@ bool LanguageListSheet::mayLendRoom() const
     if (!m_form || !m_footer || !m_lists || !m_listArea)
         return false;
     const auto tells = [this](const QWidget *line) { return line && line->isVisibleTo(m_footer); };
+    // The line saying a save went through stays, in a footer as tall as it.
     return !m_appLanguages->hasUnsavedChanges() && !m_appLanguages->isSaveRunning() && !m_form->flow()->isSaving() &&
-           !m_form->isBarShown() && !tells(m_saveStatus) && !tells(m_savedLine) && !tells(m_copiedTextsNote);
+           !m_form->isBarShown() && !tells(m_saveStatus) && !tells(m_copiedTextsNote);
 }
 
 void LanguageListSheet::placeRoomBelowLists(bool now)
@@ -331,10 +332,14 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
         lendRoom(false);
         return;
     }
-    // Lent only while the lists end above where the bar and the footer's
-    // lines would come: the view grows by blank alone, and taking it back
-    // hides no row. Lists that would reach there keep the room, so a row
-    // never stands where the bar comes up.
+    // Lent while the lists end above where the bar and the footer's lines
+    // would come: the view grows by blank alone, and taking it back hides no
+    // row. Lists that would reach there keep the room, so a row never
+    // stands where the bar comes up; but not once a save has ended, where
+    // the bar stood and the pointer is: the lists are at rest again and
+    // take back the room the bar gave up. The next change takes it back
+    // before the lists show it (see scheduleRebuild), shortening the view
+    // from its end, which moves no row.
     const QWidget *page = m_lists->parentWidget();
     const int width = page->width() - m_listMargins.left() - m_listMargins.right();
     const int lists = m_lists->hasHeightForWidth() ? m_lists->heightForWidth(width) : m_lists->sizeHint().height();
@@ -342,7 +347,7 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     const int kept = m_roomLent ? m_keptViewHeight : m_listArea->viewport()->height();
     if (!m_roomLent)
         m_keptViewHeight = kept;
-    lendRoom(needed <= kept);
+    lendRoom(needed <= kept || (m_savedLine && m_savedLine->isVisibleTo(m_footer)));
 }
 
 void LanguageListSheet::lendRoom(bool lent)
@@ -352,7 +357,14 @@ void LanguageListSheet::lendRoom(bool lent)
     m_roomLent = lent;
     m_form->setBarRoomLent(lent);
     const QMargins margins = m_footer->layout()->contentsMargins();
-    m_footer->setFixedHeight(lent ? margins.top() + margins.bottom() : m_footerKept);
+    int told = 0;
+    if (lent && m_savedLine && m_savedLine->isVisibleTo(m_footer)) {
+        const QLayout *savedRow = m_savedLine->layout();
+        const int width = m_footer->width() - margins.left() - margins.right();
+        told = savedRow->hasHeightForWidth() && width > 0 ? savedRow->totalHeightForWidth(width)
+                                                          : savedRow->totalSizeHint().height();
+    }
+    m_footer->setFixedHeight(lent ? margins.top() + margins.bottom() + told : m_footerKept);
 }
 
 void LanguageListSheet::resizeEvent(QResizeEvent *event)
@@ -455,6 +467,13 @@ void LanguageListSheet::scheduleRebuild()
     m_pointerAtChange = QCursor::pos();
     QTimer::singleShot(0, this, [this] {
         m_rebuildPending = false;
+        // A change takes the room lent back before the new lists are
+        // measured, so a row they scroll to is shown clear of the bar.
+        if (m_roomLent && !mayLendRoom()) {
+            lendRoom(false);
+            if (m_listArea)
+                kit::layOutNow(m_listArea);
+        }
         rebuild();
         showCopiedTextsNote();
         keepFooterRoom();

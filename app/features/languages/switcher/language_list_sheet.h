@@ -140,11 +140,13 @@ private:
     // The footer's height for the longest it may say at its width.
     void keepFooterRoom();
     // Whether nothing may come below the lists but with a change first: no
-    // change pending, no save running, no bar and nothing in the footer.
+    // change pending, no save running, no bar and nothing in the footer but
+    // the line saying a save went through.
     bool mayLendRoom() const;
     // The room kept below the lists for the bar and the footer goes to the
-    // lists while nothing may come there and the lists fit above it. Kept
-    // at once; lent only `now`, laid out and measured, else a turn later.
+    // lists while nothing may come there and the lists fit above it, or a
+    // save has just ended. Kept at once; lent only `now`, laid out and
+    // measured, else a turn later.
     void placeRoomBelowLists(bool now);
     void lendRoom(bool lent);
     // The copied-texts note naming `which` languages, copied from `primary`.

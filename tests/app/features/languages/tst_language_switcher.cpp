@@ -1428,6 +1428,125 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
+    // Once a save has ended nothing is pending: the lists are at rest again
+    // and take back the room the bar stood in, down to the end of the
+    // sheet's content, also lists that scroll there; the footer says the
+    // changes are saved, seen whole.
+    void theListsTakeBackTheBarsRoomOnceASaveEnds()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        QScrollArea *area = nullptr;
+        QTRY_VERIFY(area = listAreaOf(manager));
+        const auto listsEnd = [area, manager] { return area->mapTo(manager, QPoint(0, area->height())).y(); };
+        addInManager(manager, languages, QStringLiteral("fr-FR"));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::runQueuedWork());
+        QWidget *barRoom = bar->parentWidget();
+        const int barEnd = barRoom->mapTo(manager, QPoint(0, barRoom->height())).y();
+        QVERIFY(listsEnd() < barEnd);
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!manager->savedLineText().isEmpty(), 15000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY2(listsEnd() >= barEnd - barRoom->layout()->contentsMargins().bottom(),
+                     qPrintable(QStringLiteral("the lists end at %1, the bar ended at %2").arg(listsEnd()).arg(barEnd)));
+        // The line that says so is seen whole.
+        QWidget *line = manager->footer()->findChild<QWidget *>(QStringLiteral("languagesSavedLine"));
+        QVERIFY(line && line->isVisible());
+        QVERIFY(line->mapTo(manager, QPoint(0, line->height())).y() <= manager->height());
+        QTRY_VERIFY(line->height() >= line->layout()->totalHeightForWidth(line->width()));
+        manager->close();
+        fixture.stop();
+    }
+
+    // A save the service refuses is never told as saved in the manager, not
+    // for a frame: no text saying so is shown or painted there from the
+    // press of Save until the failure is told.
+    void aRefusedSaveIsNeverToldAsSaved_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("the store texts") << QStringLiteral("/v1/appStoreVersionLocalizations")
+                                         << QStringList{QStringLiteral("fr-FR")};
+        QTest::newRow("the app information") << QStringLiteral("/v1/appInfoLocalizations")
+                                             << QStringList{QStringLiteral("fr-FR")};
+        // Italian's store texts were made elsewhere since the app was read:
+        // creating them is refused as a duplicate, after French went through.
+        QTest::newRow("the second of two") << QString() << QStringList{QStringLiteral("fr-FR"), QStringLiteral("it")};
+    }
+    void aRefusedSaveIsNeverToldAsSaved()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QStringList, added);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        for (const QString &locale : added)
+            addInManager(manager, languages, locale);
+        // Every label of the manager as it shows or paints, with what it says then.
+        QStringList toldSaved;
+        const QPointer<LanguageManagerSheet> watched(manager);
+        EventSpy spy(qApp, [&toldSaved, watched](QObject *object, QEvent *event) {
+            if (event->type() != QEvent::Show && event->type() != QEvent::Paint)
+                return;
+            auto *label = qobject_cast<QLabel *>(object);
+            if (!label || !watched || !watched->isAncestorOf(label) || !label->isVisible())
+                return;
+            if (label->text().contains(QStringLiteral("saved"), Qt::CaseInsensitive))
+                toldSaved.append(label->text());
+        });
+        const QJsonArray refusal{QJsonObject{{"status", "500"},
+                                             {"code", "UNEXPECTED_ERROR"},
+                                             {"title", "An unexpected error occurred."},
+                                             {"detail", "The server could not store the change."}}};
+        if (!refused.isEmpty())
+            fixture.server->failNext(QStringLiteral("POST"), refused, 500, refusal, {}, 3);
+        else
+            fixture.server->put(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-it-elsewhere"),
+                                QJsonObject{{QStringLiteral("locale"), QStringLiteral("it")}},
+                                fixtures::AppInformationFixture::to(QStringLiteral("appStoreVersion"),
+                                                                    QStringLiteral("appStoreVersions"),
+                                                                    QStringLiteral("v-next")));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        const auto alert = [manager] { return manager->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        QTRY_VERIFY_WITH_TIMEOUT(alert() || !languages->isSaveRunning(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(alert(), 15000);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(toldSaved.isEmpty(), qPrintable(toldSaved.join(QStringLiteral(" | "))));
+        QCOMPARE(manager->savedLineText(), QString());
+        QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!alert());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(toldSaved.isEmpty(), qPrintable(toldSaved.join(QStringLiteral(" | "))));
+        manager->close();
+        fixture.stop();
+    }
+
     // The "Modified" mark in the form's top trailing corner and the sheet's
     // Close both stand there: each is seen whole, neither under the other,
     // in the sheet as it opens on this screen (short ones keep less air
