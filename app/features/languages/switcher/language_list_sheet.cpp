@@ -611,8 +611,33 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
     connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, m_form->flow(), &kit::SaveDiscardFlow::stateChanged);
     connect(m_form->flow(), &kit::SaveDiscardFlow::saveSucceeded, this, &LanguageListSheet::showSaved);
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageListSheet::showSavedLine);
-    outer->addWidget(m_form, 1);
-    outer->addWidget(makeFooter(true));
+    if (!m_scrollsWhole) {
+        outer->addWidget(m_form, 1);
+        outer->addWidget(makeFooter(true));
+    } else {
+        // On a screen too small for the sheet's least size, the form
+        // scrolls whole, so nothing is squeezed below the height it needs;
+        // where it fits, the view has no range and only the lists scroll.
+        auto *whole = new QScrollArea;
+        whole->setObjectName(QStringLiteral("languageSheetScroll"));
+        whole->setWidgetResizable(true);
+        whole->setFrameShape(QFrame::NoFrame);
+        whole->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        whole->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("languageSheetBody"));
+        body->setStyleSheet(QStringLiteral("#languageSheetBody{background:transparent;}"));
+        // Only down: across, it takes the view's width, as the sheet did.
+        body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(m_form, 1);
+        whole->setWidget(body);
+        outer->addWidget(whole, 1);
+        // The footer stays in sight under it: what it tells of a save is
+        // read while the lists scroll.
+        outer->addWidget(makeFooter(true));
+    }
     if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
         bar->parentWidget()->installEventFilter(this);
 }

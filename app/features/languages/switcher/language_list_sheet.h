@@ -77,6 +77,9 @@ protected:
     // The sheet says which change its save sends elsewhere (under its
     // title): the status line says only that a save runs.
     void tellStepElsewhere() { m_stepToldElsewhere = true; }
+    // The whole sheet scrolls where the screen holds less than its least
+    // size. Asked before wrapInForm().
+    void scrollWholeWhereShort() { m_scrollsWhole = true; }
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -178,6 +181,7 @@ private:
     // The view follows the rows in sight through a rebuild.
     bool m_keepsRowsInSight = false;
     bool m_stepToldElsewhere = false;
+    bool m_scrollsWhole = false;
     void clearChangeMark();
     QPointer<QWidget> m_closeHolder;
     QPointer<QWidget> m_lists;

@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -129,11 +130,11 @@ LanguageSwitcherSheet *openSheet(QWidget &window, const std::shared_ptr<AppLangu
     return sheet;
 }
 
-// The scrolling view of a sheet's lists.
+// The scrolling view of a sheet's lists, not one the whole form scrolls in.
 QScrollArea *listAreaOf(const QWidget *sheet)
 {
     for (QScrollArea *area : sheet->findChildren<QScrollArea *>())
-        if (area->isVisible() && area->widget())
+        if (area->isVisible() && area->widget() && !area->widget()->findChild<QScrollArea *>())
             return area;
     return nullptr;
 }
@@ -1545,6 +1546,57 @@ private slots:
         QVERIFY2(toldSaved.isEmpty(), qPrintable(toldSaved.join(QStringLiteral(" | "))));
         manager->close();
         fixture.stop();
+    }
+
+    // On a screen too small for it the manager opens whole, on the screen:
+    // nothing in it is squeezed below the height it needs, and what does
+    // not fit scrolls into sight and takes a click there, the search, Add
+    // Language, the bar's Save and the note under it included.
+    void theManagerOpensWholeOnASmallScreen()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR"),
+                                            QStringLiteral("ja"), QStringLiteral("es-ES")});
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        QVERIFY(testing::runQueuedWork());
+        const QRect screen = manager->screen()->availableGeometry();
+        QVERIFY2(screen.contains(manager->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(manager->x()).arg(manager->y())
+                                .arg(manager->width()).arg(manager->height())));
+        QVERIFY(languages->addLanguage(QStringLiteral("it")));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        const auto whole = [](QWidget *widget) {
+            const int needs = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width())
+                                                          : widget->minimumSizeHint().height();
+            return widget->height() >= needs;
+        };
+        QLabel *note = manager->footer()->findChild<QLabel *>(QStringLiteral("copiedTextsNote"));
+        QVERIFY(note);
+        for (QWidget *control : QList<QWidget *>{manager->searchBar()->field(), manager->addLanguageButton(),
+                                                 bar->saveButton(), bar->discardButton(), note}) {
+            const QString name = control->objectName() + QLatin1Char(' ') + control->metaObject()->className();
+            QVERIFY2(whole(control), qPrintable(QStringLiteral("%1 is %2 high of %3")
+                                                    .arg(name)
+                                                    .arg(control->height())
+                                                    .arg(control->minimumSizeHint().height())));
+            testing::scrollIntoView(control);
+            QTRY_VERIFY2(testing::reachable(control), qPrintable(name));
+            const QRect shown(control->mapTo(manager, QPoint()), control->size());
+            QVERIFY2(manager->rect().contains(shown), qPrintable(name));
+        }
+        QVERIFY(testing::clickWhenReachable(manager->searchBar()->field()));
+        QTRY_COMPARE(QApplication::focusWidget(), manager->searchBar()->field());
+        languages->discardChanges();
+        QTRY_VERIFY(!bar->isVisible());
+        manager->close();
     }
 
     // The "Modified" mark in the form's top trailing corner and the sheet's
