@@ -499,6 +499,11 @@ QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
     statusRow->addWidget(new kit::Spinner(14, theme::color(ColorRole::Blue), m_saveStatus), 0, Qt::AlignTop);
     m_saveStatusText = new QLabel(m_saveStatus);
     m_saveStatusText->setWordWrap(true);
+    // It wraps in the width the sheet has, as the footer's other lines do:
+    // what they say never widens the sheet, whose least width stays the
+    // same through a save.
+    m_saveStatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_saveStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_saveStatusText->setFont(theme::font(TextStyle::Callout));
     statusRow->addWidget(m_saveStatusText, 1, Qt::AlignTop);
     footerColumn->addWidget(m_saveStatus);
@@ -512,6 +517,8 @@ QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
                         0, Qt::AlignTop);
     m_savedLineText = new QLabel(tr("Your language changes are saved."), m_savedLine);
     m_savedLineText->setWordWrap(true);
+    m_savedLineText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_savedLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_savedLineText->setFont(theme::font(TextStyle::Callout));
     savedRow->addWidget(m_savedLineText, 1, Qt::AlignTop);
     m_savedLine->hide();
@@ -552,6 +559,7 @@ void LanguageListSheet::showCopiedTextsNote()
         m_copiedTextsNote = new QLabel(m_footer);
         m_copiedTextsNote->setObjectName(QStringLiteral("copiedTextsNote"));
         m_copiedTextsNote->setWordWrap(true);
+        m_copiedTextsNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_copiedTextsNote->setFont(theme::font(TextStyle::Callout));
         static_cast<QVBoxLayout *>(m_footer->layout())->insertWidget(1, m_copiedTextsNote);
     }
@@ -624,6 +632,8 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
         whole->setFrameShape(QFrame::NoFrame);
         whole->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         whole->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        // The keyboard goes to what is in it, never to the view itself.
+        whole->setFocusPolicy(Qt::NoFocus);
         auto *body = new QWidget;
         body->setObjectName(QStringLiteral("languageSheetBody"));
         body->setStyleSheet(QStringLiteral("#languageSheetBody{background:transparent;}"));

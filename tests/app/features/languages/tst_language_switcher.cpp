@@ -3290,7 +3290,11 @@ private slots:
         QTRY_VERIFY(bar->isHidden() || bar->parentWidget()->isHidden());
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), settledAt);
-        QCOMPARE(listPlace(), settledList);
+        // The lists at rest take back the room the bar stood in, below
+        // them: they grow from their end, and no row moves.
+        QCOMPARE(listPlace().topLeft(), settledList.topLeft());
+        QCOMPARE(listPlace().width(), settledList.width());
+        QVERIFY(listPlace().height() >= settledList.height());
 
         // A save with nothing to note before it: the status line alone.
         QVERIFY(languages->removeLanguage(added));
@@ -3841,6 +3845,79 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QCOMPARE(subtitle->text(), resting);
         QVERIFY(!languages->hasUnsavedChanges());
+        manager->close();
+        fixture.stop();
+    }
+
+    // A save of several additions, told step by step, widens nothing in the
+    // manager: no scroll area shows a bar across, and nothing in one is
+    // wider than the view it scrolls in, at any step of the save.
+    void aSaveWidensNothingInTheManager()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        for (const QString &locale : {QStringLiteral("fr-FR"), QStringLiteral("it"), QStringLiteral("ja"),
+                                      QStringLiteral("nl-NL")})
+            addInManager(manager, languages, locale);
+        // What stands wider than its room: a scroll area's bar across, or a
+        // widget in it wider than its view.
+        const auto tooWide = [manager]() -> QString {
+            for (QAbstractScrollArea *area : manager->findChildren<QAbstractScrollArea *>()) {
+                if (!area->isVisible())
+                    continue;
+                if (area->horizontalScrollBar()->isVisible())
+                    return QStringLiteral("%1 shows a bar across").arg(area->objectName());
+                QWidget *viewport = area->viewport();
+                for (QWidget *inside : viewport->findChildren<QWidget *>()) {
+                    if (!inside->isVisibleTo(viewport) || inside->parentWidget() != viewport)
+                        continue;
+                    if (inside->width() > viewport->width() ||
+                        inside->minimumSizeHint().width() > viewport->width())
+                        return QStringLiteral("%1 is %2 (at least %3) wide in a view of %4")
+                            .arg(inside->metaObject()->className())
+                            .arg(inside->width())
+                            .arg(inside->minimumSizeHint().width())
+                            .arg(viewport->width());
+                }
+            }
+            return {};
+        };
+        QCOMPARE(tooWide(), QString());
+        QString seen;
+        // Each step, once laid out.
+        connect(languages.get(), &AppLanguages::saveStateChanged, manager, [&seen, tooWide, manager] {
+            QTimer::singleShot(0, manager, [&seen, tooWide, manager] {
+                kit::layOutNow(manager);
+                if (seen.isEmpty())
+                    seen = tooWide();
+            });
+        });
+        fixture.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSaveRunning());
+        while (languages->isSaveRunning() && seen.isEmpty()) {
+            QTest::qWait(20);
+            if (seen.isEmpty())
+                seen = tooWide();
+        }
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 15000);
+        QTest::qWait(50);
+        QCOMPARE(tooWide(), QString());
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         manager->close();
         fixture.stop();
     }
