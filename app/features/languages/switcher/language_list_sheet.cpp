@@ -199,7 +199,8 @@ void LanguageListSheet::showSaveState()
         const std::shared_ptr<vantro::UnifiedChangeTracker> editors = m_appLanguages->editorsTracker();
         m_saveStatusText->setText(saveStatusFor(m_appLanguages->isSendingLanguages(),
                                                 next ? localeDisplayName(*next) : QString(), m_heldChange,
-                                                m_closeRefused, m_appLanguages->sendingStep(),
+                                                m_closeRefused,
+                                                m_stepToldElsewhere ? QString() : m_appLanguages->sendingStep(),
                                                 editors && kit::isReadingBack(*editors)));
         m_saveStatus->setVisible(running);
     }
@@ -302,8 +303,9 @@ bool LanguageListSheet::mayLendRoom() const
     if (!m_form || !m_footer || !m_lists || !m_listArea)
         return false;
     const auto tells = [this](const QWidget *line) { return line && line->isVisibleTo(m_footer); };
+    // The line saying a save went through stays, in a footer as tall as it.
     return !m_appLanguages->hasUnsavedChanges() && !m_appLanguages->isSaveRunning() && !m_form->flow()->isSaving() &&
-           !m_form->isBarShown() && !tells(m_saveStatus) && !tells(m_savedLine) && !tells(m_copiedTextsNote);
+           !m_form->isBarShown() && !tells(m_saveStatus) && !tells(m_copiedTextsNote);
 }
 
 void LanguageListSheet::placeRoomBelowLists(bool now)
@@ -330,10 +332,14 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
         lendRoom(false);
         return;
     }
-    // Lent only while the lists end above where the bar and the footer's
-    // lines would come: the view grows by blank alone, and taking it back
-    // hides no row. Lists that would reach there keep the room, so a row
-    // never stands where the bar comes up.
+    // Lent while the lists end above where the bar and the footer's lines
+    // would come: the view grows by blank alone, and taking it back hides no
+    // row. Lists that would reach there keep the room, so a row never
+    // stands where the bar comes up; but not once a save has ended, where
+    // the bar stood and the pointer is: the lists are at rest again and
+    // take back the room the bar gave up. The next change takes it back
+    // before the lists show it (see scheduleRebuild), shortening the view
+    // from its end, which moves no row.
     const QWidget *page = m_lists->parentWidget();
     const int width = page->width() - m_listMargins.left() - m_listMargins.right();
     const int lists = m_lists->hasHeightForWidth() ? m_lists->heightForWidth(width) : m_lists->sizeHint().height();
@@ -341,7 +347,7 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     const int kept = m_roomLent ? m_keptViewHeight : m_listArea->viewport()->height();
     if (!m_roomLent)
         m_keptViewHeight = kept;
-    lendRoom(needed <= kept);
+    lendRoom(needed <= kept || (m_savedLine && m_savedLine->isVisibleTo(m_footer)));
 }
 
 void LanguageListSheet::lendRoom(bool lent)
@@ -351,7 +357,14 @@ void LanguageListSheet::lendRoom(bool lent)
     m_roomLent = lent;
     m_form->setBarRoomLent(lent);
     const QMargins margins = m_footer->layout()->contentsMargins();
-    m_footer->setFixedHeight(lent ? margins.top() + margins.bottom() : m_footerKept);
+    int told = 0;
+    if (lent && m_savedLine && m_savedLine->isVisibleTo(m_footer)) {
+        const QLayout *savedRow = m_savedLine->layout();
+        const int width = m_footer->width() - margins.left() - margins.right();
+        told = savedRow->hasHeightForWidth() && width > 0 ? savedRow->totalHeightForWidth(width)
+                                                          : savedRow->totalSizeHint().height();
+    }
+    m_footer->setFixedHeight(lent ? margins.top() + margins.bottom() + told : m_footerKept);
 }
 
 void LanguageListSheet::resizeEvent(QResizeEvent *event)
@@ -454,6 +467,13 @@ void LanguageListSheet::scheduleRebuild()
     m_pointerAtChange = QCursor::pos();
     QTimer::singleShot(0, this, [this] {
         m_rebuildPending = false;
+        // A change takes the room lent back before the new lists are
+        // measured, so a row they scroll to is shown clear of the bar.
+        if (m_roomLent && !mayLendRoom()) {
+            lendRoom(false);
+            if (m_listArea)
+                kit::layOutNow(m_listArea);
+        }
         rebuild();
         showCopiedTextsNote();
         keepFooterRoom();
@@ -479,6 +499,11 @@ QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
     statusRow->addWidget(new kit::Spinner(14, theme::color(ColorRole::Blue), m_saveStatus), 0, Qt::AlignTop);
     m_saveStatusText = new QLabel(m_saveStatus);
     m_saveStatusText->setWordWrap(true);
+    // It wraps in the width the sheet has, as the footer's other lines do:
+    // what they say never widens the sheet, whose least width stays the
+    // same through a save.
+    m_saveStatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_saveStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_saveStatusText->setFont(theme::font(TextStyle::Callout));
     statusRow->addWidget(m_saveStatusText, 1, Qt::AlignTop);
     footerColumn->addWidget(m_saveStatus);
@@ -492,6 +517,8 @@ QWidget *LanguageListSheet::makeFooter(bool withCopiedTextsNote)
                         0, Qt::AlignTop);
     m_savedLineText = new QLabel(tr("Your language changes are saved."), m_savedLine);
     m_savedLineText->setWordWrap(true);
+    m_savedLineText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_savedLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_savedLineText->setFont(theme::font(TextStyle::Callout));
     savedRow->addWidget(m_savedLineText, 1, Qt::AlignTop);
     m_savedLine->hide();
@@ -532,6 +559,7 @@ void LanguageListSheet::showCopiedTextsNote()
         m_copiedTextsNote = new QLabel(m_footer);
         m_copiedTextsNote->setObjectName(QStringLiteral("copiedTextsNote"));
         m_copiedTextsNote->setWordWrap(true);
+        m_copiedTextsNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_copiedTextsNote->setFont(theme::font(TextStyle::Callout));
         static_cast<QVBoxLayout *>(m_footer->layout())->insertWidget(1, m_copiedTextsNote);
     }
@@ -591,8 +619,35 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
     connect(m_appLanguages.get(), &AppLanguages::saveStateChanged, m_form->flow(), &kit::SaveDiscardFlow::stateChanged);
     connect(m_form->flow(), &kit::SaveDiscardFlow::saveSucceeded, this, &LanguageListSheet::showSaved);
     connect(m_appLanguages.get(), &vantro::TrackableEntity::changed, this, &LanguageListSheet::showSavedLine);
-    outer->addWidget(m_form, 1);
-    outer->addWidget(makeFooter(true));
+    if (!m_scrollsWhole) {
+        outer->addWidget(m_form, 1);
+        outer->addWidget(makeFooter(true));
+    } else {
+        // On a screen too small for the sheet's least size, the form
+        // scrolls whole, so nothing is squeezed below the height it needs;
+        // where it fits, the view has no range and only the lists scroll.
+        auto *whole = new QScrollArea;
+        whole->setObjectName(QStringLiteral("languageSheetScroll"));
+        whole->setWidgetResizable(true);
+        whole->setFrameShape(QFrame::NoFrame);
+        whole->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        whole->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        // The keyboard goes to what is in it, never to the view itself.
+        whole->setFocusPolicy(Qt::NoFocus);
+        auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("languageSheetBody"));
+        body->setStyleSheet(QStringLiteral("#languageSheetBody{background:transparent;}"));
+        // Only down: across, it takes the view's width, as the sheet did.
+        body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(m_form, 1);
+        whole->setWidget(body);
+        outer->addWidget(whole, 1);
+        // The footer stays in sight under it: what it tells of a save is
+        // read while the lists scroll.
+        outer->addWidget(makeFooter(true));
+    }
     if (kit::PendingChangesIndicator *bar = m_form->pendingChanges())
         bar->parentWidget()->installEventFilter(this);
 }

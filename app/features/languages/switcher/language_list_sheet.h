@@ -74,6 +74,12 @@ public slots:
 protected:
     // The view follows the rows in sight as the lists are built anew.
     void keepRowsInSight() { m_keepsRowsInSight = true; }
+    // The sheet says which change its save sends elsewhere (under its
+    // title): the status line says only that a save runs.
+    void tellStepElsewhere() { m_stepToldElsewhere = true; }
+    // The whole sheet scrolls where the screen holds less than its least
+    // size. Asked before wrapInForm().
+    void scrollWholeWhereShort() { m_scrollsWhole = true; }
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -137,11 +143,13 @@ private:
     // The footer's height for the longest it may say at its width.
     void keepFooterRoom();
     // Whether nothing may come below the lists but with a change first: no
-    // change pending, no save running, no bar and nothing in the footer.
+    // change pending, no save running, no bar and nothing in the footer but
+    // the line saying a save went through.
     bool mayLendRoom() const;
     // The room kept below the lists for the bar and the footer goes to the
-    // lists while nothing may come there and the lists fit above it. Kept
-    // at once; lent only `now`, laid out and measured, else a turn later.
+    // lists while nothing may come there and the lists fit above it, or a
+    // save has just ended. Kept at once; lent only `now`, laid out and
+    // measured, else a turn later.
     void placeRoomBelowLists(bool now);
     void lendRoom(bool lent);
     // The copied-texts note naming `which` languages, copied from `primary`.
@@ -172,6 +180,8 @@ private:
     bool m_closedWhileActive = false;
     // The view follows the rows in sight through a rebuild.
     bool m_keepsRowsInSight = false;
+    bool m_stepToldElsewhere = false;
+    bool m_scrollsWhole = false;
     void clearChangeMark();
     QPointer<QWidget> m_closeHolder;
     QPointer<QWidget> m_lists;

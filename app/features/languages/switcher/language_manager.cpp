@@ -432,6 +432,8 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
 {
     setObjectName(QStringLiteral("languageManagerSheet"));
     keepRowsInSight();
+    tellStepElsewhere();
+    scrollWholeWhereShort();
     setWindowTitle(tr("Language Manager"));
     kit::fitSheetToScreen(this, QSize(600, 650));
 

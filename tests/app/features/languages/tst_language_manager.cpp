@@ -430,7 +430,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         QVERIFY(testing::runQueuedWork());
         QScrollArea *area = nullptr;
-        QTRY_VERIFY((area = sheet.findChild<QScrollArea *>()) && area->verticalScrollBar()->maximum() > 0);
+        QTRY_VERIFY((area = listAreaOf(sheet)) && area->verticalScrollBar()->maximum() > 0);
         QScrollBar *bar = area->verticalScrollBar();
         QCOMPARE(bar->value(), 0);
         QWidget *over = where == u"search"   ? static_cast<QWidget *>(sheet.searchBar()->field())

@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -129,11 +130,11 @@ LanguageSwitcherSheet *openSheet(QWidget &window, const std::shared_ptr<AppLangu
     return sheet;
 }
 
-// The scrolling view of a sheet's lists.
+// The scrolling view of a sheet's lists, not one the whole form scrolls in.
 QScrollArea *listAreaOf(const QWidget *sheet)
 {
     for (QScrollArea *area : sheet->findChildren<QScrollArea *>())
-        if (area->isVisible() && area->widget())
+        if (area->isVisible() && area->widget() && !area->widget()->findChild<QScrollArea *>())
             return area;
     return nullptr;
 }
@@ -1426,6 +1427,176 @@ private slots:
         QVERIFY2(!kept || scrolls, qPrintable(measured));
         qInfo("%s", qPrintable(measured));
         QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // Once a save has ended nothing is pending: the lists are at rest again
+    // and take back the room the bar stood in, down to the end of the
+    // sheet's content, also lists that scroll there; the footer says the
+    // changes are saved, seen whole.
+    void theListsTakeBackTheBarsRoomOnceASaveEnds()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        QScrollArea *area = nullptr;
+        QTRY_VERIFY(area = listAreaOf(manager));
+        const auto listsEnd = [area, manager] { return area->mapTo(manager, QPoint(0, area->height())).y(); };
+        addInManager(manager, languages, QStringLiteral("fr-FR"));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::runQueuedWork());
+        QWidget *barRoom = bar->parentWidget();
+        const int barEnd = barRoom->mapTo(manager, QPoint(0, barRoom->height())).y();
+        QVERIFY(listsEnd() < barEnd);
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!manager->savedLineText().isEmpty(), 15000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY2(listsEnd() >= barEnd - barRoom->layout()->contentsMargins().bottom(),
+                     qPrintable(QStringLiteral("the lists end at %1, the bar ended at %2").arg(listsEnd()).arg(barEnd)));
+        // The line that says so is seen whole.
+        QWidget *line = manager->footer()->findChild<QWidget *>(QStringLiteral("languagesSavedLine"));
+        QVERIFY(line && line->isVisible());
+        QVERIFY(line->mapTo(manager, QPoint(0, line->height())).y() <= manager->height());
+        QTRY_VERIFY(line->height() >= line->layout()->totalHeightForWidth(line->width()));
+        manager->close();
+        fixture.stop();
+    }
+
+    // A save the service refuses is never told as saved in the manager, not
+    // for a frame: no text saying so is shown or painted there from the
+    // press of Save until the failure is told.
+    void aRefusedSaveIsNeverToldAsSaved_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("the store texts") << QStringLiteral("/v1/appStoreVersionLocalizations")
+                                         << QStringList{QStringLiteral("fr-FR")};
+        QTest::newRow("the app information") << QStringLiteral("/v1/appInfoLocalizations")
+                                             << QStringList{QStringLiteral("fr-FR")};
+        // Italian's store texts were made elsewhere since the app was read:
+        // creating them is refused as a duplicate, after French went through.
+        QTest::newRow("the second of two") << QString() << QStringList{QStringLiteral("fr-FR"), QStringLiteral("it")};
+    }
+    void aRefusedSaveIsNeverToldAsSaved()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QStringList, added);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        for (const QString &locale : added)
+            addInManager(manager, languages, locale);
+        // Every label of the manager as it shows or paints, with what it says then.
+        QStringList toldSaved;
+        const QPointer<LanguageManagerSheet> watched(manager);
+        EventSpy spy(qApp, [&toldSaved, watched](QObject *object, QEvent *event) {
+            if (event->type() != QEvent::Show && event->type() != QEvent::Paint)
+                return;
+            auto *label = qobject_cast<QLabel *>(object);
+            if (!label || !watched || !watched->isAncestorOf(label) || !label->isVisible())
+                return;
+            if (label->text().contains(QStringLiteral("saved"), Qt::CaseInsensitive))
+                toldSaved.append(label->text());
+        });
+        const QJsonArray refusal{QJsonObject{{"status", "500"},
+                                             {"code", "UNEXPECTED_ERROR"},
+                                             {"title", "An unexpected error occurred."},
+                                             {"detail", "The server could not store the change."}}};
+        if (!refused.isEmpty())
+            fixture.server->failNext(QStringLiteral("POST"), refused, 500, refusal, {}, 3);
+        else
+            fixture.server->put(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-it-elsewhere"),
+                                QJsonObject{{QStringLiteral("locale"), QStringLiteral("it")}},
+                                fixtures::AppInformationFixture::to(QStringLiteral("appStoreVersion"),
+                                                                    QStringLiteral("appStoreVersions"),
+                                                                    QStringLiteral("v-next")));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        const auto alert = [manager] { return manager->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        QTRY_VERIFY_WITH_TIMEOUT(alert() || !languages->isSaveRunning(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(alert(), 15000);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(toldSaved.isEmpty(), qPrintable(toldSaved.join(QStringLiteral(" | "))));
+        QCOMPARE(manager->savedLineText(), QString());
+        QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!alert());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY2(toldSaved.isEmpty(), qPrintable(toldSaved.join(QStringLiteral(" | "))));
+        manager->close();
+        fixture.stop();
+    }
+
+    // On a screen too small for it the manager opens whole, on the screen:
+    // nothing in it is squeezed below the height it needs, and what does
+    // not fit scrolls into sight and takes a click there, the search, Add
+    // Language, the bar's Save and the note under it included.
+    void theManagerOpensWholeOnASmallScreen()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR"),
+                                            QStringLiteral("ja"), QStringLiteral("es-ES")});
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        QVERIFY(testing::runQueuedWork());
+        const QRect screen = manager->screen()->availableGeometry();
+        QVERIFY2(screen.contains(manager->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(manager->x()).arg(manager->y())
+                                .arg(manager->width()).arg(manager->height())));
+        QVERIFY(languages->addLanguage(QStringLiteral("it")));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        const auto whole = [](QWidget *widget) {
+            const int needs = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width())
+                                                          : widget->minimumSizeHint().height();
+            return widget->height() >= needs;
+        };
+        QLabel *note = manager->footer()->findChild<QLabel *>(QStringLiteral("copiedTextsNote"));
+        QVERIFY(note);
+        for (QWidget *control : QList<QWidget *>{manager->searchBar()->field(), manager->addLanguageButton(),
+                                                 bar->saveButton(), bar->discardButton(), note}) {
+            const QString name = control->objectName() + QLatin1Char(' ') + control->metaObject()->className();
+            QVERIFY2(whole(control), qPrintable(QStringLiteral("%1 is %2 high of %3")
+                                                    .arg(name)
+                                                    .arg(control->height())
+                                                    .arg(control->minimumSizeHint().height())));
+            testing::scrollIntoView(control);
+            QTRY_VERIFY2(testing::reachable(control), qPrintable(name));
+            const QRect shown(control->mapTo(manager, QPoint()), control->size());
+            QVERIFY2(manager->rect().contains(shown), qPrintable(name));
+        }
+        QVERIFY(testing::clickWhenReachable(manager->searchBar()->field()));
+        QTRY_COMPARE(QApplication::focusWidget(), manager->searchBar()->field());
+        languages->discardChanges();
+        QTRY_VERIFY(!bar->isVisible());
+        manager->close();
     }
 
     // The "Modified" mark in the form's top trailing corner and the sheet's
@@ -3119,7 +3290,11 @@ private slots:
         QTRY_VERIFY(bar->isHidden() || bar->parentWidget()->isHidden());
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), settledAt);
-        QCOMPARE(listPlace(), settledList);
+        // The lists at rest take back the room the bar stood in, below
+        // them: they grow from their end, and no row moves.
+        QCOMPARE(listPlace().topLeft(), settledList.topLeft());
+        QCOMPARE(listPlace().width(), settledList.width());
+        QVERIFY(listPlace().height() >= settledList.height());
 
         // A save with nothing to note before it: the status line alone.
         QVERIFY(languages->removeLanguage(added));
@@ -3653,15 +3828,96 @@ private slots:
         const QString first = QStringLiteral("Adding %1… 1 of 2").arg(localeDisplayName(firstAdded));
         const QString second = QStringLiteral("Adding %1… 2 of 2").arg(localeDisplayName(QStringLiteral("it")));
         QTRY_VERIFY2(tells(first), qPrintable(subtitle->text()));
+        // Said there once: the status line below says only that the save runs.
+        const auto toldOnceAbove = [manager] {
+            const QString status = manager->saveStatusText();
+            return status.startsWith(QStringLiteral("Saving the languages to App Store Connect.")) &&
+                   !status.contains(QStringLiteral(" of 2"));
+        };
+        QVERIFY2(toldOnceAbove(), qPrintable(manager->saveStatusText()));
         // Told in the room the line always has: the rows stay where they were,
         // and the sheet can be made no less narrow for it.
         QCOMPARE(manager->rows().first()->geometry(), listPlace);
         QCOMPARE(manager->minimumSizeHint(), leastSize);
         QTRY_COMPARE_WITH_TIMEOUT(subtitle->text(), second, 10000);
+        QVERIFY2(toldOnceAbove(), qPrintable(manager->saveStatusText()));
         QCOMPARE(manager->minimumSizeHint(), leastSize);
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QCOMPARE(subtitle->text(), resting);
         QVERIFY(!languages->hasUnsavedChanges());
+        manager->close();
+        fixture.stop();
+    }
+
+    // A save of several additions, told step by step, widens nothing in the
+    // manager: no scroll area shows a bar across, and nothing in one is
+    // wider than the view it scrolls in, at any step of the save.
+    void aSaveWidensNothingInTheManager()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QTRY_VERIFY(manager->isVisible());
+        for (const QString &locale : {QStringLiteral("fr-FR"), QStringLiteral("it"), QStringLiteral("ja"),
+                                      QStringLiteral("nl-NL")})
+            addInManager(manager, languages, locale);
+        // What stands wider than its room: a scroll area's bar across, or a
+        // widget in it wider than its view.
+        const auto tooWide = [manager]() -> QString {
+            for (QAbstractScrollArea *area : manager->findChildren<QAbstractScrollArea *>()) {
+                if (!area->isVisible())
+                    continue;
+                if (area->horizontalScrollBar()->isVisible())
+                    return QStringLiteral("%1 shows a bar across").arg(area->objectName());
+                QWidget *viewport = area->viewport();
+                for (QWidget *inside : viewport->findChildren<QWidget *>()) {
+                    if (!inside->isVisibleTo(viewport) || inside->parentWidget() != viewport)
+                        continue;
+                    if (inside->width() > viewport->width() ||
+                        inside->minimumSizeHint().width() > viewport->width())
+                        return QStringLiteral("%1 is %2 (at least %3) wide in a view of %4")
+                            .arg(inside->metaObject()->className())
+                            .arg(inside->width())
+                            .arg(inside->minimumSizeHint().width())
+                            .arg(viewport->width());
+                }
+            }
+            return {};
+        };
+        QCOMPARE(tooWide(), QString());
+        QString seen;
+        // Each step, once laid out.
+        connect(languages.get(), &AppLanguages::saveStateChanged, manager, [&seen, tooWide, manager] {
+            QTimer::singleShot(0, manager, [&seen, tooWide, manager] {
+                kit::layOutNow(manager);
+                if (seen.isEmpty())
+                    seen = tooWide();
+            });
+        });
+        fixture.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSaveRunning());
+        while (languages->isSaveRunning() && seen.isEmpty()) {
+            QTest::qWait(20);
+            if (seen.isEmpty())
+                seen = tooWide();
+        }
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 15000);
+        QTest::qWait(50);
+        QCOMPARE(tooWide(), QString());
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         manager->close();
         fixture.stop();
     }
