@@ -490,7 +490,11 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         }
         refresh();
     });
-    connect(m_saver, &kit::TrackerSaver::finished, this, &VantroSavePrompt::saveEnded);
+    // Every save of the tracker is told here, whichever Save was pressed:
+    // the card says what is known of the last one until the next save or a
+    // discard, as it does for its own.
+    connect(kit::SaveOutcomeNotice::of(*m_tracker), &kit::SaveOutcomeNotice::told, this,
+            &VantroSavePrompt::saveEnded);
     refresh();
 }
 

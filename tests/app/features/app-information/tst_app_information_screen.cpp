@@ -3196,6 +3196,71 @@ private slots:
         QTRY_VERIFY(!prompt->isVisible());
     }
 
+    // Whichever Save was pressed, a save whose answer never came is told as
+    // one not known to have arrived: a section's own notice heads with that,
+    // as the card does, and once the notice is read the card goes on telling
+    // it, with why, as it does after its own Save.
+    void anUnansweredSaveIsToldAlikeWhicheverSaveWasPressed_data()
+    {
+        QTest::addColumn<bool>("fromSection");
+        QTest::newRow("section bar") << true;
+        QTest::newRow("card") << false;
+    }
+    void anUnansweredSaveIsToldAlikeWhicheverSaveWasPressed()
+    {
+        QFETCH(bool, fromSection);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_COMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        kit::TrackedEntityFrame *frame = nullptr;
+        for (QWidget *up = row; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(frame && frame->pendingChanges());
+        // The write lands at once; its answer, and the read-back after it,
+        // come after the client gave up.
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        const auto noLatency = qScopeGuard([this] {
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        });
+        const QString unanswered = QStringLiteral("App Store Connect did not answer in time");
+        if (fromSection) {
+            QVERIFY(testing::clickWhenReachable(frame->pendingChanges()->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(frame->saveErrorAlert() && frame->saveErrorAlert()->isVisible(), 15000);
+            QCOMPARE(frame->saveErrorAlert()->text(), QStringLiteral("Not known whether saved"));
+            QVERIFY2(frame->saveErrorAlert()->informativeText().startsWith(unanswered),
+                     qPrintable(frame->saveErrorAlert()->informativeText()));
+            QVERIFY(testing::clickWhenReachable(frame->saveErrorAlert()->button(QMessageBox::Ok)));
+            QTRY_VERIFY(!frame->saveErrorAlert());
+        } else {
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 15000);
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        QVERIFY(headline);
+        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QVERIFY(headline->isVisible());
+        QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved: ") + unanswered),
+                 qPrintable(prompt->errorText()));
+        QCOMPARE(prompt->messageText(), QStringLiteral("Your changes to App Essentials may not have been saved."));
+        // Told until a new save or a discard, not only for a moment.
+        QTest::qWait(300);
+        QCOMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QVERIFY(prompt->isErrorRowShown());
+        QVERIFY(essentials->appName.hasChanged());
+    }
+
     // A Discard after a save whose outcome is not known reads back first,
     // whichever Discard it is: while it reads, Save and Discard wait and the
     // prompt says why; a reading that fails discards nothing and says so,
