@@ -3261,6 +3261,89 @@ private slots:
         QVERIFY(essentials->appName.hasChanged());
     }
 
+    // The notice that the save before a language switch did not go through
+    // is read and closed: the card goes on telling that save's outcome, with
+    // why, until a new save or a discard, as after a save of its own.
+    void aSaveBeforeASwitchStaysToldInTheCardOnceItsNoticeCloses_data()
+    {
+        QTest::addColumn<bool>("unanswered");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused by the service") << false << QStringLiteral("Save failed")
+                                                << QStringLiteral("The server could not store the change.");
+        QTest::newRow("no answer") << true << QStringLiteral("Not known whether saved")
+                                   << QStringLiteral("App Store Connect did not answer in time");
+    }
+    void aSaveBeforeASwitchStaysToldInTheCardOnceItsNoticeCloses()
+    {
+        QFETCH(bool, unanswered);
+        QFETCH(QString, headline);
+        QFETCH(QString, reason);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        const auto noLatency = qScopeGuard([this] {
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        });
+        if (unanswered) {
+            m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        } else {
+            m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 500,
+                                   QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("500")},
+                                                          {QStringLiteral("code"), QStringLiteral("UNEXPECTED_ERROR")},
+                                                          {QStringLiteral("title"), QStringLiteral("Unexpected error")},
+                                                          {QStringLiteral("detail"), reason}}});
+        }
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(switcher);
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        ActiveLanguageCard *german = nullptr;
+        QTRY_VERIFY([&] {
+            for (ActiveLanguageCard *card : sheet->activeCards())
+                german = card->locale() == QLatin1String("de-DE") ? card : german;
+            return german != nullptr;
+        }());
+        QTest::mouseClick(german, Qt::LeftButton);
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    box->objectName() == QLatin1String("languageSwitchQuestion"));
+        QAbstractButton *saveAndSwitch = nullptr;
+        for (QAbstractButton *button : box->buttons())
+            saveAndSwitch = button->text() == QLatin1String("Save and Switch") ? button : saveAndSwitch;
+        QVERIFY(saveAndSwitch);
+        QVERIFY(testing::clickWhenReachable(saveAndSwitch));
+        QTRY_VERIFY_WITH_TIMEOUT((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                                     box->objectName() == QLatin1String("languageSwitchSaveFailure") &&
+                                     box->isVisible(),
+                                 15000);
+        QVERIFY(testing::clickWhenReachable(box->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!box);
+        QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("en-US"));
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
+        const auto toldInCard = [&] {
+            return prompt->isErrorRowShown() && prompt->errorText().startsWith(headline + QStringLiteral(": ")) &&
+                   prompt->errorText().contains(reason);
+        };
+        QTRY_VERIFY2(toldInCard(), qPrintable(prompt->errorText()));
+        // Still told once the sheet is closed and a while after.
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!switcher->sheet() || !switcher->sheet()->isVisible());
+        QTest::qWait(300);
+        QVERIFY2(toldInCard(), qPrintable(prompt->errorText()));
+        QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
+    }
+
     // A Discard after a save whose outcome is not known reads back first,
     // whichever Discard it is: while it reads, Save and Discard wait and the
     // prompt says why; a reading that fails discards nothing and says so,
