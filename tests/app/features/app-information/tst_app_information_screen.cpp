@@ -3578,6 +3578,83 @@ private slots:
         QVERIFY2(!prompt->errorText().contains(rule), qPrintable(prompt->errorText()));
     }
 
+    // Details after a save not known to have failed, with a rule broken
+    // since, opens both: the reason whole under its headline, and the rule
+    // in the list. Read whole means every row of it stands in the label.
+    void detailsOpensTheReasonWholeBesideARuleBrokenSince_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest window") << QSize(900, 600);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void detailsOpensTheReasonWholeBesideARuleBrokenSince()
+    {
+        QFETCH(QSize, size);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        const auto noLatency = qScopeGuard([this] {
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        });
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QTRY_VERIFY(!prompt->isSubmitting());
+        // Past the subtitle's 30 characters after the save.
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet notes for every single day"));
+        QVERIFY(!entity<AppEssentials>(*screen)->isValid());
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
+        QVERIFY(headline && reason);
+        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QTRY_VERIFY(prompt->detailsButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Hide Details"));
+        // Every row of a text at the label's own width stands in its height.
+        const auto whole = [](const QLabel *label) {
+            const QRect room = label->contentsRect();
+            const int needed = label->fontMetrics()
+                                   .boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX), Qt::TextWordWrap,
+                                                 label->text())
+                                   .height();
+            return label->isVisible() && needed <= room.height();
+        };
+        const auto told = [&] {
+            return QStringLiteral("%1: %2 px high at %3 px wide, needs %4")
+                .arg(reason->text())
+                .arg(reason->contentsRect().height())
+                .arg(reason->contentsRect().width())
+                .arg(reason->fontMetrics()
+                         .boundingRect(QRect(0, 0, reason->contentsRect().width(), QWIDGETSIZE_MAX),
+                                       Qt::TextWordWrap, reason->text())
+                         .height());
+        };
+        QTRY_VERIFY2(whole(reason) && reason->text().contains(QStringLiteral("did not answer in time")),
+                     qPrintable(told()));
+        QVERIFY(whole(headline));
+        QVERIFY(prompt->rect().contains(QRect(reason->mapTo(prompt, QPoint()), reason->size())));
+        // The rule broken since, in its list.
+        QTRY_VERIFY(prompt->isBlockerListShown());
+        QStringList fields;
+        for (QLabel *line : prompt->blockerLines())
+            fields.append(line->property("fieldName").toString());
+        QVERIFY2(fields.contains(QStringLiteral("subtitle")), qPrintable(fields.join(u',')));
+        // Hide Details cuts the reason again, and says the rule on its line.
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Details"));
+        QTRY_VERIFY(!prompt->isBlockerListShown());
+    }
+
     // The Discard question tells what will happen: after a save whose
     // outcome is not known, the changes may be stored already, so it says
     // the store is checked first and what arrived stays, not that all of it
