@@ -444,9 +444,11 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
     if (submission) {
         submission->setSucceeded(ended->succeeded());
         submission->setNote(note);
-        // Told once the tracker is free, as whoever shows it looks then.
+        // Told once the tracker is free, as whoever shows it looks then; a
+        // save of no entity (the languages alone) tells nothing of them.
         submission.reset();
-        SaveOutcomeNotice::of(*tracker)->tell(*ended);
+        if (!noEntities)
+            SaveOutcomeNotice::of(*tracker)->tell(*ended);
     }
     co_return *std::move(ended);
 }

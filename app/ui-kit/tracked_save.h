@@ -255,7 +255,7 @@ QCoro::Task<SaveOutcome> saveTrackedChangesOrThrow(std::shared_ptr<vantro::Unifi
 // section's own Save, the save card, a question before switching the
 // language or leaving), told once per save to whoever keeps the outcome on
 // show for the page. A save refused because another one ran tells nothing:
-// the running one tells its own end.
+// the running one tells its own end; nor does one that sends no entity.
 class SaveOutcomeNotice final : public QObject {
     Q_OBJECT
 public:
