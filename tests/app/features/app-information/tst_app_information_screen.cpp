@@ -3655,6 +3655,80 @@ private slots:
         QTRY_VERIFY(!prompt->isBlockerListShown());
     }
 
+    // The outcome of a save whose answer never came comes to the card by
+    // itself, while the pointer rests on the field typed in: nothing on the
+    // page moves for it, the field stays under the pointer.
+    void anUnansweredSaveToldMovesNothingUnderTheStillPointer_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fromSection");
+        QTest::newRow("smallest window, card") << QSize(900, 600) << false;
+        QTest::newRow("smallest window, section bar") << QSize(900, 600) << true;
+        QTest::newRow("1366x768, card") << QSize(1366, 768) << false;
+    }
+    void anUnansweredSaveToldMovesNothingUnderTheStillPointer()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, fromSection);
+        // The caret's blink is no work the page does.
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        QWidget *input = row->inputWidget();
+        kit::TrackedEntityFrame *frame = nullptr;
+        for (QWidget *up = row; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(frame && frame->pendingChanges());
+        const auto noLatency = qScopeGuard([this] {
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        });
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        QWidget *save = fromSection ? frame->pendingChanges()->saveButton() : prompt->saveButton();
+        testing::scrollIntoView(save);
+        QVERIFY(testing::clickWhenReachable(save));
+        QTRY_VERIFY(prompt->isSubmitting());
+        // The pointer brought to rest on the field while the save waits.
+        testing::scrollIntoView(input);
+        QTRY_VERIFY(testing::reachable(input));
+        QVERIFY(testing::runQueuedWork());
+        const QPoint rest = input->mapToGlobal(input->rect().center());
+        QCursor::setPos(rest);
+        QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(rest));
+        QVERIFY(testing::runQueuedWork());
+        const int before = input->mapToGlobal(QPoint()).y();
+        testing::PlaceLog places(screen.get(), testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(input)}};
+        });
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        QVERIFY(headline);
+        QTRY_COMPARE_WITH_TIMEOUT(headline->text(), QStringLiteral("Not known whether saved"), 15000);
+        if (fromSection) {
+            QTRY_VERIFY(frame->saveErrorAlert() && frame->saveErrorAlert()->isVisible());
+            QVERIFY(testing::clickWhenReachable(frame->saveErrorAlert()->button(QMessageBox::Ok)));
+            QTRY_VERIFY(!frame->saveErrorAlert());
+        }
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QVERIFY(headline->isVisible());
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(input->mapToGlobal(QPoint()).y(), before);
+        QVERIFY(QRect(input->mapToGlobal(QPoint()), input->size()).contains(rest));
+    }
+
     // The Discard question tells what will happen: after a save whose
     // outcome is not known, the changes may be stored already, so it says
     // the store is checked first and what arrived stays, not that all of it
