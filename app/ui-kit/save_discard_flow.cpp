@@ -59,6 +59,7 @@ void SaveDiscardFlow::clearSaveError()
     if (!m_saveError)
         return;
     m_saveError.reset();
+    m_saveErrorOutcome.reset();
     emit stateChanged();
 }
 
@@ -148,7 +149,8 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
     self->m_saving = false;
     if (message) {
         self->m_saveError = message;
-        self->m_saveErrorPartlySaved = outcome && outcome->partlySaved;
+        self->m_saveErrorOutcome =
+            outcome ? *outcome : SaveOutcome{SaveOutcome::Kind::failed, *message, {}, failure};
     }
     emit self->stateChanged();
     if (message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trackable_entity.h"
+#include "tracked_save.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -69,8 +70,10 @@ public:
     // its Discard reads back first, and its question says so.
     bool outcomeUnknown() const;
     const std::optional<QString> &saveError() const { return m_saveError; }
-    // Whether the failed save kept as saveError() stored part of its changes.
-    bool saveErrorPartlySaved() const { return m_saveErrorPartlySaved; }
+    // How the failed save kept as saveError() ended: what its notice heads
+    // with follows what is known of it (sent with no answer, stored in part).
+    const std::optional<SaveOutcome> &saveErrorOutcome() const { return m_saveErrorOutcome; }
+    bool saveErrorPartlySaved() const { return m_saveErrorOutcome && m_saveErrorOutcome->partlySaved; }
     void clearSaveError();
 
     // Whether the bar's Save is to be disabled: while saving, or while the
@@ -112,7 +115,7 @@ private:
     std::function<bool()> m_holdSendsEntity;
     bool m_saving = false;
     std::optional<QString> m_saveError;
-    bool m_saveErrorPartlySaved = false;
+    std::optional<SaveOutcome> m_saveErrorOutcome;
 };
 
 } // namespace tessaro::kit

@@ -326,8 +326,9 @@ void TrackedEntityFrame::showSaveError(const QString &message)
 {
     // A save started from the leave question fails in that question's own
     // notice: a second alert over it would tell the same failure twice.
+    const SaveOutcome outcome = m_flow->saveErrorOutcome().value_or(SaveOutcome{SaveOutcome::Kind::failed, message, {}});
     auto *own = findChild<UnsavedChangesGuard *>(QString(), Qt::FindDirectChildrenOnly);
-    if (own && own->saveEnded(SaveOutcome{SaveOutcome::Kind::failed, message, {}})) {
+    if (own && own->saveEnded(outcome)) {
         if (QMessageBox *notice = own->openQuestion())
             connect(notice, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
         return;
@@ -339,8 +340,9 @@ void TrackedEntityFrame::showSaveError(const QString &message)
         for (UnsavedChangesGuard *other : UnsavedChangesGuard::within(shown))
             if (other != own)
                 other->otherSaveFailed();
-    showErrorAlert(QStringLiteral("saveErrorAlert"), tr("Save Error"),
-                   saveFailureHeadline(m_flow->saveErrorPartlySaved()), message);
+    // Headed with what is known of the save, as the save card heads it: a
+    // save whose answer never came may have arrived.
+    showErrorAlert(QStringLiteral("saveErrorAlert"), tr("Save Error"), saveFailureHeadline(outcome), message);
 }
 
 void TrackedEntityFrame::showDiscardError(const QString &message)

@@ -124,6 +124,24 @@ QString saveFailureHeadline(bool partlySaved)
                        : QObject::tr("Your changes could not be saved.");
 }
 
+QString saveFailureHeadline(const SaveOutcome &outcome)
+{
+    if (timedOut(outcome.error))
+        return outcome.headline();
+    return saveFailureHeadline(outcome.partlySaved);
+}
+
+SaveOutcomeNotice *SaveOutcomeNotice::of(vantro::UnifiedChangeTracker &tracker)
+{
+    // Kept with the tracker, which outlives every control that saves it.
+    auto *notice = tracker.findChild<SaveOutcomeNotice *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        qRegisterMetaType<SaveOutcome>();
+        notice = new SaveOutcomeNotice(&tracker);
+    }
+    return notice;
+}
+
 bool timedOut(std::exception_ptr error)
 {
     if (!error)
@@ -426,6 +444,11 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
     if (submission) {
         submission->setSucceeded(ended->succeeded());
         submission->setNote(note);
+        // Told once the tracker is free, as whoever shows it looks then; a
+        // save of no entity (the languages alone) tells nothing of them.
+        submission.reset();
+        if (!noEntities)
+            SaveOutcomeNotice::of(*tracker)->tell(*ended);
     }
     co_return *std::move(ended);
 }
@@ -558,6 +581,8 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
     if (ended) {
         if (self)
             self->m_saving = false;
+        // Ended without a save of its own: told here, as a save tells its end.
+        SaveOutcomeNotice::of(*tracker)->tell(*ended);
     } else {
         // The editor stops showing the save before it is told how it
         // ended, and all at once: whoever looks when the tracker lets go

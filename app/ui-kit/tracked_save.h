@@ -187,6 +187,10 @@ QString describeSaveFailure(std::exception_ptr error);
 // stored part of its changes is never told as one that stored none, or the
 // user would send again what is there already.
 QString saveFailureHeadline(bool partlySaved);
+// The first line of the notice of `outcome`: what is known of the save
+// where its answer never came (SaveOutcome::headline()), for a notice alone
+// says nothing else first; otherwise as above.
+QString saveFailureHeadline(const SaveOutcome &outcome);
 
 // Whether a request failed for want of an answer: App Store Connect may
 // have applied it all the same.
@@ -246,6 +250,24 @@ private:
 // keep only in part (TrackedSaveParts::savedNote) in its message.
 QCoro::Task<SaveOutcome> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                             TrackedSaveParts parts = {});
+
+// How each save of a tracker ended, whichever control started it (a
+// section's own Save, the save card, a question before switching the
+// language or leaving), told once per save to whoever keeps the outcome on
+// show for the page. A save refused because another one ran tells nothing:
+// the running one tells its own end; nor does one that sends no entity.
+class SaveOutcomeNotice final : public QObject {
+    Q_OBJECT
+public:
+    static SaveOutcomeNotice *of(vantro::UnifiedChangeTracker &tracker);
+    void tell(const SaveOutcome &outcome) { emit told(outcome); }
+
+signals:
+    void told(const tessaro::kit::SaveOutcome &outcome);
+
+private:
+    using QObject::QObject;
+};
 
 // Runs the saves of one editor and tells whoever listens how each ended: the
 // editor's Save button and every question that offers saving share it, so a

@@ -297,6 +297,13 @@ void GenericModuleView::addPrompt()
     // Before the readiness element, whenever it comes.
     static_cast<QBoxLayout *>(m_bar->layout())->insertWidget(0, m_prompt, 0, Qt::AlignBottom);
     m_prompt->installEventFilter(this);
+    // A save's outcome comes to the prompt by itself, however long after the
+    // last key: the band takes the room it says it in at once, and the page
+    // stays where it is under a pointer at rest.
+    connect(m_prompt, &VantroSavePrompt::saveFinished, this, [this] {
+        if (m_page)
+            m_page->keepStillThrough([this] { placeBar(); });
+    });
     // The platform's Save key does what Save Changes does, through the
     // same save, for the whole page over its sections' own.
     const QPointer<VantroSavePrompt> prompt(m_prompt);

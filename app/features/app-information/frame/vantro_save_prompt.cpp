@@ -490,7 +490,11 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         }
         refresh();
     });
-    connect(m_saver, &kit::TrackerSaver::finished, this, &VantroSavePrompt::saveEnded);
+    // Every save of the tracker is told here, whichever Save was pressed:
+    // the card says what is known of the last one until the next save or a
+    // discard, as it does for its own.
+    connect(kit::SaveOutcomeNotice::of(*m_tracker), &kit::SaveOutcomeNotice::told, this,
+            &VantroSavePrompt::saveEnded);
     refresh();
 }
 
@@ -755,7 +759,9 @@ void VantroSavePrompt::refresh()
         } else if (m_saveError) {
             headline = m_saveHeadline;
             error = *m_saveError;
-            if (!errors.isEmpty())
+            // The list Details opens names the rules one by one: the reason
+            // does not say them again above it.
+            if (!errors.isEmpty() && !m_blockersOpen)
                 error += u'\n' + (errors.size() == 1 ? errors.first()
                                                      : tr("%1 items need fixing before saving").arg(errors.size()));
         }
@@ -769,9 +775,10 @@ void VantroSavePrompt::refresh()
     m_error->setCappedText(error, m_error->isWhole() && m_blockersOpen);
     m_error->setVisible(!error.isEmpty());
     m_errorRow->setVisible(!error.isEmpty() || !headline.isEmpty());
-    // A failure told in words of its own (no field refuses the save), for
-    // Details to show whole: any line of it with words.
-    m_showsFailure = errors.isEmpty() && m_saveAttempted && !submitting && m_saveError &&
+    // A failure told in words of its own, for Details to show whole: any
+    // line of it with words. Also beside a rule broken since, when the
+    // reason still stands (a save not known to have failed).
+    m_showsFailure = (errors.isEmpty() || unknown) && m_saveAttempted && !submitting && m_saveError &&
                      m_saveError->count(u'\n') < m_saveError->size();
     m_hasBlockers = !errors.isEmpty();
     refreshDetails();
@@ -907,7 +914,8 @@ void VantroSavePrompt::refreshDetails()
         m_details->setText(label);
     // A failure's reason opens where it stands, under its headline, whole:
     // listed apart it would stand above the headline and be said twice.
-    const bool reasonWhole = m_blockersOpen && failureCut && !m_hasBlockers;
+    // The rules broken beside it open in their list as well.
+    const bool reasonWhole = m_blockersOpen && failureCut;
     if (m_error->isWhole() != reasonWhole)
         m_error->setCappedText(m_error->text(), reasonWhole);
     refreshBlockers(m_hasBlockers);

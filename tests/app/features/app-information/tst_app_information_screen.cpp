@@ -3196,6 +3196,154 @@ private slots:
         QTRY_VERIFY(!prompt->isVisible());
     }
 
+    // Whichever Save was pressed, a save whose answer never came is told as
+    // one not known to have arrived: a section's own notice heads with that,
+    // as the card does, and once the notice is read the card goes on telling
+    // it, with why, as it does after its own Save.
+    void anUnansweredSaveIsToldAlikeWhicheverSaveWasPressed_data()
+    {
+        QTest::addColumn<bool>("fromSection");
+        QTest::newRow("section bar") << true;
+        QTest::newRow("card") << false;
+    }
+    void anUnansweredSaveIsToldAlikeWhicheverSaveWasPressed()
+    {
+        QFETCH(bool, fromSection);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_COMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        kit::TrackedEntityFrame *frame = nullptr;
+        for (QWidget *up = row; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(frame && frame->pendingChanges());
+        // The write lands at once; its answer, and the read-back after it,
+        // come after the client gave up.
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        const auto noLatency = qScopeGuard([this] {
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        });
+        const QString unanswered = QStringLiteral("App Store Connect did not answer in time");
+        if (fromSection) {
+            QVERIFY(testing::clickWhenReachable(frame->pendingChanges()->saveButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(frame->saveErrorAlert() && frame->saveErrorAlert()->isVisible(), 15000);
+            QCOMPARE(frame->saveErrorAlert()->text(), QStringLiteral("Not known whether saved"));
+            QVERIFY2(frame->saveErrorAlert()->informativeText().startsWith(unanswered),
+                     qPrintable(frame->saveErrorAlert()->informativeText()));
+            QVERIFY(testing::clickWhenReachable(frame->saveErrorAlert()->button(QMessageBox::Ok)));
+            QTRY_VERIFY(!frame->saveErrorAlert());
+        } else {
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 15000);
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        QVERIFY(headline);
+        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QVERIFY(headline->isVisible());
+        QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved: ") + unanswered),
+                 qPrintable(prompt->errorText()));
+        QCOMPARE(prompt->messageText(), QStringLiteral("Your changes to App Essentials may not have been saved."));
+        // Told until a new save or a discard, not only for a moment.
+        QTest::qWait(300);
+        QCOMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QVERIFY(prompt->isErrorRowShown());
+        QVERIFY(essentials->appName.hasChanged());
+    }
+
+    // The notice that the save before a language switch did not go through
+    // is read and closed: the card goes on telling that save's outcome, with
+    // why, until a new save or a discard, as after a save of its own.
+    void aSaveBeforeASwitchStaysToldInTheCardOnceItsNoticeCloses_data()
+    {
+        QTest::addColumn<bool>("unanswered");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused by the service") << false << QStringLiteral("Save failed")
+                                                << QStringLiteral("The server could not store the change.");
+        QTest::newRow("no answer") << true << QStringLiteral("Not known whether saved")
+                                   << QStringLiteral("App Store Connect did not answer in time");
+    }
+    void aSaveBeforeASwitchStaysToldInTheCardOnceItsNoticeCloses()
+    {
+        QFETCH(bool, unanswered);
+        QFETCH(QString, headline);
+        QFETCH(QString, reason);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        const auto noLatency = qScopeGuard([this] {
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        });
+        if (unanswered) {
+            m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        } else {
+            m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 500,
+                                   QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("500")},
+                                                          {QStringLiteral("code"), QStringLiteral("UNEXPECTED_ERROR")},
+                                                          {QStringLiteral("title"), QStringLiteral("Unexpected error")},
+                                                          {QStringLiteral("detail"), reason}}});
+        }
+        auto *switcher = screen->findChild<LanguageSwitcherButton *>();
+        QVERIFY(switcher);
+        QVERIFY(testing::clickWhenReachable(switcher));
+        QTRY_VERIFY(switcher->sheet() && switcher->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = switcher->sheet();
+        ActiveLanguageCard *german = nullptr;
+        QTRY_VERIFY([&] {
+            for (ActiveLanguageCard *card : sheet->activeCards())
+                german = card->locale() == QLatin1String("de-DE") ? card : german;
+            return german != nullptr;
+        }());
+        QTest::mouseClick(german, Qt::LeftButton);
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                    box->objectName() == QLatin1String("languageSwitchQuestion"));
+        QAbstractButton *saveAndSwitch = nullptr;
+        for (QAbstractButton *button : box->buttons())
+            saveAndSwitch = button->text() == QLatin1String("Save and Switch") ? button : saveAndSwitch;
+        QVERIFY(saveAndSwitch);
+        QVERIFY(testing::clickWhenReachable(saveAndSwitch));
+        QTRY_VERIFY_WITH_TIMEOUT((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
+                                     box->objectName() == QLatin1String("languageSwitchSaveFailure") &&
+                                     box->isVisible(),
+                                 15000);
+        QVERIFY(testing::clickWhenReachable(box->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!box);
+        QCOMPARE(screen->appLanguages()->currentLanguage().locale, QStringLiteral("en-US"));
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 10000);
+        const auto toldInCard = [&] {
+            return prompt->isErrorRowShown() && prompt->errorText().startsWith(headline + QStringLiteral(": ")) &&
+                   prompt->errorText().contains(reason);
+        };
+        QTRY_VERIFY2(toldInCard(), qPrintable(prompt->errorText()));
+        // Still told once the sheet is closed and a while after.
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!switcher->sheet() || !switcher->sheet()->isVisible());
+        QTest::qWait(300);
+        QVERIFY2(toldInCard(), qPrintable(prompt->errorText()));
+        QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
+    }
+
     // A Discard after a save whose outcome is not known reads back first,
     // whichever Discard it is: while it reads, Save and Discard wait and the
     // prompt says why; a reading that fails discards nothing and says so,
@@ -3428,6 +3576,157 @@ private slots:
         QTRY_VERIFY(prompt->saveButton()->isEnabled());
         QCOMPARE(headline->text(), QStringLiteral("Not known whether saved"));
         QVERIFY2(!prompt->errorText().contains(rule), qPrintable(prompt->errorText()));
+    }
+
+    // Details after a save not known to have failed, with a rule broken
+    // since, opens both: the reason whole under its headline, and the rule
+    // in the list. Read whole means every row of it stands in the label.
+    void detailsOpensTheReasonWholeBesideARuleBrokenSince_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest window") << QSize(900, 600);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void detailsOpensTheReasonWholeBesideARuleBrokenSince()
+    {
+        QFETCH(QSize, size);
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        const auto noLatency = qScopeGuard([this] {
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        });
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QTRY_VERIFY(!prompt->isSubmitting());
+        // Past the subtitle's 30 characters after the save.
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet notes for every single day"));
+        QVERIFY(!entity<AppEssentials>(*screen)->isValid());
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
+        QVERIFY(headline && reason);
+        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QTRY_VERIFY(prompt->detailsButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Hide Details"));
+        // Every row of a text at the label's own width stands in its height.
+        const auto whole = [](const QLabel *label) {
+            const QRect room = label->contentsRect();
+            const int needed = label->fontMetrics()
+                                   .boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX), Qt::TextWordWrap,
+                                                 label->text())
+                                   .height();
+            return label->isVisible() && needed <= room.height();
+        };
+        const auto told = [&] {
+            return QStringLiteral("%1: %2 px high at %3 px wide, needs %4")
+                .arg(reason->text())
+                .arg(reason->contentsRect().height())
+                .arg(reason->contentsRect().width())
+                .arg(reason->fontMetrics()
+                         .boundingRect(QRect(0, 0, reason->contentsRect().width(), QWIDGETSIZE_MAX),
+                                       Qt::TextWordWrap, reason->text())
+                         .height());
+        };
+        QTRY_VERIFY2(whole(reason) && reason->text().contains(QStringLiteral("did not answer in time")),
+                     qPrintable(told()));
+        QVERIFY(whole(headline));
+        QVERIFY(prompt->rect().contains(QRect(reason->mapTo(prompt, QPoint()), reason->size())));
+        // The rule broken since, in its list.
+        QTRY_VERIFY(prompt->isBlockerListShown());
+        QStringList fields;
+        for (QLabel *line : prompt->blockerLines())
+            fields.append(line->property("fieldName").toString());
+        QVERIFY2(fields.contains(QStringLiteral("subtitle")), qPrintable(fields.join(u',')));
+        // Hide Details cuts the reason again, and says the rule on its line.
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Details"));
+        QTRY_VERIFY(!prompt->isBlockerListShown());
+    }
+
+    // The outcome of a save whose answer never came comes to the card by
+    // itself, while the pointer rests on the field typed in: nothing on the
+    // page moves for it, the field stays under the pointer.
+    void anUnansweredSaveToldMovesNothingUnderTheStillPointer_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fromSection");
+        QTest::newRow("smallest window, card") << QSize(900, 600) << false;
+        QTest::newRow("smallest window, section bar") << QSize(900, 600) << true;
+        QTest::newRow("1366x768, card") << QSize(1366, 768) << false;
+    }
+    void anUnansweredSaveToldMovesNothingUnderTheStillPointer()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, fromSection);
+        // The caret's blink is no work the page does.
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        QWidget *input = row->inputWidget();
+        kit::TrackedEntityFrame *frame = nullptr;
+        for (QWidget *up = row; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(frame && frame->pendingChanges());
+        const auto noLatency = qScopeGuard([this] {
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        });
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        QWidget *save = fromSection ? frame->pendingChanges()->saveButton() : prompt->saveButton();
+        testing::scrollIntoView(save);
+        QVERIFY(testing::clickWhenReachable(save));
+        QTRY_VERIFY(prompt->isSubmitting());
+        // The pointer brought to rest on the field while the save waits.
+        testing::scrollIntoView(input);
+        QTRY_VERIFY(testing::reachable(input));
+        QVERIFY(testing::runQueuedWork());
+        const QPoint rest = input->mapToGlobal(input->rect().center());
+        QCursor::setPos(rest);
+        QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(rest));
+        QVERIFY(testing::runQueuedWork());
+        const int before = input->mapToGlobal(QPoint()).y();
+        testing::PlaceLog places(screen.get(), testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(input)}};
+        });
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        QVERIFY(headline);
+        QTRY_COMPARE_WITH_TIMEOUT(headline->text(), QStringLiteral("Not known whether saved"), 15000);
+        if (fromSection) {
+            QTRY_VERIFY(frame->saveErrorAlert() && frame->saveErrorAlert()->isVisible());
+            QVERIFY(testing::clickWhenReachable(frame->saveErrorAlert()->button(QMessageBox::Ok)));
+            QTRY_VERIFY(!frame->saveErrorAlert());
+        }
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QVERIFY(headline->isVisible());
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(input->mapToGlobal(QPoint()).y(), before);
+        QVERIFY(QRect(input->mapToGlobal(QPoint()), input->size()).contains(rest));
     }
 
     // The Discard question tells what will happen: after a save whose
