@@ -39,6 +39,7 @@
 #include "pending_changes_indicator.h"
 #include "readiness_page.h"
 #include "save_discard_flow.h"
+#include "scroll_bar_look.h"
 #include "section_header.h"
 #include "theme.h"
 #include "tracked_date_picker.h"
@@ -434,6 +435,7 @@ QTabWidget *galleryTabs(QWidget *window, AIEnhancementSettings &aiSettings, int 
 void setUpGalleryApplication(QApplication &app)
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ScrollBarLook::install(&app);
     QApplication::setPalette(theme::applicationPalette(Appearance::Light));
     DateControlAppearance::install(&app);
     FocusRings::install();

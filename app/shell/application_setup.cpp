@@ -5,6 +5,7 @@
 #include "date_control_appearance.h"
 #include "focus_ring.h"
 #include "message_box_titles.h"
+#include "scroll_bar_look.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -26,6 +27,7 @@ void setUpApplication(QApplication &app, AnalyticsClient &analytics)
 {
     setApplicationIdentity();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    kit::ScrollBarLook::install(&app);
     // Follow the desktop: its own palette, read before ours replaces it, tells light from dark.
     app.setPalette(theme::applicationPalette(theme::currentAppearance()));
     FocusRings::install();

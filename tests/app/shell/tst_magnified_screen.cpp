@@ -13,6 +13,9 @@
 #include "idle_work.h"
 #include "memory_secret_store.h"
 #include "root_window.h"
+#include "scroll_bar_look.h"
+#include "scroll_bar_reading.h"
+#include "theme.h"
 #include "key_page_states.h"
 #include "sidebar_rows.h"
 #include "signed_in_window.h"
@@ -224,6 +227,38 @@ private slots:
             const auto settled = testing::waitUntilIdle(shell.window.get());
             QVERIFY2(settled.idle, qPrintable(settled.report));
         }
+    }
+
+    // Scrolled by a hand on its bar, the sidebar's thumb is where the list
+    // stands and is what stands out on the bar: at the top at first, moving
+    // the list on as it is dragged down, at the bottom at the list's end.
+    void theSidebarsThumbReadsWhereTheListStands()
+    {
+        kit::ScrollBarLook::install(qApp); // as the application does
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QApplication::setPalette(theme::applicationPalette(Appearance::Light));
+        fixtures::SignedInWindow shell;
+        const auto stop = qScopeGuard([&] { shell.stop(); });
+        QVERIFY(shell.start());
+        shell.window->resize(shell.window->width(), shell.window->minimumHeight());
+        auto *scroll = shell.view()->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"));
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > bar->pageStep() / 4);
+        QVERIFY(testing::waitUntilIdle(shell.window.get()).idle);
+        bar->setValue(0);
+
+        QCOMPARE(testing::thumbOf(bar).top(), testing::trackOf(bar).top());
+        QString misread = testing::misreadThumb(bar);
+        QVERIFY2(misread.isEmpty(), qPrintable(QStringLiteral("at the top: ") + misread));
+        testing::dragThumb(bar, 12);
+        QTRY_VERIFY2(bar->value() > 0, qPrintable(QString::number(bar->value())));
+        testing::dragThumb(bar, testing::trackOf(bar).height());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QCOMPARE(testing::thumbOf(bar).bottom(), testing::trackOf(bar).bottom());
+        misread = testing::misreadThumb(bar);
+        QVERIFY2(misread.isEmpty(), qPrintable(QStringLiteral("at the end: ") + misread));
     }
 
     // In the smallest window the compact minimum allows, every section lays

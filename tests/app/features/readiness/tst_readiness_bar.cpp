@@ -12,12 +12,15 @@
 #include "readiness_fixture.h"
 #include "readiness_header_view.h"
 #include "readiness_state_views.h"
+#include "scroll_bar_look.h"
+#include "scroll_bar_reading.h"
 #include "submission_event_publisher.h"
 #include "submission_issue_detail_sheet.h"
 #include "submission_readiness_error.h"
 #include "submission_readiness_floating_button.h"
 #include "submission_readiness_view.h"
 #include "symbol_view.h"
+#include "theme.h"
 #include "wait_for.h"
 
 #include <QCoroTimer>
@@ -31,7 +34,9 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -986,6 +991,37 @@ private slots:
         const auto firstRow = sheet.content()->findChildren<QWidget *>(QStringLiteral("issueRow")).first();
         QVERIFY2(firstRow->findChild<QLabel *>()->text().startsWith(QStringLiteral("Field0: Issue 0")),
                  qPrintable(firstRow->findChild<QLabel *>()->text()));
+    }
+
+    // The issues sheet's bar, scrolled by a hand, shows its thumb where the
+    // list stands and as what stands out on the bar: at the top at first,
+    // moving the list on as it is dragged down, at the bottom at the end.
+    void theIssueSheetsThumbReadsWhereTheListStands()
+    {
+        kit::ScrollBarLook::install(qApp); // as the application does
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QApplication::setPalette(theme::applicationPalette(Appearance::Light));
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(6, 6, 3, 3, 4);
+        AlternativeSubmissionIssueDetailViewV2 sheet(provider, QStringLiteral("Submission Issues"), std::nullopt);
+        sheet.resize(sheet.width(), 360);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QScrollBar *bar = sheet.findChild<QScrollArea *>()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > bar->pageStep() / 4);
+        QCOMPARE(bar->value(), 0);
+
+        QCOMPARE(testing::thumbOf(bar).top(), testing::trackOf(bar).top());
+        QString misread = testing::misreadThumb(bar);
+        QVERIFY2(misread.isEmpty(), qPrintable(QStringLiteral("at the top: ") + misread));
+        testing::dragThumb(bar, 12);
+        QTRY_VERIFY2(bar->value() > 0, qPrintable(QString::number(bar->value())));
+        testing::dragThumb(bar, testing::trackOf(bar).height());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QCOMPARE(testing::thumbOf(bar).bottom(), testing::trackOf(bar).bottom());
+        misread = testing::misreadThumb(bar);
+        QVERIFY2(misread.isEmpty(), qPrintable(QStringLiteral("at the end: ") + misread));
     }
 
     // "All Validation Data" opens and closes in place over the sheet as it
