@@ -92,9 +92,19 @@ private slots:
         m_fixture.stop();
     }
 
-    // Escape takes back the answers given in the sheet; they were written as given.
-    void escapeCancelsTheQuestionnaire()
+    // Answers are written as they are given, so however the sheet is closed
+    // they stay: unsaved changes of the page, which its Discard takes back.
+    void everyWayOfClosingTheQuestionnaireKeepsTheAnswers_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << u"escape"_qs;
+        QTest::newRow("close button") << u"close"_qs;
+        QTest::newRow("save age rating") << u"save"_qs;
+    }
+
+    void everyWayOfClosingTheQuestionnaireKeepsTheAnswers()
+    {
+        QFETCH(QString, how);
         show(true);
         TrackedAgeRatingField *field = ageRatingField();
         click(field->card());
@@ -105,10 +115,31 @@ private slots:
         QCOMPARE(field->shortLabel(), u"17+"_qs);
         QVERIFY(m_entity->hasUnsavedChanges());
 
-        QTest::keyClick(sheet, Qt::Key_Escape);
+        if (how == u"escape")
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else if (how == u"close")
+            click(sheet->closeButton());
+        else
+            click(sheet->saveButton());
         QTRY_VERIFY(!field->sheet());
-        QCOMPARE(field->shortLabel(), u"4+"_qs);
-        QVERIFY(!field->showsChangeDot());
+        QCOMPARE(field->shortLabel(), u"17+"_qs);
+        QVERIFY(field->showsChangeDot());
+        QVERIFY(m_entity->hasUnsavedChanges());
+        QVERIFY(m_fixture.requestLines().isEmpty());
+
+        // Opened again, the sheet shows the answers kept.
+        click(field->card());
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        QVERIFY(field->sheet()
+                    ->contentRow(u"Cartoon or Fantasy Violence"_qs)
+                    ->mark(ContentFrequency::infrequentMild)
+                    ->isSelected());
+        QTest::keyClick(field->sheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!field->sheet());
+
+        // The page's Discard is what takes them back.
+        m_entity->discardChanges();
+        QTRY_COMPARE(field->shortLabel(), u"4+"_qs);
         QVERIFY(!m_entity->hasUnsavedChanges());
     }
 
