@@ -22,6 +22,15 @@ FieldStyle fieldStyle(const vantro::ValidationResult &result, bool focused, cons
     return style;
 }
 
+FieldStyle unavailableFieldStyle()
+{
+    FieldStyle style;
+    style.background = quaternaryFill(0.08);
+    style.border = QColor(Qt::transparent);
+    style.borderWidth = 0;
+    return style;
+}
+
 bool showsValidationIndicator(const vantro::ValidationResult &result)
 {
     return !result.isValid() || result.isOpportunity();

@@ -19,6 +19,10 @@ struct FieldStyle {
 // `iconColor`); an invalid one always shows it, at half strength unfocused.
 FieldStyle fieldStyle(const vantro::ValidationResult &result, bool focused, const QColor &iconColor);
 
+// A field that takes no text now: a faint fill without border, unlike
+// the fill of one waiting for input.
+FieldStyle unavailableFieldStyle();
+
 // Whether a text row shows the validation symbol and message line: for every
 // failure, and for valid results that point at an opportunity.
 bool showsValidationIndicator(const vantro::ValidationResult &result);

@@ -406,7 +406,46 @@ void TrackedEditableFieldRow::refreshStyle()
 {
     if (!m_guard)
         return;
-    m_frame->setFieldStyle(fieldStyle(m_field->validationResult(), m_focused, m_options.iconColor));
+    m_frame->setFieldStyle(isEnabled() ? fieldStyle(m_field->validationResult(), m_focused, m_options.iconColor)
+                                       : unavailableFieldStyle());
+}
+
+void TrackedEditableFieldRow::setUnavailableHint(const QString &hint)
+{
+    if (hint == m_unavailableHint)
+        return;
+    m_unavailableHint = hint;
+    refreshPlaceholder();
+}
+
+QString TrackedEditableFieldRow::shownPlaceholder() const
+{
+    if (m_line)
+        return m_line->placeholderText();
+    if (m_text && !m_stack)
+        return m_text->placeholderText();
+    return m_options.placeholder;
+}
+
+void TrackedEditableFieldRow::refreshPlaceholder()
+{
+    // An example of what to type invites typing; a field that takes none
+    // says why instead.
+    const QString shown = isEnabled() ? m_options.placeholder : m_unavailableHint;
+    if (m_line)
+        m_line->setPlaceholderText(shown);
+    else if (m_text && !m_stack)
+        m_text->setPlaceholderText(shown);
+    setToolTip(isEnabled() ? QString() : m_unavailableHint);
+}
+
+void TrackedEditableFieldRow::changeEvent(QEvent *event)
+{
+    PanelWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        refreshStyle();
+        refreshPlaceholder();
+    }
 }
 
 void TrackedEditableFieldRow::toggleSecureEntry()

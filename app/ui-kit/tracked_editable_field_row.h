@@ -78,6 +78,13 @@ public:
     // the field's value and saved value (which ask it by themselves).
     void refreshNote();
 
+    // What the field says in place of its example while it is off (the
+    // row disabled): why it takes no text now. Empty: nothing.
+    void setUnavailableHint(const QString &hint);
+    QString unavailableHint() const { return m_unavailableHint; }
+    // The example or hint the input shows while empty, as it stands now.
+    QString shownPlaceholder() const;
+
     bool isFocused() const { return m_focused; }
     bool isSecureTextEntry() const { return m_secureEntry; }
 
@@ -98,6 +105,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildInput();
@@ -107,12 +115,14 @@ private:
     void refreshStyle();
     void toggleSecureEntry();
     void setFocused(bool focused);
+    void refreshPlaceholder();
     QString currentText() const;
 
     vantro::Tracked<QString> *m_field;
     QPointer<vantro::TrackedBase> m_guard;
     Options m_options;
     bool m_focused = false;
+    QString m_unavailableHint;
     bool m_secureEntry = true;
 
     FieldFrame *m_frame = nullptr;

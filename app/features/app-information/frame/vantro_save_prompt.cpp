@@ -337,10 +337,16 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_savedRest->setObjectName(QStringLiteral("savedLineRest"));
     m_savedRest->setSingleShot(true);
     m_savedRest->setInterval(kSavedLineRest);
-    // A pointer resting on the prompt keeps it until it leaves (leaveEvent).
+    // A pointer resting on the prompt keeps it until it leaves (leaveEvent),
+    // but only for as long as a note takes to read: the pointer that pressed
+    // Save rests there, and the line is no longer news.
     connect(m_savedRest, &QTimer::timeout, this, [this] {
-        if (!underMouse())
-            endSavedRest();
+        if (underMouse() && !m_savedRestHeld) {
+            m_savedRestHeld = true;
+            m_savedRest->start(kSavedNoteRest);
+            return;
+        }
+        endSavedRest();
     });
     connect(m_statusPulse, &motion::LoopMotion::phaseChanged, m_status,
             [this] { m_status->setScale(1.0 + 0.1 * m_statusPulse->wave()); });
@@ -719,6 +725,7 @@ void VantroSavePrompt::refresh()
             // a note for as long as it takes to read.
             if (isVisible()) {
                 m_savedResting = true;
+                m_savedRestHeld = false;
                 m_savedRest->start(note.isEmpty() ? kSavedLineRest : kSavedNoteRest);
             }
         } else if (m_lineSaving) {
@@ -742,6 +749,12 @@ void VantroSavePrompt::refresh()
     setShownAnimated(unsaved || submitting || m_savedResting);
     m_save->setEnabled(unsaved && !submitting && m_tracker->isValid());
     kit::holdDiscardWhileSaving(m_discard, submitting);
+    // With nothing unsaved (the saved line resting, the prompt leaving)
+    // there is nothing to discard.
+    if (!submitting && !unsaved) {
+        m_discard->setEnabled(false);
+        m_discard->setToolTip(tr("There is nothing to discard right now."));
+    }
 
     const QStringList errors = m_tracker->validationErrors();
     // The headline says only what is known: a save whose answer never came
@@ -1120,6 +1133,7 @@ void VantroSavePrompt::holdLikeliestLine()
 void VantroSavePrompt::stopSavedRest()
 {
     m_savedResting = false;
+    m_savedRestHeld = false;
     m_savedRest->stop();
 }
 
@@ -1134,7 +1148,7 @@ void VantroSavePrompt::endSavedRest()
 void VantroSavePrompt::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    if (m_savedResting && !m_savedRest->isActive())
+    if (m_savedResting && (!m_savedRest->isActive() || m_savedRestHeld))
         endSavedRest();
 }
 

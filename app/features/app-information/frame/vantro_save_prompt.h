@@ -178,6 +178,9 @@ private:
     // The line last said a save was running.
     bool m_lineSaving = false;
     bool m_savedResting = false;
+    // The rest's time was up with the pointer on the prompt: it is kept a
+    // while longer, until the pointer leaves or that while is over.
+    bool m_savedRestHeld = false;
     QTimer *m_savedRest = nullptr;
 
     QWidget *m_bar = nullptr;

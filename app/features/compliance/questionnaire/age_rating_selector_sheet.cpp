@@ -230,16 +230,6 @@ QWidget *AgeRatingSelectorSheet::buildBody()
     return m_scroll;
 }
 
-void AgeRatingSelectorSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Cancel)) {
-        emit cancelled();
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 ContentDescriptionRow *AgeRatingSelectorSheet::contentRow(const QString &title) const
 {
     for (ContentDescriptionRow *row : m_rows)

@@ -17,9 +17,9 @@ class PressablePanel;
 class RadioGroupKeys;
 
 // The age rating questionnaire. Every answer is written through the binding
-// the moment it is given; the sheet keeps nothing of its own, so closing it
-// keeps every answer (the entity's discard takes them back). Escape cancels:
-// it announces cancelled() so the presenter can put back what was there.
+// the moment it is given; the sheet keeps nothing of its own, so every way of
+// closing it (the close button, Escape, Save Age Rating) keeps every answer;
+// they stay unsaved changes of the page, which its Discard takes back.
 class AgeRatingSelectorSheet : public QDialog {
     Q_OBJECT
 public:
@@ -39,13 +39,6 @@ public:
 
     // Shows what the binding holds now.
     void refresh();
-
-signals:
-    // Escape was pressed: the answers given since opening are to be taken back.
-    void cancelled();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildHeader();

@@ -89,6 +89,9 @@ void PrivacyURLsSection::showLanguage(const PrivacyCompliance &entity)
     m_unavailable->setVisible(!entity.urlsAvailable());
     m_policy->setEnabled(entity.urlsAvailable());
     m_choices->setEnabled(entity.urlsAvailable());
+    const QString hint = tr("Add app information for this language first");
+    m_policy->setUnavailableHint(hint);
+    m_choices->setUnavailableHint(hint);
 }
 
 AgeRatingSection::AgeRatingSection(PrivacyCompliance &entity, bool, QWidget *parent)

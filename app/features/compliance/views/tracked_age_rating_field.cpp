@@ -271,20 +271,8 @@ void TrackedAgeRatingField::openAgeRatingSelector()
                                    declaration->setWrappedValue(value);
                                    rating->setWrappedValue(AgeRatingRules::computedRating(value));
                                }};
-    // Taken before the sheet exists: opening may give an unanswered declaration its empty answers.
-    const AgeRatingDeclaration declarationBefore = declaration->wrappedValue();
-    const QString ratingBefore = rating->wrappedValue();
     m_sheet = new AgeRatingSelectorSheet(std::move(binding), window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_sheet, &AgeRatingSelectorSheet::cancelled, this,
-            [declaration, rating, declarationGuard, ratingGuard, declarationBefore, ratingBefore] {
-                if (!declarationGuard || !ratingGuard)
-                    return;
-                if (!(declaration->wrappedValue() == declarationBefore))
-                    declaration->setWrappedValue(declarationBefore);
-                if (rating->wrappedValue() != ratingBefore)
-                    rating->setWrappedValue(ratingBefore);
-            });
     m_sheet->open();
 }
 

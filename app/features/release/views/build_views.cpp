@@ -230,6 +230,9 @@ SelectableBuildColumn::SelectableBuildColumn(const AppBuild &build, bool isSelec
         setAccessibleDescription(reason);
         setEnabled(false);
         setCursor(Qt::ArrowCursor);
+        // Nor does it answer the pointer: lighting up would offer a choice
+        // it does not have.
+        m_hover->setEnabled(false);
     }
     column->addStretch(1);
     // Children show the card; the card takes the clicks.

@@ -1540,6 +1540,38 @@ private slots:
         QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
     }
 
+    // With everything saved there is nothing to discard or save: the
+    // resting prompt offers neither, and it leaves after a while even with
+    // the pointer still on it where it pressed Save.
+    void theSavedPromptOffersNothingAndLeavesUnderAStillPointer()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        append(*screen, QStringLiteral("keywordsRow"), QStringLiteral(",quiet"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        QVERIFY(prompt->discardButton()->isEnabled());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTest::mouseMove(prompt, prompt->rect().center());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(!screen->submissionManager()->hasUnsavedChanges());
+        // The pointer holds the saved line a while: long enough to look.
+        QTRY_VERIFY(prompt->isVisible() && prompt->messageText() == QStringLiteral("Your changes are saved."));
+        QVERIFY(!prompt->discardButton()->isEnabled());
+        QVERIFY(!prompt->saveButton()->isEnabled());
+        QTest::mouseClick(prompt->discardButton(), Qt::LeftButton);
+        QVERIFY(testing::runQueuedWork());
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top))
+                QVERIFY2(!box->isVisible(), qPrintable(box->text()));
+        for (QMessageBox *box : screen->findChildren<QMessageBox *>())
+            QVERIFY2(!box->isVisible(), qPrintable(box->text()));
+        QVERIFY(prompt->underMouse());
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 15000);
+    }
+
     // A Discard question kept the edits: the focus is back on the Discard
     // that asked, whichever way the question was closed, never on the page;
     // closed from the keyboard, the Discard shows its focus ring.

@@ -5,6 +5,7 @@
 #include "content_rights_option_row.h"
 #include "content_type_option_row.h"
 #include "content_type_question.h"
+#include "field_frame.h"
 #include "motion.h"
 #include "pending_changes_indicator.h"
 #include "pressable_panel.h"
@@ -92,9 +93,19 @@ private slots:
         m_fixture.stop();
     }
 
-    // Escape takes back the answers given in the sheet; they were written as given.
-    void escapeCancelsTheQuestionnaire()
+    // Answers are written as they are given, so however the sheet is closed
+    // they stay: unsaved changes of the page, which its Discard takes back.
+    void everyWayOfClosingTheQuestionnaireKeepsTheAnswers_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << u"escape"_qs;
+        QTest::newRow("close button") << u"close"_qs;
+        QTest::newRow("save age rating") << u"save"_qs;
+    }
+
+    void everyWayOfClosingTheQuestionnaireKeepsTheAnswers()
+    {
+        QFETCH(QString, how);
         show(true);
         TrackedAgeRatingField *field = ageRatingField();
         click(field->card());
@@ -105,10 +116,31 @@ private slots:
         QCOMPARE(field->shortLabel(), u"17+"_qs);
         QVERIFY(m_entity->hasUnsavedChanges());
 
-        QTest::keyClick(sheet, Qt::Key_Escape);
+        if (how == u"escape")
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else if (how == u"close")
+            click(sheet->closeButton());
+        else
+            click(sheet->saveButton());
         QTRY_VERIFY(!field->sheet());
-        QCOMPARE(field->shortLabel(), u"4+"_qs);
-        QVERIFY(!field->showsChangeDot());
+        QCOMPARE(field->shortLabel(), u"17+"_qs);
+        QVERIFY(field->showsChangeDot());
+        QVERIFY(m_entity->hasUnsavedChanges());
+        QVERIFY(m_fixture.requestLines().isEmpty());
+
+        // Opened again, the sheet shows the answers kept.
+        click(field->card());
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        QVERIFY(field->sheet()
+                    ->contentRow(u"Cartoon or Fantasy Violence"_qs)
+                    ->mark(ContentFrequency::infrequentMild)
+                    ->isSelected());
+        QTest::keyClick(field->sheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!field->sheet());
+
+        // The page's Discard is what takes them back.
+        m_entity->discardChanges();
+        QTRY_COMPARE(field->shortLabel(), u"4+"_qs);
         QVERIFY(!m_entity->hasUnsavedChanges());
     }
 
@@ -532,6 +564,47 @@ private slots:
         QTRY_COMPARE(policy->text(), u"https://example.fr/vie-privee"_qs);
         QVERIFY(!urls->unavailableLabel()->isVisible());
         QVERIFY(urls->policyRow()->isEnabled());
+    }
+
+    // A URL field of a language without app information takes no text and
+    // looks it: no example inviting typing but the reason, the unavailable
+    // fill, and a click on it leaves the focus where it was, so what is typed
+    // next goes there rather than nowhere.
+    void aUrlFieldThatTakesNoTextLooksItAndKeepsTheFocusAway()
+    {
+        show(true);
+        PrivacyURLsSection *urls = m_view->urls();
+        kit::TrackedEditableFieldRow *policy = urls->policyRow();
+        const kit::FieldStyle editable = policy->fieldFrame()->fieldStyle();
+        const QString example = policy->shownPlaceholder();
+        QVERIFY(!example.isEmpty());
+
+        m_fixture.app->appInfo()->setCurrentLocale(u"de-DE"_qs);
+        QTRY_VERIFY(!policy->isEnabled());
+        for (kit::TrackedEditableFieldRow *row : {urls->policyRow(), urls->choicesRow()}) {
+            QCOMPARE(row->shownPlaceholder(), u"Add app information for this language first"_qs);
+            QCOMPARE(row->toolTip(), row->shownPlaceholder());
+            QVERIFY(row->fieldFrame()->fieldStyle().background != editable.background);
+            QCOMPARE(row->fieldFrame()->fieldStyle().borderWidth, 0.0);
+        }
+
+        QWidget *card = ageRatingField()->card();
+        card->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), card);
+        click(policy->inputWidget());
+        QTest::keyClicks(QApplication::focusWidget(), u"https://x.de"_qs);
+        QCOMPARE(QApplication::focusWidget(), card);
+        QCOMPARE(qobject_cast<QLineEdit *>(policy->inputWidget())->text(), QString());
+        QVERIFY(!m_entity->hasUnsavedChanges());
+
+        // Available again: the example and the field's own look come back.
+        QList<AppStore::AppInfoLocalization> localizations = m_fixture.app->appInfo()->appInfoLocalizations();
+        localizations.append({u"il-de"_qs, u"Notizen"_qs, QString(), u"de-DE"_qs, QString(), std::nullopt});
+        m_fixture.app->appInfo()->setAppInfoLocalizations(localizations);
+        QTRY_VERIFY(policy->isEnabled());
+        QCOMPARE(policy->shownPlaceholder(), example);
+        QVERIFY(policy->toolTip().isEmpty());
+        QVERIFY(policy->fieldFrame()->fieldStyle().background != kit::unavailableFieldStyle().background);
     }
 
     // A content rights pick moves between the same rows, the chosen one

@@ -1332,6 +1332,52 @@ private slots:
         QVERIFY(!processing->isSelected());
     }
 
+    // Only a card that can be chosen answers the pointer: one still
+    // processing or refused stays as it is under it and when pressed.
+    void onlyAChoosableBuildCardLightsUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("choosable");
+        QTest::newRow("valid") << u"VALID"_qs << true;
+        QTest::newRow("processing") << u"PROCESSING"_qs << false;
+        QTest::newRow("invalid") << u"INVALID"_qs << false;
+    }
+
+    void onlyAChoosableBuildCardLightsUnderThePointer()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, choosable);
+        AppStore::Build other = modelBuild(u"b8"_qs, u"8"_qs, false);
+        other.processingState = state;
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), other});
+        VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
+                              [] { return kNow; });
+        VersionReleaseView view(&entity, true);
+        view.resize(900, 1400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(view.buildCards().size(), 2);
+        SelectableBuildColumn *card = view.buildCards()[1];
+        QTRY_VERIFY(card->isVisible());
+        QCOMPARE(card->unavailableReason().isEmpty(), choosable);
+
+        QVERIFY(testing::enter(card));
+        if (choosable) {
+            QTRY_VERIFY(card->isHovered());
+            QTRY_VERIFY(card->scale() > 1.0);
+        } else {
+            QTest::qWait(300);
+            QVERIFY(!card->isHovered());
+            QCOMPARE(card->scale(), 1.0);
+            QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+            QTest::qWait(300);
+            QVERIFY(!card->isDown());
+            QCOMPARE(card->scale(), 1.0);
+            QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
+            QVERIFY(!entity.hasUnsavedChanges());
+        }
+    }
+
     // The builds list fails: the attached build still shows as the version's
     // own, readiness does not ask for one, and the picker says what failed
     // instead of claiming there are no builds.
