@@ -371,6 +371,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::rememberFocusBeforeForm(QW
     // A form opened over another form keeps the place noted for the first.
     if (screenMode() != ScreenMode::list)
         return;
+    m_scrollBeforeForm = m_page->verticalScrollBar()->value();
     // The user's place is the control that opened the form: a click on a
     // button that takes no focus from it leaves the focus wherever it was,
     // maybe outside this page. Focus on a control within the opener (a
@@ -962,8 +963,15 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshForm()
 {
     const ScreenMode mode = screenMode();
     if (mode == ScreenMode::list) {
+        const bool closing = m_form != nullptr;
         closeForm();
         m_formHost->hide();
+        // The list comes back where it was left, not at the foot of a page
+        // that shrank by the form's height.
+        if (const std::optional<int> before = std::exchange(m_scrollBeforeForm, std::nullopt); closing && before) {
+            kit::layOutNow(m_page->widget());
+            m_page->verticalScrollBar()->setValue(*before);
+        }
         return;
     }
     const QPointer<Screen> self(this);
