@@ -1040,6 +1040,20 @@ private slots:
                                 : static_cast<QWidget *>(screen.keysSection()->addNewButton());
         QVERIFY(back);
         QTRY_VERIFY(testing::reachable(back));
+        // The renamed key's row, where the user looks, says the change went
+        // through; the other row, and a discarded form, say nothing.
+        for (APIKeyRow *row : screen.keysSection()->rows()) {
+            const bool saidSaved = editing && row->key().id == staging.id;
+            QCOMPARE(row->showsSavedNote(), saidSaved);
+            if (saidSaved)
+                QVERIFY(row->findChild<QWidget *>(QStringLiteral("savedNote"))->isVisible());
+        }
+        // The next form opened makes it old news.
+        if (editing) {
+            click(rowNamed(screen.keysSection(), QStringLiteral("Staging EU"))->editButton());
+            QVERIFY(screen.formSection());
+            QVERIFY(!rowNamed(screen.keysSection(), QStringLiteral("Staging EU"))->showsSavedNote());
+        }
     }
 
     // Escape leaves a key form as its Cancel does: at once when nothing was
