@@ -61,8 +61,8 @@ QString serviceRefusedSentence(int httpStatus)
     if (httpStatus == 403)
         return tr("App Store Connect knows this key, but it lacks access. Give it a role with access in App Store "
                   "Connect, or create a key that has one.");
-    return tr("App Store Connect did not accept this key. Check its Key ID, Issuer ID and private key, or create "
-              "a new key.");
+    return tr("App Store Connect did not accept this key. Check its Key ID, Issuer ID and private key, and that "
+              "the key has not been revoked in App Store Connect.");
 }
 
 // The status a refusal names: the client writes "HTTP 403", a service's

@@ -11,6 +11,26 @@
 
 namespace tessaro::kit {
 
+namespace {
+
+// The reasons as lines of their own, each a finished sentence: a reason
+// without its full stop would read on into the next line as one sentence.
+QString problemLines(const QStringList &problems)
+{
+    QStringList lines;
+    for (QString problem : problems) {
+        problem = problem.trimmed();
+        if (problem.isEmpty())
+            continue;
+        if (!problem.endsWith(u'.') && !problem.endsWith(u'!') && !problem.endsWith(u'?'))
+            problem += u'.';
+        lines << problem;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 UnsavedChangesGuard::UnsavedChangesGuard(QWidget *editor, Editor parts)
     : QObject(editor)
     , m_editor(editor)
@@ -141,9 +161,9 @@ void UnsavedChangesGuard::askToSaveOrDiscard(bool byItself)
         box->setInformativeText(tr("Save sends them to App Store Connect, then goes on. Discard throws them away and "
                                    "goes on. Stay keeps them here to edit further."));
     else
-        box->setInformativeText(tr("They cannot be saved yet.\n%1\nDiscard throws them away and goes on. Stay keeps "
-                                   "them here to correct them.")
-                                    .arg(problems.join(QLatin1Char('\n'))));
+        box->setInformativeText(tr("They cannot be saved yet:\n\n%1\n\nDiscard throws them away and goes on. Stay "
+                                   "keeps them here to correct them.")
+                                    .arg(problemLines(problems)));
     QPushButton *save = box->addButton(tr("Save"), QMessageBox::AcceptRole);
     save->setObjectName(QStringLiteral("unsavedChangesSave"));
     save->setEnabled(problems.isEmpty());

@@ -54,6 +54,22 @@ bool addExtension(X509 *certificate, int nid, const char *value)
 
 } // namespace
 
+QByteArray publicKeyOf(const QString &privateKeyBase64)
+{
+    const QByteArray der = QByteArray::fromBase64(privateKeyBase64.toLatin1());
+    const unsigned char *at = reinterpret_cast<const unsigned char *>(der.constData());
+    EVP_PKEY *key = d2i_AutoPrivateKey(nullptr, &at, long(der.size()));
+    if (!key)
+        return {};
+    BIO *bio = BIO_new(BIO_s_mem());
+    QByteArray pem;
+    if (PEM_write_bio_PUBKEY(bio, key) == 1)
+        pem = readBio(bio);
+    BIO_free(bio);
+    EVP_PKEY_free(key);
+    return pem;
+}
+
 QString TestKeyPair::privateKeyBase64() const
 {
     QString text = QString::fromLatin1(privateKeyPem);

@@ -16,6 +16,9 @@ struct TestKeyPair {
 
 // An elliptic-curve key on `curve` (OpenSSL group name; "P-256" for App Store Connect keys).
 TestKeyPair generateEcKey(const char *curve = "P-256");
+// The "PUBLIC KEY" PEM of a PKCS#8 private key given as its PEM body (the
+// Base64 between the boundary lines); empty when it reads as no key.
+QByteArray publicKeyOf(const QString &privateKeyBase64);
 // An RSA key, for tests that need a well-formed key of the wrong kind.
 TestKeyPair generateRsaKey(int bits = 2048);
 

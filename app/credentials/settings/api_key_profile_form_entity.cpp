@@ -1,5 +1,6 @@
 #include "api_key_profile_form_entity.h"
 
+#include "api_key_checker.h"
 #include "api_key_profile_repository.h"
 #include "credential_forms.h"
 
@@ -277,8 +278,9 @@ vantro::ValidationResult APIKeyProfileFormEntity::validationResult() const
             return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error, *problem);
         // A check that was refused is the reason itself, not a reminder to check.
         if (const std::optional<QString> reminder = checkReminder())
-            return vantro::ValidationResult::invalid(vantro::ValidationSeverity::error,
-                                                     m_validationError.value_or(*reminder));
+            return vantro::ValidationResult::invalid(
+                vantro::ValidationSeverity::error,
+                m_validationError ? failedKeyCheckWords(*m_validationError).sentence : *reminder);
     }
     return vantro::ValidationResult::valid();
 }

@@ -371,6 +371,10 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::rememberFocusBeforeForm(QW
     // A form opened over another form keeps the place noted for the first.
     if (screenMode() != ScreenMode::list)
         return;
+    m_scrollBeforeForm = m_page->verticalScrollBar()->value();
+    // What the last form saved is old news once the next one opens.
+    for (APIKeyRow *row : m_keys->rows())
+        row->setSavedNoteShown(false);
     // The user's place is the control that opened the form: a click on a
     // button that takes no focus from it leaves the focus wherever it was,
     // maybe outside this page. Focus on a control within the opener (a
@@ -710,6 +714,10 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::completeEdit(
     self->m_editingKeyId.reset();
     self->m_selectedKeyId = id;
     self->refresh();
+    // Back at the list, the user's eyes are on the key's row: it says the
+    // change went through.
+    for (APIKeyRow *row : self->m_keys->rows())
+        row->setSavedNoteShown(row->key().id == id);
 }
 
 void AppStoreConnectSettingsView_MultiKey_Redesigned::refresh()
@@ -962,8 +970,15 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::refreshForm()
 {
     const ScreenMode mode = screenMode();
     if (mode == ScreenMode::list) {
+        const bool closing = m_form != nullptr;
         closeForm();
         m_formHost->hide();
+        // The list comes back where it was left, not at the foot of a page
+        // that shrank by the form's height.
+        if (const std::optional<int> before = std::exchange(m_scrollBeforeForm, std::nullopt); closing && before) {
+            kit::layOutNow(m_page->widget());
+            m_page->verticalScrollBar()->setValue(*before);
+        }
         return;
     }
     const QPointer<Screen> self(this);

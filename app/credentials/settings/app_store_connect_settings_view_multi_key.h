@@ -192,6 +192,9 @@ private:
     ScreenMode m_formMode = ScreenMode::list;
     QUuid m_formKeyId;
     QPointer<QWidget> m_focusBeforeForm;
+    // Where the page stood when a form took the list's place: closing the
+    // form (saved, cancelled or discarded) brings the page back there.
+    std::optional<int> m_scrollBeforeForm;
 };
 
 // The sidebar's "App Store Connect" page.

@@ -1,5 +1,6 @@
 #include "key_form_section.h"
 
+#include "api_key_checker.h"
 #include "api_key_profile_form_entity.h"
 #include "kit_style.h"
 #include "panel_widget.h"
@@ -242,7 +243,12 @@ void ValidationSectionWithCancel::refresh()
     const bool checkable = entity.isComplete() && !entity.formProblem();
     m_validate->setFlags(checkable, entity.isValidatingCredentials(), entity.credentialsValidated(),
                          entity.validationError().has_value());
-    m_errorText->setText(entity.validationError().value_or(QString()));
+    // What went wrong in the user's words; the service's own reply, for
+    // whoever reports it, rests in the notice's tooltip.
+    const FailedKeyCheckWords failure = failedKeyCheckWords(entity.validationError().value_or(QString()));
+    m_errorText->setText(failure.sentence);
+    m_errorNotice->setToolTip(failure.detail);
+    m_errorNotice->setAccessibleDescription(failure.detail);
     m_errorNotice->setVisible(entity.validationError().has_value());
     // Also why Save is off: the bar's Save waits for the same check.
     // After a refused check the refusal is the one reason shown.

@@ -199,6 +199,12 @@ APIKeyRow::APIKeyRow(const KeyStanding &standing, bool isSelected, QWidget *pare
     standingRow->addStretch(1);
     standingPlace->setMinimumSize(room);
     badges->addWidget(standingPlace);
+    m_savedNote = badge(tr("Changes saved"), green,
+                        new kit::SymbolView(QStringLiteral("checkmark"), green, 11, 12, false, nullptr), this);
+    m_savedNote->setObjectName(QStringLiteral("savedNote"));
+    m_savedNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_savedNote->hide();
+    badges->addWidget(m_savedNote);
     meta->addLayout(badges);
     meta->addStretch(1);
     texts->addLayout(meta);
@@ -266,6 +272,17 @@ void APIKeyRow::setStanding(const KeyStanding &standing, bool isSelected)
 QSize APIKeyRow::sizeHint() const
 {
     return layout() ? layout()->sizeHint() : QSize(300, 56);
+}
+
+void APIKeyRow::setSavedNoteShown(bool shown)
+{
+    m_savedNote->setVisible(shown);
+    setAccessibleDescription(shown ? tr("Changes saved") : QString());
+}
+
+bool APIKeyRow::showsSavedNote() const
+{
+    return m_savedNote->isVisibleTo(this);
 }
 
 QStringList APIKeyRow::badgeTexts() const

@@ -47,6 +47,10 @@ public:
     bool showsUncheckedBadge() const { return m_standing.unjudged.has_value(); }
     // The words of the badges, left to right.
     QStringList badgeTexts() const;
+    // After its form's Save brought the user back to the list: the row says
+    // its changes were saved, until the next form opens.
+    void setSavedNoteShown(bool shown);
+    bool showsSavedNote() const;
 
     QSize sizeHint() const override;
 
@@ -68,6 +72,7 @@ private:
     QLabel *m_name = nullptr;
     QLabel *m_maskedKeyID = nullptr;
     QWidget *m_activeBadge = nullptr;
+    QWidget *m_savedNote = nullptr;
     // One place for the badge of the key's standing, as wide as the widest:
     // a new verdict moves nothing beside or below it.
     QWidget *m_validBadge = nullptr;

@@ -5,6 +5,7 @@
 // language options, each of these brings a state a user can meet:
 //   --slow-save            saves answer only after the client gave up (a timed-out save)
 //   --late-writes          a save is answered at once but lands in the store seconds later
+//   --fail-save            every save fails (each PATCH, POST and DELETE is answered 500)
 //   --unreadable-keychain  the stored keys cannot be read at start
 //   --fail-refresh         Refresh is pressed and its requests fail
 //   --accept-key-checks    every key check passes (a second key can be added; its files are printed)
@@ -116,6 +117,14 @@ public:
     {
         if (!m_started)
             throw KeyCheckUnreachable("the preview's key check service did not start");
+        // A busy service turns every check away before it looks at the key:
+        // a key typed in the form is turned away too, not refused as unknown.
+        if (m_status >= 500) {
+            const fakes::FakeAscServer::Credentials typed{credentials.issuerID, credentials.keyID,
+                                                          fakes::publicKeyOf(credentials.privateKeyBase64)};
+            if (!typed.publicKeyPem.isEmpty())
+                m_server.acceptKey(typed);
+        }
         m_server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), m_status);
         co_await m_checker.check(std::move(credentials));
     }
@@ -200,7 +209,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption slowSave(
         QStringLiteral("slow-save"),
         QStringLiteral("App Information saves answer 30 s after the client gave up: the save times out."));
-    const QCommandLineOption failSave(QStringLiteral("fail-save"), QStringLiteral("Saves fail."));
+    const QCommandLineOption failSave(
+        QStringLiteral("fail-save"),
+        QStringLiteral("Every save fails: each write (PATCH, POST, DELETE) is answered 500."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Grab the window into a PNG."),
                                         QStringLiteral("file"));
     const QCommandLineOption screenshotAfter(QStringLiteral("screenshot-after"),
@@ -409,6 +420,12 @@ int main(int argc, char *argv[])
                                                {"code", "UNEXPECTED_ERROR"},
                                                {"title", "An unexpected error occurred."},
                                                {"detail", "The server could not store the change."}}});
+    // Every other save too (Age Rating, versions, new languages...), for as
+    // long as the preview runs: the first failure above keeps its detail.
+    if (parser.isSet(failSave)) {
+        for (const char *method : {"PATCH", "POST", "DELETE"})
+            server.failNextUnder(QString::fromLatin1(method), QStringLiteral("/v1/"), 500, 100000);
+    }
 
     MemorySecretStore memorySecrets;
     UnreadableKeysStore unreadableSecrets;

@@ -37,6 +37,10 @@ bool SubmissionReadinessController::submittedHere() const
 
 QString SubmissionReadinessController::buttonTitle() const
 {
+    // While the version is on its way the card says so, whatever the report
+    // held when the user chose to send it.
+    if (m_isSubmitting)
+        return QStringLiteral("Submitting...");
     const auto report = m_provider->readinessReport();
     if (!report)
         return QStringLiteral("Checking...");
@@ -49,6 +53,8 @@ QString SubmissionReadinessController::buttonTitle() const
 
 QString SubmissionReadinessController::buttonSubtitle() const
 {
+    if (m_isSubmitting)
+        return QStringLiteral("Please wait...");
     const auto report = m_provider->readinessReport();
     return report ? report->summaryText() : QStringLiteral("Checking readiness...");
 }

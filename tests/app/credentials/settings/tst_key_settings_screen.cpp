@@ -63,6 +63,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -427,13 +428,35 @@ private slots:
         // Validate: refused by the service.
         click(validate);
         QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::failed);
-        QVERIFY2(form->validationSection()->errorText().startsWith(QStringLiteral("Invalid credentials: ")),
-                 qPrintable(form->validationSection()->errorText()));
-        QVERIFY(form->validationSection()->errorText().contains(QStringLiteral("401")));
+        // Told in the user's words, with what to check; the service's own
+        // reply (its status and words) only in the notice's tooltip.
+        const QString refusal = form->validationSection()->errorText();
+        QVERIFY2(refusal.startsWith(QStringLiteral("App Store Connect did not accept this key.")), qPrintable(refusal));
+        for (const char *check : {"Key ID", "Issuer ID", "revoked"})
+            QVERIFY2(refusal.contains(QLatin1String(check)), qPrintable(refusal));
+        for (const char *serviceWords : {"Invalid credentials", "HTTP", "401"})
+            QVERIFY2(!refusal.contains(QLatin1String(serviceWords)), qPrintable(refusal));
+        {
+            const auto notices = form->validationSection()->findChildren<QWidget *>();
+            const bool detailInTooltip = std::any_of(notices.begin(), notices.end(), [](const QWidget *w) {
+                return w->isVisible() && w->toolTip().contains(QStringLiteral("401"));
+            });
+            QVERIFY(detailInTooltip);
+        }
         // One reason: the refusal, not also a reminder to check.
         QVERIFY(!form->validationSection()->reminderNotice()->isVisible());
         click(form->validationSection()->cancelButton());
-        expectSaveOffInLeaveQuestion(screen, QStringLiteral("Invalid credentials: "));
+        expectSaveOffInLeaveQuestion(screen, refusal);
+        {
+            // The question's parts stand apart: its opening, each reason a
+            // finished sentence on a line of its own, then what the buttons do.
+            const auto *question = screen.findChild<QMessageBox *>(QStringLiteral("unsavedChangesQuestion"));
+            const QStringList paragraphs = question->informativeText().split(QStringLiteral("\n\n"));
+            QCOMPARE(paragraphs.size(), 3);
+            QCOMPARE(paragraphs.at(1), refusal);
+            QVERIFY2(paragraphs.at(2).startsWith(QStringLiteral("Discard ")), qPrintable(paragraphs.at(2)));
+            QVERIFY(!question->informativeText().contains(QStringLiteral("HTTP")));
+        }
         answerLeaveQuestion(screen, QStringLiteral("unsavedChangesStay"));
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
         shoot(screen, QStringLiteral("key-settings-add-refused.png"));
@@ -949,6 +972,88 @@ private slots:
         click(screen.keysSection()->addNewButton());
         QVERIFY(screen.formSection());
         QVERIFY(screen.formSection()->entity().name.wrappedValue().isEmpty());
+    }
+
+    // A form closed (a rename saved, a new key discarded) brings the page
+    // back where the user left it for the form, with the control that
+    // opened it in sight: not at the foot of a page that shrank.
+    void closingAKeyFormKeepsThePageWhereItWas_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("rename saved") << true;
+        QTest::newRow("new key discarded") << false;
+    }
+    void closingAKeyFormKeepsThePageWhereItWas()
+    {
+        QFETCH(bool, editing);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        const APIKeyProfile staging =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        screen.resize(900, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        QVERIFY(testing::runQueuedWork());
+        QWidget *opener = editing ? static_cast<QWidget *>(rowNamed(screen.keysSection(), QStringLiteral("Staging"))
+                                                               ->editButton())
+                                  : static_cast<QWidget *>(screen.keysSection()->addNewButton());
+        QScrollBar *bar = page->verticalScrollBar();
+        bar->setValue(opener->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 2);
+        QTRY_VERIFY(testing::reachable(opener));
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        click(opener);
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        // The form is long: the user scrolls down it to its foot.
+        bar->setValue(bar->maximum());
+        if (editing) {
+            replaceText(*form, 0, QStringLiteral("Staging EU"));
+            auto *pending = form->container()->pendingChanges();
+            QTRY_VERIFY(pending && pending->isVisible());
+            testing::scrollIntoView(pending->saveButton());
+            click(pending->saveButton());
+        } else {
+            type(*form, 0, QStringLiteral("Beta"));
+            type(*form, 1, QStringLiteral("BETA123456"));
+            testing::scrollIntoView(form->validationSection()->cancelButton());
+            click(form->validationSection()->cancelButton());
+            answerLeaveQuestion(screen, QStringLiteral("unsavedChangesDiscard"));
+        }
+        using Mode = AppStoreConnectSettingsView_MultiKey_Redesigned::ScreenMode;
+        QTRY_COMPARE(screen.screenMode(), Mode::list);
+        if (editing)
+            QTRY_COMPARE(settings.apiKeyProfiles().at(1).name, QStringLiteral("Staging EU"));
+        QVERIFY(testing::runQueuedWork());
+        QTRY_COMPARE(bar->value(), scrolled);
+        QWidget *back = editing ? static_cast<QWidget *>(rowNamed(screen.keysSection(), QStringLiteral("Staging EU")))
+                                : static_cast<QWidget *>(screen.keysSection()->addNewButton());
+        QVERIFY(back);
+        QTRY_VERIFY(testing::reachable(back));
+        // The renamed key's row, where the user looks, says the change went
+        // through; the other row, and a discarded form, say nothing.
+        for (APIKeyRow *row : screen.keysSection()->rows()) {
+            const bool saidSaved = editing && row->key().id == staging.id;
+            QCOMPARE(row->showsSavedNote(), saidSaved);
+            if (saidSaved)
+                QVERIFY(row->findChild<QWidget *>(QStringLiteral("savedNote"))->isVisible());
+        }
+        // The next form opened makes it old news.
+        if (editing) {
+            click(rowNamed(screen.keysSection(), QStringLiteral("Staging EU"))->editButton());
+            QVERIFY(screen.formSection());
+            QVERIFY(!rowNamed(screen.keysSection(), QStringLiteral("Staging EU"))->showsSavedNote());
+        }
     }
 
     // Escape leaves a key form as its Cancel does: at once when nothing was

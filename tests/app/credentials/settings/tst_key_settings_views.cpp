@@ -381,7 +381,8 @@ private slots:
                                                "credentials are missing or invalid.");
         QTest::newRow("refused") << describeFailedKeyCheck(std::runtime_error(refused.toStdString()))
                                  << QStringLiteral("App Store Connect did not accept this key. Check its Key ID, "
-                                                   "Issuer ID and private key, or create a new key.")
+                                                   "Issuer ID and private key, and that the key has not been "
+                                                   "revoked in App Store Connect.")
                                  << refused << QStringList() << QStringList();
         const QString busy = QStringLiteral("App Store Connect is unavailable at the moment; trying again later may "
                                             "help (HTTP 503): Service Unavailable");

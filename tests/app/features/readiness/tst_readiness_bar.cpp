@@ -589,7 +589,15 @@ private slots:
         QTRY_VERIFY(spinner->isVisible());
         const int contrast = spinnerContrast(view->floatingButton(), spinner);
         QVERIFY2(contrast > 150, qPrintable(QString::number(contrast)));
+        // Beside the spinner the card says what is happening, not what the
+        // report asked before the user chose to send.
+        auto *title = view->floatingButton()->findChild<QLabel *>(QStringLiteral("floatingTitle"));
+        QVERIFY(title);
+        QTRY_COMPARE(title->text(), QStringLiteral("Submitting..."));
+        QVERIFY(title->isVisible());
+        QVERIFY(view->floatingButton()->accessibleName().startsWith(QStringLiteral("Submitting...")));
         QTRY_VERIFY(!controller->isSubmitting());
+        QTRY_VERIFY(title->text() != QStringLiteral("Submitting..."));
     }
 
     // "Cancel Review" withdraws only after the user says so once more.
