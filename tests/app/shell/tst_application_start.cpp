@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -34,7 +35,10 @@ private slots:
         setUpApplication(*qApp, analytics);
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tessaro"));
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("dev.tessaro.Tessaro"));
-        QCOMPARE(qApp->style()->name().toLower(), QStringLiteral("fusion"));
+        // The kit's scroll bar look lies over the identity style and draws only the thumb.
+        auto *look = qobject_cast<QProxyStyle *>(qApp->style());
+        QVERIFY(look);
+        QCOMPARE(look->baseStyle()->name().toLower(), QStringLiteral("fusion"));
         QCOMPARE(analytics.configuredAppIds(), QStringList{QStringLiteral("dev.tessaro.Tessaro")});
         {
             // Date controls take the field frame they sit in, not a frame of their own.
