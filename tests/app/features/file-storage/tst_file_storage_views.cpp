@@ -5632,8 +5632,17 @@ void TestFileStorageViews::removedSettingsStopTheBatchAndSendNothingMore()
     // no clean-up after b.txt, no c.txt, no listing.
     QCOMPARE(relay.requests(), sent);
     QCOMPARE(relay.held(), QStringList{"PUT /removed/b.txt"});
+    // Without settings the page offers no listing: Refresh is off, and
+    // neither it nor its key starts one. Once all is settled, the page still
+    // asks for settings and nothing more went out.
+    QVERIFY(!view.refreshButton()->isEnabled());
     QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
-    QVERIFY(testing::runQueuedWork());
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading() &&
+                view.fileManager().needsConfiguration());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QVERIFY(manager->r2Service().isIdle());
     QCOMPARE(relay.requests(), sent);
 }
 
@@ -5710,6 +5719,8 @@ void TestFileStorageViews::aBatchKeepsTheOrderItsFilesWereChosenIn()
     QStringList chosen = chosenFiles(local, {"zeta\x07.txt", "alpha\x07.txt", "okB.txt", "okA.txt"});
     chosen.insert(2, local.filePath(QStringLiteral("gone-y.txt")));
     chosen.insert(3, local.filePath(QStringLiteral("gone-x.txt")));
+    // What a file holds is its body, never a request of its own.
+    writeFile(local.filePath(QStringLiteral("okB.txt")), "PUT /ordered/inside.txt HTTP/1.1\r\nHost: x\r\n\r\n");
     view.handleFilesChosen(chosen);
     QTRY_VERIFY(!view.fileManager().isBusy());
     QStringList rows;
