@@ -926,16 +926,27 @@ void DefaultR2StorageService::cancelUpload(const QUuid &record)
     endUpload(record, UploadState::cancelled);
 }
 
-void DefaultR2StorageService::endUpload(const QUuid &record, UploadState state,
+void DefaultR2StorageService::endUpload(const QUuid &record, UploadState state)
+{
+    if (markEnded(record, state, std::nullopt))
+        breakOff(record);
+}
+
+bool DefaultR2StorageService::markEnded(const QUuid &record, UploadState state,
                                         const std::optional<QString> &reason)
 {
     const UploadProgress *running = this->record(record);
     if (!running || !running->isRunning())
-        return;
+        return false;
     updateRecord(record, [state, &reason](UploadProgress &progress) {
         progress.state = state;
         progress.reason = reason;
     });
+    return true;
+}
+
+void DefaultR2StorageService::breakOff(const QUuid &record)
+{
     // Whatever is in flight for it, a transfer or a name check, ends now and
     // sees the record ended.
     if (const QPointer<QNetworkReply> reply = m_runningUploads.value(record))
@@ -957,16 +968,10 @@ void DefaultR2StorageService::stopRunning(const std::optional<QString> &reason)
     // Every record ends before any request is broken off: a broken-off
     // request lets its batch go on at once, and its next file is to find
     // itself stopped, not try its turn.
-    for (const QUuid &record : std::as_const(running)) {
-        updateRecord(record, [&reason](UploadProgress &progress) {
-            progress.state = UploadState::stopped;
-            progress.reason = reason;
-        });
-    }
-    for (const QUuid &record : std::as_const(running)) {
-        if (const QPointer<QNetworkReply> reply = m_runningUploads.value(record))
-            reply->abort();
-    }
+    for (const QUuid &record : std::as_const(running))
+        markEnded(record, UploadState::stopped, reason);
+    for (const QUuid &record : std::as_const(running))
+        breakOff(record);
 }
 
 bool DefaultR2StorageService::hasRunningUploads() const

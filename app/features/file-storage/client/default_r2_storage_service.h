@@ -238,8 +238,13 @@ private:
     QUuid m_connectionTestId;
     std::shared_ptr<int> m_uploadsRunning = std::make_shared<int>(0);
     // Ends `record` in `state` and breaks off every request made for it.
+    void endUpload(const QUuid &record, UploadState state);
+    // Ends `record` in `state` if it still runs, false if it had ended.
     // `reason`, when given, says what other than the user stopped it.
-    void endUpload(const QUuid &record, UploadState state, const std::optional<QString> &reason = std::nullopt);
+    bool markEnded(const QUuid &record, UploadState state, const std::optional<QString> &reason);
+    // Breaks off the request in flight for `record`, if any.
+    void breakOff(const QUuid &record);
+    // Stops every running record, `reason` saying why when not the user.
     void stopRunning(const std::optional<QString> &reason);
     void removeFromReport(const QString &localPath, const QString &folder);
     void rebuildRecordIndex();

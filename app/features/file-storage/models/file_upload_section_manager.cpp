@@ -144,29 +144,28 @@ std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
     if (files.isEmpty())
         return std::nullopt;
     // Every file is named, the newest batch first: what the user just did is
-    // what they read first, and a copy of the report is all of it. Once more
-    // than one batch is named, each says where it was going and how many of
-    // it are named, so that no file is read as another upload's.
+    // what they read first, and a copy of the report is all of it. Once files
+    // of more than one destination are named, each destination says where
+    // it was going and how many of it are named, so that no file is read as
+    // another upload's. Files of one destination go under one line, or two
+    // lines would read the same.
     QStringList lines;
     const auto name = [&lines](const QList<DefaultR2StorageService::NotUploaded> &named) {
-        QList<quint64> batches;
+        QStringList folders;
         for (const DefaultR2StorageService::NotUploaded &file : named) {
-            if (!batches.contains(file.batch))
-                batches.append(file.batch);
+            if (!folders.contains(file.folder))
+                folders.append(file.folder);
         }
-        for (const quint64 batch : std::as_const(batches)) {
-            QStringList ofBatch;
-            QString folder;
+        for (const QString &folder : std::as_const(folders)) {
+            QStringList ofFolder;
             for (const DefaultR2StorageService::NotUploaded &file : named) {
-                if (file.batch != batch)
-                    continue;
-                folder = file.folder;
-                ofBatch.append(QStringLiteral("%1: %2").arg(shownName(file.name), file.reason));
+                if (file.folder == folder)
+                    ofFolder.append(QStringLiteral("%1: %2").arg(shownName(file.name), file.reason));
             }
-            if (batches.size() > 1)
-                lines.append(tr("%n file(s) for %1:", nullptr, int(ofBatch.size()))
-                                 .arg(folder.isEmpty() ? QStringLiteral("Root") : shownName(folder)));
-            lines.append(ofBatch);
+            if (folders.size() > 1)
+                lines.append(tr("%n file(s) for %1:", nullptr, int(ofFolder.size()))
+                                 .arg(folder.isEmpty() ? rootName() : shownName(folder)));
+            lines.append(ofFolder);
         }
     };
     if (!cancelled) {
@@ -212,17 +211,22 @@ void FileUploadSectionManager::stopUploads()
     m_sharedManager.r2Service().stopUploads();
 }
 
+QString FileUploadSectionManager::rootName()
+{
+    return tr("Root");
+}
+
 QString FileUploadSectionManager::currentFolderName() const
 {
     if (m_currentPath.isEmpty())
-        return QStringLiteral("Root");
+        return rootName();
     const QStringList parts = nonEmptyParts(m_currentPath);
     return parts.isEmpty() ? QStringLiteral("Unknown") : parts.last();
 }
 
 QStringList FileUploadSectionManager::pathComponents() const
 {
-    return QStringList{QStringLiteral("Root")} + nonEmptyParts(m_currentPath);
+    return QStringList{rootName()} + nonEmptyParts(m_currentPath);
 }
 
 QString FileUploadSectionManager::pathForComponent(int index) const
@@ -437,7 +441,7 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
     const QString what = batch.folderName.isEmpty() ? tr("%n file(s)", nullptr, int(batch.files.size()))
                                                     : QStringLiteral("folder ") + batch.folderName;
     console::print(QStringLiteral("⬆️ Uploading %1 to: %2")
-                       .arg(what, batch.folder.isEmpty() ? QStringLiteral("Root") : batch.folder));
+                       .arg(what, batch.folder.isEmpty() ? rootName() : batch.folder));
     const auto report = [&service, &batch](qsizetype order, const PlannedUpload &file, const QString &reason) {
         const UploadProgress *record = service.record(file.record);
         const UploadProgress::NotUploaded notUploaded{
@@ -540,12 +544,26 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
     }
     const int uploaded = co_await service.runBatch(batch.id, send);
     const qsizetype left = batch.files.size() - uploaded;
+    // A batch the user stopped is told as stopped, as its rows tell it,
+    // unless something of it failed on its own.
+    const bool stopped = left > 0 && std::ranges::all_of(batch.files, [&service](const PlannedUpload &file) {
+                             const UploadProgress *record = service.record(file.record);
+                             return !record || record->state == UploadState::completed ||
+                                    record->state == UploadState::stopped;
+                         });
     if (batch.folderName.isEmpty() && left == 0)
         console::print(QStringLiteral("✅ Successfully uploaded %1").arg(what));
+    else if (batch.folderName.isEmpty() && stopped)
+        console::print(QStringLiteral("⏹️ Upload stopped: %1 of %2 not uploaded").arg(left).arg(what));
     else if (batch.folderName.isEmpty())
         console::print(QStringLiteral("❌ Upload failed: %1 of %2 not uploaded").arg(left).arg(what));
     else if (left == 0)
         console::print(QStringLiteral("✅ Successfully uploaded folder: ") + batch.folderName);
+    else if (stopped)
+        console::print(QStringLiteral("⏹️ Folder upload stopped: %1: %2 of %3 file(s) not uploaded")
+                           .arg(batch.folderName)
+                           .arg(left)
+                           .arg(batch.files.size()));
     else
         console::print(QStringLiteral("❌ Folder upload failed: %1: %2 of %3 file(s) not uploaded")
                            .arg(batch.folderName)
@@ -673,7 +691,7 @@ QCoro::Task<void> FileUploadSectionManager::leaveGoneFolder(QString folder)
         parts.removeLast();
         folder = parts.join(u'/');
         console::print(QStringLiteral("📁 Folder %1 went with its last entry, showing %2")
-                           .arg(m_currentPath, folder.isEmpty() ? QStringLiteral("Root") : folder));
+                           .arg(m_currentPath, folder.isEmpty() ? rootName() : folder));
         setCurrentPath(folder);
         co_await loadFiles();
     }

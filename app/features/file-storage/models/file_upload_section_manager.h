@@ -89,9 +89,11 @@ public:
     bool isAscending() const { return m_isAscending; }
     R2Manager &sharedManager() const { return m_sharedManager; }
 
-    // "Root" at the root, otherwise the open folder's last component.
+    // What the store's top level is called wherever it is shown.
+    static QString rootName();
+    // rootName() at the root, otherwise the open folder's last component.
     QString currentFolderName() const;
-    // "Root", then the components of the open path.
+    // rootName(), then the components of the open path.
     QStringList pathComponents() const;
     // The path of breadcrumb position `index` (0 is the root).
     QString pathForComponent(int index) const;

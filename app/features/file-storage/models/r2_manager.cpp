@@ -109,7 +109,9 @@ QCoro::Task<void> R2Manager::loadSettings()
     m_region = m_settings.value(regionKey).toString();
     m_secretAccessKey = secret;
     m_unsaved = false;
-    configureService();
+    // What is stored is what the service uses: stored settings a store
+    // cannot be reached with leave it none, not the ones it had.
+    configureService(WhenInvalid::remove);
     m_loaded = true;
     emit changed();
     emit loaded();
@@ -121,12 +123,15 @@ R2Configuration R2Manager::currentConfiguration() const
                            trimmedValue(m_bucketName), trimmedValue(m_region)};
 }
 
-void R2Manager::configureService()
+void R2Manager::configureService(WhenInvalid whenInvalid)
 {
     const R2Configuration configuration = currentConfiguration();
     if (configuration.isValid()) {
         m_service->setConfiguration(configuration);
         console::print(QStringLiteral("✅ R2 service configured with valid settings"));
+    } else if (whenInvalid == WhenInvalid::remove) {
+        m_service->removeConfiguration();
+        console::print(QStringLiteral("⚠️ R2 service configuration removed - settings invalid or missing"));
     } else {
         console::print(QStringLiteral("⚠️ R2 service not configured - settings invalid or missing"));
     }
@@ -171,10 +176,7 @@ QCoro::Task<bool> R2Manager::saveSettings()
         m_unsaved = false;
         // Settings saved without what a store needs are removed settings:
         // the service sends nothing more with the ones it had.
-        if (currentConfiguration().isValid())
-            configureService();
-        else
-            m_service->removeConfiguration();
+        configureService(WhenInvalid::remove);
         console::print(QStringLiteral("✅ R2 settings saved successfully"));
     } else {
         console::print(QStringLiteral("❌ R2 settings were not saved: ") + m_storageProblem.value_or(QString()));
@@ -196,7 +198,6 @@ void R2Manager::resetToDefaults()
     // Emptied on screen but not in storage: until saved, that is a change the
     // user would lose by leaving.
     m_unsaved = true;
-    configureService();
     emit changed();
 }
 

@@ -64,9 +64,11 @@ public:
     QCoro::Task<void> loadSettings();
     // The five values trimmed of surrounding white space and line breaks.
     R2Configuration currentConfiguration() const;
-    // Hands a valid configuration to the storage service; an invalid one
-    // leaves the service's configuration as it was.
-    void configureService();
+    enum class WhenInvalid { keep, remove };
+    // Hands a valid configuration to the storage service. An invalid one
+    // leaves the service's configuration as it was, or, for what was just
+    // loaded or saved, removes it: every upload stops, nothing more is sent.
+    void configureService(WhenInvalid whenInvalid = WhenInvalid::keep);
     // True when every value reached storage. On a keychain failure the edits
     // stay unsaved and storageProblem() says why.
     QCoro::Task<bool> saveSettings();

@@ -4,7 +4,6 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -44,35 +43,60 @@ public:
     void holdFrom(const QString &request) { m_holdFrom = request; }
 
 private:
+    // Where a connection's stream stands: read up to `parsed`, inside a body
+    // for `bodyLeft` more bytes, sent on up to `sentUpTo`.
+    struct Stream {
+        QByteArray bytes;
+        qsizetype parsed = 0;
+        qint64 bodyLeft = 0;
+        qsizetype sentUpTo = 0;
+        // Where the first request held starts, once one is: nothing from there goes on.
+        qsizetype holdAt = -1;
+    };
+
+    // Reads what came since the last call, request by request: a body is
+    // passed over by its Content-Length, so nothing in it reads as a request.
+    void readRequests(Stream &stream)
+    {
+        while (stream.parsed < stream.bytes.size()) {
+            if (stream.bodyLeft > 0) {
+                const qint64 passed = std::min<qint64>(stream.bodyLeft, stream.bytes.size() - stream.parsed);
+                stream.parsed += passed;
+                stream.bodyLeft -= passed;
+                continue;
+            }
+            const qsizetype headEnd = stream.bytes.indexOf("\r\n\r\n", stream.parsed);
+            if (headEnd < 0)
+                return;
+            const QList<QByteArray> lines = stream.bytes.mid(stream.parsed, headEnd - stream.parsed).split('\n');
+            const QList<QByteArray> words = lines.first().trimmed().split(' ');
+            if (words.size() == 3) {
+                const QString request = QString::fromLatin1(words.at(0) + ' ' + words.at(1));
+                if (stream.holdAt < 0 && !m_holdFrom.isEmpty() && request.startsWith(m_holdFrom))
+                    stream.holdAt = stream.parsed;
+                (stream.holdAt < 0 ? m_requests : m_held).append(request);
+            }
+            for (const QByteArray &line : lines.mid(1)) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0 && line.first(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0)
+                    stream.bodyLeft = line.mid(colon + 1).trimmed().toLongLong();
+            }
+            stream.parsed = headEnd + 4;
+        }
+    }
+
     void relay(QTcpSocket *client)
     {
         auto *store = new QTcpSocket(client);
         store->connectToHost(QHostAddress::LocalHost, m_storePort);
-        auto stream = std::make_shared<QByteArray>();
-        auto sentUpTo = std::make_shared<qsizetype>(0);
-        auto counted = std::make_shared<qsizetype>(0);
-        // Where the first request held starts, once one is: nothing from there goes on.
-        auto holdAt = std::make_shared<qsizetype>(-1);
-        connect(client, &QTcpSocket::readyRead, this, [this, client, store, stream, sentUpTo, counted, holdAt] {
-            stream->append(client->readAll());
-            static const QRegularExpression requestLine(
-                QStringLiteral("(GET|PUT|HEAD|DELETE|POST) (\\S+) HTTP/1\\.1\\r\\n"));
-            const QString text = QString::fromLatin1(*stream);
-            qsizetype seen = 0;
-            for (auto match = requestLine.globalMatch(text); match.hasNext();) {
-                const QRegularExpressionMatch found = match.next();
-                if (seen++ < *counted)
-                    continue;
-                ++*counted;
-                const QString request = found.captured(1) + u' ' + found.captured(2);
-                if (*holdAt < 0 && !m_holdFrom.isEmpty() && request.startsWith(m_holdFrom))
-                    *holdAt = found.capturedStart();
-                (*holdAt < 0 ? m_requests : m_held).append(request);
-            }
-            const qsizetype sendUpTo = *holdAt < 0 ? stream->size() : *holdAt;
-            if (sendUpTo > *sentUpTo) {
-                store->write(stream->mid(*sentUpTo, sendUpTo - *sentUpTo));
-                *sentUpTo = sendUpTo;
+        auto stream = std::make_shared<Stream>();
+        connect(client, &QTcpSocket::readyRead, this, [this, client, store, stream] {
+            stream->bytes.append(client->readAll());
+            readRequests(*stream);
+            const qsizetype sendUpTo = stream->holdAt < 0 ? stream->bytes.size() : stream->holdAt;
+            if (sendUpTo > stream->sentUpTo) {
+                store->write(stream->bytes.mid(stream->sentUpTo, sendUpTo - stream->sentUpTo));
+                stream->sentUpTo = sendUpTo;
             }
         });
         connect(store, &QTcpSocket::readyRead, client, [client, store] { client->write(store->readAll()); });

@@ -68,6 +68,8 @@ private slots:
     void aFailedSaveKeepsTheEdits();
     void validityAndReset();
     void connectionTestResults();
+    void reloadedSettingsAStoreCannotUseLeaveNoneInUse_data();
+    void reloadedSettingsAStoreCannotUseLeaveNoneInUse();
     void settingChecks_data();
     void settingChecks();
     void aKeptCopyIsNumberedBeforeItsExtension_data();
@@ -257,6 +259,40 @@ void TestFileStorageModels::connectionTestResults()
     // The test neither saves nor reconfigures.
     QCOMPARE(manager->r2Service().configuration()->endpoint, m_server.endpoint());
     disconnect(manager.get(), nullptr, this, nullptr);
+}
+
+void TestFileStorageModels::reloadedSettingsAStoreCannotUseLeaveNoneInUse_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("endpoint") << QStringLiteral("r2_endpoint");
+    QTest::newRow("access key id") << QStringLiteral("r2_access_key_id");
+    QTest::newRow("bucket") << QStringLiteral("r2_bucket_name");
+    QTest::newRow("secret") << QStringLiteral("r2_secret_access_key");
+}
+
+// Reloaded, as when the user discards edits, stored settings without what a
+// store needs are what is in use: none, not the ones loaded before.
+void TestFileStorageModels::reloadedSettingsAStoreCannotUseLeaveNoneInUse()
+{
+    QFETCH(QString, missing);
+    storeValidSettings(QStringLiteral("browse"));
+    const auto manager = makeManager();
+    FileUploadSectionManager browser(*manager);
+    testing::waitFor(browser.loadFiles());
+    QVERIFY(!browser.needsConfiguration());
+    QVERIFY(!browser.errorMessage());
+
+    if (missing == QStringLiteral("r2_secret_access_key"))
+        testing::waitFor(m_secrets.remove(missing));
+    else
+        m_settings->remove(missing);
+    testing::waitFor(manager->loadSettings());
+    QVERIFY(!manager->currentConfiguration().isValid());
+    QVERIFY(!manager->r2Service().configuration());
+    // The next listing goes nowhere: it asks for settings.
+    testing::waitFor(browser.loadFiles());
+    QVERIFY(browser.needsConfiguration());
+    QVERIFY(browser.files().isEmpty());
 }
 
 void TestFileStorageModels::settingChecks_data()

@@ -5632,8 +5632,17 @@ void TestFileStorageViews::removedSettingsStopTheBatchAndSendNothingMore()
     // no clean-up after b.txt, no c.txt, no listing.
     QCOMPARE(relay.requests(), sent);
     QCOMPARE(relay.held(), QStringList{"PUT /removed/b.txt"});
+    // Without settings the page offers no listing: Refresh is off, and
+    // neither it nor its key starts one. Once all is settled, the page still
+    // asks for settings and nothing more went out.
+    QVERIFY(!view.refreshButton()->isEnabled());
     QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
-    QVERIFY(testing::runQueuedWork());
+    QTest::keyClick(&view, Qt::Key_F5);
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading() &&
+                view.fileManager().needsConfiguration());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QVERIFY(manager->r2Service().isIdle());
     QCOMPARE(relay.requests(), sent);
 }
 
@@ -5653,6 +5662,13 @@ void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
     // One batch: the count is the batch's.
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
              QStringLiteral("1 file not uploaded:\nbell\\u0007.txt: ") + reason);
+    // Two batches for one destination: no line says where, as every line
+    // would read the same.
+    view.handleFilesChosen(chosenFiles(first, {"ring\x01.txt"}));
+    QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("2 files")));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("2 files not uploaded:\nring\\u0001.txt: %1\nbell\\u0007.txt: %1").arg(reason));
 
     QTest::mouseDClick(row(view, QStringLiteral("docs")), Qt::LeftButton);
     QTRY_COMPARE(view.fileManager().currentPath(), QStringLiteral("docs"));
@@ -5662,15 +5678,16 @@ void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
     chosen << later;
     view.handleFilesChosen(chosen);
     QTRY_VERIFY(!view.fileManager().isBusy());
-    // Two batches: each says where it was going and how many of it are
-    // named, the newest first.
+    // Two destinations: each says where it was going and how many of it are
+    // named, the newest first, once however many batches went there.
     const QString unread = QStringLiteral("Could not read the file: No such file or directory");
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("3 files not uploaded:\n"
+             QStringLiteral("4 files not uploaded:\n"
                             "2 files for docs:\n"
                             "tab\\tone.txt: %1\n"
                             "later.txt: %2\n"
-                            "1 file for Root:\n"
+                            "2 files for Root:\n"
+                            "ring\\u0001.txt: %1\n"
                             "bell\\u0007.txt: %1")
                  .arg(reason, unread));
 
@@ -5679,10 +5696,11 @@ void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
     view.handleFilesChosen({later});
     QTRY_VERIFY(!view.fileManager().isBusy());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("2 files not uploaded:\n"
+             QStringLiteral("3 files not uploaded:\n"
                             "1 file for docs:\n"
                             "tab\\tone.txt: %1\n"
-                            "1 file for Root:\n"
+                            "2 files for Root:\n"
+                            "ring\\u0001.txt: %1\n"
                             "bell\\u0007.txt: %1")
                  .arg(reason));
 }
@@ -5701,6 +5719,8 @@ void TestFileStorageViews::aBatchKeepsTheOrderItsFilesWereChosenIn()
     QStringList chosen = chosenFiles(local, {"zeta\x07.txt", "alpha\x07.txt", "okB.txt", "okA.txt"});
     chosen.insert(2, local.filePath(QStringLiteral("gone-y.txt")));
     chosen.insert(3, local.filePath(QStringLiteral("gone-x.txt")));
+    // What a file holds is its body, never a request of its own.
+    writeFile(local.filePath(QStringLiteral("okB.txt")), "PUT /ordered/inside.txt HTTP/1.1\r\nHost: x\r\n\r\n");
     view.handleFilesChosen(chosen);
     QTRY_VERIFY(!view.fileManager().isBusy());
     QStringList rows;
@@ -5781,17 +5801,21 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     QVERIFY(view.progressCard()->isAncestorOf(view.cancelledNote()));
     for (UploadProgressRow *row : view.progressRows())
         QCOMPARE(row->detailLabel()->text(), QStringLiteral("Stopped"));
-    QVERIFY(!log.lines().filter(QStringLiteral("Folder upload failed: set")).isEmpty());
+    // The log says what the screen says: stopped, no failure.
+    QVERIFY2(!log.lines().filter(QStringLiteral("Folder upload stopped: set")).isEmpty(),
+             qPrintable(log.lines().join(u'\n')));
+    QVERIFY2(log.lines().filter(QStringLiteral("failed")).isEmpty(), qPrintable(log.lines().join(u'\n')));
     QVERIFY2(log.lines().filter(QStringLiteral("Successfully uploaded folder")).isEmpty(),
              qPrintable(log.lines().join(u'\n')));
     // Nothing after the stop was sent, and every file left is named.
     QCOMPARE(stalled.requests().filter(QStringLiteral("PUT ")),
              QStringList({"PUT /uploads/set/one/x.txt", "PUT /uploads/a.txt"}));
-    // Stopped is no failure: told in the note, each batch apart, not in red.
+    // Stopped is no failure: told in the note, not in red; both batches
+    // went to one folder, so no line says where, the newest first.
     QTRY_VERIFY(view.cancelledNote()->isVisible());
     QVERIFY(view.uploadErrorBanner()->isHidden());
     QCOMPARE(view.cancelledNote()->textLabel()->text(),
-             QStringLiteral("5 files stopped:\n2 files for Root:\na.txt: Stopped\nb.txt: Stopped\n3 files for Root:\n"
+             QStringLiteral("5 files stopped:\na.txt: Stopped\nb.txt: Stopped\n"
                             "set/one/x.txt: Stopped\nset/two/x.txt: Stopped\nset/z.txt: Stopped"));
     QVERIFY(!view.stopUploadsButton()->isEnabled());
     QCOMPARE(view.progressCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
@@ -6568,11 +6592,11 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     writeFile(broken, "l");
     view.handleFilesChosen({broken});
     // The newest batch comes first, before what the report already said,
-    // each batch with where it was going and its own count.
+    // all for one folder, so under no line of their own.
     QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("3 files not uploaded:")));
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("3 files not uploaded:\n1 file for Root:\nline\\nbreak.txt: ") + reason +
-                 QStringLiteral("\n2 files for Root:\n") + report.section(u'\n', 1));
+             QStringLiteral("3 files not uploaded:\nline\\nbreak.txt: ") + reason + u'\n' +
+                 report.section(u'\n', 1));
     QTRY_VERIFY(!view.fileManager().isBusy());
 
     // Each is dismissed by itself.
@@ -6613,11 +6637,11 @@ void TestFileStorageViews::aLongReportNamesEveryFileNewestFirst()
     WrappingText *text = view.uploadErrorBanner()->textLabel();
     const QString report = text->text();
     const QStringList lines = report.split(u'\n');
-    // The total, and each batch's own line before its files.
-    QCOMPARE(lines.size(), 70);
-    QCOMPARE(lines.at(1), QStringLiteral("1 file for Root:"));
-    QVERIFY2(lines.at(2).startsWith(QStringLiteral("later\\u0002.txt: ")), qPrintable(lines.at(2)));
-    QCOMPARE(lines.at(3), QStringLiteral("66 files for Root:"));
+    // The total, then the files, the newest batch first: both went to one
+    // folder, so no line says where.
+    QCOMPARE(lines.size(), 68);
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("later\\u0002.txt: ")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("bad\\u000100.txt: ")), qPrintable(lines.at(2)));
     for (int i = 0; i < 66; ++i)
         QVERIFY2(report.contains(QStringLiteral("bad\\u0001%1.txt: ").arg(i, 2, 10, QLatin1Char('0'))),
                  qPrintable(report));
