@@ -172,7 +172,7 @@ void PointerAnchor::holdPlaceOf(QWidget *pressed)
         m_aimedAs = aimOf(m_aimed);
     }
     for (QWidget *up = pressed; up && up != viewport; up = up->parentWidget())
-        m_chain.prepend({up, up->mapTo(viewport, QPoint()).y()});
+        m_chain.prepend({up, up->mapTo(viewport, QPoint()).y(), up->property(kAimProperty).toString()});
     watchChain();
     updateWatching();
 }
@@ -189,7 +189,7 @@ void PointerAnchor::holdPlaceOfField(QWidget *field, std::optional<int> atY)
     QWidget *viewport = m_viewport;
     const int shift = atY ? *atY - field->mapTo(viewport, QPoint()).y() : 0;
     for (QWidget *up = field; up && up != viewport; up = up->parentWidget())
-        m_chain.prepend({up, up->mapTo(viewport, QPoint()).y() + shift});
+        m_chain.prepend({up, up->mapTo(viewport, QPoint()).y() + shift, {}});
     watchChain();
     // The focus moving on within the page is the user going elsewhere.
     m_fieldFocusWatch = connect(qApp, &QApplication::focusChanged, this,
@@ -237,7 +237,7 @@ void PointerAnchor::holdPlace()
     m_aimKnown = true;
     for (QWidget *level = childAtHeight(viewport, local); level;
          level = childAtHeight(level, level->mapFrom(viewport, local)))
-        m_chain.append({level, level->mapTo(viewport, QPoint()).y()});
+        m_chain.append({level, level->mapTo(viewport, QPoint()).y(), {}});
     watchChain();
     updateWatching();
 }
@@ -290,18 +290,24 @@ void PointerAnchor::settle(int maximum)
     const int value = m_bar->value();
     int target = value;
     if (m_placeHeld) {
-        for (auto it = m_chain.crbegin(); it != m_chain.crend(); ++it) {
+        for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it) {
+            // A control built anew in the place of the one pressed is followed by its name.
+            if (!isPlaced(it->widget) && !it->aim.isEmpty())
+                if (QWidget *named = placedByAim(it->aim)) {
+                    if (it->widget)
+                        it->widget->removeEventFilter(m_chainWatch);
+                    it->widget = named;
+                    named->installEventFilter(m_chainWatch);
+                }
             QWidget *held = it->widget;
-            // A control hidden in the place it keeps still stands there.
-            const bool placed = held && (held->isVisible() || (held->sizePolicy().retainSizeWhenHidden() &&
-                                                                held->parentWidget()->isVisible()));
+            const bool placed = isPlaced(held);
             if (placed && viewport->isAncestorOf(held)) {
                 int shift = held->mapTo(viewport, QPoint()).y() - it->viewportY;
                 // Within a list that scrolls in the page, rows that arrive above push what is
                 // held down, and the page follows it. Rows that leave close up within the
                 // list (and the list scrolls by its own rules): what is held rises in it,
                 // while the list and all around it stay where they are.
-                for (auto up = std::next(it); up != m_chain.crend(); ++up) {
+                for (auto up = std::next(it); up != m_chain.rend(); ++up) {
                     auto *list = qobject_cast<QAbstractScrollArea *>(up->widget.data());
                     if (!list)
                         continue;
@@ -333,6 +339,22 @@ void PointerAnchor::settle(int maximum)
     if (m_placeHeld)
         refuseAtRest();
     updateWatching();
+}
+
+bool PointerAnchor::isPlaced(const QWidget *widget)
+{
+    // A control hidden in the place it keeps still stands there.
+    return widget && (widget->isVisible() ||
+                      (widget->sizePolicy().retainSizeWhenHidden() && widget->parentWidget()->isVisible()));
+}
+
+QWidget *PointerAnchor::placedByAim(const QString &aim) const
+{
+    const QList<QWidget *> named = m_viewport->findChildren<QWidget *>();
+    for (QWidget *widget : named)
+        if (widget->isVisible() && widget->property(kAimProperty).toString() == aim)
+            return widget;
+    return nullptr;
 }
 
 void PointerAnchor::refuseAtRest()

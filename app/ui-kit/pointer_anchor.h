@@ -42,7 +42,8 @@ public:
     // the viewport stays where it is. Cheap when the pointer is elsewhere.
     void holdPlace();
     // `pressed` was just pressed and the page is about to change with it:
-    // it stays where it is while the pointer stays.
+    // it stays where it is while the pointer stays. Named (setAim()), it is
+    // followed into the widget of its name built anew in its place.
     void holdPlaceOf(QWidget *pressed);
     // The page is about to change around `field`, what the user works in:
     // it stays where it is in the viewport (`atY` there when given), wherever
@@ -81,6 +82,8 @@ private:
     struct Held {
         QPointer<QWidget> widget;
         int viewportY = 0;
+        // Its own name (setAim()), by which one built anew in its place is found.
+        QString aim;
     };
 
     QWidget *page() const;
@@ -97,6 +100,9 @@ private:
     void watchChain();
     void unwatchChain();
     bool pointerMovedSinceRest() const;
+    static bool isPlaced(const QWidget *widget);
+    // The widget shown on the page under `aim`; none when none is.
+    QWidget *placedByAim(const QString &aim) const;
     // Whether `widget` is, or stands for, what the pointer was aimed at.
     bool isAimed(const QWidget *widget) const;
 

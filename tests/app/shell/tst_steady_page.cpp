@@ -15,6 +15,7 @@
 #include "pointer_anchor.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
+#include "tab_stops.h"
 #include "tessaro_view.h"
 #include "tracked_editable_field_row.h"
 #include "pending_changes_indicator.h"
@@ -117,6 +118,8 @@ private slots:
     void initTestCase()
     {
         QApplication::setCursorFlashTime(0);
+        // As the application does, for every case alike: the order they run in changes nothing.
+        FocusRings::install();
         QVERIFY(m_shell.start());
         // Every field in order but the one a case breaks: the prompt then
         // names that field's own issue, at the length it has.
@@ -658,8 +661,7 @@ private slots:
     // Manual chosen by a click low on the page after a date was, then Tab on
     // and on, at once while the date row fades out or once it has gone:
     // every stop is a control in sight, clear of the cards, that shows its
-    // focus, never one inside the row that goes. Last: the rings it
-    // installs stay for the rest of the run.
+    // focus, never one inside the row that goes.
     void tabAfterTheDateRowGoesShowsEachStop_data()
     {
         QTest::addColumn<bool>("atOnce");
@@ -669,7 +671,6 @@ private slots:
     void tabAfterTheDateRowGoesShowsEachStop()
     {
         QFETCH(bool, atOnce);
-        FocusRings::install();
         auto *view = screen()->findChild<VersionReleaseView *>();
         QVERIFY(view);
         const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
@@ -703,29 +704,16 @@ private slots:
             QTRY_VERIFY(view->datePicker()->isHidden());
             QVERIFY(testing::waitUntilIdle(frame()).idle);
         }
-        QStringList unseen;
-        QList<QWidget *> stops;
-        for (int i = 0; i < 8; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget *focus = QApplication::focusWidget();
-            QVERIFY(focus);
-            if (stops.contains(focus))
-                break;
-            stops.append(focus);
-            const QString name = QString::fromLatin1(focus->metaObject()->className()) + u' ' + focus->objectName();
-            if (view->datePicker()->isAncestorOf(focus))
-                unseen << name + u": inside the date row"_s;
-            // The page scrolls to the stop as Tab reaches it.
-            testing::waitUntilIdle(frame(), std::chrono::milliseconds(150));
-            const bool onPage = page()->widget()->isAncestorOf(focus);
-            if (!focus->isVisible() || (onPage && (!onFrame(viewport).contains(onFrame(focus)) ||
-                                                   cards().intersects(onFrame(focus)))))
-                unseen << name + u": not in sight"_s;
-            const bool ownBorder = qobject_cast<QLineEdit *>(focus) || qobject_cast<QLineEdit *>(focus->parentWidget());
-            if (!ownBorder && FocusRings::ringedWidget() != focus)
-                unseen << name + u": no ring"_s;
-        }
-        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u"; "_s)));
+        // Stops off the page (the window's own controls) need only be shown.
+        const testing::TabStops walk = testing::walkTabStops(
+            frame(), 8, nullptr, view->datePicker(),
+            [&](const QWidget *focus) {
+                return !page()->widget()->isAncestorOf(focus) ||
+                       (onFrame(viewport).contains(onFrame(focus)) && !cards().intersects(onFrame(focus)));
+            },
+            &FocusRings::ringedWidget);
+        QVERIFY2(walk.faults.isEmpty(), qPrintable(walk.faults.join(u"; "_s)));
+        QVERIFY(!walk.stops.isEmpty());
     }
 };
 

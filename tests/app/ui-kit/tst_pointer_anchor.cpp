@@ -452,6 +452,48 @@ private slots:
         restPointer(window, pointer + QPoint(7, 3));
     }
 
+    // A control pressed and then built anew under its name, with rows
+    // arriving above it as it is: the new one is kept under the pointer,
+    // and takes the press there.
+    void aPressedControlBuiltAnewIsFollowedByItsName_data()
+    {
+        QTest::addColumn<int>("arriving");
+        QTest::newRow("a row above") << 1;
+        QTest::newRow("several above") << 3;
+    }
+    void aPressedControlBuiltAnewIsFollowedByItsName()
+    {
+        QFETCH(int, arriving);
+        Page page({80, 80, 80, 80, 80, 80, 80, 80}, QSize(400, 400));
+        QWidget *window = page.view.get();
+        QVERIFY(testing::waitUntilIdle(window).idle);
+        page.bar()->setValue(120);
+        QVERIFY(testing::waitUntilIdle(window).idle);
+        Block *pressed = page.blocks.at(3);
+        PointerAnchor::setAim(pressed, QStringLiteral("build 4"));
+        const QPoint pointer = pressed->mapTo(window, QPoint(20, 40));
+        restPointer(window, pointer);
+        QTRY_VERIFY(page.view->viewport()->underMouse());
+        QCOMPARE(window->childAt(pointer), pressed);
+
+        page.view->pointerAnchor()->holdPlaceOf(pressed);
+        auto *column = static_cast<QVBoxLayout *>(pressed->parentWidget()->layout());
+        const int at = column->indexOf(pressed);
+        pressed->hide();
+        column->removeWidget(pressed);
+        auto *rebuilt = new Block(80);
+        PointerAnchor::setAim(rebuilt, QStringLiteral("build 4"));
+        column->insertWidget(at, rebuilt);
+        for (int i = 0; i < arriving; ++i)
+            column->insertWidget(0, new Block(60));
+        QVERIFY(testing::waitUntilIdle(window).idle);
+        QCOMPARE(rebuilt->mapTo(window, QPoint(20, 40)), pointer);
+        QTest::mouseClick(rebuilt, Qt::LeftButton, {}, rebuilt->mapFrom(window, pointer));
+        QCOMPARE(rebuilt->clicks, 1);
+        // Not where the next window's pointer will rest: it has to move there.
+        restPointer(window, pointer + QPoint(7, 3));
+    }
+
     // The one rule for bringing into sight what the focus moved to: at once,
     // unless the pointer rests over the view; then a key's answer still comes
     // at once, the pointer's own choice stays where it is, and what came later

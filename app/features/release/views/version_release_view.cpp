@@ -40,7 +40,8 @@ using namespace kit;
 
 namespace {
 
-// Keeps a picked build card where the pointer is while the page around it
+// In a scroll area other than a detail page (whose own anchor holds what is
+// pressed), keeps a picked build card where the pointer is while the page around it
 // changes for a moment: choosing a build shows the pending-changes bar above
 // the form and rebuilds the cards, and the page would otherwise move the
 // picked card away from under the pointer. It follows the card by build id
@@ -432,6 +433,8 @@ void VersionReleaseView::rebuildBuilds()
     for (const AppBuild &build : builds) {
         auto *card = new SelectableBuildColumn(build, primary && primary->id == build.id, now, m_buildGrid);
         connect(card, &SelectableBuildColumn::tapped, this, [this, card] { toggleBuild(card); });
+        // A page's anchor follows a picked card into the one built for its build.
+        PointerAnchor::setAim(card, QStringLiteral("build ") + build.id);
         m_cards.append(card);
     }
     m_columns = 0;
@@ -555,11 +558,14 @@ void VersionReleaseView::toggleBuild(SelectableBuildColumn *card)
     if (primary && primary->id == card->build().id)
         return;
     const AppBuild build = card->build();
-    // On a page that keeps what is pressed in place, the card is held there
-    // as every level around it takes its new height, before any frame shows
-    // it moved; the anchor below only follows a card built anew.
-    if (ModernDetailView *page = ModernDetailView::around(this))
+    // On a page that keeps what is pressed in place, the card (and the one
+    // built anew for its build) is held there as every level around it
+    // takes its new height, before any frame shows it moved.
+    if (ModernDetailView *page = ModernDetailView::around(this)) {
         page->pointerAnchor()->holdPlaceOf(card);
+        m_entity->selectBuild(build);
+        return;
+    }
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(w);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(this))

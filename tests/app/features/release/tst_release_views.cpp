@@ -18,6 +18,7 @@
 #include "section_header.h"
 #include "service_errors.h"
 #include "symbol_view.h"
+#include "tab_stops.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
 #include "tracked_editable_field_row.h"
@@ -235,6 +236,8 @@ private slots:
     {
         qputenv("TZ", "UTC");
         tzset();
+        // As the application does, for every case alike: the order they run in changes nothing.
+        FocusRings::install();
     }
     void init() { QVERIFY(m_asc.start()); }
     void cleanup() { m_asc.stop(); }
@@ -437,7 +440,6 @@ private slots:
     // release type rows) by the shared focus ring drawn around its shape.
     void everyControlTabReachesShowsItsFocus()
     {
-        FocusRings::install();
         AppStore::AppPtr app =
             seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true), modelBuild(u"b8"_qs, u"8"_qs, false)});
         VersionRelease entity(app, std::make_shared<AppStoreConnectVersionReleaseRepository>(m_asc.provider),
@@ -950,7 +952,6 @@ private slots:
     {
         QFETCH(int, chosen);
         QFETCH(bool, atOnce);
-        FocusRings::install();
         const int flash = QApplication::cursorFlashTime();
         QApplication::setCursorFlashTime(0);
         const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
@@ -984,31 +985,15 @@ private slots:
         } else {
             QVERIFY(view->datePicker()->isVisible());
         }
-        QStringList unseen;
-        QList<QWidget *> stops;
-        for (int i = 0; i < 12; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget *focus = QApplication::focusWidget();
-            QVERIFY(focus);
-            if (focus == below || stops.contains(focus))
-                break;
-            stops.append(focus);
-            const QString name = QString::fromLatin1(focus->metaObject()->className());
-            if (view->datePicker()->isAncestorOf(focus))
-                unseen << name + u": inside the date row"_qs;
-            // The page scrolls to the stop as Tab reaches it.
-            QVERIFY(testing::waitUntilIdle(&page, std::chrono::milliseconds(150)).idle);
-            const QRect shown(focus->mapTo(page.viewport(), QPoint()), focus->size());
-            if (!focus->isVisible() || !page.viewport()->rect().contains(shown))
-                unseen << name + u": not in sight"_qs;
-            const bool ownBorder = qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) ||
-                                   qobject_cast<QLineEdit *>(focus->parentWidget());
-            if (!ownBorder && FocusRings::ringedWidget() != focus)
-                unseen << name + u": no ring"_qs;
-        }
-        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u"; "_qs)));
-        QVERIFY(!stops.isEmpty());
-        QVERIFY(!stops.contains(row));
+        const testing::TabStops walk = testing::walkTabStops(
+            &page, 12, below, view->datePicker(),
+            [&page](const QWidget *focus) {
+                return page.viewport()->rect().contains(QRect(focus->mapTo(page.viewport(), QPoint()), focus->size()));
+            },
+            &FocusRings::ringedWidget);
+        QVERIFY2(walk.faults.isEmpty(), qPrintable(walk.faults.join(u"; "_qs)));
+        QVERIFY(!walk.stops.isEmpty());
+        QVERIFY(!walk.stops.contains(row));
     }
 
     // A day clicked in the date's calendar is the end of the click that
