@@ -142,14 +142,28 @@ void KeyHandOver::stop()
 
 bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
 {
-    // Activated late, past the duration it was started with, the moment
-    // begins all the same: the keys typed at the window from now on were
-    // typed before anyone could read it.
-    if (watched == m_window && event->type() == QEvent::WindowActivate && m_awaitingActivation &&
-        m_now() < m_startedAt + activationWait) {
-        m_awaitingActivation = false;
-        m_swallowSince = m_activeSince = m_now();
-        holdOn();
+    if (watched == m_window && m_awaitingActivation) {
+        // Activated late, past the duration it was started with, the moment
+        // begins all the same: keys reach the window only from now on, and
+        // those typed at it were typed before anyone could read it.
+        if (event->type() == QEvent::WindowActivate) {
+            m_awaitingActivation = false;
+            if (m_now() < m_startedAt + activationWait) {
+                m_swallowSince = m_activeSince = m_now();
+                holdOn();
+            }
+        }
+    }
+    // Pressed on before it became active (the desktop did not raise it, the
+    // user reached for it): it was read, and what is typed next is for it.
+    if (m_awaitingActivation && (event->type() == QEvent::MouseButtonPress ||
+                                 event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *pressed = qobject_cast<QWidget *>(watched);
+        if (pressed && pressed->window() == m_window) {
+            m_awaitingActivation = false;
+            stop();
+            return QObject::eventFilter(watched, event);
+        }
     }
     const auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != m_window || !isActive())
@@ -162,14 +176,6 @@ bool KeyHandOver::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
-    case QEvent::WindowActivate:
-        // Keys reach the window only from here on: the moment counts from now.
-        if (watched == m_window) {
-            m_awaitingActivation = false;
-            m_swallowSince = m_activeSince = m_now();
-            holdOn();
-        }
-        break;
     case QEvent::ShortcutOverride:
         // Taken as text for the earlier widget, not as a shortcut of the window.
         event->accept();

@@ -131,6 +131,11 @@ QString saveFailureHeadline(const SaveOutcome &outcome)
     return saveFailureHeadline(outcome.partlySaved);
 }
 
+QString asSentence(const QString &text)
+{
+    return sentence(text);
+}
+
 SaveOutcomeNotice *SaveOutcomeNotice::of(vantro::UnifiedChangeTracker &tracker)
 {
     // Kept with the tracker, which outlives every control that saves it.

@@ -191,6 +191,9 @@ QString saveFailureHeadline(bool partlySaved);
 // where its answer never came (SaveOutcome::headline()), for a notice alone
 // says nothing else first; otherwise as above.
 QString saveFailureHeadline(const SaveOutcome &outcome);
+// `text` ended as a sentence is: a headline followed by another sentence
+// in one notice.
+QString asSentence(const QString &text);
 
 // Whether a request failed for want of an answer: App Store Connect may
 // have applied it all the same.

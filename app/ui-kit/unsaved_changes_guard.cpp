@@ -284,7 +284,7 @@ void UnsavedChangesGuard::showRefusal(const SaveOutcome &outcome, bool byItself)
                                         ? tr("Your changes were not saved, so you are still here.")
                                         : tr("%1 You are still here.",
                                              "%1 is the sentence saying what of the changes was not saved")
-                                              .arg(saveFailureHeadline(outcome.partlySaved)));
+                                              .arg(asSentence(saveFailureHeadline(outcome))));
     box->setObjectName(QStringLiteral("unsavedChangesFailure"));
     box->setInformativeText(outcome.details());
     box->addButton(QMessageBox::Ok);

@@ -376,6 +376,69 @@ private slots:
         QCOMPARE(field->text(), typed);
     }
 
+    // The desktop did not bring the alert up, and the user clicked it: it was
+    // read, and the key they type next answers it at once, however long
+    // before their click it opened.
+    void aFailureAlertClickedBeforeItCameUpTakesTheNextKey_data()
+    {
+        QTest::addColumn<int>("clickedAfter"); // ms from its opening to the click
+        QTest::newRow("clicked as it opened") << 0;
+        QTest::newRow("clicked after the desktop left it behind") << 2000;
+    }
+    void aFailureAlertClickedBeforeItCameUpTakesTheNextKey()
+    {
+        QFETCH(int, clickedAfter);
+        FakeEntity entity;
+        entity.gated = true;
+        auto *field = new QLineEdit;
+        TrackedFormContainer form(&entity, TrackedFormContainer::Mode::edit, field, {});
+        form.resize(600, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        entity.name.setWrappedValue(QStringLiteral("New"));
+        QTRY_VERIFY(form.pendingChanges()->saveButton()->isEnabled());
+        clickSave(form);
+        QTRY_VERIFY(form.flow()->isSaving());
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        entity.failure = QStringLiteral("The server refused the change.");
+
+        const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        kit::KeyHandOver::setClockForNew([now] { return *now; });
+        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+        // The click reaches the alert before the desktop makes it active.
+        struct ClickedBeforeActive final : QObject {
+            std::shared_ptr<std::chrono::steady_clock::time_point> now;
+            std::chrono::milliseconds after;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("saveErrorAlert")) {
+                    auto *alert = static_cast<QMessageBox *>(watched);
+                    *now += after;
+                    // On its symbol, which takes no focus: the key goes to its button.
+                    QWidget *symbol = alert->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+                    QTest::mouseClick(symbol ? symbol : alert, Qt::LeftButton);
+                }
+                return false;
+            }
+        } clicked;
+        clicked.now = now;
+        clicked.after = std::chrono::milliseconds(clickedAfter);
+        qApp->installEventFilter(&clicked);
+        emit entity.release();
+
+        QTRY_VERIFY(alertOf(form) && alertOf(form)->isVisible());
+        qApp->removeEventFilter(&clicked);
+        const QPointer<QMessageBox> alert = alertOf(form);
+        QVERIFY(QTest::qWaitForWindowActive(alert));
+        *now += std::chrono::milliseconds(100);
+        QWidget *typedAt = QApplication::focusWidget();
+        QVERIFY(typedAt && typedAt->window() == alert);
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        QTRY_VERIFY2(!alert, "the key typed at the clicked alert did not reach it");
+        QCOMPARE(field->text(), QString());
+    }
+
     // Save chosen in the leave question and failing: the failure is told
     // once, in the notice that follows the question, not in a second alert.
     void failedSaveFromTheLeaveQuestionIsOneMessage()
@@ -411,6 +474,48 @@ private slots:
         QVERIFY(!left);
         QVERIFY(entity.hasUnsavedChanges());
         QVERIFY(!form->flow()->saveError());
+    }
+
+    // The notice after a save on the way out that did not go through opens
+    // with what is known of it: one whose answer never came may have been
+    // stored, and is not told as one that was not.
+    void theWayOutsFailureNoticeSaysWhatIsKnown_data()
+    {
+        QTest::addColumn<bool>("unanswered");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("failed") << false << QStringLiteral("Your changes could not be saved. You are still here.");
+        QTest::newRow("no answer") << true << QStringLiteral("Not known whether saved. You are still here.");
+    }
+    void theWayOutsFailureNoticeSaysWhatIsKnown()
+    {
+        QFETCH(bool, unanswered);
+        QFETCH(QString, text);
+        std::unique_ptr<FakeEntity> entity;
+        if (unanswered) {
+            ConfirmsUnansweredSave::Confirmation found;
+            found.unconfirmed = 1;
+            found.pending = 1;
+            entity = std::make_unique<UnansweredEntity>(QStringLiteral("names"), QStringLiteral("Names"), found);
+        } else {
+            entity = std::make_unique<FakeEntity>();
+            entity->failure = QStringLiteral("The server refused the change.");
+        }
+        auto form = editForm(*entity);
+        entity->name.setWrappedValue(QStringLiteral("New"));
+        UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
+        QVERIFY(guard);
+        bool left = false;
+        guard->requestLeave([&left] { left = true; });
+        QVERIFY(guard->openQuestion());
+        QTest::mouseClick(guard->openQuestion()->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(guard->openQuestion() &&
+                    guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"));
+        QCOMPARE(guard->openQuestion()->text(), text);
+        QTest::mouseClick(guard->openQuestion()->buttons().first(), Qt::LeftButton);
+        QTRY_VERIFY(!guard->openQuestion());
+        QVERIFY(!left);
+        QVERIFY(entity->hasUnsavedChanges());
     }
 
     // The notice after a failed save on the way out is one sentence to

@@ -43,7 +43,7 @@ void showSaveFailure(QWidget *parent, const kit::SaveOutcome &outcome)
     auto *box = new QMessageBox(QMessageBox::Warning, QObject::tr("Could Not Save"),
                                 refused ? QObject::tr("Your changes cannot be saved as they are, so the language "
                                                       "was not switched.")
-                                        : kit::saveFailureHeadline(outcome.partlySaved) + QLatin1Char(' ') +
+                                        : kit::asSentence(kit::saveFailureHeadline(outcome)) + QLatin1Char(' ') +
                                               notSwitched,
                                 QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("languageSwitchSaveFailure"));

@@ -75,9 +75,9 @@ constexpr int kMessageLines = 3;
 
 } // namespace
 
-// The turning symbol's square, a window of its own over the card: an opaque one while the
-// card's face under it is, so that a frame draws these few pixels and nothing of the card,
-// the grid or the page around them. It draws what the card draws there, symbol included,
+// The turning symbol's square, a child widget over the card: opaque while the card's face
+// under it is, so that a frame draws these few pixels and nothing of the card, the grid or
+// the page around them. It draws what the card draws there, symbol included,
 // and lets the pointer through to the card.
 class ScreenshotCard::Gear final : public QWidget {
 public:
@@ -560,7 +560,6 @@ bool ScreenshotCard::isShimmering() const
 
 void ScreenshotCard::paintEvent(QPaintEvent *)
 {
-    followGear();
     QPainter painter(this);
     paintFace(painter);
 }

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -36,6 +38,38 @@ namespace {
 // Selectable text that wraps inside a word too long for its line (a long file name) and
 // takes the height its text needs at its width: a label breaks only between words, and
 // breaking points put into the text would be copied with it.
+// As wide as the widest of the labels it takes turns showing, in the font and style it has
+// now: none moves what stands beside it, nor puts it under the pointer.
+class WidestLabelButton final : public QPushButton {
+public:
+    WidestLabelButton(QStringList labels, QWidget *parent)
+        : QPushButton(parent)
+        , m_labels(std::move(labels))
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QPushButton::sizeHint();
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        for (const QString &label : m_labels) {
+            option.text = label;
+            QSize content = fontMetrics().size(Qt::TextShowMnemonic, label);
+            if (!icon().isNull()) {
+                content.rwidth() += iconSize().width() + 4;
+                content.setHeight(std::max(content.height(), iconSize().height()));
+            }
+            hint.setWidth(
+                std::max(hint.width(), style()->sizeFromContents(QStyle::CT_PushButton, &option, content, this).width()));
+        }
+        return hint;
+    }
+
+private:
+    QStringList m_labels;
+};
+
 class WrappingText final : public QTextEdit {
 public:
     explicit WrappingText(QWidget *parent)
@@ -118,15 +152,11 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     bar->addWidget(m_failure, 1);
     // A load that failed is tried again from where it is told. While it runs the button
     // says so, held; it is as wide as its widest text, so nothing moves under the pointer.
-    m_retryLoad = new QPushButton(tr("Trying Again\u2026"), m_failureBar);
+    m_retryLoad = new WidestLabelButton({retryLabel(false), retryLabel(true)}, m_failureBar);
     m_retryLoad->setObjectName(QStringLiteral("retryLoad"));
-    const int busyWidth = m_retryLoad->sizeHint().width();
-    m_retryLoad->setText(tr("Retry"));
-    m_retryLoad->setMinimumWidth(std::max(busyWidth, m_retryLoad->sizeHint().width()));
     m_retryLoad->hide();
+    followLoading();
     connect(m_retryLoad, &QPushButton::clicked, this, [this] {
-        m_retryLoad->setEnabled(false);
-        m_retryLoad->setText(tr("Trying Again\u2026"));
         ++m_retries;
         m_lastRetry = QTime::currentTime();
         m_entity->loadScreenshots();
@@ -163,10 +193,9 @@ ScreenshotManagementSection::ScreenshotManagementSection(std::shared_ptr<AppScre
     connect(m_entity.get(), &AppScreenshots::uploadReportChanged, this, &ScreenshotManagementSection::followReport);
     connect(m_entity.get(), &AppScreenshots::loadingChanged, this, [this] {
         refreshTitle();
+        followLoading();
         if (m_entity->isLoadingAvailableTypes())
             return;
-        m_retryLoad->setEnabled(true);
-        m_retryLoad->setText(tr("Retry"));
         // The load that was retried got through: what it told is no longer true.
         if (!m_entity->loadFailure())
             m_retries = 0;
@@ -205,12 +234,24 @@ void ScreenshotManagementSection::showFailure(const QString &message)
     static_cast<WrappingText *>(m_failure)
         ->setText(ofLoad && m_retries > 0 ? message + u'\n' + triedAgain() : message);
     m_retryLoad->setVisible(ofLoad);
-    // A load already under way (the screen shown again) is the retry.
-    m_retryLoad->setEnabled(!m_entity->isLoadingAvailableTypes());
-    m_retryLoad->setText(m_retryLoad->isEnabled() ? tr("Retry") : tr("Trying Again\u2026"));
+    followLoading();
     m_failureBar->show();
     // A note beside the Add card tells only the report it was shown for.
     placeNote();
+}
+
+QString ScreenshotManagementSection::retryLabel(bool loading)
+{
+    return loading ? tr("Trying Again\u2026") : tr("Retry");
+}
+
+void ScreenshotManagementSection::followLoading()
+{
+    // A load under way (a Retry pressed, or the screen shown again) is the retry: the button
+    // says so, held.
+    const bool loading = m_entity->isLoadingAvailableTypes();
+    m_retryLoad->setEnabled(!loading);
+    m_retryLoad->setText(retryLabel(loading));
 }
 
 QString ScreenshotManagementSection::triedAgain() const

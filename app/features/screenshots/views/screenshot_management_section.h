@@ -42,6 +42,9 @@ private:
     void refresh();
     void refreshTitle();
     void showFailure(const QString &message);
+    static QString retryLabel(bool loading);
+    // Retry's words and whether it takes a press follow whether a load is under way.
+    void followLoading();
     QString triedAgain() const;
     void followReport(ScreenshotDisplayType type);
     void showReport(ScreenshotDisplayType type);

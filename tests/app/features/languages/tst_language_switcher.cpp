@@ -2146,15 +2146,19 @@ private slots:
     void aRefusedSaveAndSwitchTellsWhatItStored_data()
     {
         QTest::addColumn<bool>("twoSections");
-        QTest::newRow("nothing stored") << false;
-        QTest::newRow("part stored") << true;
+        QTest::addColumn<bool>("unanswered");
+        QTest::newRow("nothing stored") << false << false;
+        QTest::newRow("part stored") << true << false;
+        QTest::newRow("no answer") << false << true;
     }
 
     void aRefusedSaveAndSwitchTellsWhatItStored()
     {
         QFETCH(bool, twoSections);
+        QFETCH(bool, unanswered);
         fixtures::AppInformationFixture fixture;
-        QVERIFY(fixture.start());
+        const std::chrono::milliseconds timeout(1000);
+        QVERIFY(unanswered ? fixture.start(timeout) : fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
         auto texts = std::make_shared<AppStoryDescription>(
@@ -2176,18 +2180,31 @@ private slots:
             contact->supportURL.setWrappedValue(QStringLiteral("https://example.com/help"));
         // Both sections write the same localization: whichever write comes
         // first is refused, and the other is stored.
-        fixture.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"),
-                                 409);
+        // The write and the read-back after it are answered after the client gave up.
+        const QStringList late{QStringLiteral("/v1/appStoreVersionLocalizations"),
+                               QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations")};
+        if (unanswered)
+            for (const QString &path : late)
+                fixture.server->setLatency(timeout * 3, path);
+        else
+            fixture.server->failNext(QStringLiteral("PATCH"),
+                                     QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"), 409);
         QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Save and Switch"));
 
         QMessageBox *failure = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((failure = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
                                      failure->objectName() == QLatin1String("languageSwitchSaveFailure"),
-                                 10000);
+                                 15000);
         QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
         const QString told = failure->informativeText();
-        if (!twoSections) {
+        if (unanswered) {
+            // It may have been stored: not told as a save that failed.
+            QCOMPARE(failure->text(), QStringLiteral("Not known whether saved. The language was not switched."));
+            QVERIFY2(told.startsWith(QStringLiteral("App Store Connect did not answer in time")), qPrintable(told));
+            for (const QString &path : late)
+                fixture.server->setLatency(std::chrono::milliseconds(0), path);
+        } else if (!twoSections) {
             QCOMPARE(failure->text(), QStringLiteral("Your changes could not be saved. The language was not switched."));
             QVERIFY2(told.endsWith(QStringLiteral("Your changes are kept. Correct them, then press Save Changes "
                                                   "again.")),

@@ -37,6 +37,7 @@
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeySequence>
@@ -557,9 +558,17 @@ private slots:
 
     // A Retry tells that it runs while it does, held meanwhile, and one that fails too says
     // it failed again (and when it last tried) rather than the same words as before; the
-    // button stays where the pointer pressed it throughout.
+    // button stays where the pointer pressed it throughout, also in a font that grew after
+    // it was first laid out.
+    void aRetryTellsThatItRanAndFailedAgain_data()
+    {
+        QTest::addColumn<int>("fontGrowth"); // points added once the failure is shown
+        QTest::newRow("its first font") << 0;
+        QTest::newRow("a larger font since") << 6;
+    }
     void aRetryTellsThatItRanAndFailedAgain()
     {
+        QFETCH(int, fontGrowth);
         const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
         f->server->failNext(QStringLiteral("GET"), sets, 500, {}, {}, 3);
         open(editableApp());
@@ -571,6 +580,11 @@ private slots:
         auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
         QTRY_VERIFY(retry->isVisible() && retry->isEnabled());
         QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        if (fontGrowth > 0) {
+            QFont larger = retry->font();
+            larger.setPointSizeF(QFontInfo(retry->font()).pointSizeF() + fontGrowth);
+            retry->setFont(larger);
+        }
         const testing::IdleOutcome settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
         const auto place = [retry] { return QRect(retry->mapTo(retry->window(), QPoint()), retry->size()); };
