@@ -1432,7 +1432,9 @@ private slots:
     // Once a save has ended nothing is pending: the lists are at rest again
     // and take back the room the bar stood in, down to the end of the
     // sheet's content, also lists that scroll there; the footer says the
-    // changes are saved, seen whole.
+    // changes are saved, seen whole. Lists that scroll take it only once
+    // the pointer that pressed Save has left: no row comes up under it, where
+    // a click would make a change and bring the bar back under it.
     void theListsTakeBackTheBarsRoomOnceASaveEnds()
     {
         fixtures::AppInformationFixture fixture;
@@ -1458,10 +1460,29 @@ private slots:
         QWidget *barRoom = bar->parentWidget();
         const int barEnd = barRoom->mapTo(manager, QPoint(0, barRoom->height())).y();
         QVERIFY(listsEnd() < barEnd);
-        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        // Lists that scroll there, which would reach where the bar stands.
+        QVERIFY(area->widget()->height() > area->viewport()->height());
+        QAbstractButton *save = bar->saveButton();
+        QTRY_VERIFY(testing::reachable(save));
+        const QPoint atSave = save->mapToGlobal(save->rect().center());
+        QVERIFY(clickAtRest(manager, atSave));
         QTRY_VERIFY_WITH_TIMEOUT(!manager->savedLineText().isEmpty(), 15000);
         QVERIFY(!languages->hasUnsavedChanges());
+        // The bar gone, the room is free to go.
+        QTRY_VERIFY(!bar->isVisible());
         QVERIFY(testing::runQueuedWork());
+        kit::layOutNow(manager);
+        // Under the pointer still resting where Save was: nothing of the
+        // lists, no row nor what a row holds.
+        QWidget *under = QApplication::widgetAt(atSave);
+        QVERIFY2(under && !area->isAncestorOf(under),
+                 qPrintable(QStringLiteral("%1 under the pointer, the lists ending at %2")
+                                .arg(under ? QString::fromLatin1(under->metaObject()->className()) : QString())
+                                .arg(listsEnd())));
+        // The pointer moves on, up over the lists.
+        const QPoint away = area->mapToGlobal(QPoint(area->width() / 2, area->height() / 4));
+        QTest::mouseMove(manager, manager->mapFromGlobal(away));
+        QTRY_COMPARE(QCursor::pos(), away);
         QTRY_VERIFY2(listsEnd() >= barEnd - barRoom->layout()->contentsMargins().bottom(),
                      qPrintable(QStringLiteral("the lists end at %1, the bar ended at %2").arg(listsEnd()).arg(barEnd)));
         // The line that says so is seen whole.
