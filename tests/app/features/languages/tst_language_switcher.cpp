@@ -1590,7 +1590,12 @@ private slots:
         QVERIFY2(screen.contains(manager->geometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(manager->x()).arg(manager->y())
                                 .arg(manager->width()).arg(manager->height())));
-        QVERIFY(languages->addLanguage(QStringLiteral("it")));
+        addInManager(manager, languages, QStringLiteral("it"));
+        // The picker gone, a window manager hands the activation back to the
+        // manager; offscreen nothing does.
+        QTRY_VERIFY(!manager->addLanguageSelector());
+        manager->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), manager);
         kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(testing::runQueuedWork());
@@ -1615,8 +1620,11 @@ private slots:
         }
         QVERIFY(testing::clickWhenReachable(manager->searchBar()->field()));
         QTRY_COMPARE(QApplication::focusWidget(), manager->searchBar()->field());
-        languages->discardChanges();
+        testing::scrollIntoView(bar->discardButton());
+        QVERIFY(testing::clickWhenReachable(bar->discardButton()));
+        answerConfirmation(QStringLiteral("Discard Changes"));
         QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(!languages->hasUnsavedChanges());
         manager->close();
     }
 
@@ -3924,19 +3932,38 @@ private slots:
                     seen = tooWide();
             });
         });
+        // And each layout in the manager, once done: what a step's words
+        // widen shows there.
+        bool checkPending = false;
+        const QPointer<LanguageManagerSheet> watched(manager);
+        EventSpy layouts(qApp, [&seen, &checkPending, tooWide, watched](QObject *object, QEvent *event) {
+            if (event->type() != QEvent::LayoutRequest || checkPending || !watched)
+                return;
+            auto *widget = qobject_cast<QWidget *>(object);
+            if (!widget || (widget != watched && !watched->isAncestorOf(widget)))
+                return;
+            checkPending = true;
+            QTimer::singleShot(0, watched, [&seen, &checkPending, tooWide] {
+                checkPending = false;
+                if (seen.isEmpty())
+                    seen = tooWide();
+            });
+        });
         fixture.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/appStoreVersionLocalizations"));
         kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(languages->isSaveRunning());
-        while (languages->isSaveRunning() && seen.isEmpty()) {
-            QTest::qWait(20);
-            if (seen.isEmpty())
-                seen = tooWide();
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning() || !seen.isEmpty(), 15000);
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 15000);
-        QTest::qWait(50);
+        // A caret blinking in a field is no layout.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        const auto outcome = testing::waitUntilIdle(manager);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QCOMPARE(tooWide(), QString());
         fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         manager->close();
