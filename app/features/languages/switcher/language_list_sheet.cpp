@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -286,11 +287,7 @@ void LanguageListSheet::keepFooterRoom()
                                            row->itemAt(0)->sizeHint().height()));
         if (m_copiedTextsNote && m_copiedTextsNote->isVisibleTo(m_footer))
             room = std::max(room, m_copiedTextsNote->heightForWidth(noteWidth));
-        if (m_savedLine && m_savedLine->isVisibleTo(m_footer)) {
-            const QLayout *savedRow = m_savedLine->layout();
-            room = std::max(room, savedRow->hasHeightForWidth() ? savedRow->totalHeightForWidth(noteWidth)
-                                                                : savedRow->totalSizeHint().height());
-        }
+        room = std::max(room, savedLineHeight(noteWidth));
     }
     m_footerKept = margins.top() + margins.bottom() + room;
     if (!m_roomLent)
@@ -314,6 +311,7 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     // in the same pass as they come, over the lists' own blank end, which
     // is all that stood there, so nothing anyone could press was under it.
     if (!mayLendRoom()) {
+        m_roomAwaitsPointer = false;
         lendRoom(false);
         return;
     }
@@ -329,16 +327,17 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     }
     kit::layOutNow(m_listArea);
     if (!mayLendRoom()) {
+        m_roomAwaitsPointer = false;
         lendRoom(false);
         return;
     }
     // Lent while the lists end above where the bar and the footer's lines
     // would come: the view grows by blank alone, and taking it back hides no
     // row. Lists that would reach there keep the room, so a row never
-    // stands where the bar comes up; but not once a save has ended, where
-    // the bar stood and the pointer is: the lists are at rest again and
-    // take back the room the bar gave up. The next change takes it back
-    // before the lists show it (see scheduleRebuild), shortening the view
+    // stands where the bar comes up; but not once a save has ended: the
+    // lists are at rest again and take back the room the bar gave up. The
+    // next change takes it back as it is made (showSavedLine, on
+    // `changed`), before the lists are built again, shortening the view
     // from its end, which moves no row.
     const QWidget *page = m_lists->parentWidget();
     const int width = page->width() - m_listMargins.left() - m_listMargins.right();
@@ -347,7 +346,46 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     const int kept = m_roomLent ? m_keptViewHeight : m_listArea->viewport()->height();
     if (!m_roomLent)
         m_keptViewHeight = kept;
-    lendRoom(needed <= kept || (m_savedLine && m_savedLine->isVisibleTo(m_footer)));
+    // Lists that scroll there would stand at once under a pointer still
+    // where the bar and its Save were, and a click there on a row makes a
+    // change, which brings the bar back under it: they take the room only
+    // once the pointer has left that place.
+    m_roomAwaitsPointer = !m_roomLent && needed > kept && savedLineHeight(0) > 0 && pointerInKeptRoom(kept);
+    if (m_roomAwaitsPointer)
+        watchPointer();
+    lendRoom(needed <= kept || (savedLineHeight(0) > 0 && !m_roomAwaitsPointer));
+}
+
+int LanguageListSheet::savedLineHeight(int width) const
+{
+    if (!m_savedLine || !m_footer || !m_savedLine->isVisibleTo(m_footer))
+        return 0;
+    const QLayout *savedRow = m_savedLine->layout();
+    return savedRow->hasHeightForWidth() && width > 0 ? savedRow->totalHeightForWidth(width)
+                                                      : savedRow->totalSizeHint().height();
+}
+
+bool LanguageListSheet::pointerInKeptRoom(int keptViewHeight) const
+{
+    // The room is all below the view as tall as it is with the room kept,
+    // the bar's place and the footer's.
+    if (!kit::StillPointerGuard::isOver(this))
+        return false;
+    const int roomTop = m_listArea->viewport()->mapTo(this, QPoint(0, keptViewHeight)).y();
+    return mapFromGlobal(QCursor::pos()).y() >= roomTop;
+}
+
+void LanguageListSheet::watchPointer()
+{
+    // The system window sees every move of the pointer over the sheet and
+    // its leaving, where the widgets see only those sent to them.
+    QWindow *handle = windowHandle();
+    if (!handle || handle == m_pointerWatched)
+        return;
+    if (m_pointerWatched)
+        m_pointerWatched->removeEventFilter(this);
+    m_pointerWatched = handle;
+    handle->installEventFilter(this);
 }
 
 void LanguageListSheet::lendRoom(bool lent)
@@ -357,13 +395,7 @@ void LanguageListSheet::lendRoom(bool lent)
     m_roomLent = lent;
     m_form->setBarRoomLent(lent);
     const QMargins margins = m_footer->layout()->contentsMargins();
-    int told = 0;
-    if (lent && m_savedLine && m_savedLine->isVisibleTo(m_footer)) {
-        const QLayout *savedRow = m_savedLine->layout();
-        const int width = m_footer->width() - margins.left() - margins.right();
-        told = savedRow->hasHeightForWidth() && width > 0 ? savedRow->totalHeightForWidth(width)
-                                                          : savedRow->totalSizeHint().height();
-    }
+    const int told = lent ? savedLineHeight(m_footer->width() - margins.left() - margins.right()) : 0;
     m_footer->setFixedHeight(lent ? margins.top() + margins.bottom() + told : m_footerKept);
 }
 
@@ -445,6 +477,10 @@ bool LanguageListSheet::eventFilter(QObject *watched, QEvent *event)
     if (m_form && m_form->pendingChanges() && watched == m_form->pendingChanges()->parentWidget() &&
         event->type() == QEvent::Hide)
         placeRoomBelowLists(false);
+    // The pointer moving off the place the bar stood in, or off the sheet.
+    if (m_roomAwaitsPointer && watched == m_pointerWatched &&
+        (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave))
+        placeRoomBelowLists(false);
     return QDialog::eventFilter(watched, event);
 }
 
@@ -467,13 +503,6 @@ void LanguageListSheet::scheduleRebuild()
     m_pointerAtChange = QCursor::pos();
     QTimer::singleShot(0, this, [this] {
         m_rebuildPending = false;
-        // A change takes the room lent back before the new lists are
-        // measured, so a row they scroll to is shown clear of the bar.
-        if (m_roomLent && !mayLendRoom()) {
-            lendRoom(false);
-            if (m_listArea)
-                kit::layOutNow(m_listArea);
-        }
         rebuild();
         showCopiedTextsNote();
         keepFooterRoom();

@@ -14,6 +14,7 @@ class QAbstractButton;
 class QAbstractScrollArea;
 class QLabel;
 class QVBoxLayout;
+class QWindow;
 
 namespace tessaro {
 
@@ -152,6 +153,13 @@ private:
     // measured, else a turn later.
     void placeRoomBelowLists(bool now);
     void lendRoom(bool lent);
+    // The height of the line saying a save went through at `width` (its
+    // own height without one); 0 while it is not shown.
+    int savedLineHeight(int width) const;
+    // Whether the pointer is over the sheet where the room kept below a
+    // view `keptViewHeight` high lies: where the bar and the footer stand.
+    bool pointerInKeptRoom(int keptViewHeight) const;
+    void watchPointer();
     // The copied-texts note naming `which` languages, copied from `primary`.
     static QString copiedTextsNoteFor(const QString &which, const QString &primary);
     static QString copiedLanguagesCount(int count);
@@ -198,6 +206,10 @@ private:
     // The lists' view as tall as it is with the room kept, as it was when lent.
     int m_keptViewHeight = 0;
     bool m_roomCheckPending = false;
+    // Lists that scroll wait for the pointer to leave the room before they
+    // take it.
+    bool m_roomAwaitsPointer = false;
+    QPointer<QWindow> m_pointerWatched;
     // Where the pointer was as the change the pending rebuild shows was asked for.
     QPoint m_pointerAtChange;
     bool m_forwardingWheel = false;

@@ -1432,7 +1432,9 @@ private slots:
     // Once a save has ended nothing is pending: the lists are at rest again
     // and take back the room the bar stood in, down to the end of the
     // sheet's content, also lists that scroll there; the footer says the
-    // changes are saved, seen whole.
+    // changes are saved, seen whole. Lists that scroll take it only once
+    // the pointer that pressed Save has left: no row comes up under it, where
+    // a click would make a change and bring the bar back under it.
     void theListsTakeBackTheBarsRoomOnceASaveEnds()
     {
         fixtures::AppInformationFixture fixture;
@@ -1458,10 +1460,29 @@ private slots:
         QWidget *barRoom = bar->parentWidget();
         const int barEnd = barRoom->mapTo(manager, QPoint(0, barRoom->height())).y();
         QVERIFY(listsEnd() < barEnd);
-        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        // Lists that scroll there, which would reach where the bar stands.
+        QVERIFY(area->widget()->height() > area->viewport()->height());
+        QAbstractButton *save = bar->saveButton();
+        QTRY_VERIFY(testing::reachable(save));
+        const QPoint atSave = save->mapToGlobal(save->rect().center());
+        QVERIFY(clickAtRest(manager, atSave));
         QTRY_VERIFY_WITH_TIMEOUT(!manager->savedLineText().isEmpty(), 15000);
         QVERIFY(!languages->hasUnsavedChanges());
+        // The bar gone, the room is free to go.
+        QTRY_VERIFY(!bar->isVisible());
         QVERIFY(testing::runQueuedWork());
+        kit::layOutNow(manager);
+        // Under the pointer still resting where Save was: nothing of the
+        // lists, no row nor what a row holds.
+        QWidget *under = QApplication::widgetAt(atSave);
+        QVERIFY2(under && !area->isAncestorOf(under),
+                 qPrintable(QStringLiteral("%1 under the pointer, the lists ending at %2")
+                                .arg(under ? QString::fromLatin1(under->metaObject()->className()) : QString())
+                                .arg(listsEnd())));
+        // The pointer moves on, up over the lists.
+        const QPoint away = area->mapToGlobal(QPoint(area->width() / 2, area->height() / 4));
+        QTest::mouseMove(manager, manager->mapFromGlobal(away));
+        QTRY_COMPARE(QCursor::pos(), away);
         QTRY_VERIFY2(listsEnd() >= barEnd - barRoom->layout()->contentsMargins().bottom(),
                      qPrintable(QStringLiteral("the lists end at %1, the bar ended at %2").arg(listsEnd()).arg(barEnd)));
         // The line that says so is seen whole.
@@ -1569,7 +1590,12 @@ private slots:
         QVERIFY2(screen.contains(manager->geometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(manager->x()).arg(manager->y())
                                 .arg(manager->width()).arg(manager->height())));
-        QVERIFY(languages->addLanguage(QStringLiteral("it")));
+        addInManager(manager, languages, QStringLiteral("it"));
+        // The picker gone, a window manager hands the activation back to the
+        // manager; offscreen nothing does.
+        QTRY_VERIFY(!manager->addLanguageSelector());
+        manager->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), manager);
         kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(testing::runQueuedWork());
@@ -1594,8 +1620,11 @@ private slots:
         }
         QVERIFY(testing::clickWhenReachable(manager->searchBar()->field()));
         QTRY_COMPARE(QApplication::focusWidget(), manager->searchBar()->field());
-        languages->discardChanges();
+        testing::scrollIntoView(bar->discardButton());
+        QVERIFY(testing::clickWhenReachable(bar->discardButton()));
+        answerConfirmation(QStringLiteral("Discard Changes"));
         QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(!languages->hasUnsavedChanges());
         manager->close();
     }
 
@@ -3920,19 +3949,38 @@ private slots:
                     seen = tooWide();
             });
         });
+        // And each layout in the manager, once done: what a step's words
+        // widen shows there.
+        bool checkPending = false;
+        const QPointer<LanguageManagerSheet> watched(manager);
+        EventSpy layouts(qApp, [&seen, &checkPending, tooWide, watched](QObject *object, QEvent *event) {
+            if (event->type() != QEvent::LayoutRequest || checkPending || !watched)
+                return;
+            auto *widget = qobject_cast<QWidget *>(object);
+            if (!widget || (widget != watched && !watched->isAncestorOf(widget)))
+                return;
+            checkPending = true;
+            QTimer::singleShot(0, watched, [&seen, &checkPending, tooWide] {
+                checkPending = false;
+                if (seen.isEmpty())
+                    seen = tooWide();
+            });
+        });
         fixture.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/appStoreVersionLocalizations"));
         kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(languages->isSaveRunning());
-        while (languages->isSaveRunning() && seen.isEmpty()) {
-            QTest::qWait(20);
-            if (seen.isEmpty())
-                seen = tooWide();
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning() || !seen.isEmpty(), 15000);
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 15000);
-        QTest::qWait(50);
+        // A caret blinking in a field is no layout.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        const auto outcome = testing::waitUntilIdle(manager);
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QCOMPARE(tooWide(), QString());
         fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         manager->close();
