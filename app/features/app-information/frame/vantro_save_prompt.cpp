@@ -621,6 +621,12 @@ int VantroSavePrompt::keptHeight() const
         // own size hint is that of a narrower one, a row taller than shown.
         const int headline = width > 0 ? m_headline->heightForWidth(width) : m_headline->sizeHint().height();
         errorRow += headline + (reason > 0 ? 2 : 0);
+    } else if (isSubmitting() || m_saver->isSaving()) {
+        // A save's outcome comes by itself, however long after the last key,
+        // headed by a line of its own: its room is kept from the press, so
+        // the card does not grow over the field worked in when it comes.
+        const QMargins around = m_headline->contentsMargins();
+        errorRow += QFontMetrics(m_headline->font()).height() + around.top() + around.bottom() + (reason > 0 ? 2 : 0);
     }
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
