@@ -149,8 +149,11 @@ QCoro::Task<void> SaveDiscardFlow::run(QPointer<SaveDiscardFlow> self)
     self->m_saving = false;
     if (message) {
         self->m_saveError = message;
-        self->m_saveErrorOutcome =
-            outcome ? *outcome : SaveOutcome{SaveOutcome::Kind::failed, *message, {}, failure};
+        // A save that returned with every change still pending came back as
+        // saved: what is handed on is the failure the message tells.
+        self->m_saveErrorOutcome = outcome && outcome->isFailure()
+                                       ? *outcome
+                                       : SaveOutcome{SaveOutcome::Kind::failed, *message, {}, failure};
     }
     emit self->stateChanged();
     if (message)

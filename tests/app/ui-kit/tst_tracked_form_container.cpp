@@ -441,10 +441,31 @@ private slots:
 
     // Save chosen in the leave question and failing: the failure is told
     // once, in the notice that follows the question, not in a second alert.
+    // Also a save through the tracker that returns as if saved while every
+    // change is still pending: that is a failure too, told once.
+    void failedSaveFromTheLeaveQuestionIsOneMessage_data()
+    {
+        QTest::addColumn<bool>("throughTracker");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused by the server") << false << QStringLiteral("The server refused the change.");
+        QTest::newRow("stores nothing, through its tracker")
+            << true << QStringLiteral("Still pending: Changed from 'Old' to 'New'");
+    }
     void failedSaveFromTheLeaveQuestionIsOneMessage()
     {
-        FakeEntity entity;
-        entity.failure = QStringLiteral("The server refused the change.");
+        QFETCH(bool, throughTracker);
+        QFETCH(QString, told);
+        auto shared = std::make_shared<FakeEntity>();
+        FakeEntity &entity = *shared;
+        std::shared_ptr<vantro::UnifiedChangeTracker> tracker;
+        if (throughTracker) {
+            tracker =
+                std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+            tracker->registerEntity(shared);
+            entity.useDefaultSave = true;
+        } else {
+            entity.failure = QStringLiteral("The server refused the change.");
+        }
         auto form = editForm(entity);
         entity.name.setWrappedValue(QStringLiteral("New"));
         UnsavedChangesGuard *guard = UnsavedChangesGuard::within(form.get()).value(0);
@@ -466,8 +487,7 @@ private slots:
             return boxes;
         };
         QCOMPARE(shown().size(), 1);
-        QVERIFY2(shown().first()->informativeText().contains(QStringLiteral("The server refused the change.")),
-                 qPrintable(shown().first()->informativeText()));
+        QVERIFY2(shown().first()->informativeText().contains(told), qPrintable(shown().first()->informativeText()));
 
         QTest::mouseClick(shown().first()->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(shown().isEmpty());

@@ -300,10 +300,8 @@ void GenericModuleView::addPrompt()
     // A save's outcome comes to the prompt by itself, however long after the
     // last key: the band takes the room it says it in at once, and the page
     // stays where it is under a pointer at rest.
-    connect(m_prompt, &VantroSavePrompt::saveFinished, this, [this] {
-        if (m_page)
-            m_page->keepStillThrough([this] { placeBar(); });
-    });
+    connect(m_prompt, &VantroSavePrompt::saveFinished, this,
+            [this] { m_page->keepStillThrough([this] { placeBar(); }); });
     // The platform's Save key does what Save Changes does, through the
     // same save, for the whole page over its sections' own.
     const QPointer<VantroSavePrompt> prompt(m_prompt);

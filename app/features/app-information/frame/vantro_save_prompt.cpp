@@ -636,6 +636,12 @@ int VantroSavePrompt::keptHeight() const
         // own size hint is that of a narrower one, a row taller than shown.
         const int headline = width > 0 ? m_headline->heightForWidth(width) : m_headline->sizeHint().height();
         errorRow += headline + (reason > 0 ? 2 : 0);
+    } else if (isSubmitting() || m_saver->isSaving()) {
+        // A save's outcome comes by itself, however long after the last key,
+        // headed by a line of its own: its room is kept from the press, so
+        // the card does not grow over the field worked in when it comes.
+        const QMargins around = m_headline->contentsMargins();
+        errorRow += QFontMetrics(m_headline->font()).height() + around.top() + around.bottom() + (reason > 0 ? 2 : 0);
     }
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
@@ -1028,6 +1034,15 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     // A save the user stopped where it asked them is no failure: what it
     // stored besides is said where the line says what is unsaved.
     const bool failed = outcome.isFailure();
+    // A save of other sections that went through tells nothing of one whose
+    // answer never came: while the tracker still holds that one as not
+    // known, so does the card, until a save or a discard of it settles it.
+    if (!failed && m_saveError && kit::timedOut(m_saveFailure) && kit::outcomeUnknown(*m_tracker)) {
+        m_savedNote.reset();
+        refresh();
+        emit saveFinished(outcome.succeeded());
+        return;
+    }
     m_saveAttempted = failed;
     m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
     m_saveFailure = failed ? outcome.error : nullptr;
