@@ -1345,6 +1345,11 @@ private slots:
         paints.settling = false;
         paints.frames = 0;
         QTRY_VERIFY(paints.frames >= 10);
+        // A frame leaves nothing behind: no object made for it outlives it.
+        const qsizetype objects = screen->findChildren<QObject *>().size();
+        paints.frames = 0;
+        QTRY_VERIFY(paints.frames >= 20);
+        QCOMPARE(screen->findChildren<QObject *>().size(), objects);
         qApp->removeEventFilter(&paints);
         QVERIFY2(paints.strays.isEmpty(), qPrintable(QStringLiteral("%1 paints for %2 frames: %3")
                                                          .arg(paints.strays.size())
