@@ -310,6 +310,9 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(page->verticalScrollBar(), &QScrollBar::actionTriggered, m_fileList,
             &FileListSection::releaseHeldHeight);
     connect(page->pointerAnchor(), &kit::PointerAnchor::letGo, m_fileList, &FileListSection::releaseHeldHeight);
+    // A page the user scrolled, by the wheel too, with the pointer where it
+    // came to rest as the page showed, is one they look at and aim into.
+    connect(page->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_scrolledSinceShow = true; });
     // The page's refresh action, beside the Refresh button.
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, m_refresh, &QPushButton::click);
@@ -362,6 +365,7 @@ void FileUploadView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_pointerAtShow = QCursor::pos();
+    m_scrolledSinceShow = false;
     // What went wrong while the screen was away is read here now, if the
     // page can show it.
     markReportSeen();
@@ -383,7 +387,7 @@ void FileUploadView::holdWhatIsUnderThePointer()
     // A page that came under a pointer at rest (opened by the keyboard, a
     // window opening under it) opens at its top as its listing comes in:
     // the user has not aimed at anything on it yet.
-    if (m_page && kit::StillPointerGuard::moved(m_pointerAtShow, QCursor::pos()))
+    if (m_page && (m_scrolledSinceShow || kit::StillPointerGuard::moved(m_pointerAtShow, QCursor::pos())))
         m_page->pointerAnchor()->holdPlace();
 }
 

@@ -160,6 +160,7 @@ private:
     // Where the pointer was as the page was shown: until it moves from there
     // it aims at nothing on the page, which lays out as it comes.
     QPoint m_pointerAtShow;
+    bool m_scrolledSinceShow = false;
 };
 
 } // namespace tessaro

@@ -5830,18 +5830,23 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest_data()
 {
     QTest::addColumn<bool>("listingGrows");
     QTest::addColumn<bool>("besideTheCards");
+    // Whether the pointer rests where it was as the page showed, the user
+    // turning the wheel there to scroll, else moves onto Stop Uploads.
+    QTest::addColumn<bool>("wheeled");
     // Finished rows fold into a line below the pointer: the page would get shorter.
-    QTest::newRow("rows fold") << false << false;
+    QTest::newRow("rows fold") << false << false << false;
     // The folder's listing grows above the pointer as well.
-    QTest::newRow("listing grows above") << true << false;
+    QTest::newRow("listing grows above") << true << false << false;
     // The pointer rests in the page's margin, level with Stop Uploads.
-    QTest::newRow("listing grows, pointer beside the cards") << true << true;
+    QTest::newRow("listing grows, pointer beside the cards") << true << true << false;
+    QTest::newRow("listing grows, page scrolled by the wheel") << true << false << true;
 }
 
 void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
 {
     QFETCH(bool, listingGrows);
     QFETCH(bool, besideTheCards);
+    QFETCH(bool, wheeled);
     // Each file takes a moment; once the batch is in, the folder may list
     // three folders more, which the page shows above the progress card.
     bool batchDone = false;
@@ -5862,6 +5867,9 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     auto manager = managerAt(store);
     FileUploadView view(*manager);
     view.resize(900, 600);
+    const QPoint wheelAt(450, 300);
+    if (wheeled)
+        QCursor::setPos(view.mapToGlobal(wheelAt));
     view.show();
     QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
 
@@ -5876,13 +5884,29 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     auto *page = view.findChild<QScrollArea *>();
     QScrollBar *bar = page->verticalScrollBar();
     QVERIFY(testing::waitUntilIdle(&view).idle);
-    bar->setValue(view.stopUploadsButton()->mapTo(page->widget(), QPoint()).y() - 20);
+    // Where the pointer rests in the window, which the system placed as it showed.
+    QPoint pointer = view.mapFromGlobal(QCursor::pos());
+    if (wheeled) {
+        // Turned where the pointer rests, until Stop Uploads is near the top.
+        QWidget *viewport = page->viewport();
+        const QPoint at = viewport->mapFrom(&view, pointer);
+        for (int notches = 0; notches < 40 && view.stopUploadsButton()->mapTo(&view, QPoint()).y() > 120; ++notches) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QCoreApplication::sendPostedEvents();
+        }
+        QCOMPARE(QCursor::pos(), view.mapToGlobal(pointer));
+    } else {
+        bar->setValue(view.stopUploadsButton()->mapTo(page->widget(), QPoint()).y() - 20);
+        pointer = view.stopUploadsButton()->mapTo(&view, view.stopUploadsButton()->rect().center());
+        if (besideTheCards)
+            pointer.setX(page->viewport()->mapTo(&view, QPoint(page->viewport()->width() - 6, 0)).x());
+    }
     QVERIFY(bar->value() < bar->maximum());
     QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
-    QPoint pointer = view.stopUploadsButton()->mapTo(&view, view.stopUploadsButton()->rect().center());
-    if (besideTheCards)
-        pointer.setX(page->viewport()->mapTo(&view, QPoint(page->viewport()->width() - 6, 0)).x());
-    restPointer(&view, pointer);
+    if (!wheeled)
+        restPointer(&view, pointer);
     const QPoint stopAt = view.stopUploadsButton()->mapTo(&view, QPoint());
     batchDone = true;
 
@@ -5902,6 +5926,10 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QVERIFY(!view.folderImporter());
     QVERIFY(!view.fileImporter());
 
+    // A pointer that never moved on the window hears no crossing as it
+    // leaves here; the room given back on leaving is looked at for one that did.
+    if (wheeled)
+        return;
     // Once the pointer leaves the page, the room the rows took goes.
     const int heldEnd = bar->maximum();
     // A window that opens over the page takes the pointer, which stays over the page.
