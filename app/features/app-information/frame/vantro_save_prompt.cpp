@@ -1034,15 +1034,6 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     // A save the user stopped where it asked them is no failure: what it
     // stored besides is said where the line says what is unsaved.
     const bool failed = outcome.isFailure();
-    // A save of other sections that went through tells nothing of one whose
-    // answer never came: while the tracker still holds that one as not
-    // known, so does the card, until a save or a discard of it settles it.
-    if (!failed && m_saveError && kit::timedOut(m_saveFailure) && kit::outcomeUnknown(*m_tracker)) {
-        m_savedNote.reset();
-        refresh();
-        emit saveFinished(outcome.succeeded());
-        return;
-    }
     m_saveAttempted = failed;
     m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
     m_saveFailure = failed ? outcome.error : nullptr;
