@@ -71,8 +71,6 @@ constexpr std::chrono::milliseconds kSlideDuration{300};
 // How long the line that a save ended well stays at rest, long enough to read.
 constexpr std::chrono::milliseconds kSavedLineRest{1500};
 constexpr std::chrono::milliseconds kSavedNoteRest{6000};
-// Between the reason and the list of rules Details opens under it.
-constexpr int kReasonListGap = 6;
 constexpr int kOuterPadding = 20;
 constexpr int kMinimumWidth = 400;
 constexpr int kCompactMinimumWidth = 300;
@@ -423,13 +421,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_reasonRow->setSpacing(8);
     m_error = new CappedLabel(TextStyle::Caption2, theme::color(ColorRole::Red), QFont::Medium);
     m_error->setObjectName(QStringLiteral("savePromptError"));
-    // The reason, and under it the rules Details lists: read in that order
-    // after the headline, with Details at the foot of the last of them.
-    auto *reasonColumn = new QVBoxLayout;
-    reasonColumn->setContentsMargins(0, 0, 0, 0);
-    reasonColumn->setSpacing(kReasonListGap);
-    reasonColumn->addWidget(m_error);
-    m_reasonRow->addLayout(reasonColumn, 1);
+    m_reasonRow->addWidget(m_error, 1);
     errorTexts->addLayout(m_reasonRow);
     errorLayout->addLayout(errorTexts, 1);
     // Whether a failure is cut, and Details offered for it, follows the
@@ -461,8 +453,8 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_blockers = new QWidget;
     m_blockers->setObjectName(QStringLiteral("savePromptBlockers"));
     auto *blockerLayout = new QVBoxLayout(m_blockers);
-    // In line with the error text it stands under.
-    blockerLayout->setContentsMargins(0, 0, 0, 0);
+    // In line with the error text, past its symbol.
+    blockerLayout->setContentsMargins(14 + 8, 0, 0, 0);
     blockerLayout->setSpacing(6);
     {
         // A line of the list as it stands there, whatever it comes to say.
@@ -474,16 +466,15 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     }
     m_blockerList = new BlockerList(m_blockers);
     m_blockerList->hide();
-    reasonColumn->addWidget(m_blockerList);
     // The prompt stands on the foot of the page and grows upward: what comes
-    // and goes (the error row, the list Details opens in it beside Details)
-    // stands above the buttons and ends at Details' row, so neither they nor
-    // Details move under the pointer.
+    // and goes (the error row, the list Details opens) stands above the
+    // buttons, so neither they nor Details move under the pointer.
     // Any height it is given past what its rows ask (the bar works it out
     // for a width its wrapped reason does not quite have) stands above them
     // too: a row below Details taking it would lift Details from under the
     // pointer that opened it.
     column->addStretch(1);
+    column->addWidget(m_blockerList);
     column->addWidget(m_errorRow);
     column->addLayout(m_head);
 
@@ -655,7 +646,7 @@ int VantroSavePrompt::keptHeight() const
 int VantroSavePrompt::listRoom() const
 {
     // Two lines of the list, the most a line of it wraps to, or two of them.
-    return m_details ? 2 * m_listLineHeight + m_blockers->layout()->spacing() + kReasonListGap : 0;
+    return m_details ? 2 * m_listLineHeight + m_blockers->layout()->spacing() + layout()->spacing() : 0;
 }
 
 void VantroSavePrompt::refresh()
