@@ -365,20 +365,17 @@ private slots:
             AIEnhanceModifier *menu = menuOf(screen, QString::fromLatin1(rowName));
             QVERIFY2(menu, rowName);
             QCOMPARE(menu->options().targetLanguage, language);
-            QVERIFY2(offeredTitles(*menu) == titles,
-                     qPrintable(QString::fromLatin1(rowName) + QStringLiteral(": ") +
-                                offeredTitles(*menu).join(QLatin1Char('|'))));
+            QCOMPARE(offeredTitles(*menu), titles);
         };
-        // A text known to be English is not translated into English (US);
-        // one whose language cannot be told (a short name, a keyword list,
-        // nothing typed) may be.
+        // English comes in several regions and a text does not tell which, so
+        // English text too may be translated into en-US.
         const QString translate = QStringLiteral("Translate to English (United States)");
         expect("appNameRow", {translate, "Optimize App Name (30 chars)"});
-        expect("subtitleRow", {"Optimize Subtitle (30 chars)"});
-        expect("descriptionRow", {"Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
+        expect("subtitleRow", {translate, "Optimize Subtitle (30 chars)"});
+        expect("descriptionRow", {translate, "Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
         expect("keywordsRow", {translate, "Keywords optimization"});
-        expect("promotionalTextRow", {"Promotional Text (170 chars)", "Make Engaging", "Optimize for Marketing",
-                                      "Add Call-to-Action"});
+        expect("promotionalTextRow", {translate, "Promotional Text (170 chars)", "Make Engaging",
+                                      "Optimize for Marketing", "Add Call-to-Action"});
         expect("whatsNewRow", {"Translate to English (United States)"});
         QVERIFY(!menuOf(screen, QStringLiteral("supportURLRow")));
     }

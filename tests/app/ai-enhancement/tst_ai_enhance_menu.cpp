@@ -170,11 +170,11 @@ private slots:
 
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
-        // An English name in the English (US) field: nothing to translate.
-        QCOMPARE(form.menu->menu()->sectionTitles(), (QStringList{"IMPROVE TEXT"}));
-        QCOMPARE(form.menu->menu()->dividerCount(), 0);
+        // English text may still be in another English than the field's.
+        QCOMPARE(form.menu->menu()->sectionTitles(), (QStringList{"TRANSLATE", "IMPROVE TEXT"}));
+        QCOMPARE(form.menu->menu()->dividerCount(), 1);
         EnhancementOptionRow *optimize = form.menuRow(QStringLiteral("Optimize App Name (30 chars)"));
-        QVERIFY(!form.menuRow(QStringLiteral("Translate to English (United States)")));
+        QVERIFY(form.menuRow(QStringLiteral("Translate to English (United States)")));
         QVERIFY(optimize);
         QTest::mouseClick(optimize, Qt::LeftButton);
 
@@ -358,8 +358,7 @@ private slots:
         QTRY_VERIFY(pill->hasFocus());
         QTest::keyClick(pill, Qt::Key_Space);
         QTRY_VERIFY(form.menu->menu() && QApplication::focusWidget() == form.menu->menu()->rows().first());
-        // The English name offers no translation: the first kind is the optimizer.
-        QCOMPARE(QApplication::focusWidget(), form.menuRow(optimizeName));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!form.menu->menu());
         QVERIFY(form.menu->isProcessing());
@@ -993,9 +992,6 @@ private slots:
         AIFixture ai;
         ai.server.setAnswer(answer);
         NameForm form(appNameMenu);
-        // Only a name in another language is translated into the field's.
-        if (translate)
-            form.entity.name.setWrappedValue(QStringLiteral("Ruhige Notizen f\u00fcr jeden Tag"));
         QVERIFY(form.focusField());
         QVERIFY(form.choose(translate ? QStringLiteral("Translate to English (United States)") : optimizeName));
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
@@ -1033,27 +1029,24 @@ private slots:
         // German with a few English words: no clear guess, so it may well need translating.
         const QString mixed = QStringLiteral("Fokus-Timer for your Team: konzentriert arbeiten, jeden Tag");
         const QString usEnglish = QStringLiteral("Translate to English (United States)");
-        // A region is no language of its own: a text in the language is not
-        // translated into one of its regions.
-        QTest::newRow("English into en-US") << english << "en-US" << usEnglish << false;
+        // Regional variants are targets of their own, and a text does not tell its region.
+        QTest::newRow("English into en-US") << english << "en-US" << usEnglish << true;
         QTest::newRow("English into en-GB") << english << "en-GB"
-                                            << "Translate to English (United Kingdom)" << false;
+                                            << "Translate to English (United Kingdom)" << true;
         QTest::newRow("English into en") << english << "en"
                                          << "Translate to English" << false;
         QTest::newRow("Portuguese into pt-PT") << QStringLiteral("Organize as suas notas para cada dia, com um toque")
                                                << "pt-PT"
-                                               << "Translate to Portuguese (Portugal)" << false;
+                                               << "Translate to Portuguese (Portugal)" << true;
         QTest::newRow("Spanish into es-MX") << QStringLiteral("Organiza tus notas para cada día con el equipo")
                                             << "es-MX"
-                                            << "Translate to Spanish (Mexico)" << false;
+                                            << "Translate to Spanish (Mexico)" << true;
         QTest::newRow("English into de-DE") << english << "de-DE"
                                             << "Translate to German" << true;
         // No common word, yet English letter groups ("th" in "Weather").
         QTest::newRow("English name into en") << "Alpine Weather"
                                               << "en"
                                               << "Translate to English" << false;
-        QTest::newRow("English name into en-US") << "Alpine Weather"
-                                                 << "en-US" << usEnglish << false;
         QTest::newRow("English name into de-DE") << "Alpine Weather"
                                                  << "de-DE"
                                                  << "Translate to German" << true;

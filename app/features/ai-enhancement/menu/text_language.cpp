@@ -222,7 +222,7 @@ bool isTextInLanguage(const QString &text, const QString &code)
     const bool variant = code.contains(QRegularExpression(QStringLiteral("[-_]")));
     if (primary == u"zh")
         return !variant || (!chineseScript(text).isEmpty() && chineseScript(text) == chineseScriptOf(code));
-    return true;
+    return !variant || !isRegional(primary);
 }
 
 QString languageName(const QString &code)

@@ -15,11 +15,11 @@ QString primaryLanguage(const QString &code);
 // else to go by leave the language unknown.
 QString guessedTextLanguage(const QString &text);
 
-// Whether `text` is known to be written in the language `code` names: a
-// guess tells the language, and of Chinese the script. A region is no
-// language of its own: an English text is in English (United States) as in
-// English (United Kingdom), and carrying it from one to the other is no
-// translation. Chinese in the other script is a text to translate.
+// Whether `text` is known to be written in the language `code` names, its
+// variant included: a guess tells the language, and of Chinese the script,
+// but no region, so a text is never known to be in one of the regional
+// variants the stores keep apart (pt-BR or pt-PT, es-ES or es-MX, en-US or
+// en-GB, fr-FR or fr-CA).
 bool isTextInLanguage(const QString &text, const QString &code);
 
 // The English name of a language code's language ("fr-FR" gives "French"),
