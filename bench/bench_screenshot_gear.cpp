@@ -2,9 +2,12 @@
 // the size of a small screen, on the page's card: its gear turns for as long as the processing takes (minutes),
 // so what a frame costs is paid all that time. Measured as the share of one core the process
 // uses while the gear turns, over wall time, and how many paint events each frame brings to
-// the widgets under the gear (the card and every ancestor up to the window).
-#include "app_screenshots.h"
+// the widgets under the gear (the card and every ancestor up to the window), and how much
+// memory a frame allocates (and frees again): a frame should need no more than its square.
+// Under the address sanitizer, run it with ASAN_OPTIONS=quarantine_size_mb=0, so that what a
+// frame frees is not held back and counted against the process.
 #include "base_card.h"
+#include "screenshot_bench_fixture.h"
 #include "screenshot_card.h"
 #include "screenshots_grid.h"
 
@@ -14,33 +17,87 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScrollArea>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstddef>
 #include <ctime>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSARO_BENCH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARO_BENCH_ASAN 1
+#endif
+#endif
+
+namespace {
+
+// Every byte the process asks the allocator for (what realloc grows to included).
+std::atomic<unsigned long long> allocatedBytes{0};
+
+} // namespace
+
+#ifdef TESSARO_BENCH_ASAN
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, std::size_t),
+                                                         void (*)(const volatile void *));
+
+namespace {
+
+void countAllocation(const volatile void *, std::size_t size)
+{
+    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+}
+
+void countFree(const volatile void *) {}
+
+const bool hooked = __sanitizer_install_malloc_and_free_hooks(countAllocation, countFree) != 0;
+
+} // namespace
+#else
+// Without the sanitizer's hooks the allocator's entry points are taken over here, handing
+// each request on to the C library's own.
+extern "C" {
+void *__libc_malloc(std::size_t);
+void *__libc_calloc(std::size_t, std::size_t);
+void *__libc_realloc(void *, std::size_t);
+void __libc_free(void *);
+
+void *malloc(std::size_t size)
+{
+    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+
+void *calloc(std::size_t count, std::size_t size)
+{
+    allocatedBytes.fetch_add(count * size, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+
+void *realloc(void *pointer, std::size_t size)
+{
+    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    return __libc_realloc(pointer, size);
+}
+
+void free(void *pointer)
+{
+    __libc_free(pointer);
+}
+}
+
+namespace {
+const bool hooked = true;
+}
+#endif
 
 using namespace tessaro;
 
 namespace {
-
-// Nothing behind it: the grid only reads the entity's list.
-class NoRepository final : public AppScreenshotsRepository, public AppStoreVersionsRepository {
-public:
-    QCoro::Task<AppScreenshotList> loadScreenshots(ScreenshotDisplayType, QString) override { co_return {}; }
-    QCoro::Task<ScreenshotsByType> loadAllScreenshots(QString) override { co_return {}; }
-    QCoro::Task<AppScreenshotPtr> uploadScreenshot(AppScreenshotPtr screenshot, ScreenshotDisplayType, QString,
-                                                   UploadProgressHandler) override
-    {
-        co_return screenshot;
-    }
-    QCoro::Task<void> deleteScreenshot(QString) override { co_return; }
-    QCoro::Task<void> reorderScreenshots(AppScreenshotList, ScreenshotDisplayType, QString) override { co_return; }
-    QCoro::Task<void> createScreenshotSet(ScreenshotDisplayType, QString) override { co_return; }
-    QCoro::Task<QList<asc::AppStoreVersionLocalization>> fetchLocalizations(QString) override { co_return {}; }
-};
 
 double processSeconds()
 {
@@ -88,12 +145,7 @@ void BM_ProcessingGearInSight(benchmark::State &state)
                                                     ScreenshotDisplayType::APP_IPHONE_67, std::nullopt, std::nullopt,
                                                     std::nullopt, i, delivery));
     }
-    auto repository = std::make_shared<NoRepository>();
-    auto entity = AppScreenshots::create(nullptr, repository, repository);
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    entity->displayType.load(ScreenshotDisplayType::APP_IPHONE_67);
-    entity->screenshots.load(list);
+    auto entity = bench::entityShowing(ScreenshotDisplayType::APP_IPHONE_67, list);
 
     QWidget window;
     auto *column = new QVBoxLayout(&window);
@@ -122,8 +174,13 @@ void BM_ProcessingGearInSight(benchmark::State &state)
     Paints paints;
     paints.card = card;
     qApp->installEventFilter(&paints);
+    if (!hooked) {
+        state.SkipWithError("the allocator's hooks could not be installed");
+        return;
+    }
     double cpu = 0;
     double wall = 0;
+    const unsigned long long allocatedBefore = allocatedBytes.load();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -132,9 +189,11 @@ void BM_ProcessingGearInSight(benchmark::State &state)
         cpu += processSeconds() - before;
         wall += double(clock.nsecsElapsed()) / 1e9;
     }
+    const double allocated = double(allocatedBytes.load() - allocatedBefore);
     qApp->removeEventFilter(&paints);
     state.counters["core_percent"] = wall > 0 ? 100 * cpu / wall : 0;
     state.counters["frames_per_second"] = wall > 0 ? double(paints.frames) / wall : 0;
+    state.counters["KiB_allocated_per_frame"] = paints.frames > 0 ? allocated / 1024 / double(paints.frames) : 0;
     state.counters["paints_under_gear_per_frame"] = paints.frames > 0 ? double(paints.under) / double(paints.frames) : 0;
 }
 

@@ -4,8 +4,8 @@
 // once before timing, as they are after the screen has been open for a moment.
 // Beside it, the same relayout of ten plain images (widgets that only draw a picture of
 // their size, laid out in the same cells): what a relayout costs without the cards.
-#include "app_screenshots.h"
 #include "layout_calculation_service.h"
+#include "screenshot_bench_fixture.h"
 #include "screenshots_grid.h"
 
 #include <QApplication>
@@ -14,36 +14,13 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
 using namespace tessaro;
+using tessaro::bench::settle;
 
 namespace {
-
-// Nothing behind it: the grid only reads the entity's list.
-class NoRepository final : public AppScreenshotsRepository, public AppStoreVersionsRepository {
-public:
-    QCoro::Task<AppScreenshotList> loadScreenshots(ScreenshotDisplayType, QString) override { co_return {}; }
-    QCoro::Task<ScreenshotsByType> loadAllScreenshots(QString) override { co_return {}; }
-    QCoro::Task<AppScreenshotPtr> uploadScreenshot(AppScreenshotPtr screenshot, ScreenshotDisplayType, QString,
-                                                   UploadProgressHandler) override
-    {
-        co_return screenshot;
-    }
-    QCoro::Task<void> deleteScreenshot(QString) override { co_return; }
-    QCoro::Task<void> reorderScreenshots(AppScreenshotList, ScreenshotDisplayType, QString) override { co_return; }
-    QCoro::Task<void> createScreenshotSet(ScreenshotDisplayType, QString) override { co_return; }
-    QCoro::Task<QList<asc::AppStoreVersionLocalization>> fetchLocalizations(QString) override { co_return {}; }
-};
-
-void settle()
-{
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
 
 // A picture drawn at its widget's size from a copy kept at that size.
 class PlainImage final : public QWidget {
@@ -123,11 +100,7 @@ void BM_GridRelayoutTenFullSizePngs(benchmark::State &state)
                                                     QUrl::fromLocalFile(path), ScreenshotDisplayType::APP_IPHONE_67,
                                                     ScreenshotUploadState::completed));
     }
-    auto repository = std::make_shared<NoRepository>();
-    auto entity = AppScreenshots::create(nullptr, repository, repository);
-    settle();
-    entity->displayType.load(ScreenshotDisplayType::APP_IPHONE_67);
-    entity->screenshots.load(list);
+    auto entity = bench::entityShowing(ScreenshotDisplayType::APP_IPHONE_67, list);
     ScreenshotsGrid grid(entity, true);
     grid.resize(1200, grid.heightForWidth(1200));
     grid.show();

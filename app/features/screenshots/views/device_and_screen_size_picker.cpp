@@ -306,15 +306,19 @@ void DeviceAndScreenSizePicker::refreshOptions()
     struct Wanted {
         ScreenshotDisplayType type;
         bool available;
+        bool known = true;
     };
     QList<Wanted> wanted;
     const QList<ScreenshotDisplayType> available = m_entity->availableDisplayTypes();
+    // With the sets unlisted, no type is known to have one or to lack one: none offers to
+    // create its set or shows as chosen until a Retry lists them.
+    const bool known = !m_entity->hasLoadFailed();
     for (ScreenshotDisplayType type : DeviceTypeSelectionService::availableDisplayTypes(m_selectedPlatform, available))
-        wanted.append({type, true});
-    if (m_entity->isVersionEditable())
+        wanted.append({type, true, known});
+    if (m_entity->isVersionEditable() || !known)
         for (ScreenshotDisplayType type :
              DeviceTypeSelectionService::unavailableDisplayTypes(m_selectedPlatform, available))
-            wanted.append({type, false});
+            wanted.append({type, false, known});
     // A display type whose set was made since keeps its place in the strip, also after
     // another platform was shown: moving it to the front with the others that have a set
     // moved the option under the pointer, or away from where the user saw it last.
@@ -338,7 +342,8 @@ void DeviceAndScreenSizePicker::refreshOptions()
     for (qsizetype i = 0; i < wanted.size(); ++i) {
         const Wanted &want = wanted.at(i);
         const auto found = std::find_if(previous.begin(), previous.end(), [&want](ScreenSizeOption *option) {
-            return option->displayType() == want.type && option->isAvailable() == want.available;
+            return option->displayType() == want.type && option->isAvailable() == want.available &&
+                   option->isUnknown() == !want.known;
         });
         if (found != previous.end()) {
             if (i >= m_options.size() || m_options.at(i) != *found)
@@ -350,7 +355,11 @@ void DeviceAndScreenSizePicker::refreshOptions()
         changed = true;
         const ScreenshotDisplayType type = want.type;
         ScreenSizeOption *option = nullptr;
-        if (want.available) {
+        if (!want.known) {
+            option = new ScreenSizeOption(type, false, false, row);
+            option->setUnknown(m_entity->loadFailure().value_or(tr("The screenshot sets could not be loaded.")) +
+                               u'\n' + tr("Retry, beside that message below, lists them."));
+        } else if (want.available) {
             option = new ScreenSizeOption(type, type == current, true, row);
             connect(option, &QAbstractButton::clicked, this, [this, type] { selectType(type); });
         } else {
@@ -391,7 +400,7 @@ void DeviceAndScreenSizePicker::refreshOptions()
         m_optionsStrip->horizontalScrollBar()->setValue(scrolled);
     }
     for (ScreenSizeOption *option : std::as_const(m_options))
-        option->setSelected(option->displayType() == current);
+        option->setSelected(!option->isUnknown() && option->displayType() == current);
     revealSelectedOption();
 }
 

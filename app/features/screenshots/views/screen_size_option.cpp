@@ -54,6 +54,18 @@ void ScreenSizeOption::setSelected(bool selected)
     update();
 }
 
+void ScreenSizeOption::setUnknown(const QString &why)
+{
+    m_unknown = true;
+    setObjectName(QStringLiteral("screenSizeUnknownOption"));
+    setAccessibleName(tr("%1: cannot be loaded").arg(displaytypes::shortName(m_displayType)));
+    setToolTip(why);
+    setCursor(Qt::ArrowCursor);
+    setEnabled(false);
+    updateGeometry();
+    update();
+}
+
 qreal ScreenSizeOption::selectionProgress() const
 {
     return m_selection->value();
@@ -70,7 +82,10 @@ QString ScreenSizeOption::dimensionsText() const
 QSize ScreenSizeOption::sizeHint() const
 {
     const QFontMetrics name(kit::font(TextStyle::Body, QFont::DemiBold));
-    const int badge = m_available ? 0 : 56;
+    const QString badgeText = m_unknown ? tr("Not loaded") : tr("Create");
+    const int badge =
+        m_available ? 0
+                    : std::max(56, QFontMetrics(kit::font(TextStyle::Caption2, QFont::DemiBold)).horizontalAdvance(badgeText) + 18);
     const int textWidth = std::max(name.horizontalAdvance(text()) + badge, 150);
     return QSize(16 + 44 + 16 + textWidth + 16 + 22 + 16 + 2 * kRingRoom, 12 + 48 + 12 + 2 * kRingRoom);
 }
@@ -127,7 +142,7 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         // The display type shown below before its set exists: its first upload creates it.
-        if (const qreal chosen = std::clamp<qreal>(m_selection->value(), 0, 1); chosen > 0) {
+        if (const qreal chosen = m_unknown ? 0 : std::clamp<qreal>(m_selection->value(), 0, 1); chosen > 0) {
             painter.setPen(QPen(c(ColorRole::Blue, 0.6 * chosen), 2));
             painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), 14, 14);
         }
@@ -174,13 +189,13 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
     if (!m_available) {
         QFont badgeFont = kit::font(TextStyle::Caption2, QFont::DemiBold);
         painter.setFont(badgeFont);
-        const QString badge = tr("Create");
+        const QString badge = m_unknown ? tr("Not loaded") : tr("Create");
         const qreal badgeWidth = QFontMetricsF(badgeFont).horizontalAdvance(badge) + 12;
         const QRectF badgeRect(nameRect.right() + 6, nameRect.center().y() - 8, badgeWidth, 16);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(c(ColorRole::Blue, 0.1));
+        painter.setBrush(m_unknown ? kit::quaternaryFill(0.4) : c(ColorRole::Blue, 0.1));
         painter.drawRoundedRect(badgeRect, 8, 8);
-        painter.setPen(c(ColorRole::Blue));
+        painter.setPen(m_unknown ? c(ColorRole::SecondaryText) : c(ColorRole::Blue));
         painter.drawText(badgeRect, Qt::AlignCenter, badge);
     }
     const QString dimensions = dimensionsText();
@@ -222,6 +237,11 @@ void ScreenSizeOption::paintEvent(QPaintEvent *)
                 Symbols::pixmap(QStringLiteral("checkmark"), QSize(14, 14), Qt::white, devicePixelRatioF()));
             painter.setOpacity(1);
         }
+    } else if (m_unknown) {
+        // Neither created nor to be created: an empty ring, in no colour that invites a press.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(c(ColorRole::SecondaryText, 0.3), 2));
+        painter.drawEllipse(markCentre, r - 1, r - 1);
     } else {
         painter.setBrush(c(ColorRole::Blue, 0.1));
         painter.setPen(QPen(c(ColorRole::Blue, 0.3), 2));

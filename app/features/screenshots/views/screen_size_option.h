@@ -28,6 +28,11 @@ public:
     motion::Tween *selectionTween() const { return m_selection; }
     bool isAvailable() const { return m_available; }
     bool isHovered() const { return m_hovered; }
+    // While the screenshot sets could not be listed, whether this type has one is not known:
+    // the option offers nothing (neither to create its set nor to show it as chosen), says
+    // so, and tells `why` in its tooltip.
+    void setUnknown(const QString &why);
+    bool isUnknown() const { return m_unknown; }
     // "1290 × 2796", or empty without accepted sizes.
     QString dimensionsText() const;
 
@@ -43,6 +48,7 @@ private:
     bool m_selected;
     bool m_available;
     bool m_hovered = false;
+    bool m_unknown = false;
     motion::HoverMotion *m_hover;
     motion::Tween *m_selection;
 };

@@ -73,6 +73,28 @@ QStringList wrappedLines(QString text, const QFont &font, qreal width, int maxLi
 
 constexpr int kMessageLines = 3;
 
+// Whether `dirty` (empty: the whole face) lies where the face's rounded corners cut nothing.
+bool clearOfCorners(const QRectF &rect, qreal radius, const QRect &dirty)
+{
+    if (dirty.isEmpty())
+        return false;
+    const QRectF d(dirty);
+    const qreal r = radius + 1;
+    return rect.adjusted(r, 0, -r, 0).contains(d) || rect.adjusted(0, r, 0, -r).contains(d);
+}
+
+// Whether `dirty` (empty: the whole face) reaches the rings drawn along the face's edge.
+bool reachesEdge(const QRectF &rect, const QRect &dirty)
+{
+    return dirty.isEmpty() || !rect.adjusted(5, 5, -5, -5).contains(QRectF(dirty));
+}
+
+// Whether `dirty` (empty: the whole face) meets `area`.
+bool meets(const QRect &dirty, const QRectF &area)
+{
+    return dirty.isEmpty() || QRectF(dirty).intersects(area);
+}
+
 } // namespace
 
 // The turning symbol's square, a child widget over the card: opaque while the card's face
@@ -95,7 +117,9 @@ protected:
     {
         QPainter painter(this);
         painter.translate(-pos());
-        m_card->paintFace(painter);
+        // Only this square: the card's whole face, rounded clip and all, was rasterised
+        // for each frame and then cut down to these few pixels.
+        m_card->paintFace(painter, geometry());
     }
 
 private:
@@ -564,10 +588,12 @@ void ScreenshotCard::paintEvent(QPaintEvent *)
     paintFace(painter);
 }
 
-void ScreenshotCard::paintFace(QPainter &painter)
+void ScreenshotCard::paintFace(QPainter &painter, const QRect &dirty)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect = QRectF(this->rect());
+    if (!dirty.isEmpty())
+        painter.setClipRect(dirty, Qt::IntersectClip);
     // The cell being dragged sits back a little and turns faint; its shadow, drawn by the
     // grid, follows.
     const qreal dragged = std::clamp<qreal>(m_drag->value(), 0, 1);
@@ -580,6 +606,14 @@ void ScreenshotCard::paintFace(QPainter &painter)
     const qreal radius = m_layout.cornerRadius;
     const qreal t = m_hover->progress();
     const qreal opacity = painter.opacity();
+    // Scaled while dragged, the face no longer lies where `dirty` says: all of it is drawn.
+    const QRect part = dragged > 0 ? QRect() : dirty;
+    // Away from the corners the rounded clip cuts nothing, yet rasterising it costs a mask
+    // of the whole face.
+    const auto clipToCorners = [&] {
+        if (!clearOfCorners(rect, radius, part))
+            painter.setClipPath(rounded(rect, radius), Qt::IntersectClip);
+    };
 
     painter.save();
     // The face carries its own rounded corners; what is drawn over it is clipped to them.
@@ -587,16 +621,16 @@ void ScreenshotCard::paintFace(QPainter &painter)
         paintImage(painter, rect);
     const bool leaving = m_leavingOverlay != Overlay::none && m_overlayOut->value() > 0;
     if (m_image.isNull() || leaving || m_shownOverlay != Overlay::none || m_info->value() > 0)
-        painter.setClipPath(rounded(rect, radius));
+        clipToCorners();
     if (m_image.isNull())
         paintPlaceholder(painter, rect, m_imageFailed);
     if (leaving) {
         painter.setOpacity(opacity * std::clamp<qreal>(m_overlayOut->value(), 0, 1));
-        paintOverlay(painter, rect, m_leavingOverlay, m_leavingTitle);
+        paintOverlay(painter, rect, m_leavingOverlay, m_leavingTitle, part);
     }
     if (m_shownOverlay != Overlay::none) {
         painter.setOpacity(opacity * std::clamp<qreal>(m_overlayIn->value(), 0, 1));
-        paintOverlay(painter, rect, m_shownOverlay, overlayTitle(m_shownOverlay));
+        paintOverlay(painter, rect, m_shownOverlay, overlayTitle(m_shownOverlay), part);
     }
     // The details rise from the card's foot as they fade in, and sink back as they go.
     const qreal info = std::clamp<qreal>(m_info->value(), 0, 1);
@@ -610,12 +644,12 @@ void ScreenshotCard::paintFace(QPainter &painter)
     // A touch brighter under the pointer.
     if (t > 0) {
         painter.save();
-        painter.setClipPath(rounded(rect, radius));
+        clipToCorners();
         painter.fillRect(rect, QColor::fromRgbF(1, 1, 1, float(0.03 * std::clamp<qreal>(t, 0, 1.2))));
         painter.restore();
     }
     painter.setBrush(Qt::NoBrush);
-    if (t > 0) {
+    if (t > 0 && reachesEdge(rect, part)) {
         painter.setPen(QPen(c(ColorRole::Blue, 0.3 * std::min<qreal>(t, 1)), 2));
         painter.drawPath(rounded(rect.adjusted(1, 1, -1, -1), radius));
     }
@@ -717,14 +751,19 @@ QRectF ScreenshotCard::overlayPanel(const QRectF &rect, Overlay shown) const
     const QString message = overlayMessage(shown);
     if (!message.isEmpty()) {
         const QFont font = kit::font(TextStyle::Caption);
-        height += wrappedLines(message, font, width - 20, kMessageLines).size() * QFontMetricsF(font).lineSpacing() + 4;
+        // Asked for at each frame of a turning symbol: the message is laid out again only
+        // when it or its width changes.
+        if (m_panelLines.message != message || m_panelLines.width != width || m_panelLines.font != font)
+            m_panelLines = {message, width, font, int(wrappedLines(message, font, width - 20, kMessageLines).size())};
+        height += m_panelLines.count * QFontMetricsF(font).lineSpacing() + 4;
     }
     if (shown == Overlay::failedUpload && m_screenshot->canRetry())
         height += m_retry->sizeHint().height() + 8;
     return QRectF(rect.center().x() - width / 2, rect.center().y() - height / 2, width, height);
 }
 
-void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay shown, const QString &title)
+void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay shown, const QString &title,
+                                  const QRect &dirty)
 {
     if (shown == Overlay::none)
         return;
@@ -805,14 +844,14 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay
     }
     // A validation failure and App Store Connect's processing ring the whole card in their
     // colour, so the state shows at a glance across the grid.
-    if (shown == Overlay::deliveryError || shown == Overlay::processing) {
+    if ((shown == Overlay::deliveryError || shown == Overlay::processing) && reachesEdge(rect, dirty)) {
         painter.setPen(QPen(theme::withOpacity(ink, 0.3), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(rounded(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, m_layout.cornerRadius - 1)));
     }
     const QRectF panel = overlayPanel(rect, shown);
     kit::paintPanel(painter, panel, 10, theme::withOpacity(theme::color(ColorRole::CardBackground), 0.95),
-                    theme::withOpacity(ink, 0.3), 1);
+                    theme::withOpacity(ink, 0.3), 1, dirty);
     qreal y = panel.top() + 12;
     painter.save();
     painter.translate(QPointF(panel.center().x(), y + 14));
@@ -821,6 +860,9 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay
     painter.drawPixmap(QRect(-14, -14, 28, 28), Symbols::pixmap(symbol, QSize(28, 28), ink, devicePixelRatioF()));
     painter.restore();
     y += 28 + 8;
+    // Below the symbol: what a frame of the turning symbol alone need not lay out again.
+    if (!meets(dirty, QRectF(panel.left(), y, panel.width(), panel.bottom() - y)))
+        return;
     painter.setFont(kit::font(TextStyle::Callout, QFont::DemiBold));
     painter.setPen(ink);
     const QRectF titleRect(panel.left() + 10, y, panel.width() - 20, 20);

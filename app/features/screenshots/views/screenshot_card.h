@@ -4,6 +4,7 @@
 #include "card_shadow.h"
 #include "layout_calculation_service.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -97,13 +98,15 @@ private slots:
 
 private:
     class Gear;
-    void paintFace(QPainter &painter);
+    // The face, or of it only what lies in `dirty` (card coordinates) when that is given.
+    void paintFace(QPainter &painter, const QRect &dirty = QRect());
     void followGear();
     void refresh();
     void loadImage();
     void paintImage(QPainter &painter, const QRectF &rect);
     void paintPlaceholder(QPainter &painter, const QRectF &rect, bool withGradient);
-    void paintOverlay(QPainter &painter, const QRectF &rect, Overlay shown, const QString &title);
+    void paintOverlay(QPainter &painter, const QRectF &rect, Overlay shown, const QString &title,
+                      const QRect &dirty);
     QString overlayTitle(Overlay shown) const;
     QString overlayMessage(Overlay shown) const;
     QStringList overlayMessageLines(Overlay shown, qreal width) const;
@@ -125,6 +128,15 @@ private:
     // the rounded corners cut, in device pixels; made again only when one of them changes.
     QPixmap m_displayCopy;
     QString m_displayCopyKey;
+    // How many lines the overlay's message takes in its panel, for the message, width and
+    // font it was counted for.
+    struct PanelLines {
+        QString message;
+        qreal width = -1;
+        QFont font;
+        int count = 0;
+    };
+    mutable PanelLines m_panelLines;
     QString m_imageSource;
     bool m_imageFailed = false;
     bool m_hovered = false;

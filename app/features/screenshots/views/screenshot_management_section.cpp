@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QCursor>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -90,18 +91,31 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
-    void setText(const QString &text)
+    // `room`, when given, is text the widget may show later in its place: it is as tall as
+    // the taller of the two from now on, so that showing it moves nothing below.
+    void setText(const QString &text, const QString &room = QString())
     {
         setPlainText(text);
+        m_room = room;
         updateGeometry();
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
+        const auto measure = [this, width](const QString &text) {
+            QTextDocument measured;
+            measured.setDocumentMargin(document()->documentMargin());
+            measured.setDefaultTextOption(document()->defaultTextOption());
+            measured.setDefaultFont(font());
+            measured.setPlainText(text);
+            measured.setTextWidth(std::max(1, width));
+            return int(std::ceil(measured.size().height()));
+        };
         const std::unique_ptr<QTextDocument> measured(document()->clone());
         measured->setDefaultFont(font());
         measured->setTextWidth(std::max(1, width));
-        return int(std::ceil(measured->size().height()));
+        const int shown = int(std::ceil(measured->size().height()));
+        return m_room.isEmpty() ? shown : std::max(shown, measure(m_room));
     }
     QSize sizeHint() const override { return QSize(200, heightForWidth(std::max(width(), 1))); }
     QSize minimumSizeHint() const override { return QSize(40, heightForWidth(std::max(width(), 1))); }
@@ -110,9 +124,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QTextEdit::resizeEvent(event);
-        if (height() != heightForWidth(width()))
+        // The minimum height is measured at the width the text has: one measured at another
+        // width is stale, also where the height happens to fit.
+        if (event->oldSize().width() != width() || height() != heightForWidth(width()))
             updateGeometry();
     }
+
+private:
+    QString m_room;
 };
 
 } // namespace
@@ -231,8 +250,12 @@ void ScreenshotManagementSection::showFailure(const QString &message)
     const bool ofLoad = loadFailure && *loadFailure == message;
     // The same words after a Retry would not tell that it ran: the bar says it failed again,
     // and when it last tried.
+    // A Retry that fails too adds its line below the message: the room for it is kept from the
+    // first failure on (in its longer form), so the Add card and all below stay where the
+    // pointer left them.
     static_cast<WrappingText *>(m_failure)
-        ->setText(ofLoad && m_retries > 0 ? message + u'\n' + triedAgain() : message);
+        ->setText(ofLoad && m_retries > 0 ? message + u'\n' + triedAgain() : message,
+                  ofLoad ? message + u'\n' + triedAgain(99) : QString());
     m_retryLoad->setVisible(ofLoad);
     followLoading();
     m_failureBar->show();
@@ -256,9 +279,15 @@ void ScreenshotManagementSection::followLoading()
 
 QString ScreenshotManagementSection::triedAgain() const
 {
-    const QString at = QLocale().toString(m_lastRetry, QLocale::ShortFormat);
-    return m_retries == 1 ? tr("Tried again at %1: it failed again.").arg(at)
-                          : tr("Tried again %1 times, last at %2: it failed again.").arg(m_retries).arg(at);
+    return triedAgain(m_retries);
+}
+
+QString ScreenshotManagementSection::triedAgain(int retries) const
+{
+    // Before any Retry, the room kept for its line is measured at a time of the widest digits.
+    const QString at = QLocale().toString(m_lastRetry.isValid() ? m_lastRetry : QTime(20, 58, 58), QLocale::ShortFormat);
+    return retries == 1 ? tr("Tried again at %1: it failed again.").arg(at)
+                        : tr("Tried again %1 times, last at %2: it failed again.").arg(retries).arg(at);
 }
 
 void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)

@@ -46,6 +46,7 @@ private:
     // Retry's words and whether it takes a press follow whether a load is under way.
     void followLoading();
     QString triedAgain() const;
+    QString triedAgain(int retries) const;
     void followReport(ScreenshotDisplayType type);
     void showReport(ScreenshotDisplayType type);
     void followDisplayType();

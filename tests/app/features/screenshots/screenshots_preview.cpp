@@ -240,8 +240,11 @@ int main(int argc, char *argv[])
           qPrintable(screen.editor()->management()->failureMessage()));
     f.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appScreenshots"));
     QTest::qWait(300);
-    grid->cards().at(1)->setHovered(true);
-    grid->dragCard(0, 2);
+    // With the sets unlisted nothing was added: there is no card to hover or move.
+    if (grid->cards().size() > 2) {
+        grid->cards().at(1)->setHovered(true);
+        grid->dragCard(0, 2);
+    }
     QTest::qWait(300);
     grab(&screen, folder, QStringLiteral("03-uploaded-hover-reordered.png"));
     for (ScreenshotCard *card : grid->cards())

@@ -518,6 +518,57 @@ private slots:
         QVERIFY(grid()->addCard()->heldReason().isEmpty());
     }
 
+    // With the sets unlisted, no display type is known to have a set or to lack one: no
+    // option offers to create one or shows as chosen, each says it cannot be loaded and why,
+    // and a press asks nothing; a Retry that lists them brings the real options back.
+    void optionsOfUnlistedSetsOfferNothing()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->failNext(QStringLiteral("GET"), sets, 500, {}, {}, 2);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        DeviceAndScreenSizePicker *picker = screen->editor()->picker();
+        const auto shown = [picker] {
+            QList<ScreenSizeOption *> options;
+            for (auto *option : picker->findChildren<ScreenSizeOption *>())
+                if (option->isVisible())
+                    options.append(option);
+            return options;
+        };
+        QTRY_VERIFY(!shown().isEmpty());
+        for (ScreenSizeOption *option : shown()) {
+            const QString name = displaytypes::shortName(option->displayType());
+            QVERIFY2(option->isUnknown(), qPrintable(name));
+            QVERIFY2(!option->isEnabled(), qPrintable(name));
+            QVERIFY2(!option->isSelected(), qPrintable(name));
+            QVERIFY2(!option->accessibleName().startsWith(QStringLiteral("Create")), qPrintable(name));
+            QVERIFY2(option->toolTip().startsWith(QStringLiteral("The screenshots could not be loaded")),
+                     qPrintable(option->toolTip()));
+        }
+        ScreenSizeOption *first = shown().first();
+        testing::scrollIntoView(first);
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+        testing::runQueuedWork();
+        QVERIFY(!picker->createSetAlert());
+
+        // The second read fails too: still nothing is offered.
+        QVERIFY(testing::clickWhenReachable(section->findChild<QPushButton *>(QStringLiteral("retryLoad"))));
+        QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("Tried again")));
+        for (ScreenSizeOption *option : shown())
+            QVERIFY(option->isUnknown() && !option->isEnabled());
+
+        QVERIFY(testing::clickWhenReachable(section->findChild<QPushButton *>(QStringLiteral("retryLoad"))));
+        QTRY_COMPARE(section->failureMessage(), QString());
+        QTRY_VERIFY(visibleOption(T::APP_IPHONE_67) && visibleOption(T::APP_IPHONE_67)->isAvailable());
+        for (ScreenSizeOption *option : shown())
+            QVERIFY(!option->isUnknown() && option->isEnabled());
+        QTRY_VERIFY(visibleOption(T::APP_IPHONE_67)->isSelected());
+        QVERIFY(visibleOption(T::APP_IPHONE_65) && !visibleOption(T::APP_IPHONE_65)->isAvailable());
+    }
+
     // The Add card held until the screenshots have loaded looks it under the pointer too:
     // it neither grows nor brightens, offers no hand and takes no press, and once the list
     // is known it answers the pointer again.
@@ -589,6 +640,10 @@ private slots:
         QVERIFY2(settled.idle, qPrintable(settled.report));
         const auto place = [retry] { return QRect(retry->mapTo(retry->window(), QPoint()), retry->size()); };
         const QRect pressed = place();
+        // The line a failed Retry adds moves nothing below it: the Add card stays put.
+        AddScreenshotCard *add = grid()->addCard();
+        const auto addPlace = [add] { return QRect(add->mapTo(add->window(), QPoint()), add->size()); };
+        const QRect addWas = addPlace();
 
         const QStringList afterward{QStringLiteral("Tried again at "), QStringLiteral("Tried again 2 times, last at ")};
         QStringList told;
@@ -610,6 +665,7 @@ private slots:
             told.append(message);
             kit::layOutNow(screen.get());
             QCOMPARE(place(), pressed);
+            QCOMPARE(addPlace(), addWas);
         }
 
         QVERIFY(testing::clickWhenReachable(retry));
