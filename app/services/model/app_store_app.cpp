@@ -1,5 +1,6 @@
 #include "app_store_app.h"
 
+#include "natural_order.h"
 #include "settings_store.h"
 #include "statistics_log.h"
 #include "url_text.h"
@@ -38,42 +39,7 @@ std::optional<QString> urlAttribute(const ApiResource &resource, const QString &
 
 int compareVersionStrings(const QString &a, const QString &b)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            qsizetype endA = i;
-            while (endA < a.size() && a.at(endA).isDigit())
-                ++endA;
-            qsizetype endB = j;
-            while (endB < b.size() && b.at(endB).isDigit())
-                ++endB;
-            // Compare by value without overflow: drop leading zeros, then the
-            // longer run is larger, else compare digit by digit.
-            QStringView runA = QStringView(a).mid(i, endA - i);
-            QStringView runB = QStringView(b).mid(j, endB - j);
-            while (runA.size() > 1 && runA.front() == u'0')
-                runA = runA.mid(1);
-            while (runB.size() > 1 && runB.front() == u'0')
-                runB = runB.mid(1);
-            if (runA.size() != runB.size())
-                return runA.size() < runB.size() ? -1 : 1;
-            if (const int c = runA.compare(runB); c != 0)
-                return c < 0 ? -1 : 1;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        if (a.at(i) != b.at(j))
-            return a.at(i) < b.at(j) ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
-    return 0;
+    return naturalCompare(a, b, Qt::CaseSensitive);
 }
 
 App::App(QString id, QString name, QString bundleId, QString sku, QString primaryLanguage,

@@ -970,6 +970,10 @@ void DefaultR2StorageService::stopRunning(const std::optional<QString> &reason)
     // itself stopped, not try its turn.
     for (const QUuid &record : std::as_const(running))
         markEnded(record, UploadState::stopped, reason);
+    // Told as stopped now, as the rows tell it, not once each batch has
+    // got to the file (a stopped transfer is cleared up behind it first).
+    for (const QUuid &record : std::as_const(running))
+        reportEnded(record);
     for (const QUuid &record : std::as_const(running))
         breakOff(record);
 }
@@ -1011,11 +1015,32 @@ QString endedReason(const UploadProgress *record)
 
 } // namespace
 
+void DefaultR2StorageService::reportEnded(const QUuid &record)
+{
+    const auto found = m_inBatches.constFind(record);
+    if (found == m_inBatches.cend())
+        return;
+    const InBatch named = *found;
+    m_inBatches.erase(found);
+    // A file the user cancelled on its own row ended as they asked: its
+    // row says so, and it is no failure to report.
+    const UploadProgress *ended = this->record(record);
+    if (ended && ended->state == UploadState::cancelled)
+        return;
+    const BatchFile &file = named.file;
+    const UploadProgress::NotUploaded notUploaded{
+        named.batch, file.order, file.localPath, file.folder, file.name, endedReason(ended),
+        ended ? ended->state : UploadState::failed, false};
+    reportNotUploaded(record, notUploaded);
+}
+
 QCoro::Task<int> DefaultR2StorageService::runBatch(quint64 batch, QList<BatchFile> files)
 {
     // The batch runs, and can be stopped, from now until its last file ends.
     const UploadActivity activity = uploadActivity();
     const QPointer<DefaultR2StorageService> self(this);
+    for (const BatchFile &file : std::as_const(files))
+        m_inBatches.insert(file.record, {batch, file});
     int uploaded = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const BatchFile &file = files.at(i);
@@ -1031,6 +1056,7 @@ QCoro::Task<int> DefaultR2StorageService::runBatch(quint64 batch, QList<BatchFil
                 if (!self)
                     co_return uploaded;
                 ++uploaded;
+                m_inBatches.remove(file.record);
                 // Uploaded now: what the report said of it is no longer true.
                 removeFromReport(file.localPath, file.folder);
                 continue;
@@ -1039,15 +1065,7 @@ QCoro::Task<int> DefaultR2StorageService::runBatch(quint64 batch, QList<BatchFil
                     co_return uploaded;
             }
         }
-        // A file the user cancelled on its own row ended as they asked: its
-        // row says so, and it is no failure to report.
-        const UploadProgress *ended = record(file.record);
-        if (ended && ended->state == UploadState::cancelled)
-            continue;
-        const UploadProgress::NotUploaded notUploaded{
-            batch, file.order, file.localPath, file.folder, file.name, endedReason(ended),
-            ended ? ended->state : UploadState::failed, false};
-        reportNotUploaded(file.record, notUploaded);
+        reportEnded(file.record);
     }
     co_return uploaded;
 }

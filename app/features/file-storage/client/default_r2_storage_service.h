@@ -247,6 +247,17 @@ private:
     // Stops every running record, `reason` saying why when not the user.
     void stopRunning(const std::optional<QString> &reason);
     void removeFromReport(const QString &localPath, const QString &folder);
+    // The files of the batches that run, by record, until each is uploaded
+    // or named in the report: a file is named the moment its record ends
+    // by Stop, not once its batch comes to it.
+    struct InBatch {
+        quint64 batch = 0;
+        BatchFile file;
+    };
+    QHash<QUuid, InBatch> m_inBatches;
+    // Names the file of `record` in the report as its record ended, if a
+    // batch holds it and it was not named yet; one cancelled on its own row is not.
+    void reportEnded(const QUuid &record);
     void rebuildRecordIndex();
     // Counts the record at `position` in (`sign` 1) or out (-1) of m_tally.
     void tallyRecord(qsizetype position, int sign);

@@ -1,5 +1,6 @@
 #include "object_names.h"
 
+#include "natural_order.h"
 #include "r2_configuration.h"
 
 #include <QCoreApplication>
@@ -103,57 +104,13 @@ QString nextFreeName(const QString &name, const std::function<bool(const QString
     }
 }
 
-namespace {
-
-// -1, 0 or 1 as `a` comes before, with or after `b`: case aside, and a run of
-// digits by its value. The same on every machine, whatever its locale.
-int listedCompare(QStringView a, QStringView b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            qsizetype endA = i;
-            qsizetype endB = j;
-            while (endA < a.size() && a.at(endA).isDigit())
-                ++endA;
-            while (endB < b.size() && b.at(endB).isDigit())
-                ++endB;
-            QStringView runA = a.mid(i, endA - i);
-            QStringView runB = b.mid(j, endB - j);
-            while (runA.size() > 1 && runA.front() == u'0')
-                runA = runA.mid(1);
-            while (runB.size() > 1 && runB.front() == u'0')
-                runB = runB.mid(1);
-            if (runA.size() != runB.size())
-                return runA.size() < runB.size() ? -1 : 1;
-            if (const int order = runA.compare(runB); order != 0)
-                return order < 0 ? -1 : 1;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        const char32_t x = QChar::toCaseFolded(a.at(i).unicode());
-        const char32_t y = QChar::toCaseFolded(b.at(j).unicode());
-        if (x != y)
-            return x < y ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size() || j < b.size())
-        return i < a.size() ? 1 : -1;
-    return 0;
-}
-
-} // namespace
-
 void sortAsListed(QStringList &paths)
 {
     const auto before = [](const QString &first, const QString &second) {
         const QStringList a = first.split(u'/');
         const QStringList b = second.split(u'/');
         for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
-            if (const int order = listedCompare(a.at(i), b.at(i)); order != 0)
+            if (const int order = naturalCompare(a.at(i), b.at(i), Qt::CaseInsensitive); order != 0)
                 return order < 0;
             // Names that differ only in case or leading zeros keep one order too.
             if (const int exact = a.at(i).compare(b.at(i)); exact != 0)

@@ -268,7 +268,10 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
         if (generation != m_generation)
             co_return;
     }
-    m_sharedManager.configureService();
+    // The service lists with the saved settings it was given when they were
+    // loaded or saved: values still being typed on the settings screen
+    // address nothing, and a listing never switches the store under the
+    // uploads that run.
 
     const std::optional<QString> prefix =
         m_currentPath.isEmpty() ? std::nullopt : std::optional<QString>(m_currentPath + u'/');

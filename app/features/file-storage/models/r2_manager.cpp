@@ -111,7 +111,7 @@ QCoro::Task<void> R2Manager::loadSettings()
     m_unsaved = false;
     // What is stored is what the service uses: stored settings a store
     // cannot be reached with leave it none, not the ones it had.
-    configureService(WhenInvalid::remove);
+    configureService(currentConfiguration());
     m_loaded = true;
     emit changed();
     emit loaded();
@@ -123,17 +123,14 @@ R2Configuration R2Manager::currentConfiguration() const
                            trimmedValue(m_bucketName), trimmedValue(m_region)};
 }
 
-void R2Manager::configureService(WhenInvalid whenInvalid)
+void R2Manager::configureService(const R2Configuration &configuration)
 {
-    const R2Configuration configuration = currentConfiguration();
     if (configuration.isValid()) {
         m_service->setConfiguration(configuration);
         console::print(QStringLiteral("✅ R2 service configured with valid settings"));
-    } else if (whenInvalid == WhenInvalid::remove) {
+    } else {
         m_service->removeConfiguration();
         console::print(QStringLiteral("⚠️ R2 service configuration removed - settings invalid or missing"));
-    } else {
-        console::print(QStringLiteral("⚠️ R2 service not configured - settings invalid or missing"));
     }
 }
 
@@ -141,6 +138,9 @@ QCoro::Task<bool> R2Manager::saveSettings()
 {
     m_saving = true;
     m_storageProblem.reset();
+    // What is written now is what the service gets once stored, not edits
+    // typed while the keychain answers.
+    const R2Configuration saving = currentConfiguration();
     emit changed();
     m_settings.setValue(endpointKey, m_endpoint);
     m_settings.setValue(accessKeyIdKey, m_accessKeyId);
@@ -176,7 +176,7 @@ QCoro::Task<bool> R2Manager::saveSettings()
         m_unsaved = false;
         // Settings saved without what a store needs are removed settings:
         // the service sends nothing more with the ones it had.
-        configureService(WhenInvalid::remove);
+        configureService(saving);
         console::print(QStringLiteral("✅ R2 settings saved successfully"));
     } else {
         console::print(QStringLiteral("❌ R2 settings were not saved: ") + m_storageProblem.value_or(QString()));

@@ -62,13 +62,9 @@ public:
     DefaultR2StorageService &r2Service() { return *m_service; }
 
     QCoro::Task<void> loadSettings();
-    // The five values trimmed of surrounding white space and line breaks.
+    // The five values on screen, saved or not, trimmed of surrounding white
+    // space and line breaks: what the connection test tries.
     R2Configuration currentConfiguration() const;
-    enum class WhenInvalid { keep, remove };
-    // Hands a valid configuration to the storage service. An invalid one
-    // leaves the service's configuration as it was, or, for what was just
-    // loaded or saved, removes it: every upload stops, nothing more is sent.
-    void configureService(WhenInvalid whenInvalid = WhenInvalid::keep);
     // True when every value reached storage. On a keychain failure the edits
     // stay unsaved and storageProblem() says why.
     QCoro::Task<bool> saveSettings();
@@ -85,6 +81,10 @@ signals:
 
 private:
     void setValue(QString &field, const QString &value);
+    // Hands the values just loaded or saved to the storage service, the only
+    // ones it ever addresses a store with. Values a store cannot be reached
+    // with remove its configuration: every upload stops, nothing more is sent.
+    void configureService(const R2Configuration &configuration);
 
     SecretStore &m_secrets;
     SettingsStore &m_settings;

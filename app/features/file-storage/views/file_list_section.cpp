@@ -883,7 +883,8 @@ QString FileListSection::folderPlace() const
 
 QString FileListSection::placeOf(const QString &path) const
 {
-    const R2Configuration store = m_manager.sharedManager().currentConfiguration();
+    // The store the listing came from, not what the settings screen shows unsaved.
+    const R2Configuration store = m_manager.sharedManager().r2Service().configuration().value_or(R2Configuration{});
     return store.endpoint + u'\n' + store.bucketName + u'\n' + path;
 }
 
@@ -1017,7 +1018,8 @@ void FileListSection::rebuildRows()
 
 void FileListSection::appendRows(int count)
 {
-    const QString endpoint = m_manager.sharedManager().currentConfiguration().endpoint;
+    const QString endpoint =
+        m_manager.sharedManager().r2Service().configuration().value_or(R2Configuration{}).endpoint;
     const int end = std::min<int>(m_built + count, m_displayed.size());
     // The stop the batch follows in the focus chain: the last row's last, or the list.
     QWidget *previous = m_scroll;

@@ -879,7 +879,7 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
 QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
 {
     if (!item.isFolder) {
-        askToDelete(item, tr("Delete the file “%1”?"));
+        askToDelete(item, tr("Delete the file “%1”?"), false);
         co_return;
     }
     // A folder is everything under its prefix: say how much goes with it.
@@ -891,13 +891,17 @@ QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
     const qsizetype count = contents->size();
     // The count goes in first, and the name keeps its place: a "%2" in a
     // name is part of the name.
-    askToDelete(item, count == 0   ? tr("Delete the empty folder “%1”?")
-                      : count == 1 ? tr("Delete the folder “%1” and the 1 item in it?")
-                                   : tr("Delete the folder “%1” and the %2 items in it?")
-                                         .arg(QStringLiteral("%1"), QString::number(count)));
+    // Asked once the contents are counted, by itself, while the user may be
+    // typing elsewhere on the page.
+    askToDelete(item,
+                count == 0   ? tr("Delete the empty folder “%1”?")
+                : count == 1 ? tr("Delete the folder “%1” and the 1 item in it?")
+                             : tr("Delete the folder “%1” and the %2 items in it?")
+                                   .arg(QStringLiteral("%1"), QString::number(count)),
+                true);
 }
 
-void FileUploadView::askToDelete(const R2FileItem &item, const QString &question)
+void FileUploadView::askToDelete(const R2FileItem &item, const QString &question, bool byItself)
 {
     // Window-modal and answered through its signal: no nested event loop runs
     // inside the click of a row that a reload may replace meanwhile.
@@ -923,7 +927,12 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
             return;
         start(deleteKeepingFocus(item));
     });
-    box->open();
+    // Asked at once, the box comes as the answer to the press: the keys
+    // that follow are for it.
+    if (byItself)
+        kit::KeyHandOver::openOver(box, this);
+    else
+        box->open();
 }
 
 } // namespace tessaro

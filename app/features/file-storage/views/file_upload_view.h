@@ -113,7 +113,8 @@ private:
     QCoro::Task<FileUploadSectionManager::TakenNameAnswer>
     askAboutTakenName(QString name, QString alternative, int othersTaken, std::shared_ptr<std::optional<QRect>> place);
     // Asks `question` (its "%1" the name) about deleting `item`; deletes it only on "Delete".
-    void askToDelete(const R2FileItem &item, const QString &question);
+    // `byItself`: it opens when something else ends, not at a press.
+    void askToDelete(const R2FileItem &item, const QString &question, bool byItself);
     // The action with the list's focus held for it until it ends.
     QCoro::Task<void> renameKeepingFocus(R2FileItem item, QString newName);
     QCoro::Task<void> deleteKeepingFocus(R2FileItem item);

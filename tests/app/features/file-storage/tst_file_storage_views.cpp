@@ -39,6 +39,7 @@
 #include "taken_name_question.h"
 #include "tessaro_view.h"
 #include "theme.h"
+#include "typing.h"
 #include "unsaved_changes_guard.h"
 #include "upload_options_view.h"
 #include "upload_progress_row.h"
@@ -528,6 +529,11 @@ private slots:
     void everyBatchStopsAtOnce();
     void aStopIsToldApartFromFailures();
     void removedSettingsStopTheBatchAndSendNothingMore();
+    void aStopDuringTheNameChecksIsToldAtOnce_data();
+    void aStopDuringTheNameChecksIsToldAtOnce();
+    void unsavedSettingsAddressNothing_data();
+    void unsavedSettingsAddressNothing();
+    void aFolderQuestionTakesNoKeyTypedBeforeIt();
     void theReportSaysWhichBatchEachFileCameFrom();
     void aBatchKeepsTheOrderItsFilesWereChosenIn();
     void nothingMovesUnderAPointerAtRest_data();
@@ -574,7 +580,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -3707,6 +3713,7 @@ void TestFileStorageViews::aHeldFocusStaysOutOfAnotherStoresList()
         manager->setEndpoint(elsewhere.endpoint());
     else
         manager->setBucketName(QStringLiteral("other"));
+    QVERIFY(testing::waitFor(manager->saveSettings()));
     QTest::keyClick(&view, Qt::Key_F5);
     QTRY_COMPARE(rowNames(view), others);
     QTRY_VERIFY(!view.fileManager().isLoading());
@@ -3748,6 +3755,7 @@ void TestFileStorageViews::anotherBucketListsFromItsTop()
     QVERIFY(wheelUntil(list, [&] { return listBar->value() >= listBar->maximum() / 2; }));
 
     manager->setBucketName(QStringLiteral("other-shelf"));
+    QVERIFY(testing::waitFor(manager->saveSettings()));
     const QPointer<FileRowView> shown = view.fileList()->rows().first();
     QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
     QTRY_VERIFY(!shown && !view.fileManager().isLoading());
@@ -5593,6 +5601,164 @@ void TestFileStorageViews::aStopIsToldApartFromFailures()
     QCOMPARE(relay.requests().filter(QStringLiteral("PUT ")), QStringList{"PUT /halted/a.txt"});
 }
 
+void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce_data()
+{
+    // Whether a batch chosen before is on its way when these names are checked.
+    QTest::addColumn<bool>("behindAnother");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("alone") << false
+                           << QStringLiteral("3 files stopped:\nb.txt: Stopped\nc.txt: Stopped\nd.txt: Stopped");
+    QTest::newRow("behind a batch on its way")
+        << true
+        << QStringLiteral("4 files stopped:\nb.txt: Stopped\nc.txt: Stopped\nd.txt: Stopped\na.txt: Stopped");
+}
+
+// The rows say "Stopped" the moment Stop is pressed, and so does the note
+// that sums them up, though the store answers no check of a name.
+void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce()
+{
+    QFETCH(bool, behindAnother);
+    QFETCH(QString, told);
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("checked"));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    if (behindAnother) {
+        relay.holdFrom(QStringLiteral("PUT /checked/a.txt"));
+        view.handleFilesChosen(chosenFiles(local, {"a.txt"}));
+        QTRY_COMPARE(relay.held(), QStringList{"PUT /checked/a.txt"});
+    }
+    relay.holdFrom(QStringLiteral("HEAD /checked/"));
+    view.handleFilesChosen(chosenFiles(local, {"b.txt", "c.txt", "d.txt"}));
+    QTRY_VERIFY(!relay.held().filter(QStringLiteral("HEAD ")).isEmpty());
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QCOMPARE(detailTexts(view), QStringList(behindAnother ? 4 : 3, QStringLiteral("Stopped")));
+    QTRY_VERIFY_WITH_TIMEOUT(view.cancelledNote()->isVisible(), 1000);
+    QCOMPARE(view.cancelledNote()->textLabel()->text(), told);
+    QVERIFY(relay.requests().filter(QStringLiteral("PUT /checked/b")).isEmpty());
+    // What the stopped transfer left is looked for through the relay, which
+    // answers no check: the test ends it as quitting would.
+    manager->r2Service().stopEverything();
+    QTRY_VERIFY(manager->r2Service().isIdle());
+}
+
+void TestFileStorageViews::unsavedSettingsAddressNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("another bucket") << QStringLiteral("bucket") << QStringLiteral("elsewhere");
+    QTest::newRow("another store") << QStringLiteral("endpoint") << QStringLiteral("http://127.0.0.1:1");
+    // Half typed, the endpoint reads as a host named after the bucket.
+    QTest::newRow("an endpoint half typed") << QStringLiteral("endpoint") << QStringLiteral("http://");
+}
+
+// Values typed on the settings screen and not saved are no settings yet: a
+// Refresh lists the store and bucket saved, and the upload under way goes on.
+void TestFileStorageViews::unsavedSettingsAddressNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("unsaved"));
+    put(*manager, QStringLiteral("kept.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{"kept.txt"});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTemporaryDir local;
+    relay.holdFrom(QStringLiteral("PUT /unsaved/sent.txt"));
+    view.handleFilesChosen(chosenFiles(local, {"sent.txt"}));
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /unsaved/sent.txt"});
+
+    R2SettingsView settings(*manager);
+    settings.resize(900, 1100);
+    settings.show();
+    QApplication::setActiveWindow(&settings);
+    QVERIFY(QTest::qWaitForWindowActive(&settings));
+    QLineEdit *edited = (field == QLatin1String("bucket") ? settings.bucketNameField() : settings.endpointField())
+                            ->lineEdit();
+    testing::scrollIntoView(edited);
+    QVERIFY(testing::type(edited, typed, testing::Typed::overAll));
+    QCOMPARE(edited->text(), typed);
+    QVERIFY(manager->hasUnsavedChanges());
+
+    const qsizetype sent = relay.requests().size();
+    QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isLoading());
+    const QStringList listed = relay.requests().mid(sent);
+    QCOMPARE(listed.size(), 1);
+    QVERIFY2(listed.first().startsWith(QStringLiteral("GET /unsaved?")), qPrintable(listed.first()));
+    QCOMPARE(rowNames(view), QStringList{"kept.txt"});
+    QVERIFY(!view.fileManager().errorMessage());
+    QCOMPARE(manager->r2Service().configuration()->bucketName, QStringLiteral("unsaved"));
+    QCOMPARE(manager->r2Service().configuration()->endpoint, relay.endpoint());
+    // The upload under way goes on as it was.
+    QCOMPARE(manager->r2Service().tally().count(UploadState::sending), 1);
+    QCOMPARE(relay.held(), QStringList{"PUT /unsaved/sent.txt"});
+    QCOMPARE(edited->text(), typed);
+
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(manager->r2Service().isIdle());
+}
+
+// The question about a folder opens once its contents are counted, by
+// itself: a key typed at that moment was meant for the page, not for it.
+void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt()
+{
+    ScriptedStore *self = nullptr;
+    ScriptedStore store([&self](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                "<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+                                "<Name>uploads</Name><IsTruncated>false</IsTruncated>";
+        if (method != "GET")
+            return {"404 Not Found", {}};
+        // The folder's contents take their time.
+        if (self->query().queryItemValue(QStringLiteral("prefix"), QUrl::FullyDecoded) == QLatin1String("album/"))
+            return {"200 OK",
+                    head + "<Contents><Key>album/a.txt</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                           "<ETag>\"e\"</ETag><Size>1</Size></Contents></ListBucketResult>",
+                    0, true};
+        return {"200 OK", head + "<CommonPrefixes><Prefix>album/</Prefix></CommonPrefixes></ListBucketResult>"};
+    });
+    self = &store;
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_COMPARE(rowNames(view), QStringList{"album"});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QToolButton *bin = row(view, QStringLiteral("album"))->deleteButton();
+    QVERIFY(testing::clickWhenReachable(bin));
+    QVERIFY2(QTest::qWaitFor([&store] { return store.held() == 1; }, 5000),
+             qPrintable(store.requests().join(u'\n')));
+    store.answerHeld();
+    QPointer<QMessageBox> box;
+    QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("deleteFolderConfirmation"))) &&
+                box->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    // Escape, typed for the page, would have answered the question unread.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY(box && box->isVisible());
+    // Once the keys are the question's own, it answers them.
+    if (auto *handOver = box->findChild<kit::KeyHandOver *>())
+        QTRY_VERIFY(!handOver->isActive());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!box || !box->isVisible());
+    QVERIFY(store.requests().filter(QStringLiteral("DELETE ")).isEmpty());
+}
+
 void TestFileStorageViews::removedSettingsStopTheBatchAndSendNothingMore()
 {
     StoreRelay relay(quint16(m_server.port()));
@@ -5872,6 +6038,13 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
         QCursor::setPos(view.mapToGlobal(wheelAt));
     view.show();
     QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    // A window that maps under the pointer hears from the window system that
+    // the pointer is over it; offscreen nothing says so, Qt knows of no
+    // widget under the pointer, and tells none that the pointer left. A move
+    // to where the pointer already rests stands in for that crossing: the
+    // pointer has still not moved since the page showed.
+    if (wheeled)
+        restPointer(&view, wheelAt);
 
     QTemporaryDir local;
     for (int i = 0; i < 12; ++i)
@@ -5887,11 +6060,15 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     // Where the pointer rests in the window, which the system placed as it showed.
     QPoint pointer = view.mapFromGlobal(QCursor::pos());
     if (wheeled) {
-        // Turned where the pointer rests, until Stop Uploads is near the top.
+        // Turned where the pointer rests, until Stop Uploads is near the top,
+        // as the other rows scroll it: a third of a notch at a time, as a
+        // fine wheel turns, so it stops there and not a whole notch past.
+        // Stopped lower, the rows folding below would leave the page long
+        // enough as it is, with no room to give back once the pointer goes.
         QWidget *viewport = page->viewport();
         const QPoint at = viewport->mapFrom(&view, pointer);
-        for (int notches = 0; notches < 40 && view.stopUploadsButton()->mapTo(&view, QPoint()).y() > 120; ++notches) {
-            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+        for (int turns = 0; turns < 120 && view.stopUploadsButton()->mapTo(&view, QPoint()).y() > 30; ++turns) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -40), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
             QCoreApplication::sendPostedEvents();
@@ -5926,10 +6103,6 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QVERIFY(!view.folderImporter());
     QVERIFY(!view.fileImporter());
 
-    // A pointer that never moved on the window hears no crossing as it
-    // leaves here; the room given back on leaving is looked at for one that did.
-    if (wheeled)
-        return;
     // Once the pointer leaves the page, the room the rows took goes.
     const int heldEnd = bar->maximum();
     // A window that opens over the page takes the pointer, which stays over the page.
