@@ -613,10 +613,15 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
         emit self->finished(outcome);
         co_return;
     }
-    if (!outcome.isFailure() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-        co_return;
     // The editor that started the save is gone (its window closed, its
     // account left): the user still learns that the changes did not arrive.
+    tellFailureOfLeftSave(names, outcome);
+}
+
+void tellFailureOfLeftSave(const QString &names, const SaveOutcome &outcome)
+{
+    if (!outcome.isFailure() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
     auto *box = new QMessageBox(QMessageBox::Warning, QObject::tr("Could Not Save"),
                                 QObject::tr("The changes to %1 could not be saved.").arg(names), QMessageBox::Ok,
                                 QApplication::activeWindow());

@@ -254,6 +254,10 @@ private:
 QCoro::Task<SaveOutcome> saveTrackedChangesOrThrow(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                             TrackedSaveParts parts = {});
 
+// Tells over the active window that the save of `names` failed, for a save
+// whose editor went away while it ran; nothing for a save that did not fail.
+void tellFailureOfLeftSave(const QString &names, const SaveOutcome &outcome);
+
 // How each save of a tracker ended, whichever control started it (a
 // section's own Save, the save card, a question before switching the
 // language or leaving), told once per save to whoever keeps the outcome on

@@ -112,13 +112,20 @@ LanguageListSheet::LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages,
 
 void LanguageListSheet::reject()
 {
-    if (m_appLanguages->isSaveRunning()) {
+    if (m_appLanguages->isSaveRunning() && !closesDuringSave()) {
         // Said on the line that shows the save, not in a box over it.
         m_closeRefused = true;
         showSaveState();
         return;
     }
     QDialog::reject();
+}
+
+bool LanguageListSheet::closesDuringSave() const
+{
+    // Without the editors' tracker nothing would be left to tell how the
+    // save ended once the sheet is gone.
+    return m_closesDuringSave && m_appLanguages->editorsTracker();
 }
 
 void LanguageListSheet::done(int result)
@@ -211,7 +218,8 @@ void LanguageListSheet::showSaveState()
     // Close stays pressable while a save runs, so a press is answered with
     // the reason instead of being swallowed by a greyed-out button.
     if (auto *close = findChild<QAbstractButton *>(QStringLiteral("closeButton")))
-        close->setToolTip(running ? tr("The sheet can be closed once the save has ended") : tr("Close"));
+        close->setToolTip(running && !closesDuringSave() ? tr("The sheet can be closed once the save has ended")
+                                                         : tr("Close"));
 }
 
 QString LanguageListSheet::saveStatusFor(bool sending, const QString &switchingTo, const QString &heldChange,
@@ -627,12 +635,20 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
     // The sheet's Save holds the editors as every other save does, and any
     // save, wherever it was started, holds the sheet's Save and Discard.
     const std::weak_ptr<AppLanguages> weak = m_appLanguages;
-    m_form->flow()->setOnSave([weak](vantro::TrackableEntity &) -> QCoro::Task<void> {
+    m_form->flow()->setOnSave([weak, self](vantro::TrackableEntity &) -> QCoro::Task<void> {
+        // The captures go with the sheet, which may close while this runs.
+        const QPointer<LanguageListSheet> sheet = self;
         const std::shared_ptr<AppLanguages> languages = weak.lock();
         if (!languages)
             co_return;
+        const QString names = languages->entityName();
         QCoro::Task<kit::SaveOutcome> save = AppLanguages::saveAlone(languages);
         const kit::SaveOutcome outcome = co_await std::move(save);
+        // Closed while it ran, the sheet no longer shows how it ended. The
+        // page's save card counts no change of the languages: a failure,
+        // which leaves them pending there, is told over the window instead.
+        if (!sheet || !sheet->isVisible())
+            kit::tellFailureOfLeftSave(names, outcome);
         if (!outcome.succeeded())
             throw kit::SaveFailure(outcome);
     });

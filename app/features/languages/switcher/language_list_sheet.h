@@ -59,7 +59,8 @@ public:
     void closeWithScreen();
 
 public slots:
-    // Not while a save runs: Escape or Close would hide where it shows.
+    // Not while a save runs, unless the sheet lets the user go on without
+    // it (letCloseDuringSave()): Escape or Close would hide where it shows.
     void reject() override;
     void done(int result) override;
 
@@ -78,6 +79,11 @@ protected:
     // The sheet says which change its save sends elsewhere (under its
     // title): the status line says only that a save runs.
     void tellStepElsewhere() { m_stepToldElsewhere = true; }
+    // Escape and Close close the sheet while a save runs: the save belongs
+    // to the editors' tracker, which goes on with it and tells how it ended
+    // on the page's save card; opened again meanwhile, the sheet shows it
+    // still running.
+    void letCloseDuringSave() { m_closesDuringSave = true; }
     // The whole sheet scrolls where the screen holds less than its least
     // size. Asked before wrapInForm().
     void scrollWholeWhereShort() { m_scrollsWhole = true; }
@@ -134,6 +140,7 @@ protected:
     std::shared_ptr<AppLanguages> m_appLanguages;
 
 private:
+    bool closesDuringSave() const;
     void showCopiedTextsNote();
     // The sheet's Save went through: said where the bar was, as it goes.
     void showSaved();
@@ -190,6 +197,7 @@ private:
     bool m_keepsRowsInSight = false;
     bool m_stepToldElsewhere = false;
     bool m_scrollsWhole = false;
+    bool m_closesDuringSave = false;
     void clearChangeMark();
     QPointer<QWidget> m_closeHolder;
     QPointer<QWidget> m_lists;

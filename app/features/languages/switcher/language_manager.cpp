@@ -433,6 +433,7 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     setObjectName(QStringLiteral("languageManagerSheet"));
     keepRowsInSight();
     tellStepElsewhere();
+    letCloseDuringSave();
     scrollWholeWhereShort();
     setWindowTitle(tr("Language Manager"));
     kit::fitSheetToScreen(this, QSize(600, 650));

@@ -2088,6 +2088,103 @@ private slots:
         QCOMPARE(screen->appLanguages()->appInfoLocalizationId(QStringLiteral("fr-FR")), french().first());
     }
 
+    // The language manager can be closed while its save waits for a slow
+    // service: the save goes on without it, the page's save card says how it
+    // ended and the page's languages follow; the manager opened again
+    // meanwhile shows the save still running and starts none of its own.
+    void theManagerClosesWhileItsSaveRuns_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("saved") << QStringLiteral("saved");
+        QTest::newRow("refused") << QStringLiteral("refused");
+        QTest::newRow("no answer") << QStringLiteral("none");
+    }
+    void theManagerClosesWhileItsSaveRuns()
+    {
+        QFETCH(QString, answer);
+        const std::chrono::milliseconds timeout(1500);
+        m_asc.stop();
+        QVERIFY(m_asc.start(timeout));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        const auto openManager = [&] {
+            auto *manager = new LanguageManagerSheet(languages, screen.get());
+            manager->setAttribute(Qt::WA_DeleteOnClose);
+            manager->open();
+            return QPointer<LanguageManagerSheet>(manager);
+        };
+        QPointer<LanguageManagerSheet> manager = openManager();
+        QTRY_VERIFY(manager->isVisible() && manager->addLanguageButton());
+        QTest::mouseClick(manager->addLanguageButton(), Qt::LeftButton);
+        QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+        AddLanguageRow *french = nullptr;
+        for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+            french = row->locale() == QLatin1String("fr-FR") ? row : french;
+        QVERIFY(french);
+        QTest::mouseClick(french, Qt::LeftButton);
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        const QString path = QStringLiteral("/v1/appStoreVersionLocalizations");
+        if (answer == QLatin1String("refused"))
+            m_asc.server->failNext(QStringLiteral("POST"), path, 409);
+        m_asc.server->setLatency(answer == QLatin1String("none") ? timeout * 2 : timeout / 2, path);
+        m_asc.server->clearRequests();
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(languages->isSendingLanguages());
+
+        QTest::keyClick(manager, Qt::Key_Escape);
+        QTRY_VERIFY(!manager);
+        QVERIFY(languages->isSaveRunning());
+        manager = openManager();
+        QTRY_VERIFY(manager->isVisible());
+        QTRY_VERIFY(manager->saveStatus()->isVisible());
+        QVERIFY(manager->formContainer()->flow()->isSaving());
+        QVERIFY(!manager->formContainer()->pendingChanges()->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(manager->findChild<QToolButton *>(QStringLiteral("closeButton"))));
+        QTRY_VERIFY(!manager);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 15000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), path);
+        int posts = 0;
+        for (const fakes::RecordedRequest &request : m_asc.server->requests())
+            posts += request.method == QLatin1String("POST") && request.path == path;
+        QCOMPARE(posts, 1);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        const auto listed = [&languages] {
+            for (const AppLanguage &language : languages->availableLanguages.wrappedValue())
+                if (language.locale == QLatin1String("fr-FR"))
+                    return true;
+            return false;
+        };
+        if (answer == QLatin1String("refused")) {
+            // The card counts no change of the languages: the failure is
+            // told over the window, and French stays pending on the page.
+            const auto failureBox = []() -> QMessageBox * {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top->objectName() == QLatin1String("orphanedSaveFailure") && top->isVisible())
+                        return qobject_cast<QMessageBox *>(top);
+                return nullptr;
+            };
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = failureBox()));
+            QVERIFY2(box->informativeText().contains(localeDisplayName(QStringLiteral("fr-FR"))),
+                     qPrintable(box->informativeText()));
+            QVERIFY(listed());
+            QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+            QVERIFY(testing::clickWhenReachable(box->button(QMessageBox::Ok)));
+            QTRY_VERIFY(!failureBox());
+        } else {
+            QTRY_VERIFY(!languages->hasUnsavedChanges());
+            QVERIFY(listed());
+            QVERIFY(!languages->isPendingAddition(QStringLiteral("fr-FR")));
+            QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+            QTRY_COMPARE(prompt->messageText(), QStringLiteral("Your changes are saved."));
+            QVERIFY(prompt->isVisible());
+        }
+    }
+
     // A language added in the language manager starts with the primary
     // language's texts. The manager says so before the save, and afterwards
     // the new language's editors mark every field still holding such a copy,

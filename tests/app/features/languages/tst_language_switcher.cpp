@@ -3895,6 +3895,103 @@ private slots:
         fixture.stop();
     }
 
+    // A long list in each language sheet, over a maximised window: the sheet
+    // stays inside the window, and every entry can be reached whole, by the
+    // keys from the search and by the wheel down to the last, none of it
+    // under the bar's room or the footer.
+    void everyEntryOfALongListIsReachable_data()
+    {
+        QTest::addColumn<QString>("sheetKind");
+        QTest::newRow("language manager") << QStringLiteral("manager");
+        QTest::newRow("language sheet") << QStringLiteral("switcher");
+        QTest::newRow("add language") << QStringLiteral("add");
+    }
+    void everyEntryOfALongListIsReachable()
+    {
+        QFETCH(QString, sheetKind);
+        const QStringList every = allStoreLocales();
+        const auto languages = sheetKind == QLatin1String("add") ? languagesOf({QStringLiteral("en-US")})
+                                                                 : languagesOf(every);
+        QWidget window;
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<LanguageListSheet> sheet;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        button->show();
+        if (sheetKind == QLatin1String("switcher")) {
+            QVERIFY(testing::clickWhenReachable(button));
+            QTRY_VERIFY(button->sheet());
+            sheet = button->sheet();
+        } else {
+            sheet = sheetKind == QLatin1String("manager")
+                        ? static_cast<LanguageListSheet *>(new LanguageManagerSheet(languages, &window))
+                        : static_cast<LanguageListSheet *>(new AddLanguageSelector(languages, &window));
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY2(window.frameGeometry().contains(sheet->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                    .arg(sheet->x())
+                                    .arg(sheet->y())
+                                    .arg(sheet->width())
+                                    .arg(sheet->height())
+                                    .arg(window.width())
+                                    .arg(window.height())));
+        // Reached whole: each corner and the middle take a click.
+        const auto whole = [&sheet](QWidget *entry) {
+            const QRect inside = QRect(entry->mapTo(sheet, QPoint()), entry->size()).adjusted(1, 1, -2, -2);
+            for (const QPoint &at : {inside.topLeft(), inside.bottomRight(), inside.center()}) {
+                QWidget *under = sheet->childAt(at);
+                if (!under || (under != entry && !entry->isAncestorOf(under)))
+                    return false;
+            }
+            return true;
+        };
+        const auto where = [&sheet](QWidget *entry) {
+            return QStringLiteral("%1 at %2 of %3 high")
+                .arg(entry->accessibleName().isEmpty() ? entry->parentWidget()->accessibleName()
+                                                       : entry->accessibleName())
+                .arg(entry->mapTo(sheet, QPoint()).y())
+                .arg(sheet->height());
+        };
+        QVERIFY(testing::clickWhenReachable(sheet->searchBar()->field()));
+        QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+        QList<QPointer<QWidget>> walked;
+        for (int step = 0; step < 200; ++step) {
+            QWidget *before = QApplication::focusWidget();
+            QTest::keyClick(before, Qt::Key_Down);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now == before || walked.contains(now))
+                break;
+            walked.append(now);
+            QTRY_VERIFY2(whole(now), qPrintable(where(now)));
+        }
+        const int entries = sheetKind == QLatin1String("add") ? int(every.size()) - 1 : int(every.size());
+        QVERIFY2(walked.size() >= entries, qPrintable(QString::number(walked.size())));
+
+        // Back at the top, the wheel takes the view down to the last entry.
+        QScrollArea *area = nullptr;
+        for (QWidget *up = walked.first(); up && !area; up = up->parentWidget())
+            area = qobject_cast<QScrollArea *>(up);
+        QVERIFY(area);
+        area->verticalScrollBar()->setValue(0);
+        QPointer<QWidget> last = walked.last();
+        QVERIFY(last);
+        for (int turn = 0; turn < 400 && !whole(last); ++turn) {
+            QWidget *viewport = area->viewport();
+            const QPoint at = viewport->mapToGlobal(viewport->rect().center());
+            QWheelEvent wheel(viewport->rect().center(), at, QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QVERIFY(testing::runQueuedWork());
+        }
+        QVERIFY2(whole(last), qPrintable(where(last)));
+        QTest::keyClick(sheet->searchBar()->field(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+    }
+
     // A save of several additions, told step by step, widens nothing in the
     // manager: no scroll area shows a bar across, and nothing in one is
     // wider than the view it scrolls in, at any step of the save.
