@@ -1047,6 +1047,8 @@ private slots:
         QTest::newRow("English name into en") << "Alpine Weather"
                                               << "en"
                                               << "Translate to English" << false;
+        QTest::newRow("English name into en-US") << "Alpine Weather"
+                                                 << "en-US" << usEnglish << true;
         QTest::newRow("English name into de-DE") << "Alpine Weather"
                                                  << "de-DE"
                                                  << "Translate to German" << true;
