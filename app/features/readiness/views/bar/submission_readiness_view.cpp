@@ -260,7 +260,9 @@ void SubmissionReadinessView::refresh()
             if (const auto alive = weak.lock())
                 alive->setShowingIssuesSheet(false);
         });
-        m_sheet->open();
+        // Opened also by the controller alone (a report that changed under
+        // an answered question, a bar built while the sheet stands).
+        kit::KeyHandOver::openOver(m_sheet, this);
     } else if (!c.showingIssuesSheet() && m_sheet) {
         m_sheet->close();
     }
@@ -362,7 +364,9 @@ void SubmissionReadinessView::askConfirmation()
             alive->answerConfirmation(box->clickedButton() == proceed);
     });
     m_confirmation = box;
-    box->open();
+    // Asked also of a bar built while the question stands (the page shown
+    // again): it may open while the user types elsewhere in the window.
+    kit::KeyHandOver::openOver(box, this);
 }
 
 } // namespace tessaro
