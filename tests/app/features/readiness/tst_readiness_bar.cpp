@@ -485,65 +485,6 @@ private slots:
         alert->close();
     }
 
-    // A bar built while its controller holds a question or the issues sheet
-    // open (the page shown again) opens it by itself, while the user may be
-    // typing in a field of the window: what is typed in its first moment
-    // stays in the field, and a Space answers nothing unread.
-    void whatTheBarOpensByItselfTakesNoKeyTypedForAField_data()
-    {
-        QTest::addColumn<QString>("standing");
-        QTest::newRow("the risks question") << QStringLiteral("risks");
-        QTest::newRow("the cancel-review question") << QStringLiteral("cancel");
-        QTest::newRow("the issues sheet") << QStringLiteral("issues");
-    }
-    void whatTheBarOpensByItselfTakesNoKeyTypedForAField()
-    {
-        QFETCH(QString, standing);
-        auto provider = std::make_shared<ScriptedProvider>();
-        provider->report = reportWith(0, 2, 1);
-        SubmissionReadinessController::Options options;
-        if (standing == u"cancel")
-            options.version = versionHolding(submission(QStringLiteral("WAITING_FOR_REVIEW"), true));
-        auto controller = std::make_shared<SubmissionReadinessController>(provider, options);
-        if (standing == u"risks")
-            controller->handleButtonTap();
-        else if (standing == u"cancel")
-            controller->cancelReview();
-        else
-            controller->setShowingIssuesSheet(true);
-        QVERIFY(controller->pendingConfirmation() != SubmissionReadinessController::Confirmation::none ||
-                controller->showingIssuesSheet());
-
-        QWidget window;
-        window.resize(700, 400);
-        auto *field = new QLineEdit(&window);
-        field->setGeometry(10, 10, 200, 30);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTest::keyClicks(field, QStringLiteral("ge"));
-        auto *view = new SubmissionReadinessView(controller, nullptr, &window);
-        view->move(0, 60);
-        view->show();
-        QPointer<QDialog> opened = standing == u"issues" ? static_cast<QDialog *>(view->issueSheet())
-                                                         : static_cast<QDialog *>(view->confirmation());
-        QVERIFY(opened);
-        QVERIFY(QTest::qWaitForWindowActive(opened));
-        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == opened);
-        QWidget *typedAt = QApplication::focusWidget();
-        QTest::keyClicks(typedAt, QStringLiteral(" x"));
-        QTest::keyClick(typedAt, Qt::Key_Space);
-        const kit::KeyHandOver *handOver = opened ? opened->findChild<kit::KeyHandOver *>() : nullptr;
-        if (handOver && !handOver->isActive())
-            QSKIP("The machine was too busy to type within the first moment");
-        QVERIFY(opened && opened->isVisible());
-        QCOMPARE(field->text(), QStringLiteral("ge x "));
-        QCOMPARE(provider->submits, 0);
-        QVERIFY(controller->pendingConfirmation() != SubmissionReadinessController::Confirmation::none ||
-                controller->showingIssuesSheet());
-        opened->close();
-    }
-
     void aFailedCancelKeepsTheCancelCard()
     {
         LiveBar bar;

@@ -260,9 +260,7 @@ void SubmissionReadinessView::refresh()
             if (const auto alive = weak.lock())
                 alive->setShowingIssuesSheet(false);
         });
-        // Opened also by the controller alone (a report that changed under
-        // an answered question, a bar built while the sheet stands).
-        kit::KeyHandOver::openOver(m_sheet, this);
+        m_sheet->open();
     } else if (!c.showingIssuesSheet() && m_sheet) {
         m_sheet->close();
     }
@@ -364,9 +362,7 @@ void SubmissionReadinessView::askConfirmation()
             alive->answerConfirmation(box->clickedButton() == proceed);
     });
     m_confirmation = box;
-    // Asked also of a bar built while the question stands (the page shown
-    // again): it may open while the user types elsewhere in the window.
-    kit::KeyHandOver::openOver(box, this);
+    box->open();
 }
 
 } // namespace tessaro
