@@ -1,5 +1,6 @@
 #include "moved_hover.h"
 
+#include "scrolled_hover.h"
 #include "still_pointer_guard.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,13 @@ MovedHover::MovedHover(QWidget *widget, std::function<void(bool)> onHover)
     widget->setAttribute(Qt::WA_Hover);
     widget->installEventFilter(this);
     PointerTravel::instance();
+    // Scrolled off the pointer, it knows of no crossing to come back by: the
+    // pointer's next move on it is its hover.
+    motion::followScrolledHover(this, widget, [this] { return m_hovered; }, [this](bool hovered) {
+        if (!hovered)
+            m_crossedAt.reset();
+        setHovered(hovered);
+    });
 }
 
 MovedHover::~MovedHover() = default;

@@ -1,5 +1,7 @@
 #include "still_pointer_guard.h"
 
+#include "scrolled_hover.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QCursor>
@@ -27,15 +29,7 @@ StillPointerGuard::~StillPointerGuard()
 
 bool StillPointerGuard::isOver(const QWidget *widget)
 {
-    const QPoint at = QCursor::pos();
-    if (!widget || !widget->isVisible())
-        return false;
-    // Where it shows: a part scrolled past a view's edge, or beyond what
-    // holds it, is not under the pointer.
-    for (const QWidget *up = widget; up; up = up->isWindow() ? nullptr : up->parentWidget())
-        if (!up->rect().contains(up->mapFromGlobal(at)))
-            return false;
-    return QApplication::topLevelAt(at) == widget->window();
+    return motion::pointerIsOver(widget);
 }
 
 bool StillPointerGuard::aimedBefore(const QMouseEvent &event, QPoint restAt)

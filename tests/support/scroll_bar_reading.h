@@ -92,4 +92,29 @@ inline void dragThumb(QScrollBar *bar, int down)
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, down));
 }
 
+// What is wrong with how a vertical `bar` reads as a hand scrolls by it: the
+// thumb at the top of the track and standing out there at first, the list
+// moving on as the thumb is dragged a little, and the thumb at the track's
+// bottom and standing out there once dragged to the end. Empty when all holds.
+inline QString thumbReadingFault(QScrollBar *bar)
+{
+    if (thumbOf(bar).top() != trackOf(bar).top())
+        return QStringLiteral("at the top: thumb from %1, track from %2").arg(thumbOf(bar).top()).arg(trackOf(bar).top());
+    if (const QString misread = misreadThumb(bar); !misread.isEmpty())
+        return QStringLiteral("at the top: ") + misread;
+    dragThumb(bar, 12);
+    if (!QTest::qWaitFor([bar] { return bar->value() > 0; }))
+        return QStringLiteral("dragged a little, the list stayed at %1").arg(bar->value());
+    dragThumb(bar, trackOf(bar).height());
+    if (!QTest::qWaitFor([bar] { return bar->value() == bar->maximum(); }))
+        return QStringLiteral("dragged to the end, the list stands at %1 of %2").arg(bar->value()).arg(bar->maximum());
+    if (thumbOf(bar).bottom() != trackOf(bar).bottom())
+        return QStringLiteral("at the end: thumb to %1, track to %2")
+            .arg(thumbOf(bar).bottom())
+            .arg(trackOf(bar).bottom());
+    if (const QString misread = misreadThumb(bar); !misread.isEmpty())
+        return QStringLiteral("at the end: ") + misread;
+    return {};
+}
+
 } // namespace testing

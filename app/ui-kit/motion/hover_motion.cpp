@@ -1,5 +1,7 @@
 #include "hover_motion.h"
 
+#include "scrolled_hover.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -23,6 +25,10 @@ HoverMotion::HoverMotion(QWidget *widget, std::chrono::milliseconds duration, co
     setObjectName(QString::fromLatin1(kObjectName));
     widget->setAttribute(Qt::WA_Hover);
     widget->installEventFilter(this);
+    followScrolledHover(this, widget, [this] { return m_hovered; }, [this](bool hovered) {
+        if (!hovered || (m_enabled && m_widget && m_widget->isEnabled()))
+            setHovered(hovered);
+    });
 }
 
 HoverMotion *HoverMotion::of(const QWidget *widget)

@@ -974,6 +974,13 @@ private slots:
         QTest::newRow("cut after a dangling separator")
             << false << "FocusFlow Deep Work Timer: Plan"
             << "FocusFlow Deep Work Timer" << true << int(ColorRole::Orange);
+        // The cut goes by blanks and marks alone, in any language: a short
+        // word before it stays, as no rule of one language's grammar is guessed.
+        QTest::newRow("cut after a short word") << false << "FocusFlow Deep Work Timer and Planner"
+                                                << "FocusFlow Deep Work Timer and" << true << int(ColorRole::Orange);
+        QTest::newRow("cut after a dash between blanks")
+            << false << "FocusFlow Deep Work Timer - Plan"
+            << "FocusFlow Deep Work Timer" << true << int(ColorRole::Orange);
         QTest::newRow("one long word") << false << QString(40, QLatin1Char('x')) << QString(30, QLatin1Char('x'))
                                        << true << int(ColorRole::Orange);
         QTest::newRow("within the limit") << false << "FocusFlow Timer"

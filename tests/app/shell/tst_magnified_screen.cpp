@@ -249,16 +249,8 @@ private slots:
         QVERIFY(testing::waitUntilIdle(shell.window.get()).idle);
         bar->setValue(0);
 
-        QCOMPARE(testing::thumbOf(bar).top(), testing::trackOf(bar).top());
-        QString misread = testing::misreadThumb(bar);
-        QVERIFY2(misread.isEmpty(), qPrintable(QStringLiteral("at the top: ") + misread));
-        testing::dragThumb(bar, 12);
-        QTRY_VERIFY2(bar->value() > 0, qPrintable(QString::number(bar->value())));
-        testing::dragThumb(bar, testing::trackOf(bar).height());
-        QTRY_COMPARE(bar->value(), bar->maximum());
-        QCOMPARE(testing::thumbOf(bar).bottom(), testing::trackOf(bar).bottom());
-        misread = testing::misreadThumb(bar);
-        QVERIFY2(misread.isEmpty(), qPrintable(QStringLiteral("at the end: ") + misread));
+        const QString fault = testing::thumbReadingFault(bar);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // In the smallest window the compact minimum allows, every section lays

@@ -3,6 +3,7 @@
 // behind, and a painted shadow stays inside the widget's margins.
 #include "motion.h"
 #include "motion_painting.h"
+#include "moved_hover.h"
 
 #include "pointer_events.h"
 
@@ -12,8 +13,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace tessaro;
 
@@ -183,6 +187,82 @@ private slots:
         QVERIFY(!pulse->isRunning());
         pulse->restart();
         QVERIFY(pulse->isRunning());
+    }
+
+    // A wheel turned under a pointer at rest scrolls the cards under it: the
+    // window tells none that the pointer left or came onto it. The card
+    // scrolled away shows no hover, the one scrolled under the pointer shows
+    // it, and a move back onto the first card (the one the window still takes
+    // the pointer for being on) lights it and only it. Each hover of the kit.
+    void theHoverGoesWithTheCardAWheelScrollsUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("hover");
+        QTest::newRow("hover motion") << QStringLiteral("motion");
+        QTest::newRow("moved hover") << QStringLiteral("moved");
+    }
+    void theHoverGoesWithTheCardAWheelScrollsUnderThePointer()
+    {
+        QFETCH(QString, hover);
+        QScrollArea scroll;
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QList<QWidget *> cards;
+        QList<std::function<bool()>> lit;
+        for (int i = 0; i < 12; ++i) {
+            auto *card = new QWidget;
+            card->setObjectName(QStringLiteral("card %1").arg(i));
+            card->setFixedSize(200, 50);
+            layout->addWidget(card);
+            cards << card;
+            if (hover == u"motion") {
+                motion::HoverMotion *motion = motion::hoverScale(card, 1.02, std::chrono::milliseconds(20));
+                lit << [motion] { return motion->isHovered(); };
+            } else {
+                auto *moved = new kit::MovedHover(card, [](bool) {});
+                lit << [moved] { return moved->isHovered(); };
+            }
+        }
+        const auto litCards = [&] {
+            QStringList names;
+            for (int i = 0; i < cards.size(); ++i)
+                if (lit.at(i)())
+                    names << cards.at(i)->objectName();
+            return names;
+        };
+        scroll.setWidget(column);
+        scroll.setGeometry(100, 100, 240, 300);
+        // Shown away from the pointer: no card takes it for being on it.
+        QCursor::setPos(10, 10);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowActive(&scroll));
+        QTRY_VERIFY(scroll.verticalScrollBar()->maximum() > 0);
+
+        QWidget *first = cards.at(2);
+        const QPoint restAt = first->mapToGlobal(first->rect().center());
+        QCursor::setPos(restAt);
+        QVERIFY(enter(first));
+        QTRY_COMPARE(litCards(), QStringList{first->objectName()});
+
+        QWheelEvent wheel(QPointF(first->rect().center()), QPointF(restAt), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(first, &wheel);
+        QVERIFY(scroll.verticalScrollBar()->value() > 0);
+        QWidget *under = nullptr;
+        for (QWidget *card : std::as_const(cards))
+            if (card->rect().contains(card->mapFromGlobal(restAt)))
+                under = card;
+        QVERIFY(under && under != first);
+        QTRY_COMPARE(litCards(), QStringList{under->objectName()});
+
+        // Back onto the first card, still in sight above.
+        const QPoint backAt = first->mapToGlobal(first->rect().center());
+        QVERIFY(scroll.viewport()->rect().contains(scroll.viewport()->mapFromGlobal(backAt)));
+        QCursor::setPos(backAt);
+        QTest::mouseMove(first, first->rect().center());
+        QTRY_COMPARE(litCards(), QStringList{first->objectName()});
     }
 
     void expandAndFadeLeaveNoLimitOrEffectBehind()

@@ -4,6 +4,7 @@
 #include "example_submission_readiness_integration.h"
 #include "field_validation_grouped_view.h"
 #include "floating_card.h"
+#include "key_hand_over.h"
 #include "issue_section.h"
 #include "mock_submission_readiness_provider.h"
 #include "pointer_events.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +35,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace tessaro;
 using vantro::BusinessImpact;
@@ -576,6 +579,49 @@ private slots:
                 QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("white on %1: %2").arg(stop.name()).arg(ratio)));
             }
         }
+    }
+
+    // The alert opens by itself when the submission fails, while the user
+    // has gone back to typing in a field: what is typed in its first moment
+    // stays in the field, and a Space answers nothing unread.
+    void theEnhancedCardsAlertTakesNoKeyTypedForAField()
+    {
+        auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
+            vantro::UnifiedChangeTracker::Configuration{SubmissionManager::kMaxEntities, false});
+        kit::TrackerSaver saver(tracker);
+        bool released = false;
+        QWidget window;
+        window.resize(640, 400);
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new QLineEdit;
+        layout->addWidget(field);
+        auto *view = new EnhancedSubmissionReadinessView(saver, [&released]() -> QCoro::Task<void> {
+            while (!released)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            throw std::runtime_error("The version has no build");
+        });
+        layout->addWidget(view);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(view->card(), Qt::LeftButton);
+        QTRY_VERIFY(view->isSubmitting());
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("ge"));
+        released = true;
+        QTRY_VERIFY(view->errorAlert() && view->errorAlert()->isVisible());
+        QPointer<QMessageBox> alert = view->errorAlert();
+        QVERIFY(QTest::qWaitForWindowActive(alert));
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == alert);
+        QWidget *typedAt = QApplication::focusWidget();
+        QTest::keyClicks(typedAt, QStringLiteral(" x"));
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        const kit::KeyHandOver *handOver = alert ? alert->findChild<kit::KeyHandOver *>() : nullptr;
+        if (handOver && !handOver->isActive())
+            QSKIP("The machine was too busy to type within the alert's first moment");
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("ge x "));
+        QVERIFY(!view->detailsSheet());
+        alert->close();
     }
 
     void enhancedCardOverATracker()

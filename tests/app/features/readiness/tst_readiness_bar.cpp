@@ -1020,16 +1020,8 @@ private slots:
         QTRY_VERIFY(bar->maximum() > bar->pageStep() / 4);
         QCOMPARE(bar->value(), 0);
 
-        QCOMPARE(testing::thumbOf(bar).top(), testing::trackOf(bar).top());
-        QString misread = testing::misreadThumb(bar);
-        QVERIFY2(misread.isEmpty(), qPrintable(QStringLiteral("at the top: ") + misread));
-        testing::dragThumb(bar, 12);
-        QTRY_VERIFY2(bar->value() > 0, qPrintable(QString::number(bar->value())));
-        testing::dragThumb(bar, testing::trackOf(bar).height());
-        QTRY_COMPARE(bar->value(), bar->maximum());
-        QCOMPARE(testing::thumbOf(bar).bottom(), testing::trackOf(bar).bottom());
-        misread = testing::misreadThumb(bar);
-        QVERIFY2(misread.isEmpty(), qPrintable(QStringLiteral("at the end: ") + misread));
+        const QString fault = testing::thumbReadingFault(bar);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // "All Validation Data" opens and closes in place over the sheet as it

@@ -1,0 +1,155 @@
+#include "scrolled_hover.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace tessaro::motion {
+
+bool pointerIsOver(const QWidget *widget)
+{
+    const QPoint at = QCursor::pos();
+    if (!widget || !widget->isVisible())
+        return false;
+    // Where it shows: a part scrolled past a view's edge, or beyond what
+    // holds it, is not under the pointer.
+    for (const QWidget *up = widget; up; up = up->isWindow() ? nullptr : up->parentWidget())
+        if (!up->rect().contains(up->mapFromGlobal(at)))
+            return false;
+    return QApplication::topLevelAt(at) == widget->window();
+}
+
+namespace {
+
+class ScrolledHovers final : public QObject {
+public:
+    static ScrolledHovers &instance()
+    {
+        static ScrolledHovers *hovers = [] {
+            auto *made = new ScrolledHovers(qApp);
+            qApp->installEventFilter(made);
+            return made;
+        }();
+        return *hovers;
+    }
+
+    void follow(QObject *owner, QWidget *widget, std::function<bool()> hovered, std::function<void(bool)> setHovered)
+    {
+        m_followed.insert(owner, Followed{QPointer<QObject>(owner), QPointer<QWidget>(widget), std::move(hovered),
+                                          std::move(setHovered), std::nullopt, false});
+        connect(owner, &QObject::destroyed, this, [this, owner] { m_followed.remove(owner); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Wheel:
+            // Seen on its way in, before anything has scrolled: where each
+            // widget stood then. The turn scrolls while it is handled; the
+            // turns of one moment are looked at together once they are.
+            if (!m_turnQueued && !m_followed.isEmpty()) {
+                m_turnQueued = true;
+                for (Followed &followed : m_followed)
+                    followed.placeBefore = placeOf(followed.widget);
+                QMetaObject::invokeMethod(this, [this] { afterTurn(); }, Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::MouseMove:
+            if (watched->isWindowType() && m_turnChanged && !m_moveQueued) {
+                m_moveQueued = true;
+                QMetaObject::invokeMethod(this, [this] { afterMove(); }, Qt::QueuedConnection);
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    struct Followed {
+        QPointer<QObject> owner;
+        QPointer<QWidget> widget;
+        std::function<bool()> hovered;
+        std::function<void(bool)> setHovered;
+        // Where the widget stood in its window as the wheel turned.
+        std::optional<QPoint> placeBefore;
+        // The turn moved it: the next move of the pointer settles its hover.
+        bool moved = false;
+    };
+
+    static std::optional<QPoint> placeOf(const QWidget *widget)
+    {
+        if (!widget || !widget->isVisible())
+            return std::nullopt;
+        return widget->mapTo(widget->window(), QPoint(0, 0));
+    }
+
+    // Copies what it calls: a hover that changes may make or end others,
+    // and the list with them.
+    static void settle(const Followed &followed)
+    {
+        if (!followed.owner || !followed.widget)
+            return;
+        const bool over = pointerIsOver(followed.widget);
+        const auto setHovered = followed.setHovered;
+        if (followed.hovered() != over)
+            setHovered(over);
+    }
+
+    void afterTurn()
+    {
+        m_turnQueued = false;
+        // A hover changed here may end or start the hover of another.
+        const QList<QObject *> owners = m_followed.keys();
+        for (QObject *owner : owners) {
+            auto it = m_followed.find(owner);
+            if (it == m_followed.end())
+                continue;
+            const std::optional<QPoint> before = std::exchange(it->placeBefore, std::nullopt);
+            if (!before || placeOf(it->widget) == before)
+                continue;
+            it->moved = true;
+            m_turnChanged = true;
+            const Followed followed = *it;
+            settle(followed);
+        }
+    }
+
+    void afterMove()
+    {
+        m_moveQueued = false;
+        m_turnChanged = false;
+        const QList<QObject *> owners = m_followed.keys();
+        for (QObject *owner : owners) {
+            auto it = m_followed.find(owner);
+            if (it == m_followed.end() || !std::exchange(it->moved, false))
+                continue;
+            const Followed followed = *it;
+            settle(followed);
+        }
+    }
+
+    QHash<QObject *, Followed> m_followed;
+    bool m_turnQueued = false;
+    bool m_turnChanged = false;
+    bool m_moveQueued = false;
+};
+
+} // namespace
+
+void followScrolledHover(QObject *owner, QWidget *widget, std::function<bool()> hovered,
+                         std::function<void(bool)> setHovered)
+{
+    ScrolledHovers::instance().follow(owner, widget, std::move(hovered), std::move(setHovered));
+}
+
+} // namespace tessaro::motion
