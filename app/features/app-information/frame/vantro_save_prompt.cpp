@@ -1094,11 +1094,11 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
     if (read.typedMeanwhile.isEmpty()) {
         tracker->discardAll();
     } else {
+        // Only the fields typed in are kept; the rest of their sections go.
         for (const auto &entity : tracker->entitiesWithChanges()) {
             if (read.typedMeanwhile.contains(entity->entityId()))
                 keptNames.append(entity->entityName());
-            else
-                tracker->discard(entity->entityId());
+            kit::discardAfterReadBack(*tracker, read, entity->entityId());
         }
     }
     qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes after reading back what is stored");

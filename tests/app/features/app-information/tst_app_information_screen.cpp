@@ -3439,6 +3439,15 @@ private slots:
         m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
         m_asc.server->setLatency(readingFails ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(300),
                                  QStringLiteral("/v1/appInfos/"));
+        // Another field of the same section, edited after the save and not
+        // sent: the Discard is asked for it too.
+        auto *subtitleRow = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("subtitleRow"));
+        QVERIFY(subtitleRow);
+        auto *subtitleLine = qobject_cast<QLineEdit *>(subtitleRow->inputWidget());
+        QVERIFY(subtitleLine);
+        const QString storedSubtitle = essentials->subtitle.originalValue();
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet writing"));
+        QTRY_VERIFY(essentials->subtitle.hasChanged());
         QPushButton *discard = fromSection ? frame->pendingChanges()->discardButton() : prompt->discardButton();
         const auto confirmDiscard = [&] {
             QVERIFY(testing::clickWhenReachable(discard));
@@ -3491,6 +3500,11 @@ private slots:
             QCOMPARE(line->text(), QStringLiteral("Calm Notes 3 Pro"));
             QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3 Pro"));
             QVERIFY(essentials->appName.hasChanged());
+            // Only the field typed in is kept: the rest of its section is
+            // discarded as asked.
+            QCOMPARE(essentials->subtitle.wrappedValue(), storedSubtitle);
+            QCOMPARE(subtitleLine->text(), storedSubtitle);
+            QVERIFY(!essentials->subtitle.hasChanged());
             if (!fromSection)
                 QTRY_VERIFY2(prompt->messageText().contains(QStringLiteral("is kept")),
                              qPrintable(prompt->messageText()));
@@ -3499,6 +3513,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!essentials->appName.hasChanged(), 10000);
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
         QCOMPARE(line->text(), QStringLiteral("Calm Notes 3"));
+        QCOMPARE(subtitleLine->text(), storedSubtitle);
         QTRY_VERIFY(!prompt->isVisible());
     }
 
