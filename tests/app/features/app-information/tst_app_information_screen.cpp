@@ -3756,6 +3756,7 @@ private slots:
         QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(rest));
         QVERIFY(testing::runQueuedWork());
         const int before = input->mapToGlobal(QPoint()).y();
+        const int band = screen->moduleFrame()->page()->footRoom();
         testing::PlaceLog places(screen.get(), testing::PlaceLog::At::frames, [&] {
             return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(input)}};
         });
@@ -3774,6 +3775,9 @@ private slots:
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QCOMPARE(input->mapToGlobal(QPoint()).y(), before);
         QVERIFY(QRect(input->mapToGlobal(QPoint()), input->size()).contains(rest));
+        // The outcome's room was kept from the press: the view's foot, which
+        // a field may stand right above, does not rise by a pixel for it.
+        QCOMPARE(screen->moduleFrame()->page()->footRoom(), band);
     }
 
     // The Discard question tells what will happen: after a save whose
