@@ -207,14 +207,6 @@ void ModernDetailView::keepPlaceThroughResize(const QSize &before, const QSize &
     });
 }
 
-void ModernDetailView::keepStillThrough(const std::function<void()> &change)
-{
-    const bool outer = !std::exchange(m_keepingStill, true);
-    change();
-    if (outer)
-        m_keepingStill = false;
-}
-
 void ModernDetailView::holdWorkInPlace()
 {
     if (!isVisible())
@@ -291,7 +283,7 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
         if (m_resizing)
             keepPlaceThroughResize(resize->oldSize(), resize->size());
         QWidget *focus = QApplication::focusWidget();
-        if (resize->size().height() < resize->oldSize().height() && isOnPage(focus) && !m_keepingStill) {
+        if (resize->size().height() < resize->oldSize().height() && isOnPage(focus)) {
             // Once the view has taken its new size and scroll range.
             QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(focus)] {
                 if (field && field->hasFocus())
@@ -319,7 +311,7 @@ void ModernDetailView::setFloatingCover(const QRegion &cover)
     // Once per growth, never on a layout that changes nothing: the user may
     // have scrolled away from the field on purpose.
     QWidget *focus = QApplication::focusWidget();
-    if (!grew || m_keepingStill || !isOnPage(focus) || !focus->isVisible())
+    if (!grew || !isOnPage(focus) || !focus->isVisible())
         return;
     // The scroll range takes the new end now, so the field can be scrolled
     // clear of the cover at once. Without a field to reveal, the new end

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QPointer>
 #include <QRegion>
 #include <QScrollArea>
@@ -55,11 +53,6 @@ public:
     // focus while it is in sight (also while the focus is on what floats
     // over the page).
     void holdWorkInPlace();
-    // What floats over the page changes by itself during `change` (a save's
-    // outcome told while nobody types): the page stays where it is, and the
-    // field worked in is not scrolled clear of it, as it would be for a key
-    // that brought the change. Nothing moves under a pointer at rest.
-    void keepStillThrough(const std::function<void()> &change);
 
     // Scrolls the least that shows `field` whole, clear of the floating cover
     // (when the viewport can hold it), with its section's open bar beneath it
@@ -112,8 +105,6 @@ private:
     // The view itself is being resized (the window is), not only its
     // viewport (a scroll bar coming or going, a band at its foot).
     bool m_resizing = false;
-    // Within keepStillThrough().
-    bool m_keepingStill = false;
     // The field the focus last left the page from.
     QPointer<QWidget> m_left;
     // Where a window's resize is to hold the field typed in, until the hold

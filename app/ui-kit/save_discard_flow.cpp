@@ -209,8 +209,12 @@ QCoro::Task<void> SaveDiscardFlow::discardAfterReadBack(QPointer<SaveDiscardFlow
         co_return;
     }
     self->m_saveError.reset();
-    // Typed in while the service was read: kept, not dropped unasked.
+    // A field typed in while the service was read keeps what was typed, not
+    // dropped unasked; the section's other fields are discarded as asked.
     if (read.typedMeanwhile.contains(entity->entityId())) {
+        if (const auto tracker = entity->tracker())
+            kit::discardAfterReadBack(*tracker, read, entity->entityId());
+        // The keyboard stays where the user types.
         emit self->stateChanged();
         co_return;
     }

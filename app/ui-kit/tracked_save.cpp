@@ -719,8 +719,12 @@ QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro:
     }
     QObject::disconnect(&watch, nullptr, nullptr, nullptr);
     for (const auto &[id, field] : std::as_const(typed))
-        if (field && field->hasChanged() && !result.typedMeanwhile.contains(id))
-            result.typedMeanwhile.append(id);
+        if (field && field->hasChanged()) {
+            if (!result.typedMeanwhile.contains(id))
+                result.typedMeanwhile.append(id);
+            if (!result.typedFields.contains(field))
+                result.typedFields.append(field);
+        }
     if (result.failure)
         qCWarning(lcTrackedSave).noquote()
             << QStringLiteral("Could not read back before discarding: %1").arg(describeError(result.failure));
@@ -730,6 +734,18 @@ QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro:
             setOutcomeUnknown(*tracker, entity->entityId(), false);
     hold.reset();
     co_return result;
+}
+
+bool discardAfterReadBack(vantro::UnifiedChangeTracker &tracker, const ReadBackBeforeDiscard &read,
+                          const QString &entityId)
+{
+    if (!read.typedMeanwhile.contains(entityId))
+        return tracker.discard(entityId);
+    QList<const vantro::ChangeDetectable *> kept;
+    for (const auto &field : read.typedFields)
+        if (field)
+            kept.append(field.data());
+    return tracker.discardFields(entityId, kept);
 }
 
 namespace {

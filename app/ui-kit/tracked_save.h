@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tracked.h"
 #include "unified_change_tracker.h"
 
 #include <QByteArray>
@@ -158,14 +159,21 @@ QCoro::Task<UnansweredReadBack> readBackUnanswered(std::shared_ptr<vantro::Track
 // changed entity among `entityIds` (none: all) at once. The caller discards
 // after it, in the same turn, and only when `failure` is empty: a read-back
 // that failed leaves every edit as it is. An entity typed in while it ran is
-// named in `typedMeanwhile`, for the caller to keep: typed text is never
-// dropped unasked.
+// named in `typedMeanwhile`, and the fields typed in are in `typedFields`,
+// for the caller to keep while it discards the rest (discardAfterReadBack()):
+// typed text is never dropped unasked.
 struct ReadBackBeforeDiscard {
     // False when another save or read-back held the tracker: nothing ran.
     bool ran = false;
     std::exception_ptr failure;
     QStringList typedMeanwhile;
+    QList<QPointer<vantro::TrackedBase>> typedFields;
 };
+// The discard that follows a read-back, for the entity `entityId`: its
+// fields typed in meanwhile stay as typed, the rest go back to what is
+// stored; an entity not typed in is discarded whole.
+bool discardAfterReadBack(vantro::UnifiedChangeTracker &tracker, const ReadBackBeforeDiscard &read,
+                          const QString &entityId);
 QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                                          std::optional<QStringList> entityIds = std::nullopt);
 // Whether a changed entity among `entityIds` (none: any) was last sent in a

@@ -552,4 +552,23 @@ bool UnifiedChangeTracker::discard(const QString &entityId)
     return true;
 }
 
+bool UnifiedChangeTracker::discardFields(const QString &entityId, const QList<const ChangeDetectable *> &kept)
+{
+    if (m_submitting) {
+        qCWarning(lcVantro) << "Refused a discard while a submission runs";
+        return false;
+    }
+    const Entry *entry = find(entityId);
+    if (!entry)
+        return false;
+    const std::shared_ptr<TrackableEntity> target = entry->entity;
+    for (const auto &named : target->registeredFields())
+        if (named.field && named.field->hasChanged() && !kept.contains(named.field))
+            named.field->discardChanges();
+    if (const auto it = m_index.constFind(entityId); it != m_index.cend())
+        refresh(m_entries[*it]);
+    bumpVersion();
+    return true;
+}
+
 } // namespace vantro

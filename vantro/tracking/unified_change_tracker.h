@@ -178,6 +178,11 @@ public:
     // runs: what it sent is neither saved nor discarded until it has ended.
     bool discardAll();
     bool discard(const QString &entityId);
+    // Discards one entity's changed fields, field by field, all but those in
+    // `kept`: an entity's own discard may do more than restore its fields
+    // (load afresh, settle what it shows), which would go over the kept
+    // edits. Refused (false) while a submission runs, or for no such entity.
+    bool discardFields(const QString &entityId, const QList<const ChangeDetectable *> &kept);
 
     // Runs `change`, something that moves the entities off what they show
     // (another language, what the service holds afresh), and returns true;

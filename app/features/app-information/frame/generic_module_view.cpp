@@ -298,10 +298,10 @@ void GenericModuleView::addPrompt()
     static_cast<QBoxLayout *>(m_bar->layout())->insertWidget(0, m_prompt, 0, Qt::AlignBottom);
     m_prompt->installEventFilter(this);
     // A save's outcome comes to the prompt by itself, however long after the
-    // last key: the band takes the room it says it in at once, and the page
+    // last key: the band takes the room it says it in at once. Its room was
+    // kept from the press (VantroSavePrompt::keptHeight()), so the page
     // stays where it is under a pointer at rest.
-    connect(m_prompt, &VantroSavePrompt::saveFinished, this,
-            [this] { m_page->keepStillThrough([this] { placeBar(); }); });
+    connect(m_prompt, &VantroSavePrompt::saveFinished, this, [this] { placeBar(); });
     // The platform's Save key does what Save Changes does, through the
     // same save, for the whole page over its sections' own.
     const QPointer<VantroSavePrompt> prompt(m_prompt);

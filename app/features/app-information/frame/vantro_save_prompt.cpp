@@ -27,6 +27,7 @@
 #include <QSpacerItem>
 #include <QTextLayout>
 #include <QTimer>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -632,7 +633,9 @@ int VantroSavePrompt::keptHeight() const
         // headed by a line of its own: its room is kept from the press, so
         // the card does not grow over the field worked in when it comes.
         const QMargins around = m_headline->contentsMargins();
-        errorRow += QFontMetrics(m_headline->font()).height() + around.top() + around.bottom() + (reason > 0 ? 2 : 0);
+        // A wrapped label lays its row out in fractional metrics, rounded up.
+        errorRow += qCeil(QFontMetricsF(m_headline->font()).height()) + around.top() + around.bottom() +
+                    (reason > 0 ? 2 : 0);
     }
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
@@ -1094,11 +1097,11 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
     if (read.typedMeanwhile.isEmpty()) {
         tracker->discardAll();
     } else {
+        // Only the fields typed in are kept; the rest of their sections go.
         for (const auto &entity : tracker->entitiesWithChanges()) {
             if (read.typedMeanwhile.contains(entity->entityId()))
                 keptNames.append(entity->entityName());
-            else
-                tracker->discard(entity->entityId());
+            kit::discardAfterReadBack(*tracker, read, entity->entityId());
         }
     }
     qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes after reading back what is stored");

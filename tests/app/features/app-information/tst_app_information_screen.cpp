@@ -3536,6 +3536,15 @@ private slots:
         m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
         m_asc.server->setLatency(readingFails ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(300),
                                  QStringLiteral("/v1/appInfos/"));
+        // Another field of the same section, edited after the save and not
+        // sent: the Discard is asked for it too.
+        auto *subtitleRow = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("subtitleRow"));
+        QVERIFY(subtitleRow);
+        auto *subtitleLine = qobject_cast<QLineEdit *>(subtitleRow->inputWidget());
+        QVERIFY(subtitleLine);
+        const QString storedSubtitle = essentials->subtitle.originalValue();
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet writing"));
+        QTRY_VERIFY(essentials->subtitle.hasChanged());
         QPushButton *discard = fromSection ? frame->pendingChanges()->discardButton() : prompt->discardButton();
         const auto confirmDiscard = [&] {
             QVERIFY(testing::clickWhenReachable(discard));
@@ -3588,6 +3597,11 @@ private slots:
             QCOMPARE(line->text(), QStringLiteral("Calm Notes 3 Pro"));
             QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3 Pro"));
             QVERIFY(essentials->appName.hasChanged());
+            // Only the field typed in is kept: the rest of its section is
+            // discarded as asked.
+            QCOMPARE(essentials->subtitle.wrappedValue(), storedSubtitle);
+            QCOMPARE(subtitleLine->text(), storedSubtitle);
+            QVERIFY(!essentials->subtitle.hasChanged());
             if (!fromSection)
                 QTRY_VERIFY2(prompt->messageText().contains(QStringLiteral("is kept")),
                              qPrintable(prompt->messageText()));
@@ -3596,6 +3610,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!essentials->appName.hasChanged(), 10000);
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
         QCOMPARE(line->text(), QStringLiteral("Calm Notes 3"));
+        QCOMPARE(subtitleLine->text(), storedSubtitle);
         QTRY_VERIFY(!prompt->isVisible());
     }
 
@@ -3838,6 +3853,7 @@ private slots:
         QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(rest));
         QVERIFY(testing::runQueuedWork());
         const int before = input->mapToGlobal(QPoint()).y();
+        const int band = screen->moduleFrame()->page()->footRoom();
         testing::PlaceLog places(screen.get(), testing::PlaceLog::At::frames, [&] {
             return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(input)}};
         });
@@ -3856,6 +3872,9 @@ private slots:
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QCOMPARE(input->mapToGlobal(QPoint()).y(), before);
         QVERIFY(QRect(input->mapToGlobal(QPoint()), input->size()).contains(rest));
+        // The outcome's room was kept from the press: the view's foot, which
+        // a field may stand right above, does not rise by a pixel for it.
+        QCOMPARE(screen->moduleFrame()->page()->footRoom(), band);
     }
 
     // The Discard question tells what will happen: after a save whose
