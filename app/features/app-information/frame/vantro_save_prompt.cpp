@@ -674,6 +674,16 @@ void VantroSavePrompt::refresh()
         m_savedNote.reset();
         m_keptInPart.clear();
     }
+    // The tracker says which sections are not known to be saved; the card
+    // only tells it. Once a read-back (a Discard's, another save's) settled
+    // every section it was told for, it is no longer true.
+    if (!submitting && m_saveError && kit::timedOut(m_saveFailure) && !m_unknownOf.isEmpty() &&
+        !kit::outcomeUnknown(*m_tracker, m_unknownOf)) {
+        m_saveAttempted = false;
+        m_saveError.reset();
+        m_saveFailure = nullptr;
+        m_unknownOf.clear();
+    }
     // A section the note names typed in again, saved or discarded: the note
     // would no longer be true.
     if (m_savedNote && !submitting && !m_savedNoteOf.stillHolds(*m_tracker))
@@ -1025,10 +1035,18 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     // A save the user stopped where it asked them is no failure: what it
     // stored besides is said where the line says what is unsaved.
     const bool failed = outcome.isFailure();
-    m_saveAttempted = failed;
-    m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
-    m_saveFailure = failed ? outcome.error : nullptr;
-    m_saveHeadline = outcome.headline();
+    // A save of other sections that went through tells nothing of one whose
+    // answer never came: while the tracker still holds that one as not
+    // known, so does the card.
+    const bool stillUnknown = !failed && m_saveError && kit::timedOut(m_saveFailure) && !m_unknownOf.isEmpty() &&
+                              kit::outcomeUnknown(*m_tracker, m_unknownOf);
+    if (!stillUnknown) {
+        m_saveAttempted = failed;
+        m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
+        m_saveFailure = failed ? outcome.error : nullptr;
+        m_saveHeadline = outcome.headline();
+        m_unknownOf = failed && kit::timedOut(outcome.error) ? unknownOutcomeIds() : QStringList();
+    }
     // The note of what the save kept only in part is said on its own,
     // beside what is unsaved.
     QString told = outcome.message;
@@ -1085,6 +1103,9 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
     if (read.failure) {
         // Nothing is discarded on a guess: the edits stay, and Discard tries again.
         if (self) {
+            // Headed with what the words under it say: the check failed and
+            // nothing was discarded.
+            self->m_saveHeadline = kit::readBackFailureHeadline();
             self->m_saveError = kit::describeReadBackFailure(read.failure);
             self->refresh();
         }
@@ -1113,6 +1134,15 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
         self->m_savedNoteOf.toldUnsaved = read.typedMeanwhile;
     }
     self->refresh();
+}
+
+QStringList VantroSavePrompt::unknownOutcomeIds() const
+{
+    QStringList ids;
+    for (const auto &entity : m_tracker->entitiesWithChanges())
+        if (kit::outcomeUnknown(*m_tracker, QStringList{entity->entityId()}))
+            ids.append(entity->entityId());
+    return ids;
 }
 
 QString VantroSavePrompt::unsavedLine(const QString &names) const

@@ -147,6 +147,8 @@ private:
     // Rises in from the foot of the view with a fade, or leaves that way.
     void setShownAnimated(bool shown);
     QString unsavedLine(const QString &names) const;
+    // The changed sections whose last save's outcome the tracker holds as not known.
+    QStringList unknownOutcomeIds() const;
     // Takes the line the prompt will likeliest come back with.
     void holdLikeliestLine();
     // Details, offered for what blocks saving and for a failure the issue
@@ -166,6 +168,10 @@ private:
     std::exception_ptr m_saveFailure;
     // What is known of that save, above why (kit::SaveOutcome::headline()).
     QString m_saveHeadline;
+    // The sections the tracker held as not known to be saved when a save
+    // whose answer never came was told: the card tells it for as long as
+    // the tracker holds any of them so.
+    QStringList m_unknownOf;
     // Told after a late answer that confirmed every change sent, or a save
     // stopped in some sections; the outcome it came with says how long it
     // holds (kit::SaveOutcome::stillHolds()).
