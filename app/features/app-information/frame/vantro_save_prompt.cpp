@@ -74,6 +74,11 @@ constexpr std::chrono::milliseconds kSavedNoteRest{6000};
 constexpr int kOuterPadding = 20;
 constexpr int kMinimumWidth = 400;
 constexpr int kCompactMinimumWidth = 300;
+// Between the message and the buttons under it.
+constexpr int kHeadSpacing(bool compact)
+{
+    return compact ? 8 : 16;
+}
 
 // The prompt's column. A row that holds the prompt asks how tall it is for
 // the row's whole width, but the prompt is never wider than its maximum:
@@ -143,6 +148,20 @@ public:
         if (!m_whole || width() <= 0)
             return fullHeight();
         return std::max(fullHeight(), heightForWidth(width()));
+    }
+    // The height `text` would take shown whole at `width`, as it would be laid out.
+    int wholeHeightFor(const QString &text, int width) const
+    {
+        if (!m_probe) {
+            m_probe = std::make_unique<QLabel>();
+            m_probe->setTextFormat(Qt::PlainText);
+            m_probe->setWordWrap(true);
+        }
+        m_probe->setFont(font());
+        m_probe->setMargin(margin());
+        m_probe->setContentsMargins(contentsMargins());
+        m_probe->setText(text);
+        return m_probe->heightForWidth(width);
     }
     // Whether its text runs past its last line at `width`.
     bool isCutAt(int width) const { return !m_whole && rowsAt(width) > m_maxLines; }
@@ -252,6 +271,7 @@ private:
 
     int m_maxLines = 2;
     bool m_whole = false;
+    mutable std::unique_ptr<QLabel> m_probe;
 };
 
 // The lines Details opens, as tall as they need up to a cap, scrolling past
@@ -565,7 +585,7 @@ bool VantroSavePrompt::placeHead()
     const int linesBeside = std::max(1, (m_save->sizeHint().height() + line / 2) / line);
     m_message->setMaxLines(!m_compact ? 2 : (beside ? std::min(2, linesBeside) : 1));
     const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    const int spacing = beside ? 12 : (m_compact ? 8 : 16);
+    const int spacing = beside ? 12 : kHeadSpacing(m_compact);
     // A note that came after a save in a compact prompt goes above the
     // buttons, which stay at the trailing edge where they stood beside the
     // line before: Save, just pressed, does not move away.
@@ -639,7 +659,20 @@ int VantroSavePrompt::keptHeight() const
             errorRow = std::max(errorRow, part->sizeHint().height());
     const int message = std::max(m_message->keptHeight(), m_status->sizeHint().height());
     const int buttons = m_head->itemAt(1)->sizeHint().height();
-    const int head = isMessageBesideButtons() ? std::max(message, buttons) : message + m_head->spacing() + buttons;
+    int head = isMessageBesideButtons() ? std::max(message, buttons) : message + m_head->spacing() + buttons;
+    if (m_headline->isHidden() && (isSubmitting() || m_saver->isSaving())) {
+        // Nor does the line such an outcome comes with, read whole above
+        // the buttons where beside them it would be cut: its room too is
+        // kept from the press.
+        const int above = isMessageBesideButtons()
+                              ? m_head->geometry().width() - m_status->sizeHint().width() - m_statusRow->spacing()
+                              : m_message->width();
+        if (above > 0) {
+            const int whole = std::max(m_message->wholeHeightFor(unknownLine(kit::changedEntityNames(*m_tracker)), above),
+                                       m_status->sizeHint().height());
+            head = std::max(head, whole + kHeadSpacing(m_compact) + buttons);
+        }
+    }
     return margins.top() + errorRow + spacing + head + margins.bottom();
 }
 
@@ -728,8 +761,10 @@ void VantroSavePrompt::refresh()
             const QString line = m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker));
             // What the save kept only in part never hides what is still
             // unsaved, also in a section edited since.
+            // Nor is a line saying the changes may not have been saved cut
+            // short: read in part it says nothing of what to do.
             m_message->setCappedText(m_keptInPart.isEmpty() ? line : m_keptInPart + u' ' + line,
-                                     m_savedNote || !m_keptInPart.isEmpty());
+                                     m_savedNote || !m_keptInPart.isEmpty() || kit::outcomeUnknown(*m_tracker));
         } else if (m_lineSaving && m_tracker->lastSubmissionSucceeded() == true) {
             // A save ended with nothing left unsaved: the prompt leaves saying
             // so, and what it could keep only in part.
@@ -1150,8 +1185,13 @@ QString VantroSavePrompt::unsavedLine(const QString &names) const
     // Under a headline that says the save may have arrived, "unsaved" would
     // say the opposite of it.
     if (kit::outcomeUnknown(*m_tracker))
-        return tr("Your changes to %1 may not have been saved.").arg(names);
+        return unknownLine(names);
     return tr("You have unsaved changes to %1.").arg(names);
+}
+
+QString VantroSavePrompt::unknownLine(const QString &names) const
+{
+    return tr("Your changes to %1 may not have been saved.").arg(names);
 }
 
 void VantroSavePrompt::holdLikeliestLine()
