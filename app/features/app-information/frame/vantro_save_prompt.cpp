@@ -71,6 +71,8 @@ constexpr std::chrono::milliseconds kSlideDuration{300};
 // How long the line that a save ended well stays at rest, long enough to read.
 constexpr std::chrono::milliseconds kSavedLineRest{1500};
 constexpr std::chrono::milliseconds kSavedNoteRest{6000};
+// Between the reason and the list of rules Details opens under it.
+constexpr int kReasonListGap = 6;
 constexpr int kOuterPadding = 20;
 constexpr int kMinimumWidth = 400;
 constexpr int kCompactMinimumWidth = 300;
@@ -441,7 +443,13 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_reasonRow->setSpacing(8);
     m_error = new CappedLabel(TextStyle::Caption2, theme::color(ColorRole::Red), QFont::Medium);
     m_error->setObjectName(QStringLiteral("savePromptError"));
-    m_reasonRow->addWidget(m_error, 1);
+    // The reason, and under it the rules Details lists: read in that order
+    // after the headline, with Details at the foot of the last of them.
+    auto *reasonColumn = new QVBoxLayout;
+    reasonColumn->setContentsMargins(0, 0, 0, 0);
+    reasonColumn->setSpacing(kReasonListGap);
+    reasonColumn->addWidget(m_error);
+    m_reasonRow->addLayout(reasonColumn, 1);
     errorTexts->addLayout(m_reasonRow);
     errorLayout->addLayout(errorTexts, 1);
     // Whether a failure is cut, and Details offered for it, follows the
@@ -463,6 +471,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         m_details->setMinimumWidth(m_detailsWidth);
         connect(m_details, &QPushButton::clicked, this, [this] {
             m_blockersOpen = !m_blockersOpen;
+            m_listRoomWidth = 0;
             if (m_blockersOpen && m_onShowErrors && !m_tracker->validationErrors().isEmpty())
                 m_onShowErrors();
             refresh();
@@ -473,8 +482,8 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_blockers = new QWidget;
     m_blockers->setObjectName(QStringLiteral("savePromptBlockers"));
     auto *blockerLayout = new QVBoxLayout(m_blockers);
-    // In line with the error text, past its symbol.
-    blockerLayout->setContentsMargins(14 + 8, 0, 0, 0);
+    // In line with the error text it stands under.
+    blockerLayout->setContentsMargins(0, 0, 0, 0);
     blockerLayout->setSpacing(6);
     {
         // A line of the list as it stands there, whatever it comes to say.
@@ -486,15 +495,16 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     }
     m_blockerList = new BlockerList(m_blockers);
     m_blockerList->hide();
+    reasonColumn->addWidget(m_blockerList);
     // The prompt stands on the foot of the page and grows upward: what comes
-    // and goes (the error row, the list Details opens) stands above the
-    // buttons, so neither they nor Details move under the pointer.
+    // and goes (the error row, the list Details opens in it beside Details)
+    // stands above the buttons and ends at Details' row, so neither they nor
+    // Details move under the pointer.
     // Any height it is given past what its rows ask (the bar works it out
     // for a width its wrapped reason does not quite have) stands above them
     // too: a row below Details taking it would lift Details from under the
     // pointer that opened it.
     column->addStretch(1);
-    column->addWidget(m_blockerList);
     column->addWidget(m_errorRow);
     column->addLayout(m_head);
 
@@ -657,7 +667,9 @@ int VantroSavePrompt::keptHeight() const
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
             errorRow = std::max(errorRow, part->sizeHint().height());
-    const int message = std::max(m_message->keptHeight(), m_status->sizeHint().height());
+    // The symbol beside the message keeps its room on a row of its own (alignStatusSymbol()).
+    const int symbol = std::max(m_status->sizeHint().height(), m_status->minimumHeight());
+    const int message = std::max(m_message->keptHeight(), symbol);
     const int buttons = m_head->itemAt(1)->sizeHint().height();
     int head = isMessageBesideButtons() ? std::max(message, buttons) : message + m_head->spacing() + buttons;
     if (m_headline->isHidden() && (isSubmitting() || m_saver->isSaving())) {
@@ -668,18 +680,46 @@ int VantroSavePrompt::keptHeight() const
                               ? m_head->geometry().width() - m_status->sizeHint().width() - m_statusRow->spacing()
                               : m_message->width();
         if (above > 0) {
-            const int whole = std::max(m_message->wholeHeightFor(unknownLine(kit::changedEntityNames(*m_tracker)), above),
-                                       m_status->sizeHint().height());
+            const int whole = std::max(
+                m_message->wholeHeightFor(unknownLine(kit::changedEntityNames(*m_tracker)), above), kStatusFrame);
             head = std::max(head, whole + kHeadSpacing(m_compact) + buttons);
         }
     }
-    return margins.top() + errorRow + spacing + head + margins.bottom();
+    const int kept = margins.top() + errorRow + spacing + head + margins.bottom();
+    // A line shown whole is measured by the column as it lays the prompt
+    // out, which may ask a little more than its rows: the room kept is at
+    // least what the prompt takes, or the card would lie over the page.
+    if (m_message->isWhole() && width() > 0)
+        return std::max(kept, heightForWidth(width()));
+    return kept;
 }
 
 int VantroSavePrompt::listRoom() const
 {
-    // Two lines of the list, the most a line of it wraps to, or two of them.
-    return m_details ? 2 * m_listLineHeight + m_blockers->layout()->spacing() + layout()->spacing() : 0;
+    if (!m_details)
+        return 0;
+    // Two lines of the list, the most a line of it wraps to, or two of them;
+    // or its first two lines as they wrap, under the reason, beside Details.
+    const int spacing = m_blockers->layout()->spacing();
+    const int width = m_blockerList->width() > 0 ? m_blockerList->width() : m_error->width();
+    if (!m_blockersOpen || width <= 0 || blockerLines().isEmpty())
+        return 2 * m_listLineHeight + spacing + kReasonListGap;
+    // Taken at the click that opens it, for as long as it stays open at that
+    // width: a rule fixed or broken while it is open does not move the page.
+    if (m_listRoomWidth != width) {
+        const QMargins margins = m_blockers->layout()->contentsMargins();
+        const int lineWidth = std::max(1, width - margins.left() - margins.right());
+        int lines = 0;
+        const QList<QLabel *> shown = blockerLines();
+        for (int i = 0; i < std::min<qsizetype>(2, shown.size()); ++i) {
+            const QLabel *line = shown.at(i);
+            lines += (i > 0 ? spacing : 0) +
+                     (line->hasHeightForWidth() ? line->heightForWidth(lineWidth) : line->sizeHint().height());
+        }
+        m_listRoomWidth = width;
+        m_listRoom = std::max(2 * m_listLineHeight + spacing, lines) + kReasonListGap;
+    }
+    return m_listRoom;
 }
 
 void VantroSavePrompt::refresh()
@@ -702,6 +742,7 @@ void VantroSavePrompt::refresh()
         // it says by itself, in the room kept for that: the list comes again
         // only by a click, which also takes its room from the page's foot.
         m_blockersOpen = false;
+        m_listRoomWidth = 0;
         m_saveAttempted = false;
         m_saveError.reset();
         m_savedNote.reset();

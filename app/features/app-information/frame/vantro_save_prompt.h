@@ -75,9 +75,9 @@ public:
     // told its outcome, a headline told without a reason keeps no room for
     // one.
     int keptHeight() const;
-    // The room the open list takes on top of keptHeight(): two of its lines
-    // (it scrolls past that), kept from the click that opens it until the
-    // click that closes it.
+    // The room the open list takes on top of keptHeight(): its first two
+    // lines as they wrap (it scrolls past that), kept from the click that
+    // opens it until the click that closes it.
     int listRoom() const;
     // Whether the user has opened the list and Details is offered still.
     bool isBlockerListOpen() const { return m_blockersOpen && m_details && !m_details->isHidden(); }
@@ -216,6 +216,9 @@ private:
     QWidget *m_blockers = nullptr;
     BlockerList *m_blockerList = nullptr;
     int m_listLineHeight = 0;
+    // The room listRoom() took as the list opened, and at which width.
+    mutable int m_listRoom = 0;
+    mutable int m_listRoomWidth = 0;
     bool m_blockersOpen = false;
     QStringList m_blockerKeys;
     // A failure of the save is shown in words, while no field blocks saving.

@@ -3701,7 +3701,8 @@ private slots:
 
     // Details after a save not known to have failed, with a rule broken
     // since, opens both: the reason whole under its headline, and the rule
-    // in the list. Read whole means every row of it stands in the label.
+    // in the list under them, read in that order; Details stays where it was
+    // clicked. Read whole means every row of it stands in the label.
     void detailsOpensTheReasonWholeBesideARuleBrokenSince_data()
     {
         QTest::addColumn<QSize>("size");
@@ -3739,6 +3740,7 @@ private slots:
         QVERIFY(headline && reason);
         QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
         QTRY_VERIFY(prompt->detailsButton()->isVisible());
+        const QPoint detailsAt = prompt->detailsButton()->mapToGlobal(prompt->detailsButton()->rect().center());
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Hide Details"));
         // Every row of a text at the label's own width stands in its height.
@@ -3770,6 +3772,17 @@ private slots:
         for (QLabel *line : prompt->blockerLines())
             fields.append(line->property("fieldName").toString());
         QVERIFY2(fields.contains(QStringLiteral("subtitle")), qPrintable(fields.join(u',')));
+        const auto top = [prompt](const QWidget *shown) { return shown->mapTo(prompt, QPoint()).y(); };
+        QLabel *firstRule = prompt->blockerLines().value(0);
+        QVERIFY(firstRule && firstRule->isVisible());
+        QVERIFY2(top(headline) + headline->height() <= top(reason) &&
+                     top(reason) + reason->height() <= top(firstRule),
+                 qPrintable(QStringLiteral("headline at %1, reason at %2, first rule at %3")
+                                .arg(top(headline))
+                                .arg(top(reason))
+                                .arg(top(firstRule))));
+        QPushButton *details = prompt->detailsButton();
+        QVERIFY(QRect(details->mapToGlobal(QPoint()), details->size()).contains(detailsAt));
         // Hide Details cuts the reason again, and says the rule on its line.
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Details"));
