@@ -76,11 +76,6 @@ constexpr int kReasonListGap = 6;
 constexpr int kOuterPadding = 20;
 constexpr int kMinimumWidth = 400;
 constexpr int kCompactMinimumWidth = 300;
-// Between the message and the buttons under it.
-constexpr int kHeadSpacing(bool compact)
-{
-    return compact ? 8 : 16;
-}
 
 // The prompt's column. A row that holds the prompt asks how tall it is for
 // the row's whole width, but the prompt is never wider than its maximum:
@@ -150,20 +145,6 @@ public:
         if (!m_whole || width() <= 0)
             return fullHeight();
         return std::max(fullHeight(), heightForWidth(width()));
-    }
-    // The height `text` would take shown whole at `width`, as it would be laid out.
-    int wholeHeightFor(const QString &text, int width) const
-    {
-        if (!m_probe) {
-            m_probe = std::make_unique<QLabel>();
-            m_probe->setTextFormat(Qt::PlainText);
-            m_probe->setWordWrap(true);
-        }
-        m_probe->setFont(font());
-        m_probe->setMargin(margin());
-        m_probe->setContentsMargins(contentsMargins());
-        m_probe->setText(text);
-        return m_probe->heightForWidth(width);
     }
     // Whether its text runs past its last line at `width`.
     bool isCutAt(int width) const { return !m_whole && rowsAt(width) > m_maxLines; }
@@ -273,7 +254,6 @@ private:
 
     int m_maxLines = 2;
     bool m_whole = false;
-    mutable std::unique_ptr<QLabel> m_probe;
 };
 
 // The lines Details opens, as tall as they need up to a cap, scrolling past
@@ -595,7 +575,7 @@ bool VantroSavePrompt::placeHead()
     const int linesBeside = std::max(1, (m_save->sizeHint().height() + line / 2) / line);
     m_message->setMaxLines(!m_compact ? 2 : (beside ? std::min(2, linesBeside) : 1));
     const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    const int spacing = beside ? 12 : kHeadSpacing(m_compact);
+    const int spacing = beside ? 12 : (m_compact ? 8 : 16);
     // A note that came after a save in a compact prompt goes above the
     // buttons, which stay at the trailing edge where they stood beside the
     // line before: Save, just pressed, does not move away.
@@ -667,31 +647,10 @@ int VantroSavePrompt::keptHeight() const
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
             errorRow = std::max(errorRow, part->sizeHint().height());
-    // The symbol beside the message keeps its room on a row of its own (alignStatusSymbol()).
-    const int symbol = std::max(m_status->sizeHint().height(), m_status->minimumHeight());
-    const int message = std::max(m_message->keptHeight(), symbol);
+    const int message = std::max(m_message->keptHeight(), m_status->sizeHint().height());
     const int buttons = m_head->itemAt(1)->sizeHint().height();
-    int head = isMessageBesideButtons() ? std::max(message, buttons) : message + m_head->spacing() + buttons;
-    if (m_headline->isHidden() && (isSubmitting() || m_saver->isSaving())) {
-        // Nor does the line such an outcome comes with, read whole above
-        // the buttons where beside them it would be cut: its room too is
-        // kept from the press.
-        const int above = isMessageBesideButtons()
-                              ? m_head->geometry().width() - m_status->sizeHint().width() - m_statusRow->spacing()
-                              : m_message->width();
-        if (above > 0) {
-            const int whole = std::max(
-                m_message->wholeHeightFor(unknownLine(kit::changedEntityNames(*m_tracker)), above), kStatusFrame);
-            head = std::max(head, whole + kHeadSpacing(m_compact) + buttons);
-        }
-    }
-    const int kept = margins.top() + errorRow + spacing + head + margins.bottom();
-    // A line shown whole is measured by the column as it lays the prompt
-    // out, which may ask a little more than its rows: the room kept is at
-    // least what the prompt takes, or the card would lie over the page.
-    if (m_message->isWhole() && width() > 0)
-        return std::max(kept, heightForWidth(width()));
-    return kept;
+    const int head = isMessageBesideButtons() ? std::max(message, buttons) : message + m_head->spacing() + buttons;
+    return margins.top() + errorRow + spacing + head + margins.bottom();
 }
 
 int VantroSavePrompt::listRoom() const
@@ -802,10 +761,8 @@ void VantroSavePrompt::refresh()
             const QString line = m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker));
             // What the save kept only in part never hides what is still
             // unsaved, also in a section edited since.
-            // Nor is a line saying the changes may not have been saved cut
-            // short: read in part it says nothing of what to do.
             m_message->setCappedText(m_keptInPart.isEmpty() ? line : m_keptInPart + u' ' + line,
-                                     m_savedNote || !m_keptInPart.isEmpty() || kit::outcomeUnknown(*m_tracker));
+                                     m_savedNote || !m_keptInPart.isEmpty());
         } else if (m_lineSaving && m_tracker->lastSubmissionSucceeded() == true) {
             // A save ended with nothing left unsaved: the prompt leaves saying
             // so, and what it could keep only in part.
@@ -1226,13 +1183,8 @@ QString VantroSavePrompt::unsavedLine(const QString &names) const
     // Under a headline that says the save may have arrived, "unsaved" would
     // say the opposite of it.
     if (kit::outcomeUnknown(*m_tracker))
-        return unknownLine(names);
+        return tr("Your changes to %1 may not have been saved.").arg(names);
     return tr("You have unsaved changes to %1.").arg(names);
-}
-
-QString VantroSavePrompt::unknownLine(const QString &names) const
-{
-    return tr("Your changes to %1 may not have been saved.").arg(names);
 }
 
 void VantroSavePrompt::holdLikeliestLine()

@@ -147,8 +147,6 @@ private:
     // Rises in from the foot of the view with a fade, or leaves that way.
     void setShownAnimated(bool shown);
     QString unsavedLine(const QString &names) const;
-    // That line after a save whose outcome is not known.
-    QString unknownLine(const QString &names) const;
     // The changed sections whose last save's outcome the tracker holds as not known.
     QStringList unknownOutcomeIds() const;
     // Takes the line the prompt will likeliest come back with.

@@ -81,7 +81,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextLayout>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -3886,26 +3885,6 @@ private slots:
         const auto settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
         QVERIFY(headline->isVisible());
-        // What the card says of the save is read whole, wrapped, not cut short.
-        auto *message = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
-        QVERIFY(message && message->isVisible());
-        QCOMPARE(message->text(), QStringLiteral("Your changes to App Essentials may not have been saved."));
-        int messageRows = 0;
-        {
-            QTextLayout rows(message->text(), message->font());
-            rows.beginLayout();
-            for (QTextLine row = rows.createLine(); row.isValid(); row = rows.createLine()) {
-                row.setLineWidth(message->contentsRect().width());
-                ++messageRows;
-            }
-            rows.endLayout();
-        }
-        const int messageNeeds = messageRows * message->fontMetrics().lineSpacing();
-        QVERIFY2(messageNeeds <= message->contentsRect().height(),
-                 qPrintable(QStringLiteral("%1 high, %2 needed at %3 wide")
-                                .arg(message->contentsRect().height())
-                                .arg(messageNeeds)
-                                .arg(message->contentsRect().width())));
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QCOMPARE(input->mapToGlobal(QPoint()).y(), before);
