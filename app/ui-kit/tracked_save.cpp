@@ -673,6 +673,11 @@ QString describeReadBackFailure(std::exception_ptr error)
         .arg(sentence(describeError(error)));
 }
 
+QString readBackFailureHeadline()
+{
+    return QObject::tr("Not discarded");
+}
+
 QString keptWhileReadingBack(const QStringList &names)
 {
     return QObject::tr("What you typed in %1 while App Store Connect was checked is kept.").arg(listText(names));

@@ -185,6 +185,9 @@ bool isReadingBack(const vantro::UnifiedChangeTracker &tracker);
 QString readingBackLine();
 // Why a Discard that read back first discarded nothing.
 QString describeReadBackFailure(std::exception_ptr error);
+// The few words above that reason where it is told, as SaveOutcome::headline()
+// heads a save's: the Discard failed, whatever the save before it was.
+QString readBackFailureHeadline();
 // What a Discard that read back first kept, as it was typed meanwhile.
 QString keptWhileReadingBack(const QStringList &names);
 

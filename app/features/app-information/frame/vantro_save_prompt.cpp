@@ -72,6 +72,8 @@ constexpr std::chrono::milliseconds kSlideDuration{300};
 // How long the line that a save ended well stays at rest, long enough to read.
 constexpr std::chrono::milliseconds kSavedLineRest{1500};
 constexpr std::chrono::milliseconds kSavedNoteRest{6000};
+// Between the reason and the list of rules Details opens under it.
+constexpr int kReasonListGap = 6;
 constexpr int kOuterPadding = 20;
 constexpr int kMinimumWidth = 400;
 constexpr int kCompactMinimumWidth = 300;
@@ -422,7 +424,13 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_reasonRow->setSpacing(8);
     m_error = new CappedLabel(TextStyle::Caption2, theme::color(ColorRole::Red), QFont::Medium);
     m_error->setObjectName(QStringLiteral("savePromptError"));
-    m_reasonRow->addWidget(m_error, 1);
+    // The reason, and under it the rules Details lists: read in that order
+    // after the headline, with Details at the foot of the last of them.
+    auto *reasonColumn = new QVBoxLayout;
+    reasonColumn->setContentsMargins(0, 0, 0, 0);
+    reasonColumn->setSpacing(kReasonListGap);
+    reasonColumn->addWidget(m_error);
+    m_reasonRow->addLayout(reasonColumn, 1);
     errorTexts->addLayout(m_reasonRow);
     errorLayout->addLayout(errorTexts, 1);
     // Whether a failure is cut, and Details offered for it, follows the
@@ -444,6 +452,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         m_details->setMinimumWidth(m_detailsWidth);
         connect(m_details, &QPushButton::clicked, this, [this] {
             m_blockersOpen = !m_blockersOpen;
+            m_listRoomWidth = 0;
             if (m_blockersOpen && m_onShowErrors && !m_tracker->validationErrors().isEmpty())
                 m_onShowErrors();
             refresh();
@@ -454,8 +463,8 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     m_blockers = new QWidget;
     m_blockers->setObjectName(QStringLiteral("savePromptBlockers"));
     auto *blockerLayout = new QVBoxLayout(m_blockers);
-    // In line with the error text, past its symbol.
-    blockerLayout->setContentsMargins(14 + 8, 0, 0, 0);
+    // In line with the error text it stands under.
+    blockerLayout->setContentsMargins(0, 0, 0, 0);
     blockerLayout->setSpacing(6);
     {
         // A line of the list as it stands there, whatever it comes to say.
@@ -467,15 +476,16 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     }
     m_blockerList = new BlockerList(m_blockers);
     m_blockerList->hide();
+    reasonColumn->addWidget(m_blockerList);
     // The prompt stands on the foot of the page and grows upward: what comes
-    // and goes (the error row, the list Details opens) stands above the
-    // buttons, so neither they nor Details move under the pointer.
+    // and goes (the error row, the list Details opens in it beside Details)
+    // stands above the buttons and ends at Details' row, so neither they nor
+    // Details move under the pointer.
     // Any height it is given past what its rows ask (the bar works it out
     // for a width its wrapped reason does not quite have) stands above them
     // too: a row below Details taking it would lift Details from under the
     // pointer that opened it.
     column->addStretch(1);
-    column->addWidget(m_blockerList);
     column->addWidget(m_errorRow);
     column->addLayout(m_head);
 
@@ -648,8 +658,30 @@ int VantroSavePrompt::keptHeight() const
 
 int VantroSavePrompt::listRoom() const
 {
-    // Two lines of the list, the most a line of it wraps to, or two of them.
-    return m_details ? 2 * m_listLineHeight + m_blockers->layout()->spacing() + layout()->spacing() : 0;
+    if (!m_details)
+        return 0;
+    // Two lines of the list, the most a line of it wraps to, or two of them;
+    // or its first two lines as they wrap, under the reason, beside Details.
+    const int spacing = m_blockers->layout()->spacing();
+    const int width = m_blockerList->width() > 0 ? m_blockerList->width() : m_error->width();
+    if (!m_blockersOpen || width <= 0 || blockerLines().isEmpty())
+        return 2 * m_listLineHeight + spacing + kReasonListGap;
+    // Taken at the click that opens it, for as long as it stays open at that
+    // width: a rule fixed or broken while it is open does not move the page.
+    if (m_listRoomWidth != width) {
+        const QMargins margins = m_blockers->layout()->contentsMargins();
+        const int lineWidth = std::max(1, width - margins.left() - margins.right());
+        int lines = 0;
+        const QList<QLabel *> shown = blockerLines();
+        for (int i = 0; i < std::min<qsizetype>(2, shown.size()); ++i) {
+            const QLabel *line = shown.at(i);
+            lines += (i > 0 ? spacing : 0) +
+                     (line->hasHeightForWidth() ? line->heightForWidth(lineWidth) : line->sizeHint().height());
+        }
+        m_listRoomWidth = width;
+        m_listRoom = std::max(2 * m_listLineHeight + spacing, lines) + kReasonListGap;
+    }
+    return m_listRoom;
 }
 
 void VantroSavePrompt::refresh()
@@ -672,10 +704,21 @@ void VantroSavePrompt::refresh()
         // it says by itself, in the room kept for that: the list comes again
         // only by a click, which also takes its room from the page's foot.
         m_blockersOpen = false;
+        m_listRoomWidth = 0;
         m_saveAttempted = false;
         m_saveError.reset();
         m_savedNote.reset();
         m_keptInPart.clear();
+    }
+    // The tracker says which sections are not known to be saved; the card
+    // only tells it. Once a read-back (a Discard's, another save's) settled
+    // every section it was told for, it is no longer true.
+    if (!submitting && m_saveError && kit::timedOut(m_saveFailure) && !m_unknownOf.isEmpty() &&
+        !kit::outcomeUnknown(*m_tracker, m_unknownOf)) {
+        m_saveAttempted = false;
+        m_saveError.reset();
+        m_saveFailure = nullptr;
+        m_unknownOf.clear();
     }
     // A section the note names typed in again, saved or discarded: the note
     // would no longer be true.
@@ -1028,10 +1071,18 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     // A save the user stopped where it asked them is no failure: what it
     // stored besides is said where the line says what is unsaved.
     const bool failed = outcome.isFailure();
-    m_saveAttempted = failed;
-    m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
-    m_saveFailure = failed ? outcome.error : nullptr;
-    m_saveHeadline = outcome.headline();
+    // A save of other sections that went through tells nothing of one whose
+    // answer never came: while the tracker still holds that one as not
+    // known, so does the card.
+    const bool stillUnknown = !failed && m_saveError && kit::timedOut(m_saveFailure) && !m_unknownOf.isEmpty() &&
+                              kit::outcomeUnknown(*m_tracker, m_unknownOf);
+    if (!stillUnknown) {
+        m_saveAttempted = failed;
+        m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
+        m_saveFailure = failed ? outcome.error : nullptr;
+        m_saveHeadline = outcome.headline();
+        m_unknownOf = failed && kit::timedOut(outcome.error) ? unknownOutcomeIds() : QStringList();
+    }
     // The note of what the save kept only in part is said on its own,
     // beside what is unsaved.
     QString told = outcome.message;
@@ -1088,6 +1139,9 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
     if (read.failure) {
         // Nothing is discarded on a guess: the edits stay, and Discard tries again.
         if (self) {
+            // Headed with what the words under it say: the check failed and
+            // nothing was discarded.
+            self->m_saveHeadline = kit::readBackFailureHeadline();
             self->m_saveError = kit::describeReadBackFailure(read.failure);
             self->refresh();
         }
@@ -1116,6 +1170,15 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
         self->m_savedNoteOf.toldUnsaved = read.typedMeanwhile;
     }
     self->refresh();
+}
+
+QStringList VantroSavePrompt::unknownOutcomeIds() const
+{
+    QStringList ids;
+    for (const auto &entity : m_tracker->entitiesWithChanges())
+        if (kit::outcomeUnknown(*m_tracker, QStringList{entity->entityId()}))
+            ids.append(entity->entityId());
+    return ids;
 }
 
 QString VantroSavePrompt::unsavedLine(const QString &names) const

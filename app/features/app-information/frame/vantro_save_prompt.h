@@ -75,9 +75,9 @@ public:
     // told its outcome, a headline told without a reason keeps no room for
     // one.
     int keptHeight() const;
-    // The room the open list takes on top of keptHeight(): two of its lines
-    // (it scrolls past that), kept from the click that opens it until the
-    // click that closes it.
+    // The room the open list takes on top of keptHeight(): its first two
+    // lines as they wrap (it scrolls past that), kept from the click that
+    // opens it until the click that closes it.
     int listRoom() const;
     // Whether the user has opened the list and Details is offered still.
     bool isBlockerListOpen() const { return m_blockersOpen && m_details && !m_details->isHidden(); }
@@ -147,6 +147,8 @@ private:
     // Rises in from the foot of the view with a fade, or leaves that way.
     void setShownAnimated(bool shown);
     QString unsavedLine(const QString &names) const;
+    // The changed sections whose last save's outcome the tracker holds as not known.
+    QStringList unknownOutcomeIds() const;
     // Takes the line the prompt will likeliest come back with.
     void holdLikeliestLine();
     // Details, offered for what blocks saving and for a failure the issue
@@ -166,6 +168,10 @@ private:
     std::exception_ptr m_saveFailure;
     // What is known of that save, above why (kit::SaveOutcome::headline()).
     QString m_saveHeadline;
+    // The sections the tracker held as not known to be saved when a save
+    // whose answer never came was told: the card tells it for as long as
+    // the tracker holds any of them so.
+    QStringList m_unknownOf;
     // Told after a late answer that confirmed every change sent, or a save
     // stopped in some sections; the outcome it came with says how long it
     // holds (kit::SaveOutcome::stillHolds()).
@@ -208,6 +214,9 @@ private:
     QWidget *m_blockers = nullptr;
     BlockerList *m_blockerList = nullptr;
     int m_listLineHeight = 0;
+    // The room listRoom() took as the list opened, and at which width.
+    mutable int m_listRoom = 0;
+    mutable int m_listRoomWidth = 0;
     bool m_blockersOpen = false;
     QStringList m_blockerKeys;
     // A failure of the save is shown in words, while no field blocks saving.

@@ -3383,11 +3383,91 @@ private slots:
         QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved: ") + unanswered),
                  qPrintable(prompt->errorText()));
         QCOMPARE(prompt->messageText(), QStringLiteral("Your changes to App Essentials may not have been saved."));
-        // Told until a new save or a discard, not only for a moment.
-        QTest::qWait(300);
+        // Told until a new save or a discard, not only for a moment: still
+        // told once the card has no timer left to run.
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QCOMPARE(headline->text(), QStringLiteral("Not known whether saved"));
         QVERIFY(prompt->isErrorRowShown());
         QVERIFY(essentials->appName.hasChanged());
+    }
+
+    // A section's save whose answer never came, then another section saved
+    // by its own bar: what is known of the first is unchanged, and the card
+    // goes on telling it as not known whether saved.
+    void anUnansweredSaveStaysToldOnceAnotherSectionSaves()
+    {
+        m_asc.stop();
+        QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(1366, 768);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        const auto frameOf = [&screen](const QString &rowName) {
+            kit::TrackedEntityFrame *frame = nullptr;
+            for (QWidget *up = screen->findChild<QWidget *>(rowName); up && !frame; up = up->parentWidget())
+                frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+            return frame;
+        };
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        type(*screen, QStringLiteral("keywordsRow"), QStringLiteral("notes,calm"));
+        kit::TrackedEntityFrame *first = frameOf(QStringLiteral("appNameRow"));
+        kit::TrackedEntityFrame *second = frameOf(QStringLiteral("keywordsRow"));
+        QVERIFY(first && second && first != second);
+        QTRY_VERIFY(first->pendingChanges() && second->pendingChanges());
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        const auto noLatency = qScopeGuard([this] {
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        });
+        testing::scrollIntoView(first->pendingChanges()->saveButton());
+        QVERIFY(testing::clickWhenReachable(first->pendingChanges()->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(first->saveErrorAlert() && first->saveErrorAlert()->isVisible(), 15000);
+        QVERIFY(testing::clickWhenReachable(first->saveErrorAlert()->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!first->saveErrorAlert());
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 15000);
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        QVERIFY(headline);
+        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+
+        QVERIFY(second->pendingChanges());
+        testing::scrollIntoView(second->pendingChanges()->saveButton());
+        QVERIFY(testing::clickWhenReachable(second->pendingChanges()->saveButton()));
+        QTRY_VERIFY(prompt->isSubmitting());
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isSubmitting(), 15000);
+        QVERIFY(!second->saveErrorAlert());
+        QTRY_VERIFY(!second->pendingChanges() || !second->pendingChanges()->isVisible());
+        QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
+        QVERIFY(prompt->isVisible() && prompt->isErrorRowShown());
+        QCOMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QVERIFY(headline->isVisible());
+        QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved: ")),
+                 qPrintable(prompt->errorText()));
+
+        // Once the first section's own Discard has read back what the service
+        // holds, its outcome is known: the card, still up for a key typed in
+        // the other, no longer tells it.
+        append(*screen, QStringLiteral("keywordsRow"), QStringLiteral(",quiet"));
+        QTRY_VERIFY(second->pendingChanges() && second->pendingChanges()->isVisible());
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
+        testing::scrollIntoView(first->pendingChanges()->discardButton());
+        QVERIFY(testing::clickWhenReachable(first->pendingChanges()->discardButton()));
+        QPushButton *confirm = nullptr;
+        QTRY_VERIFY((confirm = screen->window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+        QVERIFY(testing::clickWhenReachable(confirm));
+        QTRY_VERIFY_WITH_TIMEOUT(!entity<AppEssentials>(*screen)->appName.hasChanged(), 10000);
+        QTRY_VERIFY(!prompt->isSubmitting());
+        QVERIFY(prompt->isVisible());
+        QTRY_VERIFY2(!prompt->errorText().contains(QStringLiteral("Not known whether saved")),
+                     qPrintable(prompt->errorText()));
+        QVERIFY(!headline->isVisible());
+        QCOMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to App Story & Description."));
     }
 
     // The notice that the save before a language switch did not go through
@@ -3465,10 +3545,14 @@ private slots:
                    prompt->errorText().contains(reason);
         };
         QTRY_VERIFY2(toldInCard(), qPrintable(prompt->errorText()));
-        // Still told once the sheet is closed and a while after.
+        // Still told once the sheet is closed and the card has no timer left
+        // to run.
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!switcher->sheet() || !switcher->sheet()->isVisible());
-        QTest::qWait(300);
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QVERIFY2(toldInCard(), qPrintable(prompt->errorText()));
         QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
     }
@@ -3583,9 +3667,13 @@ private slots:
                 QVERIFY(testing::clickWhenReachable(alert->button(QMessageBox::Ok)));
                 QTRY_VERIFY(!screen->window()->findChild<QMessageBox *>(QStringLiteral("discardErrorAlert")));
             } else {
-                QTRY_VERIFY2(prompt->errorText().startsWith(QStringLiteral("Not known whether saved: ")) &&
+                // Headed with what the words under it tell: the check, not the save.
+                QTRY_VERIFY2(prompt->errorText().startsWith(QStringLiteral("Not discarded: ")) &&
                                  prompt->errorText().contains(told),
                              qPrintable(prompt->errorText()));
+                auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+                QVERIFY(headline && headline->isVisible());
+                QCOMPARE(headline->text(), QStringLiteral("Not discarded"));
             }
             // Discard tries again, and the store now answers.
             QTRY_VERIFY(discard->isEnabled());
@@ -3724,7 +3812,8 @@ private slots:
 
     // Details after a save not known to have failed, with a rule broken
     // since, opens both: the reason whole under its headline, and the rule
-    // in the list. Read whole means every row of it stands in the label.
+    // in the list under them, read in that order; Details stays where it was
+    // clicked. Read whole means every row of it stands in the label.
     void detailsOpensTheReasonWholeBesideARuleBrokenSince_data()
     {
         QTest::addColumn<QSize>("size");
@@ -3762,6 +3851,7 @@ private slots:
         QVERIFY(headline && reason);
         QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
         QTRY_VERIFY(prompt->detailsButton()->isVisible());
+        const QPoint detailsAt = prompt->detailsButton()->mapToGlobal(prompt->detailsButton()->rect().center());
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Hide Details"));
         // Every row of a text at the label's own width stands in its height.
@@ -3793,6 +3883,17 @@ private slots:
         for (QLabel *line : prompt->blockerLines())
             fields.append(line->property("fieldName").toString());
         QVERIFY2(fields.contains(QStringLiteral("subtitle")), qPrintable(fields.join(u',')));
+        const auto top = [prompt](const QWidget *shown) { return shown->mapTo(prompt, QPoint()).y(); };
+        QLabel *firstRule = prompt->blockerLines().value(0);
+        QVERIFY(firstRule && firstRule->isVisible());
+        QVERIFY2(top(headline) + headline->height() <= top(reason) &&
+                     top(reason) + reason->height() <= top(firstRule),
+                 qPrintable(QStringLiteral("headline at %1, reason at %2, first rule at %3")
+                                .arg(top(headline))
+                                .arg(top(reason))
+                                .arg(top(firstRule))));
+        QPushButton *details = prompt->detailsButton();
+        QVERIFY(QRect(details->mapToGlobal(QPoint()), details->size()).contains(detailsAt));
         // Hide Details cuts the reason again, and says the rule on its line.
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Details"));
@@ -3806,14 +3907,19 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("fromSection");
-        QTest::newRow("smallest window, card") << QSize(900, 600) << false;
-        QTest::newRow("smallest window, section bar") << QSize(900, 600) << true;
-        QTest::newRow("1366x768, card") << QSize(1366, 768) << false;
+        // The field typed in rests just above the card, where a card grown
+        // by the outcome would come over it.
+        QTest::addColumn<bool>("aboveCard");
+        QTest::newRow("smallest window, card") << QSize(900, 600) << false << false;
+        QTest::newRow("smallest window, section bar") << QSize(900, 600) << true << false;
+        QTest::newRow("1366x768, card") << QSize(1366, 768) << false << false;
+        QTest::newRow("smallest window, card, field above it") << QSize(900, 600) << false << true;
     }
     void anUnansweredSaveToldMovesNothingUnderTheStillPointer()
     {
         QFETCH(QSize, size);
         QFETCH(bool, fromSection);
+        QFETCH(bool, aboveCard);
         // The caret's blink is no work the page does.
         QApplication::setCursorFlashTime(0);
         const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
@@ -3825,9 +3931,14 @@ private slots:
         screen->show();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        // A field low on the page, typed in last, can be brought to rest just
+        // above the card; its own section saves, the name's answer never comes.
+        const QString rowName = aboveCard ? QStringLiteral("keywordsRow") : QStringLiteral("appNameRow");
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
+        if (aboveCard)
+            type(*screen, rowName, QStringLiteral("notes,calm"));
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
-        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
         QVERIFY(row);
         QWidget *input = row->inputWidget();
         kit::TrackedEntityFrame *frame = nullptr;
@@ -3848,6 +3959,25 @@ private slots:
         testing::scrollIntoView(input);
         QTRY_VERIFY(testing::reachable(input));
         QVERIFY(testing::runQueuedWork());
+        if (aboveCard) {
+            auto *module = screen->findChild<GenericModuleView *>();
+            QVERIFY(module && module->page());
+            QScrollBar *bar = module->page()->verticalScrollBar();
+            // The lowest place where the field's foot is still clear of the card.
+            const auto footClear = [input] {
+                QWidget *window = input->window();
+                QWidget *at = window->childAt(input->mapTo(window, QPoint(input->width() / 2, input->height() - 2)));
+                return at && (at == input || input->isAncestorOf(at));
+            };
+            const int below = input->mapToGlobal(QPoint(0, input->height())).y();
+            bar->setValue(bar->value() + below - prompt->mapToGlobal(QPoint()).y());
+            QVERIFY(testing::runQueuedWork());
+            for (int step = 0; step < 100 && !footClear(); ++step) {
+                bar->setValue(bar->value() + 2);
+                QVERIFY(testing::runQueuedWork());
+            }
+            QVERIFY(footClear() && testing::reachable(input));
+        }
         const QPoint rest = input->mapToGlobal(input->rect().center());
         QCursor::setPos(rest);
         QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(rest));
@@ -3875,6 +4005,8 @@ private slots:
         // The outcome's room was kept from the press: the view's foot, which
         // a field may stand right above, does not rise by a pixel for it.
         QCOMPARE(screen->moduleFrame()->page()->footRoom(), band);
+        // Nor does the card, grown by the outcome, come over it.
+        QVERIFY(testing::reachable(input));
     }
 
     // The Discard question tells what will happen: after a save whose
