@@ -1,5 +1,7 @@
 #include "configure_credentials_view.h"
 
+#include "api_key_checker.h"
+
 #include "symbols.h"
 #include "theme.h"
 #include "welcome_button.h"
@@ -301,7 +303,12 @@ void ConfigureCredentialsView::refresh()
         const QColor orange = theme::color(ColorRole::Orange);
         m_bannerIcon->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(16, 16), orange,
                                                 devicePixelRatioF()));
-        m_bannerText->setText(*model.validationError());
+        // The sentence the key settings show for the same outcome; the
+        // service's own reply, for whoever reports it, in the tooltip.
+        const FailedKeyCheckWords words = failedKeyCheckWords(*model.validationError());
+        m_bannerText->setText(words.sentence);
+        m_banner->setToolTip(words.detail);
+        m_banner->setAccessibleDescription(words.detail);
         m_banner->setStyleSheet(QStringLiteral("#credentialsBanner { background-color: %1; border-radius: 8px; }")
                                     .arg(theme::withOpacity(orange, 0.1).name(QColor::HexArgb)));
         m_banner->show();
@@ -310,6 +317,8 @@ void ConfigureCredentialsView::refresh()
         m_bannerIcon->setPixmap(
             Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), QSize(16, 16), green, devicePixelRatioF()));
         m_bannerText->setText(tr("Credentials validated successfully!"));
+        m_banner->setToolTip(QString());
+        m_banner->setAccessibleDescription(QString());
         m_banner->setStyleSheet(QStringLiteral("#credentialsBanner { background-color: %1; border-radius: 8px; }")
                                     .arg(theme::withOpacity(green, 0.1).name(QColor::HexArgb)));
         m_banner->show();

@@ -159,19 +159,26 @@ void WelcomeView::showAlert(const QString &message)
         m_alert = nullptr;
         previous->close();
     }
-    // The title says what failed; it is repeated as the alert's text, since
-    // some platforms show no window title on alerts.
+    // The title says what failed and the text what happened. Where alerts
+    // show no window title the title leads the text, else the text would
+    // only repeat the title bar.
     const QString title = m_viewModel->errorTitle().isEmpty() ? tr("Error") : m_viewModel->errorTitle();
+#ifdef Q_OS_MACOS
     auto *alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+#else
+    auto *alert = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+#endif
     alert->setObjectName(QStringLiteral("welcomeErrorAlert"));
     // Wide enough for its whole title, as every message box is.
     kit::MessageBoxTitles::install(QCoreApplication::instance());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setTextFormat(Qt::PlainText);
+#ifdef Q_OS_MACOS
     alert->setInformativeText(message);
     if (auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         info->setTextFormat(Qt::PlainText);
+#endif
     connect(alert, &QMessageBox::finished, m_viewModel, [this, alert] {
         if (m_alert == alert)
             m_viewModel->dismissError();
