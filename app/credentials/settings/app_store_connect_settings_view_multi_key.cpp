@@ -116,11 +116,6 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
         makeBanner(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), m_errorText, column);
     m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
     m_column->addWidget(m_errorBanner);
-    m_noticeBanner = makeBanner(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange),
-                                m_noticeText, column, [this] { m_settings.setKeyNotice(QString()); });
-    m_noticeBanner->setObjectName(QStringLiteral("noticeBanner"));
-    m_column->addWidget(m_noticeBanner);
-
     m_statusCard = new kit::BaseCard(column);
     m_column->addWidget(m_statusCard);
 
@@ -128,6 +123,13 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     m_keysCard = kit::baseCardStyle(m_keys, true);
     m_keysCard->setParent(column);
     m_column->addWidget(m_keysCard);
+    // What a change of the keys left to tell, right under the list the user
+    // changed them in: the page comes back with the list where it was, so a
+    // notice at the page's top would lie out of sight.
+    m_noticeBanner = makeBanner(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange),
+                                m_noticeText, column, [this] { m_settings.setKeyNotice(QString()); });
+    m_noticeBanner->setObjectName(QStringLiteral("noticeBanner"));
+    m_column->addWidget(m_noticeBanner);
     m_detailsCard = new kit::BaseCard(column);
     m_column->addWidget(m_detailsCard);
 
