@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCoroFuture>
 #include <QFuture>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,8 +201,19 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
             // The list's place is known once the page is laid out: each new
             // range asks again, until the page is drawn settled.
             if (listAt && m_keysCard->isVisibleTo(this)) {
-                bar->setValue(std::min(std::max(0, m_keysCard->mapTo(m_page->widget(), QPoint(0, 0)).y() - *listAt),
-                                       maximum));
+                int value = std::max(0, m_keysCard->mapTo(m_page->widget(), QPoint(0, 0)).y() - *listAt);
+                // The notice under the list tells what the change did: a
+                // notice cut by the page's foot comes up into sight, unless
+                // the pointer rests on the page, where that would move what
+                // is under it.
+                const QWidget *viewport = m_page->viewport();
+                if (m_noticeBanner->isVisibleTo(this) &&
+                    !viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos()))) {
+                    const int noticeFoot =
+                        m_noticeBanner->mapTo(m_page->widget(), QPoint(0, m_noticeBanner->height())).y();
+                    value = std::max(value, noticeFoot - viewport->height());
+                }
+                bar->setValue(std::min(value, maximum));
                 return;
             }
             bar->setValue(std::min(*m_pendingPlace, maximum));
