@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -36,7 +38,9 @@ WelcomeView::WelcomeView(UserSettings &userSettings, APIKeyChecker &checker, QWi
 {
     setObjectName(QStringLiteral("welcomeView"));
     setAcceptDrops(true);
-    setMinimumSize(900, 620);
+    // As small as the main window may become on a screen short of room: the
+    // welcome lays itself out in what it is given, never clipped.
+    setMinimumSize(640, 480);
 
     m_background = new WelcomeBackground(this);
     m_hero = new WelcomeHeroSection(m_background);
@@ -77,7 +81,9 @@ void WelcomeView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_background->setGeometry(rect());
-    const int heroWidth = int(width() * 0.4);
+    // Two fifths for the hero, but never so little that its words break
+    // apart: a narrow window halves itself.
+    const int heroWidth = std::max(int(width() * 0.4), std::min(m_hero->minimumWidth(), width() / 2));
     m_hero->setGeometry(0, 0, heroWidth, height());
     m_setup->setGeometry(heroWidth, 0, width() - heroWidth, height());
 }

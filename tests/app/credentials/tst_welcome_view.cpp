@@ -180,6 +180,8 @@ private slots:
     void noTextIsCutAtTheNarrowestWindow_data()
     {
         QTest::addColumn<int>("width");
+        // The smallest main window, on a screen short of room.
+        QTest::newRow("640 px") << 640;
         QTest::newRow("900 px") << 900;
         QTest::newRow("1440 px") << 1440;
     }
@@ -190,6 +192,14 @@ private slots:
         f.view->resize(width, 760);
         QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
         QCoreApplication::processEvents();
+        QCOMPARE(f.view->width(), width);
+        // Every button lies whole inside the window.
+        for (QAbstractButton *button : f.view->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible())
+                continue;
+            const QRect placed(button->mapTo(f.view.get(), QPoint(0, 0)), button->size());
+            QVERIFY2(f.view->rect().contains(placed), qPrintable(button->text() + button->objectName()));
+        }
         for (QLabel *label : f.view->findChildren<QLabel *>()) {
             if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull())
                 continue;
