@@ -1,5 +1,7 @@
 #include "configure_credentials_view.h"
 
+#include "api_key_checker.h"
+
 #include "symbols.h"
 #include "theme.h"
 #include "welcome_button.h"
@@ -86,11 +88,12 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     // Spaced so that the step with a failed check, Complete Setup and the
-    // way back still fit a window 780 high without scrolling.
-    column->setSpacing(24);
+    // way back still fit a window 780 high without scrolling, the failure
+    // told in a sentence of three lines.
+    column->setSpacing(20);
 
     auto *header = new QVBoxLayout;
-    header->setSpacing(12);
+    header->setSpacing(8);
     header->addWidget(
         welcome_style::symbolLabel(QStringLiteral("checkmark.circle.fill"), 50, theme::color(ColorRole::Green), this));
     header->addWidget(welcome_style::textLabel(tr("API Key Loaded Successfully"), TextStyle::Title,
@@ -102,7 +105,7 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
     auto *form = new QWidget(this);
     auto *formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(24);
+    formColumn->setSpacing(20);
     const QString arrow(QChar(0x2192));
     const Field keyID = addField(formColumn, form, QStringLiteral("Key ID"), QStringLiteral("Enter your Key ID"),
                                  QStringLiteral("Found in the filename or App Store Connect ") + arrow +
@@ -123,7 +126,7 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
     auto *actions = new QWidget(this);
     auto *actionsColumn = new QVBoxLayout(actions);
     actionsColumn->setContentsMargins(0, 0, 0, 0);
-    actionsColumn->setSpacing(12);
+    actionsColumn->setSpacing(10);
     m_validate = new WelcomeButton(QString(), actions);
     m_validate->setObjectName(QStringLiteral("validateButton"));
     actionsColumn->addWidget(m_validate);
@@ -132,7 +135,7 @@ ConfigureCredentialsView::ConfigureCredentialsView(WelcomeViewModel &viewModel, 
     m_banner->setObjectName(QStringLiteral("credentialsBanner"));
     m_banner->setAttribute(Qt::WA_StyledBackground);
     auto *bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->setContentsMargins(16, 8, 16, 8);
+    bannerRow->setContentsMargins(16, 6, 16, 6);
     bannerRow->setSpacing(8);
     m_bannerIcon = new QLabel(m_banner);
     m_bannerText = welcome_style::textLabel(QString(), TextStyle::Caption, ColorRole::SecondaryText, m_banner);
@@ -301,7 +304,12 @@ void ConfigureCredentialsView::refresh()
         const QColor orange = theme::color(ColorRole::Orange);
         m_bannerIcon->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(16, 16), orange,
                                                 devicePixelRatioF()));
-        m_bannerText->setText(*model.validationError());
+        // The sentence the key settings show for the same outcome; the
+        // service's own reply, for whoever reports it, in the tooltip.
+        const FailedKeyCheckWords words = failedKeyCheckWords(*model.validationError());
+        m_bannerText->setText(words.sentence);
+        m_banner->setToolTip(words.detail);
+        m_banner->setAccessibleDescription(words.detail);
         m_banner->setStyleSheet(QStringLiteral("#credentialsBanner { background-color: %1; border-radius: 8px; }")
                                     .arg(theme::withOpacity(orange, 0.1).name(QColor::HexArgb)));
         m_banner->show();
@@ -310,6 +318,8 @@ void ConfigureCredentialsView::refresh()
         m_bannerIcon->setPixmap(
             Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), QSize(16, 16), green, devicePixelRatioF()));
         m_bannerText->setText(tr("Credentials validated successfully!"));
+        m_banner->setToolTip(QString());
+        m_banner->setAccessibleDescription(QString());
         m_banner->setStyleSheet(QStringLiteral("#credentialsBanner { background-color: %1; border-radius: 8px; }")
                                     .arg(theme::withOpacity(green, 0.1).name(QColor::HexArgb)));
         m_banner->show();

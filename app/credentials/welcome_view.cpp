@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -36,7 +38,9 @@ WelcomeView::WelcomeView(UserSettings &userSettings, APIKeyChecker &checker, QWi
 {
     setObjectName(QStringLiteral("welcomeView"));
     setAcceptDrops(true);
-    setMinimumSize(900, 620);
+    // As small as the main window may become on a screen short of room: the
+    // welcome lays itself out in what it is given, never clipped.
+    setMinimumSize(640, 480);
 
     m_background = new WelcomeBackground(this);
     m_hero = new WelcomeHeroSection(m_background);
@@ -77,7 +81,9 @@ void WelcomeView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_background->setGeometry(rect());
-    const int heroWidth = int(width() * 0.4);
+    // Two fifths for the hero, but never so little that its words break
+    // apart: a narrow window halves itself.
+    const int heroWidth = std::max(int(width() * 0.4), std::min(m_hero->minimumWidth(), width() / 2));
     m_hero->setGeometry(0, 0, heroWidth, height());
     m_setup->setGeometry(heroWidth, 0, width() - heroWidth, height());
 }
@@ -159,19 +165,26 @@ void WelcomeView::showAlert(const QString &message)
         m_alert = nullptr;
         previous->close();
     }
-    // The title says what failed; it is repeated as the alert's text, since
-    // some platforms show no window title on alerts.
+    // The title says what failed and the text what happened. Where alerts
+    // show no window title the title leads the text, else the text would
+    // only repeat the title bar.
     const QString title = m_viewModel->errorTitle().isEmpty() ? tr("Error") : m_viewModel->errorTitle();
+#ifdef Q_OS_MACOS
     auto *alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+#else
+    auto *alert = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+#endif
     alert->setObjectName(QStringLiteral("welcomeErrorAlert"));
     // Wide enough for its whole title, as every message box is.
     kit::MessageBoxTitles::install(QCoreApplication::instance());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setTextFormat(Qt::PlainText);
+#ifdef Q_OS_MACOS
     alert->setInformativeText(message);
     if (auto *info = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         info->setTextFormat(Qt::PlainText);
+#endif
     connect(alert, &QMessageBox::finished, m_viewModel, [this, alert] {
         if (m_alert == alert)
             m_viewModel->dismissError();

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCoroFuture>
 #include <QFuture>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,11 +117,6 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
         makeBanner(QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), m_errorText, column);
     m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
     m_column->addWidget(m_errorBanner);
-    m_noticeBanner = makeBanner(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange),
-                                m_noticeText, column, [this] { m_settings.setKeyNotice(QString()); });
-    m_noticeBanner->setObjectName(QStringLiteral("noticeBanner"));
-    m_column->addWidget(m_noticeBanner);
-
     m_statusCard = new kit::BaseCard(column);
     m_column->addWidget(m_statusCard);
 
@@ -128,6 +124,13 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
     m_keysCard = kit::baseCardStyle(m_keys, true);
     m_keysCard->setParent(column);
     m_column->addWidget(m_keysCard);
+    // What a change of the keys left to tell, right under the list the user
+    // changed them in: the page comes back with the list where it was, so a
+    // notice at the page's top would lie out of sight.
+    m_noticeBanner = makeBanner(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange),
+                                m_noticeText, column, [this] { m_settings.setKeyNotice(QString()); });
+    m_noticeBanner->setObjectName(QStringLiteral("noticeBanner"));
+    m_column->addWidget(m_noticeBanner);
     m_detailsCard = new kit::BaseCard(column);
     m_column->addWidget(m_detailsCard);
 
@@ -198,8 +201,19 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
             // The list's place is known once the page is laid out: each new
             // range asks again, until the page is drawn settled.
             if (listAt && m_keysCard->isVisibleTo(this)) {
-                bar->setValue(std::min(std::max(0, m_keysCard->mapTo(m_page->widget(), QPoint(0, 0)).y() - *listAt),
-                                       maximum));
+                int value = std::max(0, m_keysCard->mapTo(m_page->widget(), QPoint(0, 0)).y() - *listAt);
+                // The notice under the list tells what the change did: a
+                // notice cut by the page's foot comes up into sight, unless
+                // the pointer rests on the page, where that would move what
+                // is under it.
+                const QWidget *viewport = m_page->viewport();
+                if (m_noticeBanner->isVisibleTo(this) &&
+                    !viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos()))) {
+                    const int noticeFoot =
+                        m_noticeBanner->mapTo(m_page->widget(), QPoint(0, m_noticeBanner->height())).y();
+                    value = std::max(value, noticeFoot - viewport->height());
+                }
+                bar->setValue(std::min(value, maximum));
                 return;
             }
             bar->setValue(std::min(*m_pendingPlace, maximum));

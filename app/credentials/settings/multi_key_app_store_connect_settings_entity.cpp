@@ -355,7 +355,7 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
     else if (activated->id != others.first().id)
         notice << tr("App Store Connect refused \"%1\"; \"%2\" is now the active key.")
                       .arg(others.first().name, activated->name);
-    else if (outcome.uncheckedReason)
+    else
         notice << tr("\"%1\" is now the active key.").arg(activated->name);
     if (activated && outcome.uncheckedReason)
         notice << tr("It could not be checked: %1").arg(*outcome.uncheckedReason);

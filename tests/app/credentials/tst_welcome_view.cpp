@@ -1,4 +1,6 @@
+#include "asc_key_checker.h"
 #include "configure_credentials_view.h"
+#include "fake_asc_server.h"
 #include "focus_ring.h"
 #include "import_key_view.h"
 #include "log_capture.h"
@@ -7,6 +9,7 @@
 #include "scripted_key_checker.h"
 #include "step_indicator.h"
 #include "test_key_files.h"
+#include "test_keys.h"
 #include "user_settings.h"
 #include "wait_for.h"
 #include "welcome_button.h"
@@ -37,6 +40,12 @@
 using namespace tessaro;
 
 namespace {
+
+// What an alert says below its title, wherever the platform puts it.
+QString alertMessage(const QMessageBox *alert)
+{
+    return alert->informativeText().isEmpty() ? alert->text() : alert->informativeText();
+}
 
 struct Fixture {
     MemorySecretStore store;
@@ -171,6 +180,8 @@ private slots:
     void noTextIsCutAtTheNarrowestWindow_data()
     {
         QTest::addColumn<int>("width");
+        // The smallest main window, on a screen short of room.
+        QTest::newRow("640 px") << 640;
         QTest::newRow("900 px") << 900;
         QTest::newRow("1440 px") << 1440;
     }
@@ -181,6 +192,14 @@ private slots:
         f.view->resize(width, 760);
         QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
         QCoreApplication::processEvents();
+        QCOMPARE(f.view->width(), width);
+        // Every button lies whole inside the window.
+        for (QAbstractButton *button : f.view->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible())
+                continue;
+            const QRect placed(button->mapTo(f.view.get(), QPoint(0, 0)), button->size());
+            QVERIFY2(f.view->rect().contains(placed), qPrintable(button->text() + button->objectName()));
+        }
         for (QLabel *label : f.view->findChildren<QLabel *>()) {
             if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull())
                 continue;
@@ -459,7 +478,10 @@ private slots:
         QTest::keyClicks(step->keyIDField(), QStringLiteral("ABC1234567"));
         QTest::keyClicks(step->issuerIDField(), QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"));
         QTest::mouseClick(step->validateButton(), Qt::LeftButton);
-        QTRY_COMPARE(step->bannerText(), QStringLiteral("Invalid credentials: 401 NOT_AUTHORIZED"));
+        QTRY_COMPARE(step->bannerText(),
+                     QStringLiteral("App Store Connect did not accept this key. Check its Key ID, Issuer ID and private "
+                                    "key, and that the key has not been revoked in App Store Connect."));
+        QCOMPARE(step->banner()->toolTip(), QStringLiteral("401 NOT_AUTHORIZED"));
         QVERIFY(!step->completeButton()->isEnabled());
         QVERIFY(step->validateButton()->isEnabled());
         // In a window of 1200×780 the failure, Complete Setup and the way
@@ -491,6 +513,63 @@ private slots:
     }
 
     // A check left running behind "Import Different Key" turns no hidden spinner.
+    // A failed check is told in the sentence the key settings use for the
+    // same outcome, whatever the service's own words; those stay in reach
+    // in the tooltip.
+    void aFailedCheckIsToldInTheKeySettingsWords_data()
+    {
+        QTest::addColumn<bool>("knownKey");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("detail");
+        const QString refused = QStringLiteral(
+            "App Store Connect did not accept this key. Check its Key ID, Issuer ID and private key, and that the key "
+            "has not been revoked in App Store Connect.");
+        QTest::newRow("unknown key") << false << 0 << refused << QStringLiteral("HTTP 401");
+        QTest::newRow("without access") << true << 403
+                                        << QStringLiteral("App Store Connect knows this key, but it lacks access. "
+                                                          "Give it a role with access in App Store Connect, or "
+                                                          "create a key that has one.")
+                                        << QStringLiteral("HTTP 403");
+        QTest::newRow("busy service") << true << 503
+                                      << QStringLiteral("App Store Connect could not check the key just now. Try "
+                                                        "again later.")
+                                      << QStringLiteral("503");
+    }
+    void aFailedCheckIsToldInTheKeySettingsWords()
+    {
+        QFETCH(bool, knownKey);
+        QFETCH(int, status);
+        QFETCH(QString, sentence);
+        QFETCH(QString, detail);
+        const QString issuer = QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1");
+        const QString keyID = QStringLiteral("ABC1234567");
+        const fakes::TestKeyPair key = fakes::generateEcKey();
+        const fakes::TestKeyPair other = fakes::generateEcKey();
+        fakes::FakeAscServer server(
+            fakes::FakeAscServer::Credentials{issuer, keyID, knownKey ? key.publicKeyPem : other.publicKeyPem});
+        QVERIFY(server.start());
+        if (status)
+            server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), status);
+        AscKeyChecker checker(server.baseUrl());
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        WelcomeView::setAnimationsEnabled(false);
+        WelcomeView view(settings, checker);
+        view.resize(1000, 760);
+        view.show();
+        QVERIFY(view.viewModel().handleDroppedData({key.privateKeyPem}));
+        ConfigureCredentialsView *step = view.setupContent()->configureCredentialsView();
+        QTRY_COMPARE(view.setupContent()->currentStepView(), step);
+        QTest::keyClicks(step->keyIDField(), keyID);
+        QTest::keyClicks(step->issuerIDField(), issuer);
+        QTest::mouseClick(step->validateButton(), Qt::LeftButton);
+        QTRY_VERIFY(!step->bannerText().isEmpty());
+        QCOMPARE(step->bannerText(), sentence);
+        QVERIFY2(step->banner()->toolTip().contains(detail), qPrintable(step->banner()->toolTip()));
+    }
+
     void aCheckLeftBehindSpinsNothingUnseen()
     {
         Fixture f;
@@ -553,7 +632,7 @@ private slots:
             {f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), testing::generateOtherPkcs8PrivateKeyPem("RSA"))});
         QVERIFY(!f.drag(&mime, true));
         QTRY_VERIFY(f.view->errorAlert() && f.view->errorAlert()->isVisible());
-        QVERIFY(f.view->errorAlert()->informativeText().contains(QStringLiteral("P-256")));
+        QVERIFY(alertMessage(f.view->errorAlert()).contains(QStringLiteral("P-256")));
         QCOMPARE(f.view->setupContent()->currentStepView(), f.importStep());
         QVERIFY(f.model().key().isEmpty());
     }
@@ -617,10 +696,14 @@ private slots:
         QVERIFY(!f.drag(&notAKey, true));
         QTRY_VERIFY(f.view->errorAlert() && f.view->errorAlert()->isVisible());
         QMessageBox *alert = f.view->errorAlert();
-        QVERIFY(alert->informativeText().startsWith(QStringLiteral("The file you selected does not appear")));
+        QVERIFY(alertMessage(alert).startsWith(QStringLiteral("The file you selected does not appear")));
         // Titled by what failed, and wide enough for the whole title as the window system shows it.
         QCOMPARE(alert->windowTitle(), QStringLiteral("API Key Not Imported"));
-        QCOMPARE(alert->text(), QStringLiteral("API Key Not Imported"));
+#ifndef Q_OS_MACOS
+        // The title bar names it; the text tells something new.
+        QVERIFY2(!alert->text().contains(alert->windowTitle()), qPrintable(alert->text()));
+        QVERIFY(alert->informativeText().isEmpty());
+#endif
         const QString shown =
             alert->windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
         QVERIFY2(alert->width() >= QFontMetrics(QApplication::font()).horizontalAdvance(shown) + 100,
@@ -629,7 +712,7 @@ private slots:
         QMimeData binary;
         binary.setUrls({f.keyFile(QStringLiteral("AuthKey_ABC1234567.p8"), QByteArray("\xff\xfe\x00\x01", 4))});
         QVERIFY(!f.drag(&binary, true));
-        QTRY_VERIFY(f.view->errorAlert()->informativeText().startsWith(
+        QTRY_VERIFY(alertMessage(f.view->errorAlert()).startsWith(
             QStringLiteral("There was a problem reading the key file: ")));
         QVERIFY(f.model().isShowingError());
         QTRY_COMPARE(f.view->findChildren<QMessageBox *>().size(), 1);

@@ -91,6 +91,7 @@
 
 #include <httplib.h>
 
+#include <memory>
 #include <thread>
 
 using namespace tessaro;
@@ -98,42 +99,67 @@ using namespace tessaro;
 namespace {
 
 // Checks each key with the real request against a fake service of its own,
-// which knows the same key and answers each check with `status`: 401 refuses
-// the key as the service does, 503 turns the check away unjudged. Its own
-// server, so no request the application makes meanwhile can take the answer.
-class ServedChecker final : public APIKeyChecker {
+// which knows the same key and refuses each check of it (401) as the service
+// does; any other key it refuses as unknown. Its own server, so no request
+// the application makes meanwhile can take the answer.
+class RefusingChecker final : public APIKeyChecker {
 public:
-    ServedChecker(const fakes::FakeAscServer::Credentials &credentials, int status)
+    explicit RefusingChecker(const fakes::FakeAscServer::Credentials &credentials)
         : m_server(credentials)
         , m_started(m_server.start())
-        , m_status(status)
         , m_checker(m_server.baseUrl())
     {
     }
-    // A key its service knows as well: its answer is then the one asked for,
-    // not a refusal of a key it never heard of.
-    void acceptKey(const fakes::FakeAscServer::Credentials &credentials) { m_server.acceptKey(credentials); }
     QCoro::Task<void> check(KeyCredentials credentials) override
     {
         if (!m_started)
             throw KeyCheckUnreachable("the preview's key check service did not start");
-        // A busy service turns every check away before it looks at the key:
-        // a key typed in the form is turned away too, not refused as unknown.
-        if (m_status >= 500) {
-            const fakes::FakeAscServer::Credentials typed{credentials.issuerID, credentials.keyID,
-                                                          fakes::publicKeyOf(credentials.privateKeyBase64)};
-            if (!typed.publicKeyPem.isEmpty())
-                m_server.acceptKey(typed);
-        }
-        m_server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), m_status);
+        m_server.failNext(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), 401);
         co_await m_checker.check(std::move(credentials));
     }
 
 private:
     fakes::FakeAscServer m_server;
     bool m_started;
-    int m_status;
     AscKeyChecker m_checker;
+};
+
+// Checks each key with the real request against a busy service, which turns
+// every request away (503) before it looks at the key: every check of every
+// key, stored or typed, the one a removal makes of the next key included.
+class UnavailableChecker final : public APIKeyChecker {
+public:
+    UnavailableChecker()
+    {
+        m_server.Get(".*", [](const httplib::Request &, httplib::Response &response) {
+            response.status = 503;
+            response.set_content(R"({"errors":[{"status":"503","code":"SERVICE_UNAVAILABLE",)"
+                                 R"("title":"The service is unavailable.","detail":"Try again later."}]})",
+                                 "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        if (m_port > 0)
+            m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_checker = std::make_unique<AscKeyChecker>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)));
+    }
+    ~UnavailableChecker() override
+    {
+        m_server.stop();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    QCoro::Task<void> check(KeyCredentials credentials) override
+    {
+        if (m_port <= 0)
+            throw KeyCheckUnreachable("the preview's key check service did not start");
+        co_await m_checker->check(std::move(credentials));
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = -1;
+    std::thread m_thread;
+    std::unique_ptr<AscKeyChecker> m_checker;
 };
 
 // Passes every key, after `delay`: with a long delay there is time to act
@@ -466,11 +492,8 @@ int main(int argc, char *argv[])
     factories.baseUrl = server.baseUrl();
     factories.makeExecutor = [transferTimeout] { return std::make_shared<NetworkRequestExecutor>(transferTimeout); };
     TessaroApp tessaroApp(settings, factories);
-    ServedChecker refusingChecker(credentials, 401);
-    ServedChecker unavailableChecker(credentials, 503);
-    // Turned away like every other check, not refused.
-    if (parser.isSet(storedSecondKey))
-        unavailableChecker.acceptKey({issuer, secondKeyID, second.publicKeyPem});
+    RefusingChecker refusingChecker(credentials);
+    UnavailableChecker unavailableChecker;
     AcceptingChecker acceptingChecker;
     if (parser.isSet(renameDuringCheck))
         acceptingChecker.delay = std::chrono::seconds(8);

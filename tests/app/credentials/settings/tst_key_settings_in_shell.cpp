@@ -522,12 +522,17 @@ private slots:
     void removingTheActiveKeyKeepsThePageWhereItWas_data()
     {
         QTest::addColumn<int>("checkAnswer");
-        QTest::newRow("the next key passes its check") << 200;
-        QTest::newRow("the next key could not be checked") << 503;
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("the next key passes its check") << 200 << QSize(1100, 700);
+        QTest::newRow("the next key could not be checked") << 503 << QSize(1100, 700);
+        // What a magnified 1800×1200 screen gives a window.
+        QTest::newRow("passes, in the smallest window") << 200 << QSize(900, 600);
+        QTest::newRow("could not be checked, in the smallest window") << 503 << QSize(900, 600);
     }
     void removingTheActiveKeyKeepsThePageWhereItWas()
     {
         QFETCH(int, checkAnswer);
+        QFETCH(QSize, windowSize);
         const fakes::TestKeyPair key = fakes::generateEcKey();
         fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
         QVERIFY(server.start());
@@ -551,11 +556,13 @@ private slots:
         RootWindow window(
             app, [](QWidget *parent, std::function<void()>) { return new QWidget(parent); }, nullptr,
             ScreenFactory({&settings, &checker, &secrets}));
-        window.resize(1100, 700);
         QSignalSpy loaded(&app, &TessaroApp::appsLoadFinished);
         app.handleAppear();
         window.show();
-        QVERIFY(loaded.wait(10000));
+        // Sized once shown: a window first shown is brought inside the screen.
+        window.resize(windowSize);
+        QTRY_COMPARE(window.size(), windowSize);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
         QPointer<AppStoreConnectSettingsView_MultiKey_Redesigned> screen = shownScreen(window);
         QVERIFY(screen);
         const auto barOf = [](QWidget *shown) {
@@ -582,13 +589,23 @@ private slots:
         removeSelectedKey(window, *screen, main.id);
         QTRY_COMPARE_WITH_TIMEOUT(settings.activeProfileId(), backup.id, 10000);
         QTRY_VERIFY(shownScreen(window) && shownScreen(window) != screen);
-        QCOMPARE(!shownScreen(window)->noticeText().isEmpty(), checkAnswer != 200);
+        // The page it lands on tells which key took over, in sight.
+        QTRY_VERIFY2(shownScreen(window)->noticeText().startsWith(QStringLiteral("\"Backup\" is now the active key.")),
+                     qPrintable(shownScreen(window)->noticeText()));
         QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::loaded, 10000);
         QScrollBar *bar = barOf(shownScreen(window));
         QVERIFY(bar);
         QTRY_VERIFY(bar->maximum() > 0);
         QTRY_COMPARE(listAt(shownScreen(window)), listBefore);
         QVERIFY(bar->value() > 0);
+        QWidget *notice = shownScreen(window)->findChild<QWidget *>(QStringLiteral("noticeBanner"));
+        QVERIFY(notice);
+        QWidget *viewport = shownScreen(window)->findChild<QScrollArea *>()->viewport();
+        QTRY_VERIFY2(viewport->rect().contains(QRect(notice->mapTo(viewport, QPoint(0, 0)), notice->size())),
+                     qPrintable(QStringLiteral("the notice at %1..%2 of %3")
+                                    .arg(notice->mapTo(viewport, QPoint(0, 0)).y())
+                                    .arg(notice->mapTo(viewport, QPoint(0, notice->height())).y())
+                                    .arg(viewport->height())));
     }
 
     // The key settings chosen in the sidebar, with the sidebar scrolled down
