@@ -75,7 +75,7 @@ KeyDetailsSection::KeyDetailsSection(const APIKeyProfile &key, bool isActive, Ac
     m_edit = new ActionPillLabel(QStringLiteral("pencil"), tr("Edit"), theme::color(ColorRole::SecondaryText), this);
     m_edit->setObjectName(QStringLiteral("editButton"));
     keyActions->addWidget(m_edit);
-    m_delete = new ActionPillLabel(QStringLiteral("trash"), tr("Remove"), theme::color(ColorRole::Red), this);
+    m_delete = new ActionPillLabel(QStringLiteral("trash"), tr("Delete"), theme::color(ColorRole::Red), this);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     keyActions->addWidget(m_delete);
     m_eye = new QToolButton(this);

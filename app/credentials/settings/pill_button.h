@@ -65,7 +65,7 @@ private:
     int m_verticalPadding = 5;
 };
 
-// The action buttons of the key screens ("Activate", "Edit", "Remove", "Cancel").
+// The action buttons of the key screens ("Activate", "Edit", "Delete", "Cancel").
 class ActionPillLabel : public PillButton {
     Q_OBJECT
 public:
