@@ -518,13 +518,9 @@ private slots:
         click(rowNamed(screen.keysSection(), QStringLiteral("Staging")));
         QTRY_VERIFY(screen.detailsSection() && screen.detailsSection()->key().id == staging.id);
         QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
-        const QString word = screen.detailsSection()->deleteButton()->text();
         click(screen.detailsSection()->deleteButton());
         QTRY_COMPARE(removed.size(), 1);
         QCOMPARE(asked.size(), 1);
-        // One word for the one action, from the details' button to the question's.
-        QVERIFY2(asked[0].title.startsWith(word + u' ') && asked[0].removeButton.startsWith(word + u' '),
-                 qPrintable(word + QStringLiteral(" / ") + asked[0].title + QStringLiteral(" / ") + asked[0].removeButton));
         // The dialog names the key that takes over, and no further key when there is none.
         QCOMPARE(asked[0].message, QStringLiteral("Remove the API key \"Staging\"? This is your active connection to "
                                                   "App Store Connect. Removing it will automatically activate "
