@@ -925,6 +925,47 @@ private slots:
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
     }
 
+    // The reply may come while no window of the application is active (a
+    // popup has just closed and the desktop has not handed the activation
+    // back): keys typed at the sheet in its first moment, at once or after a
+    // pause, still reach the field the window keeps the focus for.
+    void aSheetOpeningWhileNoWindowIsActivePassesTheFirstKeysOn_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("typed at once") << 0;
+        QTest::newRow("after a pause") << 800;
+    }
+    void aSheetOpeningWhileNoWindowIsActivePassesTheFirstKeysOn()
+    {
+        QFETCH(int, pauseMs);
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
+        ai.server.setLatency(std::chrono::milliseconds(400));
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        auto *input = qobject_cast<QLineEdit *>(form.row->inputWidget());
+        QVERIFY(input);
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::mouseClick(form.menuRow(optimizeName), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->isProcessing());
+        QTRY_VERIFY(!form.menu->menu());
+        // The window holds the focus for the field while it is not active.
+        QTRY_COMPARE(form.window.focusWidget(), input);
+        QVERIFY(!QApplication::activeWindow());
+
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QTest::qWait(pauseMs);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("QW"));
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for TeamsQW"));
+        QVERIFY(sheet->isVisible());
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for TeamsQW"));
+    }
+
     // A failure arrives by itself too: its alert passes on what is typed in
     // its first moment, so a Space meant for the field closes nothing unread.
     void anAlertThatOpensByItselfTakesNoKey()
