@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -677,6 +679,82 @@ private slots:
         QTRY_COMPARE(textRight(), fullRight);
     }
 
+    // However narrow the window, the place the field draws its text in (and
+    // the caret at the end of a text longer than the field) stays clear of
+    // the pill, and of the spinner beside Stop while a request runs.
+    void noTextRunsUnderThePillAtAnyWidth_data()
+    {
+        QTest::addColumn<bool>("textEditor");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("running");
+        for (const int width : {300, 420, 640, 900})
+            QTest::addRow("line, %d", width) << false << width << false;
+        for (const int width : {300, 900})
+            QTest::addRow("text editor, %d", width) << true << width << false;
+        for (const int width : {300, 640})
+            QTest::addRow("line, running, %d", width) << false << width << true;
+    }
+    void noTextRunsUnderThePillAtAnyWidth()
+    {
+        QFETCH(bool, textEditor);
+        QFETCH(int, width);
+        QFETCH(bool, running);
+        AIFixture ai;
+        ai.server.setLatency(std::chrono::milliseconds(1500));
+        NameForm form(appNameMenu, true,
+                      textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
+        form.window.resize(width, 360);
+        // Tabbed into: a click may land where the pill comes, which holds it back.
+        QVERIFY(form.focusField());
+        QWidget *input = form.row->inputWidget();
+        QPushButton *pill = form.menu->enhanceButton();
+        // A text too long for the field, typed to its end: the caret is where
+        // the text runs up to the pill.
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClicks(input, QStringLiteral(" Weather Pro X"));
+        if (running) {
+            QVERIFY(form.choose(optimizeName));
+            QTRY_VERIFY(form.menu->progressIndicator()->isVisible());
+            // (The offscreen platform leaves no window active once a popup closes.)
+            form.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form.window));
+            input->setFocus();
+            QTRY_VERIFY(input->hasFocus());
+        }
+        QRect textArea;
+        QRect caret;
+        if (auto *editor = qobject_cast<QTextEdit *>(input)) {
+            textArea = QRect(editor->viewport()->mapTo(form.row, QPoint(0, 0)), editor->viewport()->size());
+            caret = editor->cursorRect().translated(editor->viewport()->mapTo(form.row, QPoint(0, 0)));
+        } else {
+            auto *line = qobject_cast<QLineEdit *>(input);
+            QStyleOptionFrame option;
+            option.initFrom(line);
+            option.rect = line->contentsRect();
+            option.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line) : 0;
+            const QRect contents =
+                line->style()->subElementRect(QStyle::SE_LineEditContents, &option, line).marginsRemoved(line->textMargins());
+            textArea = contents.translated(line->mapTo(form.row, QPoint(0, 0)));
+            caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(line->mapTo(form.row, QPoint(0, 0)));
+        }
+        const auto clear = [&](const QRect &covering) {
+            return !covering.intersects(textArea) && !covering.intersects(caret);
+        };
+        const auto text = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QTRY_VERIFY2(clear(pill->geometry()), qPrintable(QStringLiteral("text %1, caret %2, pill %3")
+                                                             .arg(text(textArea), text(caret), text(pill->geometry()))));
+        if (running) {
+            QWidget *spinner = form.menu->progressIndicator();
+            QTRY_VERIFY2(clear(spinner->geometry()), qPrintable(QStringLiteral("text %1, spinner %2")
+                                                                    .arg(text(textArea), text(spinner->geometry()))));
+            QTest::mouseClick(pill, Qt::LeftButton);
+            QTRY_VERIFY(!form.menu->isProcessing());
+        }
+        QVERIFY(textArea.width() > 0);
+    }
+
     void useEnhancedIsOneUndoableEdit_data()
     {
         QTest::addColumn<bool>("editor");
@@ -923,6 +1001,47 @@ private slots:
         }
         QTRY_VERIFY(!form.menu->previewSheet());
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("FocusFlow Timer"));
+    }
+
+    // The reply may come while no window of the application is active (a
+    // popup has just closed and the desktop has not handed the activation
+    // back): keys typed at the sheet in its first moment, at once or after a
+    // pause, still reach the field the window keeps the focus for.
+    void aSheetOpeningWhileNoWindowIsActivePassesTheFirstKeysOn_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("typed at once") << 0;
+        QTest::newRow("after a pause") << 800;
+    }
+    void aSheetOpeningWhileNoWindowIsActivePassesTheFirstKeysOn()
+    {
+        QFETCH(int, pauseMs);
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
+        ai.server.setLatency(std::chrono::milliseconds(400));
+        NameForm form(appNameMenu);
+        QVERIFY(form.focusField());
+        auto *input = qobject_cast<QLineEdit *>(form.row->inputWidget());
+        QVERIFY(input);
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::mouseClick(form.menuRow(optimizeName), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->isProcessing());
+        QTRY_VERIFY(!form.menu->menu());
+        // The window holds the focus for the field while it is not active.
+        QTRY_COMPARE(form.window.focusWidget(), input);
+        QVERIFY(!QApplication::activeWindow());
+
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QTest::qWait(pauseMs);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("QW"));
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for TeamsQW"));
+        QVERIFY(sheet->isVisible());
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
+        QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for TeamsQW"));
     }
 
     // A failure arrives by itself too: its alert passes on what is typed in

@@ -895,10 +895,10 @@ void AIEnhanceModifier::showPreview(bool chosen)
     m_sheet = sheet;
     // One that opened by itself came while the user may be typing, in this
     // field or another of the window: what they type in the next moment
-    // still goes where they were typing.
-    QWidget *typedInto = QApplication::focusWidget();
-    if (!chosen && typedInto && typedInto->window() == m_row->window())
-        sheet->passKeysFor(std::chrono::milliseconds(500), typedInto);
+    // still goes where they were typing, also when the reply came while no
+    // window was active (a popup had just closed).
+    if (!chosen)
+        sheet->passKeysOpeningOver(m_row);
     sheet->open();
     refreshButton();
     emit previewShown();

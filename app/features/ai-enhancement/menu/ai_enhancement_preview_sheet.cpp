@@ -418,11 +418,11 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
     setFocus(Qt::OtherFocusReason);
 }
 
-void AIEnhancementPreviewSheet::passKeysFor(std::chrono::milliseconds duration, QWidget *typedInto)
+void AIEnhancementPreviewSheet::passKeysOpeningOver(const QWidget *over)
 {
-    if (!m_handOver)
-        m_handOver = new kit::KeyHandOver(this);
-    m_handOver->start(duration, typedInto);
+    kit::KeyHandOver::forWindowOpeningOver(this, over);
+    const auto handOvers = findChildren<kit::KeyHandOver *>(Qt::FindDirectChildrenOnly);
+    m_handOver = handOvers.isEmpty() ? nullptr : handOvers.last();
 }
 
 bool AIEnhancementPreviewSheet::isPassingKeysOn() const

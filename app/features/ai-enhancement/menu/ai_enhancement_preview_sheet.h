@@ -46,11 +46,11 @@ public:
     QWidget *enhancedView() const { return m_enhancedView; }
     QWidget *comparisonView() const { return m_comparison; }
     bool isCopyConfirmed() const { return m_copied; }
-    // For a sheet that opened by itself: keys typed at it in the next moment
-    // were meant for `typedInto` (what had the focus before it opened) and go
-    // there instead. Each such key holds the moment open a little longer, so
-    // someone typing on without a pause keeps typing where they were.
-    void passKeysFor(std::chrono::milliseconds duration, QWidget *typedInto);
+    // For a sheet that opened by itself over `over`'s window: keys typed at
+    // it in the next moment were meant for what has the focus there (or what
+    // that window keeps the focus for while none of ours is active) and go
+    // there instead, by the same rule as every window that comes by itself.
+    void passKeysOpeningOver(const QWidget *over);
     bool isPassingKeysOn() const;
     // The field's limit: the suggestion's count is shown against it, marked
     // as the field marks typed text.
