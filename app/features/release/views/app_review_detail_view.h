@@ -44,9 +44,10 @@ private:
 // One version of the review history.
 struct ReviewVersion {
     QString version;
-    QString status; // display form, "Ready For Sale"
+    QString status; // display form, "Waiting for Review"
     QString date;
     bool isCurrent = false;
+    QString state; // as App Store Connect names it; the badge's key where given
 };
 
 class ModernReviewVersionRow : public QWidget {

@@ -16,6 +16,7 @@
 #include "release_overview.h"
 #include "release_type_option_row.h"
 #include "section_header.h"
+#include "status_badge.h"
 #include "service_errors.h"
 #include "symbol_view.h"
 #include "tab_stops.h"
@@ -1963,7 +1964,7 @@ private slots:
         QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
 
         const auto status = [&view] { return view.findChild<QWidget *>(u"reviewStatus"_qs); };
-        QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Ready for Sale"_qs);
+        QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Ready"_qs);
         QCOMPARE(status()->findChild<QLabel *>(u"subtitle"_qs)->text(),
                  u"Version 1.9 · Your app has been approved and is available on the App Store"_qs);
         QLabel *note = nullptr;
@@ -1990,13 +1991,11 @@ private slots:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("on sale, no submission listed")
-            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << QString() << u"Ready for Sale"_qs
-            << u"checkmark.seal.fill"_qs
-            << QStringList{"Submitted for Review", "In Review", "Approved", "Ready for Sale"};
+            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << QString() << u"Ready"_qs
+            << u"checkmark.seal.fill"_qs << QStringList{"Submitted for Review", "In Review", "Approved", "Ready"};
         QTest::newRow("on sale, review complete")
-            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << u"COMPLETE"_qs << u"Ready for Sale"_qs
-            << u"checkmark.seal.fill"_qs
-            << QStringList{"Submitted for Review", "In Review", "Approved", "Ready for Sale"};
+            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << u"COMPLETE"_qs << u"Ready"_qs
+            << u"checkmark.seal.fill"_qs << QStringList{"Submitted for Review", "In Review", "Approved", "Ready"};
         QTest::newRow("rejected, review complete")
             << u"REJECTED"_qs << u"REJECTED"_qs << u"COMPLETE"_qs << u"Rejected"_qs << u"xmark.octagon.fill"_qs
             << QStringList{"Submitted for Review", "In Review", "Rejected"};
@@ -2007,6 +2006,12 @@ private slots:
         QTest::newRow("withdrawn") << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << u"COMPLETE"_qs
                                    << u"Developer Rejected"_qs << u"arrow.uturn.backward.circle"_qs
                                    << QStringList{"Submitted for Review", "Withdrawn from Review"};
+        QTest::newRow("withdrawn, still canceling")
+            << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << u"CANCELING"_qs << u"Developer Rejected"_qs
+            << u"arrow.uturn.backward.circle"_qs << QStringList{"Submitted for Review", "Withdrawn from Review"};
+        QTest::newRow("withdrawn, no submission listed")
+            << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << QString() << u"Developer Rejected"_qs
+            << u"arrow.uturn.backward.circle"_qs << QStringList{"Submitted for Review", "Withdrawn from Review"};
         QTest::newRow("waiting for review")
             << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs
             << u"Waiting for Review"_qs << u"clock"_qs
@@ -2062,6 +2067,82 @@ private slots:
         const QString subtitle = status->findChild<QLabel *>(u"subtitle"_qs)->text();
         QCOMPARE(subtitle.contains(u"not been submitted"_qs), submissionState.isEmpty() && steps.isEmpty());
         QCOMPARE(timelineTitles(view), steps);
+    }
+
+    // A state reads the same wherever the page names it, and as the sidebar
+    // names it: in the version history, in the status row's title and in its
+    // badge; a state the app does not know yet is written the same way.
+    void appReviewNamesEachStateOneWay_data()
+    {
+        QTest::addColumn<QString>("versionState");
+        QTest::addColumn<QString>("submissionState"); // empty: none listed
+        QTest::addColumn<QString>("historyName");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("waiting") << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs << u"Waiting for Review"_qs
+                                 << u"Waiting for Review"_qs << u"Waiting for Review"_qs;
+        QTest::newRow("export compliance")
+            << u"WAITING_FOR_EXPORT_COMPLIANCE"_qs << QString() << u"Waiting for Export Compliance"_qs
+            << u"Waiting for Export Compliance"_qs << u"Waiting for Export Compliance"_qs;
+        QTest::newRow("on sale") << u"READY_FOR_DISTRIBUTION"_qs << u"COMPLETE"_qs << u"Ready"_qs << u"Ready"_qs
+                                 << u"Ready"_qs;
+        QTest::newRow("pending release") << u"PENDING_DEVELOPER_RELEASE"_qs << u"COMPLETE"_qs
+                                         << u"Pending Developer Release"_qs << u"Pending Developer Release"_qs
+                                         << u"Pending Developer Release"_qs;
+        QTest::newRow("replaced") << u"REPLACED_WITH_NEW_VERSION"_qs << QString() << u"Replaced with New Version"_qs
+                                  << u"Replaced with New Version"_qs << u"Replaced with New Version"_qs;
+        QTest::newRow("removed by the developer")
+            << u"DEVELOPER_REMOVED_FROM_SALE"_qs << QString() << u"Developer Removed from Sale"_qs
+            << u"Developer Removed from Sale"_qs << u"Developer Removed from Sale"_qs;
+        // The title tells the verdict; the badge still names the state.
+        QTest::newRow("approved") << u"PENDING_APPLE_RELEASE"_qs << u"COMPLETE"_qs << u"Pending Apple Release"_qs
+                                  << u"Approved"_qs << u"Pending Apple Release"_qs;
+        QTest::newRow("unknown submission state")
+            << u"PREPARE_FOR_SUBMISSION"_qs << u"HELD_FOR_LEGAL_REVIEW"_qs << u"Preparing"_qs
+            << u"Held for Legal Review"_qs << u"Held for Legal Review"_qs;
+    }
+    void appReviewNamesEachStateOneWay()
+    {
+        QFETCH(QString, versionState);
+        QFETCH(QString, submissionState);
+        QFETCH(QString, historyName);
+        QFETCH(QString, title);
+        QFETCH(QString, badge);
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"appStoreVersions"_qs, u"v-6"_qs,
+              QJsonObject{{"versionString", "6.0"}, {"platform", "IOS"}, {"appVersionState", versionState}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        if (!submissionState.isEmpty()) {
+            QJsonObject forReview = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+            forReview.insert("appStoreVersionForReview",
+                             fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-6"_qs));
+            s.put(
+                u"reviewSubmissions"_qs, u"rs-6"_qs,
+                QJsonObject{{"platform", "IOS"}, {"state", submissionState}, {"submittedDate", "2026-02-01T10:00:00Z"}},
+                forReview);
+        }
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-6"_qs, u"6.0"_qs, u"IOS"_qs, std::nullopt, versionState, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(fixtures::app({version}));
+        AppReviewDetailView view(environment);
+        view.resize(1000, 900);
+        view.show();
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
+
+        const QList<ModernReviewVersionRow *> rows = view.findChildren<ModernReviewVersionRow *>();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->version().status, historyName);
+        QCOMPARE(rows.first()->findChild<kit::StatusBadge *>()->label(), historyName);
+        // The sidebar's name for the version's state.
+        QCOMPARE(AppStore::stateDisplayName(versionState), historyName);
+        auto *status = view.findChild<kit::ModernStatusRow *>(u"reviewStatus"_qs);
+        QVERIFY(status);
+        QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), title);
+        QCOMPARE(status->findChild<kit::StatusBadge *>()->label(), badge);
     }
 
     // Submitted just now through the app's own requests: the timeline starts
