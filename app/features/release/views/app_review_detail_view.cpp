@@ -332,6 +332,24 @@ AppReviewDetailView::AppReviewDetailView(EnvironmentValues environment, QWidget 
 {
 }
 
+// The status and timeline show the submission the selected version holds:
+// a submission made or read back while the page is shown shows at once.
+void AppReviewDetailView::followSubmission(const AppStore::AppStoreVersionPtr &version)
+{
+    m_shownSubmission = version ? version->reviewSubmission() : std::nullopt;
+    if (m_followedVersion == version.get())
+        return;
+    if (m_followedVersion)
+        disconnect(m_followedVersion, nullptr, this, nullptr);
+    m_followedVersion = version.get();
+    if (!version)
+        return;
+    connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, this, [this] {
+        if (m_followedVersion && m_followedVersion->reviewSubmission() != m_shownSubmission)
+            rerender();
+    });
+}
+
 QString AppReviewDetailView::noAppText() const
 {
     return tr("Select an app to see its review status.");
@@ -348,6 +366,7 @@ QCoro::Task<AppOverviewScreen::Commit> AppReviewDetailView::fetch(std::shared_pt
 void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
 {
     const AppStore::AppStoreVersionPtr selected = app ? app->currentVersion() : nullptr;
+    followSubmission(selected);
     // A version's state as App Store Connect lists it, else as the app's model has it.
     const auto stateOf = [this, &selected](const std::optional<QString> &versionId) {
         for (const ReviewHistory::Version &version : std::as_const(m_history.versions))
@@ -365,6 +384,16 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
             break;
         }
     }
+    // The submission the app itself made of the selected version, as App
+    // Store Connect answered it (or as the app last read it back). A listing
+    // read before the service applied it does not show it yet, or shows it
+    // not yet submitted; it is shown as the app knows it, dated as answered.
+    if (const std::optional<AppStore::ReviewSubmissionInfo> known =
+            selected ? selected->reviewSubmission() : std::nullopt;
+        known && known->submittedDate && known->isWithAppReview() &&
+        (!current || (current->id == known->id && !current->submittedDate)))
+        current = ReviewHistory::Submission{known->id, known->platform.value_or(selected->platform()),
+                                            known->state.value_or(QString()), known->submittedDate, selected->id()};
     // A version App Review has ruled on, or has in hand, speaks for itself
     // even where its submission is not listed (older ones are not).
     const bool selectedSpeaks = selected && (rulingOf(selectedState) != Ruling::none ||

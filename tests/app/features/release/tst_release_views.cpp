@@ -2176,6 +2176,82 @@ private slots:
         QVERIFY2(first.at(1).contains(QLocale().toString(QDate::currentDate(), u"yyyy"_qs)), qPrintable(first.at(1)));
     }
 
+    // Right after a submission App Store Connect may still list it as it was
+    // before: not yet submitted, or not at all. App Review shows it as the app
+    // made it, dated as the service answered, also where the page was already
+    // shown when the submission was made.
+    void appReviewShowsASubmissionTheListingDoesNotShowYet_data()
+    {
+        // Whether the service has yet to apply the submit (else it lists no
+        // submission yet at all), and whether the page was open before.
+        QTest::addColumn<bool>("submitLate");
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("listed as not yet submitted") << true << false;
+        QTest::newRow("not listed yet") << false << false;
+        QTest::newRow("shown before the submission") << false << true;
+    }
+    void appReviewShowsASubmissionTheListingDoesNotShowYet()
+    {
+        QFETCH(bool, submitLate);
+        QFETCH(bool, shownBefore);
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"appStoreVersions"_qs, u"v-5"_qs,
+              QJsonObject{{"versionString", "5.0"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-5"_qs, u"5.0"_qs, u"IOS"_qs, std::nullopt, u"PREPARE_FOR_SUBMISSION"_qs, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(fixtures::app({version}));
+        std::unique_ptr<AppReviewDetailView> page;
+        const auto open = [&] {
+            page = std::make_unique<AppReviewDetailView>(environment);
+            page->resize(1000, 900);
+            page->show();
+            return QTest::qWaitFor([&] { return page->state() == AppOverviewScreen::State::loaded; });
+        };
+        if (shownBefore) {
+            QVERIFY(open());
+            QCOMPARE(timelineTitles(*page), QStringList{});
+        }
+
+        if (submitLate)
+            s.setLateWrites(u"PATCH"_qs, u"/v1/reviewSubmissions/"_qs, std::chrono::seconds(30));
+        DefaultAppReleaseService release(m_asc.provider);
+        const AppVersion submitted{
+            u"v-5"_qs, u"app-1"_qs, u"5.0"_qs, u"IOS"_qs, std::nullopt, QString(), u"PREPARE_FOR_SUBMISSION"_qs};
+        const auto reply = testing::waitFor(release.submitForReview(submitted, u"IOS"_qs));
+        QVERIFY(reply && reply->data.attributes && reply->data.attributes->submittedDate);
+        const QDateTime answered = *reply->data.attributes->submittedDate;
+        if (!submitLate && !shownBefore)
+            s.replyRawNext(u"GET"_qs, u"/v1/apps/app-1/reviewSubmissions"_qs, 200, R"({"data": []})");
+        // As the submission bar keeps what the service answered.
+        version->confirmSubmission(AppStore::ReviewSubmissionInfo{reply->data.id, reply->data.attributes->state,
+                                                                  reply->data.attributes->platform, answered});
+        if (!shownBefore)
+            QVERIFY(open());
+        const AppReviewDetailView &view = *page;
+        // The listing as the page read it.
+        if (submitLate)
+            QVERIFY(!view.history().submissions.value(0).submittedDate);
+        else if (!shownBefore)
+            QVERIFY(view.history().submissions.isEmpty());
+
+        // A page shown before shows it as soon as it is made; what it
+        // showed before is gone by then.
+        const auto statusTitle = [&view] {
+            const auto *status = view.findChild<kit::ModernStatusRow *>(u"reviewStatus"_qs);
+            return status ? status->findChild<QLabel *>(u"title"_qs)->text() : QString();
+        };
+        QTRY_COMPARE(statusTitle(), u"Waiting for Review"_qs);
+        QCOMPARE(timelineTitles(view),
+                 (QStringList{"Submitted for Review", "Waiting for Review", "In Review", "Review Complete"}));
+        QCOMPARE(timelineSteps(view).value(0),
+                 (QStringList{"Submitted for Review", kit::mediumDateTimeText(answered)}));
+    }
+
     void testFlightShowsTheNewestBuildAndTheGroups()
     {
         auto &s = *m_asc.server;
