@@ -93,11 +93,11 @@ std::optional<ReviewStatusPresentation> rulingPresentation(const QString &versio
     switch (rulingOf(versionState)) {
     case Ruling::none: return std::nullopt;
     case Ruling::onSale:
-        return ReviewStatusPresentation{AppStore::stateDisplayName(versionState),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("Your app has been approved and is available on the App Store"),
                                         QStringLiteral("checkmark.seal.fill"), green, QStringLiteral("ready_for_sale")};
     case Ruling::pendingRelease:
-        return ReviewStatusPresentation{AppStore::stateDisplayName(versionState),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("Approved by App Review; it goes on sale once you release it."),
                                         QStringLiteral("checkmark.seal.fill"), green, key};
     case Ruling::approved:
@@ -107,26 +107,26 @@ std::optional<ReviewStatusPresentation> rulingPresentation(const QString &versio
     case Ruling::rejected:
         if (versionState == u"METADATA_REJECTED")
             return ReviewStatusPresentation{
-                AppStore::stateDisplayName(versionState),
+                AppStore::stateFullName(versionState),
                 tr("App Review rejected this version's metadata; its reasons are in App Store Connect."),
                 QStringLiteral("xmark.octagon.fill"), red, key};
         if (versionState == u"INVALID_BINARY")
-            return ReviewStatusPresentation{AppStore::stateDisplayName(versionState),
+            return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                             tr("The build of this version could not be reviewed; attach another."),
                                             QStringLiteral("xmark.octagon.fill"), red, key};
-        return ReviewStatusPresentation{AppStore::stateDisplayName(versionState),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("App Review rejected this version; its reasons are in App Store Connect."),
                                         QStringLiteral("xmark.octagon.fill"), red, key};
     case Ruling::withdrawn:
-        return ReviewStatusPresentation{AppStore::stateDisplayName(versionState),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("This version was withdrawn from review."),
                                         QStringLiteral("arrow.uturn.backward.circle"), gray, key};
     case Ruling::removed:
-        return ReviewStatusPresentation{AppStore::stateDisplayName(versionState),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("This version is no longer on the App Store."),
                                         QStringLiteral("minus.circle"), gray, key};
     case Ruling::replaced:
-        return ReviewStatusPresentation{AppStore::stateDisplayName(versionState),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("A newer version has taken this one's place on the App Store."),
                                         QStringLiteral("arrow.triangle.2.circlepath"), gray, key};
     }
@@ -144,14 +144,14 @@ ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHist
         // Older submissions are not listed as review submissions: a version in
         // review without one is still in review.
         if (versionState == u"WAITING_FOR_REVIEW")
-            return {AppStore::stateDisplayName(versionState), tr("Submitted and waiting for App Review to start."),
+            return {AppStore::stateFullName(versionState), tr("Submitted and waiting for App Review to start."),
                     QStringLiteral("clock"), theme::color(ColorRole::Orange), versionState.toLower()};
         if (versionState == u"IN_REVIEW")
-            return {AppStore::stateDisplayName(versionState), tr("App Review is looking at your submission."),
+            return {AppStore::stateFullName(versionState), tr("App Review is looking at your submission."),
                     QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Orange),
                     versionState.toLower()};
         if (versionState == u"WAITING_FOR_EXPORT_COMPLIANCE")
-            return {AppStore::stateDisplayName(versionState),
+            return {AppStore::stateFullName(versionState),
                     tr("Answer the export compliance question of the build before it can be reviewed."),
                     QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Orange),
                     versionState.toLower()};
@@ -161,28 +161,28 @@ ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHist
     const QString key = submission->state.toLower();
     const QString state = submission->state;
     if (state == u"READY_FOR_REVIEW")
-        return {AppStore::stateDisplayName(state), tr("Prepared, but not yet submitted to App Review."),
+        return {AppStore::stateFullName(state), tr("Prepared, but not yet submitted to App Review."),
                 QStringLiteral("doc.text"), theme::color(ColorRole::Blue), key};
     if (state == u"WAITING_FOR_REVIEW")
-        return {AppStore::stateDisplayName(state), tr("Submitted and waiting for App Review to start."),
+        return {AppStore::stateFullName(state), tr("Submitted and waiting for App Review to start."),
                 QStringLiteral("clock"), theme::color(ColorRole::Orange), key};
     if (state == u"IN_REVIEW")
-        return {AppStore::stateDisplayName(state), tr("App Review is looking at your submission."),
+        return {AppStore::stateFullName(state), tr("App Review is looking at your submission."),
                 QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Orange), key};
     if (state == u"UNRESOLVED_ISSUES")
-        return {AppStore::stateDisplayName(state), tr("App Review found issues that need your attention."),
+        return {AppStore::stateFullName(state), tr("App Review found issues that need your attention."),
                 QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), key};
     if (state == u"CANCELING")
-        return {AppStore::stateDisplayName(state), tr("The submission is being withdrawn from review."),
+        return {AppStore::stateFullName(state), tr("The submission is being withdrawn from review."),
                 QStringLiteral("xmark.circle"), theme::color(ColorRole::Gray), key};
     if (state == u"COMPLETING")
-        return {AppStore::stateDisplayName(state), tr("App Review has finished; the outcome is being applied."),
+        return {AppStore::stateFullName(state), tr("App Review has finished; the outcome is being applied."),
                 QStringLiteral("checkmark.circle"), theme::color(ColorRole::Green), key};
     // Finished, but the version's state does not say how: no verdict is claimed.
     if (state == u"COMPLETE")
         return {tr("Review Complete"), tr("App Review has finished with this submission."),
                 QStringLiteral("checkmark.circle"), theme::color(ColorRole::Blue), key};
-    return {AppStore::stateDisplayName(state), QString(), QStringLiteral("questionmark.circle"),
+    return {AppStore::stateFullName(state), QString(), QStringLiteral("questionmark.circle"),
             theme::color(ColorRole::Gray), key};
 }
 
@@ -204,16 +204,16 @@ QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission
         switch (ruling) {
         case Ruling::onSale:
             steps << TimelineStep{tr("Approved"), QString(), S::completed}
-                  << TimelineStep{AppStore::stateDisplayName(versionState), QString(), S::current};
+                  << TimelineStep{AppStore::stateFullName(versionState), QString(), S::current};
             break;
         case Ruling::pendingRelease:
             steps << TimelineStep{tr("Approved"), QString(), S::completed}
-                  << TimelineStep{AppStore::stateDisplayName(versionState), QString(), S::current}
-                  << TimelineStep{AppStore::stateDisplayName(QStringLiteral("READY_FOR_SALE")), QString(), S::pending};
+                  << TimelineStep{AppStore::stateFullName(versionState), QString(), S::current}
+                  << TimelineStep{AppStore::stateFullName(QStringLiteral("READY_FOR_SALE")), QString(), S::pending};
             break;
         case Ruling::approved:
             steps << TimelineStep{tr("Approved"), QString(), S::current}
-                  << TimelineStep{AppStore::stateDisplayName(QStringLiteral("READY_FOR_SALE")), QString(), S::pending};
+                  << TimelineStep{AppStore::stateFullName(QStringLiteral("READY_FOR_SALE")), QString(), S::pending};
             break;
         case Ruling::rejected:
             steps << TimelineStep{rulingPresentation(versionState)->title, QString(), S::current};
@@ -306,7 +306,12 @@ ModernReviewVersionRow::ModernReviewVersionRow(const ReviewVersion &version, QWi
     if (!version.date.isEmpty())
         texts->addWidget(makeLabel(version.date, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this));
     row->addLayout(texts, 1);
-    row->addWidget(new StatusBadge(statusKey(), this), 0, Qt::AlignVCenter);
+    // A history row names its state in full, in the colour its badge would have.
+    auto *stateName = makeLabel(version.status, TextStyle::Caption, StatusBadge::presentation(statusKey()).color, this,
+                                QFont::Medium);
+    stateName->setObjectName(QStringLiteral("stateName"));
+    stateName->setWordWrap(false);
+    row->addWidget(stateName, 0, Qt::AlignVCenter);
 }
 
 QString ModernReviewVersionRow::statusKey() const
@@ -468,7 +473,7 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
     versionsColumn->setContentsMargins(0, 0, 0, 0);
     versionsColumn->setSpacing(12);
     for (const ReviewHistory::Version &version : std::as_const(m_history.versions)) {
-        const ReviewVersion row{version.versionString, AppStore::stateDisplayName(version.state),
+        const ReviewVersion row{version.versionString, AppStore::stateFullName(version.state),
                                 dateText(version.createdDate), selected && selected->id() == version.id, version.state};
         versionsColumn->addWidget(new ModernReviewVersionRow(row));
     }

@@ -1964,7 +1964,7 @@ private slots:
         QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
 
         const auto status = [&view] { return view.findChild<QWidget *>(u"reviewStatus"_qs); };
-        QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Ready"_qs);
+        QCOMPARE(status()->findChild<QLabel *>(u"title"_qs)->text(), u"Ready for Sale"_qs);
         QCOMPARE(status()->findChild<QLabel *>(u"subtitle"_qs)->text(),
                  u"Version 1.9 · Your app has been approved and is available on the App Store"_qs);
         QLabel *note = nullptr;
@@ -1991,11 +1991,13 @@ private slots:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("on sale, no submission listed")
-            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << QString() << u"Ready"_qs
-            << u"checkmark.seal.fill"_qs << QStringList{"Submitted for Review", "In Review", "Approved", "Ready"};
+            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << QString() << u"Ready for Sale"_qs
+            << u"checkmark.seal.fill"_qs
+            << QStringList{"Submitted for Review", "In Review", "Approved", "Ready for Sale"};
         QTest::newRow("on sale, review complete")
-            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << u"COMPLETE"_qs << u"Ready"_qs
-            << u"checkmark.seal.fill"_qs << QStringList{"Submitted for Review", "In Review", "Approved", "Ready"};
+            << u"READY_FOR_DISTRIBUTION"_qs << u"READY_FOR_SALE"_qs << u"COMPLETE"_qs << u"Ready for Sale"_qs
+            << u"checkmark.seal.fill"_qs
+            << QStringList{"Submitted for Review", "In Review", "Approved", "Ready for Sale"};
         QTest::newRow("rejected, review complete")
             << u"REJECTED"_qs << u"REJECTED"_qs << u"COMPLETE"_qs << u"Rejected"_qs << u"xmark.octagon.fill"_qs
             << QStringList{"Submitted for Review", "In Review", "Rejected"};
@@ -2069,43 +2071,53 @@ private slots:
         QCOMPARE(timelineTitles(view), steps);
     }
 
-    // A state reads the same wherever the page names it, and as the sidebar
-    // names it: in the version history, in the status row's title and in its
-    // badge; a state the app does not know yet is written the same way.
+    // A state reads the same wherever the page names it in full (the version
+    // history's rows and the status row's title) and wherever a badge names it
+    // short (the rows' and the status row's badges, as the sidebar does); a
+    // state the app does not know yet is written the same way.
     void appReviewNamesEachStateOneWay_data()
     {
         QTest::addColumn<QString>("versionState");
         QTest::addColumn<QString>("submissionState"); // empty: none listed
-        QTest::addColumn<QString>("historyName");
+        QTest::addColumn<QString>("fullName");        // history row
+        QTest::addColumn<QString>("shortName");       // badges of the version's state
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("badge");
         QTest::newRow("waiting") << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs << u"Waiting for Review"_qs
-                                 << u"Waiting for Review"_qs << u"Waiting for Review"_qs;
+                                 << u"Waiting for Review"_qs << u"Waiting for Review"_qs << u"Waiting for Review"_qs;
         QTest::newRow("export compliance")
             << u"WAITING_FOR_EXPORT_COMPLIANCE"_qs << QString() << u"Waiting for Export Compliance"_qs
-            << u"Waiting for Export Compliance"_qs << u"Waiting for Export Compliance"_qs;
-        QTest::newRow("on sale") << u"READY_FOR_DISTRIBUTION"_qs << u"COMPLETE"_qs << u"Ready"_qs << u"Ready"_qs
-                                 << u"Ready"_qs;
+            << u"Waiting for Export Compliance"_qs << u"Waiting for Export Compliance"_qs
+            << u"Waiting for Export Compliance"_qs;
+        QTest::newRow("on sale") << u"READY_FOR_DISTRIBUTION"_qs << u"COMPLETE"_qs << u"Ready for Sale"_qs
+                                 << u"Ready"_qs << u"Ready for Sale"_qs << u"Ready"_qs;
+        QTest::newRow("on sale, older name") << u"READY_FOR_SALE"_qs << QString() << u"Ready for Sale"_qs << u"Ready"_qs
+                                             << u"Ready for Sale"_qs << u"Ready"_qs;
         QTest::newRow("pending release") << u"PENDING_DEVELOPER_RELEASE"_qs << u"COMPLETE"_qs
                                          << u"Pending Developer Release"_qs << u"Pending Developer Release"_qs
-                                         << u"Pending Developer Release"_qs;
+                                         << u"Pending Developer Release"_qs << u"Pending Developer Release"_qs;
+        QTest::newRow("withdrawn") << u"DEVELOPER_REJECTED"_qs << u"COMPLETE"_qs << u"Developer Rejected"_qs
+                                   << u"Developer Rejected"_qs << u"Developer Rejected"_qs << u"Developer Rejected"_qs;
         QTest::newRow("replaced") << u"REPLACED_WITH_NEW_VERSION"_qs << QString() << u"Replaced with New Version"_qs
-                                  << u"Replaced with New Version"_qs << u"Replaced with New Version"_qs;
+                                  << u"Replaced with New Version"_qs << u"Replaced with New Version"_qs
+                                  << u"Replaced with New Version"_qs;
         QTest::newRow("removed by the developer")
             << u"DEVELOPER_REMOVED_FROM_SALE"_qs << QString() << u"Developer Removed from Sale"_qs
-            << u"Developer Removed from Sale"_qs << u"Developer Removed from Sale"_qs;
+            << u"Developer Removed from Sale"_qs << u"Developer Removed from Sale"_qs
+            << u"Developer Removed from Sale"_qs;
         // The title tells the verdict; the badge still names the state.
         QTest::newRow("approved") << u"PENDING_APPLE_RELEASE"_qs << u"COMPLETE"_qs << u"Pending Apple Release"_qs
-                                  << u"Approved"_qs << u"Pending Apple Release"_qs;
+                                  << u"Pending Apple Release"_qs << u"Approved"_qs << u"Pending Apple Release"_qs;
         QTest::newRow("unknown submission state")
-            << u"PREPARE_FOR_SUBMISSION"_qs << u"HELD_FOR_LEGAL_REVIEW"_qs << u"Preparing"_qs
-            << u"Held for Legal Review"_qs << u"Held for Legal Review"_qs;
+            << u"PREPARE_FOR_SUBMISSION"_qs << u"HELD_FOR_LEGAL_REVIEW"_qs << u"Prepare for Submission"_qs
+            << u"Preparing"_qs << u"Held for Legal Review"_qs << u"Held for Legal Review"_qs;
     }
     void appReviewNamesEachStateOneWay()
     {
         QFETCH(QString, versionState);
         QFETCH(QString, submissionState);
-        QFETCH(QString, historyName);
+        QFETCH(QString, fullName);
+        QFETCH(QString, shortName);
         QFETCH(QString, title);
         QFETCH(QString, badge);
         auto &s = *m_asc.server;
@@ -2135,10 +2147,11 @@ private slots:
 
         const QList<ModernReviewVersionRow *> rows = view.findChildren<ModernReviewVersionRow *>();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first()->version().status, historyName);
-        QCOMPARE(rows.first()->findChild<kit::StatusBadge *>()->label(), historyName);
-        // The sidebar's name for the version's state.
-        QCOMPARE(AppStore::stateDisplayName(versionState), historyName);
+        QCOMPARE(rows.first()->version().status, fullName);
+        QCOMPARE(rows.first()->findChild<QLabel *>(u"stateName"_qs)->text(), fullName);
+        // Badges name the version's state short, as the sidebar's does.
+        QCOMPARE(kit::StatusBadge::presentation(versionState).label, shortName);
+        QCOMPARE(AppStore::stateDisplayName(versionState), shortName);
         auto *status = view.findChild<kit::ModernStatusRow *>(u"reviewStatus"_qs);
         QVERIFY(status);
         QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), title);
