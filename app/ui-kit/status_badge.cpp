@@ -1,5 +1,6 @@
 #include "status_badge.h"
 
+#include "app_store_version.h"
 #include "kit_style.h"
 
 #include <QPainter>
@@ -10,36 +11,36 @@ StatusBadge::Presentation StatusBadge::presentation(const QString &status)
 {
     const QString s = status.toLower();
     const auto c = [](ColorRole role) { return theme::color(role); };
+    // Colours only: the label of an App Store Connect state is the one name
+    // the app gives it everywhere.
     struct Known {
         const char *state;
-        const char *label;
         ColorRole role;
     };
     static const Known known[] = {
-        {"ready_for_distribution", "Ready", ColorRole::Green},
-        {"ready_for_sale", "Ready for Sale", ColorRole::Green},
-        {"in_review", "In Review", ColorRole::Orange},
-        {"waiting_for_review", "Waiting for Review", ColorRole::Orange},
-        {"ready_for_review", "Ready for Review", ColorRole::Blue},
-        {"prepare_for_submission", "Prepare for Submission", ColorRole::Blue},
-        {"processing", "Processing", ColorRole::Blue},
-        {"pending_developer_release", "Pending Release", ColorRole::Purple},
-        {"rejected", "Rejected", ColorRole::Red},
-        {"developer_rejected", "Developer Rejected", ColorRole::Red},
-        {"metadata_rejected", "Metadata Rejected", ColorRole::Red},
-        {"invalid_binary", "Invalid Binary", ColorRole::Red},
-        {"requires_config", "Setup Required", ColorRole::Orange},
-        {"valid", "Valid", ColorRole::Green},
-        {"expired", "Expired", ColorRole::Gray},
+        {"ready_for_distribution", ColorRole::Green},
+        {"ready_for_sale", ColorRole::Green},
+        {"in_review", ColorRole::Orange},
+        {"waiting_for_review", ColorRole::Orange},
+        {"ready_for_review", ColorRole::Blue},
+        {"prepare_for_submission", ColorRole::Blue},
+        {"processing", ColorRole::Blue},
+        {"pending_developer_release", ColorRole::Purple},
+        {"rejected", ColorRole::Red},
+        {"developer_rejected", ColorRole::Red},
+        {"metadata_rejected", ColorRole::Red},
+        {"invalid_binary", ColorRole::Red},
+        {"requires_config", ColorRole::Orange},
+        {"valid", ColorRole::Green},
+        {"expired", ColorRole::Gray},
     };
+    const QString label =
+        s == u"requires_config" ? StatusBadge::tr("Setup Required") : AppStore::stateDisplayName(status);
     for (const Known &k : known) {
         if (s == QLatin1String(k.state))
-            return {StatusBadge::tr(k.label), c(k.role)};
+            return {label, c(k.role)};
     }
-    QStringList words = s.split(QLatin1Char('_'), Qt::SkipEmptyParts);
-    for (QString &w : words)
-        w[0] = w[0].toUpper();
-    return {words.join(QLatin1Char(' ')), c(ColorRole::Gray)};
+    return {label, c(ColorRole::Gray)};
 }
 
 StatusBadge::StatusBadge(const QString &status, QWidget *parent)

@@ -18,8 +18,9 @@ public:
 
     explicit StatusBadge(const QString &status, QWidget *parent = nullptr);
 
-    // Label and colour for a state, compared after lower-casing; an unknown
-    // state shows its words capitalised, in gray.
+    // Label and colour for a state, compared after lower-casing: the label is
+    // the app's one name of the state (an unknown one in title case), the
+    // colour gray for a state without its own.
     static Presentation presentation(const QString &status);
     QString label() const { return m_presentation.label; }
 

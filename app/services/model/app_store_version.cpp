@@ -14,16 +14,12 @@ struct Tr {
 
 } // namespace
 
-QString stateDisplayName(const QString &state)
+namespace {
+
+// Title case as the review screens write the states: "Waiting for Review",
+// "Replaced with New Version"; a first word keeps its capital.
+QString titleCased(const QString &state)
 {
-    const QString key = state.toLower();
-    if (key == u"ready_for_sale" || key == u"readyforsale" || key == u"ready_for_distribution" ||
-        key == u"readyfordistribution")
-        return Tr::tr("Ready");
-    if (key == u"in_review" || key == u"inreview")
-        return Tr::tr("In Review");
-    if (key == u"prepare_for_submission" || key == u"prepareforsubmission")
-        return Tr::tr("Preparing");
     QString text = state;
     text.replace(u'_', u' ');
     bool startOfWord = true;
@@ -35,8 +31,6 @@ QString stateDisplayName(const QString &state)
         ch = startOfWord ? ch.toUpper() : ch.toLower();
         startOfWord = false;
     }
-    // Title case as the review screens write the states: "Waiting for Review",
-    // "Replaced with New Version"; a first word keeps its capital.
     static const QStringList small{QStringLiteral("For"), QStringLiteral("With"), QStringLiteral("From"),
                                    QStringLiteral("And"), QStringLiteral("Of"), QStringLiteral("To")};
     QStringList words = text.split(u' ');
@@ -48,6 +42,35 @@ QString stateDisplayName(const QString &state)
             first = false;
     }
     return words.join(u' ');
+}
+
+bool isOnSale(const QString &key)
+{
+    return key == u"ready_for_sale" || key == u"readyforsale" || key == u"ready_for_distribution" ||
+           key == u"readyfordistribution";
+}
+
+} // namespace
+
+QString stateDisplayName(const QString &state)
+{
+    const QString key = state.toLower();
+    if (isOnSale(key))
+        return Tr::tr("Ready");
+    if (key == u"in_review" || key == u"inreview")
+        return Tr::tr("In Review");
+    if (key == u"prepare_for_submission" || key == u"prepareforsubmission")
+        return Tr::tr("Preparing");
+    return titleCased(state);
+}
+
+QString stateFullName(const QString &state)
+{
+    // The service renamed "ready for sale" without changing what it means;
+    // the page keeps the name its users know.
+    if (isOnSale(state.toLower()))
+        return Tr::tr("Ready for Sale");
+    return titleCased(state);
 }
 
 QString versionStateText(const QString &state)

@@ -137,10 +137,14 @@ private:
 
 using AppStoreVersionPtr = std::shared_ptr<AppStoreVersion>;
 
-// The readable name of an App Store Connect state ("READY_FOR_SALE" "Ready",
-// "PREPARE_FOR_SUBMISSION" "Preparing", "WAITING_FOR_REVIEW" "Waiting For
-// Review"), the same wherever a state is shown.
+// The short name of an App Store Connect state, for badges ("READY_FOR_SALE"
+// "Ready", "PREPARE_FOR_SUBMISSION" "Preparing", "WAITING_FOR_REVIEW"
+// "Waiting for Review"), the same on every badge.
 QString stateDisplayName(const QString &state);
+// The full name of a state, for titles, timeline steps and history rows
+// ("READY_FOR_SALE" "Ready for Sale", "PREPARE_FOR_SUBMISSION" "Prepare for
+// Submission"), in the same title case as the short one.
+QString stateFullName(const QString &state);
 // A version's state where its editability is shown next to it: the readable
 // name only for the service's own spelling, any other spelling as it came, so
 // "prepare_for_submission" (read-only) never reads as the editable state.

@@ -3,6 +3,7 @@
 #include "date_text.h"
 
 #include "app_store_age_rating.h"
+#include "app_store_version.h"
 #include "build_presentation.h"
 #include "kit_style.h"
 #include "modern_card.h"
@@ -92,12 +93,11 @@ std::optional<ReviewStatusPresentation> rulingPresentation(const QString &versio
     switch (rulingOf(versionState)) {
     case Ruling::none: return std::nullopt;
     case Ruling::onSale:
-        return ReviewStatusPresentation{tr("Ready for Sale"),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("Your app has been approved and is available on the App Store"),
-                                        QStringLiteral("checkmark.seal.fill"), green,
-                                        QStringLiteral("ready_for_sale")};
+                                        QStringLiteral("checkmark.seal.fill"), green, QStringLiteral("ready_for_sale")};
     case Ruling::pendingRelease:
-        return ReviewStatusPresentation{tr("Pending Developer Release"),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("Approved by App Review; it goes on sale once you release it."),
                                         QStringLiteral("checkmark.seal.fill"), green, key};
     case Ruling::approved:
@@ -107,24 +107,26 @@ std::optional<ReviewStatusPresentation> rulingPresentation(const QString &versio
     case Ruling::rejected:
         if (versionState == u"METADATA_REJECTED")
             return ReviewStatusPresentation{
-                tr("Metadata Rejected"),
+                AppStore::stateFullName(versionState),
                 tr("App Review rejected this version's metadata; its reasons are in App Store Connect."),
                 QStringLiteral("xmark.octagon.fill"), red, key};
         if (versionState == u"INVALID_BINARY")
-            return ReviewStatusPresentation{tr("Invalid Binary"),
+            return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                             tr("The build of this version could not be reviewed; attach another."),
                                             QStringLiteral("xmark.octagon.fill"), red, key};
-        return ReviewStatusPresentation{tr("Rejected"),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("App Review rejected this version; its reasons are in App Store Connect."),
                                         QStringLiteral("xmark.octagon.fill"), red, key};
     case Ruling::withdrawn:
-        return ReviewStatusPresentation{tr("Developer Rejected"), tr("This version was withdrawn from review."),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
+                                        tr("This version was withdrawn from review."),
                                         QStringLiteral("arrow.uturn.backward.circle"), gray, key};
     case Ruling::removed:
-        return ReviewStatusPresentation{tr("Removed from Sale"), tr("This version is no longer on the App Store."),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
+                                        tr("This version is no longer on the App Store."),
                                         QStringLiteral("minus.circle"), gray, key};
     case Ruling::replaced:
-        return ReviewStatusPresentation{tr("Replaced with New Version"),
+        return ReviewStatusPresentation{AppStore::stateFullName(versionState),
                                         tr("A newer version has taken this one's place on the App Store."),
                                         QStringLiteral("arrow.triangle.2.circlepath"), gray, key};
     }
@@ -142,14 +144,14 @@ ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHist
         // Older submissions are not listed as review submissions: a version in
         // review without one is still in review.
         if (versionState == u"WAITING_FOR_REVIEW")
-            return {tr("Waiting for Review"), tr("Submitted and waiting for App Review to start."),
+            return {AppStore::stateFullName(versionState), tr("Submitted and waiting for App Review to start."),
                     QStringLiteral("clock"), theme::color(ColorRole::Orange), versionState.toLower()};
         if (versionState == u"IN_REVIEW")
-            return {tr("In Review"), tr("App Review is looking at your submission."),
+            return {AppStore::stateFullName(versionState), tr("App Review is looking at your submission."),
                     QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Orange),
                     versionState.toLower()};
         if (versionState == u"WAITING_FOR_EXPORT_COMPLIANCE")
-            return {tr("Waiting for Export Compliance"),
+            return {AppStore::stateFullName(versionState),
                     tr("Answer the export compliance question of the build before it can be reviewed."),
                     QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Orange),
                     versionState.toLower()};
@@ -159,28 +161,28 @@ ReviewStatusPresentation reviewStatusPresentation(const std::optional<ReviewHist
     const QString key = submission->state.toLower();
     const QString state = submission->state;
     if (state == u"READY_FOR_REVIEW")
-        return {tr("Ready for Review"), tr("Prepared, but not yet submitted to App Review."),
+        return {AppStore::stateFullName(state), tr("Prepared, but not yet submitted to App Review."),
                 QStringLiteral("doc.text"), theme::color(ColorRole::Blue), key};
     if (state == u"WAITING_FOR_REVIEW")
-        return {tr("Waiting for Review"), tr("Submitted and waiting for App Review to start."), QStringLiteral("clock"),
-                theme::color(ColorRole::Orange), key};
+        return {AppStore::stateFullName(state), tr("Submitted and waiting for App Review to start."),
+                QStringLiteral("clock"), theme::color(ColorRole::Orange), key};
     if (state == u"IN_REVIEW")
-        return {tr("In Review"), tr("App Review is looking at your submission."),
+        return {AppStore::stateFullName(state), tr("App Review is looking at your submission."),
                 QStringLiteral("doc.text.magnifyingglass"), theme::color(ColorRole::Orange), key};
     if (state == u"UNRESOLVED_ISSUES")
-        return {tr("Unresolved Issues"), tr("App Review found issues that need your attention."),
+        return {AppStore::stateFullName(state), tr("App Review found issues that need your attention."),
                 QStringLiteral("exclamationmark.triangle.fill"), theme::color(ColorRole::Red), key};
     if (state == u"CANCELING")
-        return {tr("Canceling"), tr("The submission is being withdrawn from review."), QStringLiteral("xmark.circle"),
-                theme::color(ColorRole::Gray), key};
+        return {AppStore::stateFullName(state), tr("The submission is being withdrawn from review."),
+                QStringLiteral("xmark.circle"), theme::color(ColorRole::Gray), key};
     if (state == u"COMPLETING")
-        return {tr("Completing"), tr("App Review has finished; the outcome is being applied."),
+        return {AppStore::stateFullName(state), tr("App Review has finished; the outcome is being applied."),
                 QStringLiteral("checkmark.circle"), theme::color(ColorRole::Green), key};
     // Finished, but the version's state does not say how: no verdict is claimed.
     if (state == u"COMPLETE")
         return {tr("Review Complete"), tr("App Review has finished with this submission."),
                 QStringLiteral("checkmark.circle"), theme::color(ColorRole::Blue), key};
-    return {capitalizedWords(QString(state).replace(u'_', u' ')), QString(), QStringLiteral("questionmark.circle"),
+    return {AppStore::stateFullName(state), QString(), QStringLiteral("questionmark.circle"),
             theme::color(ColorRole::Gray), key};
 }
 
@@ -202,16 +204,16 @@ QList<TimelineStep> reviewTimeline(const std::optional<ReviewHistory::Submission
         switch (ruling) {
         case Ruling::onSale:
             steps << TimelineStep{tr("Approved"), QString(), S::completed}
-                  << TimelineStep{tr("Ready for Sale"), QString(), S::current};
+                  << TimelineStep{AppStore::stateFullName(versionState), QString(), S::current};
             break;
         case Ruling::pendingRelease:
             steps << TimelineStep{tr("Approved"), QString(), S::completed}
-                  << TimelineStep{tr("Pending Developer Release"), QString(), S::current}
-                  << TimelineStep{tr("Ready for Sale"), QString(), S::pending};
+                  << TimelineStep{AppStore::stateFullName(versionState), QString(), S::current}
+                  << TimelineStep{AppStore::stateFullName(QStringLiteral("READY_FOR_SALE")), QString(), S::pending};
             break;
         case Ruling::approved:
             steps << TimelineStep{tr("Approved"), QString(), S::current}
-                  << TimelineStep{tr("Ready for Sale"), QString(), S::pending};
+                  << TimelineStep{AppStore::stateFullName(QStringLiteral("READY_FOR_SALE")), QString(), S::pending};
             break;
         case Ruling::rejected:
             steps << TimelineStep{rulingPresentation(versionState)->title, QString(), S::current};
@@ -304,11 +306,18 @@ ModernReviewVersionRow::ModernReviewVersionRow(const ReviewVersion &version, QWi
     if (!version.date.isEmpty())
         texts->addWidget(makeLabel(version.date, TextStyle::Caption, theme::color(ColorRole::SecondaryText), this));
     row->addLayout(texts, 1);
-    row->addWidget(new StatusBadge(statusKey(), this), 0, Qt::AlignVCenter);
+    // A history row names its state in full, in the colour its badge would have.
+    auto *stateName = makeLabel(version.status, TextStyle::Caption, StatusBadge::presentation(statusKey()).color, this,
+                                QFont::Medium);
+    stateName->setObjectName(QStringLiteral("stateName"));
+    stateName->setWordWrap(false);
+    row->addWidget(stateName, 0, Qt::AlignVCenter);
 }
 
 QString ModernReviewVersionRow::statusKey() const
 {
+    if (!m_version.state.isEmpty())
+        return m_version.state.toLower();
     return QString(m_version.status).replace(u' ', u'_').toLower();
 }
 
@@ -328,6 +337,24 @@ AppReviewDetailView::AppReviewDetailView(EnvironmentValues environment, QWidget 
 {
 }
 
+// The status and timeline show the submission the selected version holds:
+// a submission made or read back while the page is shown shows at once.
+void AppReviewDetailView::followSubmission(const AppStore::AppStoreVersionPtr &version)
+{
+    m_shownSubmission = version ? version->reviewSubmission() : std::nullopt;
+    if (m_followedVersion == version.get())
+        return;
+    if (m_followedVersion)
+        disconnect(m_followedVersion, nullptr, this, nullptr);
+    m_followedVersion = version.get();
+    if (!version)
+        return;
+    connect(version.get(), &AppStore::AppStoreVersion::reviewSubmissionChanged, this, [this] {
+        if (m_followedVersion && m_followedVersion->reviewSubmission() != m_shownSubmission)
+            rerender();
+    });
+}
+
 QString AppReviewDetailView::noAppText() const
 {
     return tr("Select an app to see its review status.");
@@ -344,6 +371,7 @@ QCoro::Task<AppOverviewScreen::Commit> AppReviewDetailView::fetch(std::shared_pt
 void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
 {
     const AppStore::AppStoreVersionPtr selected = app ? app->currentVersion() : nullptr;
+    followSubmission(selected);
     // A version's state as App Store Connect lists it, else as the app's model has it.
     const auto stateOf = [this, &selected](const std::optional<QString> &versionId) {
         for (const ReviewHistory::Version &version : std::as_const(m_history.versions))
@@ -361,6 +389,16 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
             break;
         }
     }
+    // The submission the app itself made of the selected version, as App
+    // Store Connect answered it (or as the app last read it back). A listing
+    // read before the service applied it does not show it yet, or shows it
+    // not yet submitted; it is shown as the app knows it, dated as answered.
+    if (const std::optional<AppStore::ReviewSubmissionInfo> known =
+            selected ? selected->reviewSubmission() : std::nullopt;
+        known && known->submittedDate && known->isWithAppReview() &&
+        (!current || (current->id == known->id && !current->submittedDate)))
+        current = ReviewHistory::Submission{known->id, known->platform.value_or(selected->platform()),
+                                            known->state.value_or(QString()), known->submittedDate, selected->id()};
     // A version App Review has ruled on, or has in hand, speaks for itself
     // even where its submission is not listed (older ones are not).
     const bool selectedSpeaks = selected && (rulingOf(selectedState) != Ruling::none ||
@@ -435,8 +473,8 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
     versionsColumn->setContentsMargins(0, 0, 0, 0);
     versionsColumn->setSpacing(12);
     for (const ReviewHistory::Version &version : std::as_const(m_history.versions)) {
-        const ReviewVersion row{version.versionString, capitalizedWords(QString(version.state).replace(u'_', u' ')),
-                                dateText(version.createdDate), selected && selected->id() == version.id};
+        const ReviewVersion row{version.versionString, AppStore::stateFullName(version.state),
+                                dateText(version.createdDate), selected && selected->id() == version.id, version.state};
         versionsColumn->addWidget(new ModernReviewVersionRow(row));
     }
     if (m_history.versions.isEmpty())

@@ -4,6 +4,7 @@
 #include "release_overview.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -26,7 +27,11 @@ protected:
     QString noAppText() const override;
 
 private:
+    void followSubmission(const AppStore::AppStoreVersionPtr &version);
+
     ReviewHistory m_history;
+    QPointer<AppStore::AppStoreVersion> m_followedVersion;
+    std::optional<AppStore::ReviewSubmissionInfo> m_shownSubmission;
 };
 
 // One step of the review timeline.
@@ -44,9 +49,10 @@ private:
 // One version of the review history.
 struct ReviewVersion {
     QString version;
-    QString status; // display form, "Ready For Sale"
+    QString status; // display form, "Waiting for Review"
     QString date;
     bool isCurrent = false;
+    QString state; // as App Store Connect names it; the badge's key where given
 };
 
 class ModernReviewVersionRow : public QWidget {

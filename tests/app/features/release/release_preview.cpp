@@ -14,7 +14,10 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace tessaro;
 
@@ -83,8 +86,23 @@ int main(int argc, char *argv[])
     // pointer where it is as the editor grows and shrinks.
     auto *page = makeVersionReleaseSectionView(&entity, which != u"readonly");
     kit::ModernDetailView window(QStringLiteral("App Information"), QString(), QStringLiteral("info.circle"), page);
-    window.resize(1000, 1250);
+    // Within the screen's free room, frame included: a window wider or taller
+    // than the screen is cut and cannot be moved to see the rest.
+    const QRect room = window.screen()->availableGeometry();
+    window.resize(std::min(1000, room.width()), std::min(1250, room.height()));
+    window.move(room.topLeft());
     window.show();
+    const auto fitFrame = [&window, room] {
+        const QSize frame = window.frameGeometry().size() - window.size();
+        const QSize fits(std::min(window.width(), room.width() - frame.width()),
+                         std::min(window.height(), room.height() - frame.height()));
+        if (fits != window.size())
+            window.resize(fits);
+        if (!room.contains(window.frameGeometry()))
+            window.move(room.topLeft());
+    };
+    // The window manager tells the frame's size only once the window is mapped.
+    QTimer::singleShot(200, &window, fitFrame);
     auto *editor = page->findChild<VersionReleaseView *>();
 
     if (which == u"edited" || which == u"failed" || which == u"scheduled") {

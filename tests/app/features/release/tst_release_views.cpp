@@ -16,6 +16,7 @@
 #include "release_overview.h"
 #include "release_type_option_row.h"
 #include "section_header.h"
+#include "status_badge.h"
 #include "service_errors.h"
 #include "symbol_view.h"
 #include "tab_stops.h"
@@ -186,7 +187,7 @@ class TstReleaseViews : public QObject {
 
     // An editable version "v-1" of app "app-1" with builds 7 (attached) and 8, as
     // the service holds it.
-    AppStore::AppPtr seedEditableApp(QList<AppStore::Build> builds)
+    AppStore::AppPtr seedEditableApp(QList<AppStore::Build> builds, ReleaseType releaseType = ReleaseType::Manual)
     {
         m_asc.server->put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
         m_asc.server->put(u"appStoreVersions"_qs, u"v-1"_qs, QJsonObject{{"versionString", "1.1"}, {"platform", "IOS"}},
@@ -194,7 +195,7 @@ class TstReleaseViews : public QObject {
         for (const AppStore::Build &build : builds)
             m_asc.server->put(u"builds"_qs, build.id, QJsonObject{{"version", build.version}});
         auto version = std::make_shared<AppStore::AppStoreVersion>(
-            u"v-1"_qs, u"1.1"_qs, u"IOS"_qs, u"2026 Alpine"_qs, u"PREPARE_FOR_SUBMISSION"_qs, ReleaseType::Manual,
+            u"v-1"_qs, u"1.1"_qs, u"IOS"_qs, u"2026 Alpine"_qs, u"PREPARE_FOR_SUBMISSION"_qs, releaseType,
             std::nullopt, QList<AppStore::AppStoreVersionLocalization>{}, builds, std::nullopt);
         AppStore::AppPtr app = fixtures::app({version});
         app->setSelectedVersion(version);
@@ -672,6 +673,84 @@ private slots:
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
+    // A date typed in a scheduled release's empty date field, then Tab: its
+    // "required" line goes, the pending changes come, the field's refusal
+    // comes, and the release type under a pointer at rest stays under it, so
+    // a click there picks what the user aimed at.
+    void typingADateMovesNoReleaseTypeFromUnderAStillPointer_data()
+    {
+        QTest::addColumn<int>("aimed"); // the release type row the pointer rests on
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("unreadable, on Manual") << 0 << u"next friday"_qs;
+        QTest::newRow("unreadable, on Automatic") << 1 << u"next friday"_qs;
+    }
+    void typingADateMovesNoReleaseTypeFromUnderAStillPointer()
+    {
+        QFETCH(int, aimed);
+        QFETCH(QString, typed);
+        // A blinking caret is the only work left once the page has settled.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        // A maximised window on a 900×600 screen: the section's bar, opening
+        // beneath the field, does not fit in the view with it.
+        page.resize(900, 560);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(view->buildCards().size(), 1);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        // The date field at the view's foot, as a user who scrolled down to it.
+        QWidget *date = view->datePicker();
+        page.verticalScrollBar()->setValue(date->mapTo(page.widget(), QPoint(0, date->height())).y() -
+                                           page.viewport()->height() + 12);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(page.viewport()->rect().contains(view->datePicker()->dateEdit()->geometry().translated(
+            view->datePicker()->dateEdit()->parentWidget()->mapTo(page.viewport(), QPoint()))));
+        QDateTimeEdit *field = view->datePicker()->dateEdit();
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_VERIFY(field->hasFocus());
+        // The keys go where the focus is, as a user's do: typing moves it
+        // into the field's typed entry.
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        };
+        const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        const QPoint pointer = rows[aimed]->mapToGlobal(QPoint(120, rows[aimed]->height() - 6));
+        QCursor::setPos(pointer);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        const auto underPointer = [&] {
+            QWidget *at = QApplication::widgetAt(pointer);
+            for (int i = 0; i < rows.size(); ++i)
+                if (at && (at == rows[i] || rows[i]->isAncestorOf(at)))
+                    return i;
+            return -1;
+        };
+        QCOMPARE(underPointer(), aimed);
+
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : typed)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTRY_VERIFY(view->container()->pendingChanges()->isVisible());
+        const auto typedOut = testing::waitUntilIdle(&page);
+        QVERIFY2(typedOut.idle, qPrintable(typedOut.report));
+        QCOMPARE(underPointer(), aimed);
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(!view->datePicker()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QCOMPARE(underPointer(), aimed);
+        // The click aimed there picks what was aimed at.
+        QTest::mouseClick(page.viewport()->window()->windowHandle(), Qt::LeftButton, {},
+                          page.window()->mapFromGlobal(pointer));
+        QTRY_VERIFY(rows[aimed]->isSelected());
     }
 
     // A pick moves the choice between the cards in place: the same cards
@@ -2007,6 +2086,12 @@ private slots:
         QTest::newRow("withdrawn") << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << u"COMPLETE"_qs
                                    << u"Developer Rejected"_qs << u"arrow.uturn.backward.circle"_qs
                                    << QStringList{"Submitted for Review", "Withdrawn from Review"};
+        QTest::newRow("withdrawn, still canceling")
+            << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << u"CANCELING"_qs << u"Developer Rejected"_qs
+            << u"arrow.uturn.backward.circle"_qs << QStringList{"Submitted for Review", "Withdrawn from Review"};
+        QTest::newRow("withdrawn, no submission listed")
+            << u"DEVELOPER_REJECTED"_qs << u"DEVELOPER_REJECTED"_qs << QString() << u"Developer Rejected"_qs
+            << u"arrow.uturn.backward.circle"_qs << QStringList{"Submitted for Review", "Withdrawn from Review"};
         QTest::newRow("waiting for review")
             << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs
             << u"Waiting for Review"_qs << u"clock"_qs
@@ -2064,6 +2149,93 @@ private slots:
         QCOMPARE(timelineTitles(view), steps);
     }
 
+    // A state reads the same wherever the page names it in full (the version
+    // history's rows and the status row's title) and wherever a badge names it
+    // short (the rows' and the status row's badges, as the sidebar does); a
+    // state the app does not know yet is written the same way.
+    void appReviewNamesEachStateOneWay_data()
+    {
+        QTest::addColumn<QString>("versionState");
+        QTest::addColumn<QString>("submissionState"); // empty: none listed
+        QTest::addColumn<QString>("fullName");        // history row
+        QTest::addColumn<QString>("shortName");       // badges of the version's state
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("waiting") << u"WAITING_FOR_REVIEW"_qs << u"WAITING_FOR_REVIEW"_qs << u"Waiting for Review"_qs
+                                 << u"Waiting for Review"_qs << u"Waiting for Review"_qs << u"Waiting for Review"_qs;
+        QTest::newRow("export compliance")
+            << u"WAITING_FOR_EXPORT_COMPLIANCE"_qs << QString() << u"Waiting for Export Compliance"_qs
+            << u"Waiting for Export Compliance"_qs << u"Waiting for Export Compliance"_qs
+            << u"Waiting for Export Compliance"_qs;
+        QTest::newRow("on sale") << u"READY_FOR_DISTRIBUTION"_qs << u"COMPLETE"_qs << u"Ready for Sale"_qs
+                                 << u"Ready"_qs << u"Ready for Sale"_qs << u"Ready"_qs;
+        QTest::newRow("on sale, older name") << u"READY_FOR_SALE"_qs << QString() << u"Ready for Sale"_qs << u"Ready"_qs
+                                             << u"Ready for Sale"_qs << u"Ready"_qs;
+        QTest::newRow("pending release") << u"PENDING_DEVELOPER_RELEASE"_qs << u"COMPLETE"_qs
+                                         << u"Pending Developer Release"_qs << u"Pending Developer Release"_qs
+                                         << u"Pending Developer Release"_qs << u"Pending Developer Release"_qs;
+        QTest::newRow("withdrawn") << u"DEVELOPER_REJECTED"_qs << u"COMPLETE"_qs << u"Developer Rejected"_qs
+                                   << u"Developer Rejected"_qs << u"Developer Rejected"_qs << u"Developer Rejected"_qs;
+        QTest::newRow("replaced") << u"REPLACED_WITH_NEW_VERSION"_qs << QString() << u"Replaced with New Version"_qs
+                                  << u"Replaced with New Version"_qs << u"Replaced with New Version"_qs
+                                  << u"Replaced with New Version"_qs;
+        QTest::newRow("removed by the developer")
+            << u"DEVELOPER_REMOVED_FROM_SALE"_qs << QString() << u"Developer Removed from Sale"_qs
+            << u"Developer Removed from Sale"_qs << u"Developer Removed from Sale"_qs
+            << u"Developer Removed from Sale"_qs;
+        // The title tells the verdict; the badge still names the state.
+        QTest::newRow("approved") << u"PENDING_APPLE_RELEASE"_qs << u"COMPLETE"_qs << u"Pending Apple Release"_qs
+                                  << u"Pending Apple Release"_qs << u"Approved"_qs << u"Pending Apple Release"_qs;
+        QTest::newRow("unknown submission state")
+            << u"PREPARE_FOR_SUBMISSION"_qs << u"HELD_FOR_LEGAL_REVIEW"_qs << u"Prepare for Submission"_qs
+            << u"Preparing"_qs << u"Held for Legal Review"_qs << u"Held for Legal Review"_qs;
+    }
+    void appReviewNamesEachStateOneWay()
+    {
+        QFETCH(QString, versionState);
+        QFETCH(QString, submissionState);
+        QFETCH(QString, fullName);
+        QFETCH(QString, shortName);
+        QFETCH(QString, title);
+        QFETCH(QString, badge);
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"appStoreVersions"_qs, u"v-6"_qs,
+              QJsonObject{{"versionString", "6.0"}, {"platform", "IOS"}, {"appVersionState", versionState}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        if (!submissionState.isEmpty()) {
+            QJsonObject forReview = AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs);
+            forReview.insert("appStoreVersionForReview",
+                             fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-6"_qs));
+            s.put(
+                u"reviewSubmissions"_qs, u"rs-6"_qs,
+                QJsonObject{{"platform", "IOS"}, {"state", submissionState}, {"submittedDate", "2026-02-01T10:00:00Z"}},
+                forReview);
+        }
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-6"_qs, u"6.0"_qs, u"IOS"_qs, std::nullopt, versionState, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(fixtures::app({version}));
+        AppReviewDetailView view(environment);
+        view.resize(1000, 900);
+        view.show();
+        QTRY_COMPARE(view.state(), AppOverviewScreen::State::loaded);
+
+        const QList<ModernReviewVersionRow *> rows = view.findChildren<ModernReviewVersionRow *>();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->version().status, fullName);
+        QCOMPARE(rows.first()->findChild<QLabel *>(u"stateName"_qs)->text(), fullName);
+        // Badges name the version's state short, as the sidebar's does.
+        QCOMPARE(kit::StatusBadge::presentation(versionState).label, shortName);
+        QCOMPARE(AppStore::stateDisplayName(versionState), shortName);
+        auto *status = view.findChild<kit::ModernStatusRow *>(u"reviewStatus"_qs);
+        QVERIFY(status);
+        QCOMPARE(status->findChild<QLabel *>(u"title"_qs)->text(), title);
+        QCOMPARE(status->findChild<kit::StatusBadge *>()->label(), badge);
+    }
+
     // Submitted just now through the app's own requests: the timeline starts
     // with the submission and when it was made.
     void appReviewRightAfterASubmissionShowsItsStep()
@@ -2093,6 +2265,82 @@ private slots:
         const QStringList first = timelineSteps(view).value(0);
         QCOMPARE(first.size(), 2);
         QVERIFY2(first.at(1).contains(QLocale().toString(QDate::currentDate(), u"yyyy"_qs)), qPrintable(first.at(1)));
+    }
+
+    // Right after a submission App Store Connect may still list it as it was
+    // before: not yet submitted, or not at all. App Review shows it as the app
+    // made it, dated as the service answered, also where the page was already
+    // shown when the submission was made.
+    void appReviewShowsASubmissionTheListingDoesNotShowYet_data()
+    {
+        // Whether the service has yet to apply the submit (else it lists no
+        // submission yet at all), and whether the page was open before.
+        QTest::addColumn<bool>("submitLate");
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("listed as not yet submitted") << true << false;
+        QTest::newRow("not listed yet") << false << false;
+        QTest::newRow("shown before the submission") << false << true;
+    }
+    void appReviewShowsASubmissionTheListingDoesNotShowYet()
+    {
+        QFETCH(bool, submitLate);
+        QFETCH(bool, shownBefore);
+        auto &s = *m_asc.server;
+        s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
+        s.put(u"appStoreVersions"_qs, u"v-5"_qs,
+              QJsonObject{{"versionString", "5.0"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}},
+              AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
+        auto version = std::make_shared<AppStore::AppStoreVersion>(
+            u"v-5"_qs, u"5.0"_qs, u"IOS"_qs, std::nullopt, u"PREPARE_FOR_SUBMISSION"_qs, std::nullopt, std::nullopt,
+            QList<AppStore::AppStoreVersionLocalization>{}, QList<AppStore::Build>{}, std::nullopt);
+        EnvironmentValues environment;
+        environment.apiProvider = m_asc.provider;
+        environment.applicationState = std::make_shared<ApplicationState>(fixtures::app({version}));
+        std::unique_ptr<AppReviewDetailView> page;
+        const auto open = [&] {
+            page = std::make_unique<AppReviewDetailView>(environment);
+            page->resize(1000, 900);
+            page->show();
+            return QTest::qWaitFor([&] { return page->state() == AppOverviewScreen::State::loaded; });
+        };
+        if (shownBefore) {
+            QVERIFY(open());
+            QCOMPARE(timelineTitles(*page), QStringList{});
+        }
+
+        if (submitLate)
+            s.setLateWrites(u"PATCH"_qs, u"/v1/reviewSubmissions/"_qs, std::chrono::seconds(30));
+        DefaultAppReleaseService release(m_asc.provider);
+        const AppVersion submitted{
+            u"v-5"_qs, u"app-1"_qs, u"5.0"_qs, u"IOS"_qs, std::nullopt, QString(), u"PREPARE_FOR_SUBMISSION"_qs};
+        const auto reply = testing::waitFor(release.submitForReview(submitted, u"IOS"_qs));
+        QVERIFY(reply && reply->data.attributes && reply->data.attributes->submittedDate);
+        const QDateTime answered = *reply->data.attributes->submittedDate;
+        if (!submitLate && !shownBefore)
+            s.replyRawNext(u"GET"_qs, u"/v1/apps/app-1/reviewSubmissions"_qs, 200, R"({"data": []})");
+        // As the submission bar keeps what the service answered.
+        version->confirmSubmission(AppStore::ReviewSubmissionInfo{reply->data.id, reply->data.attributes->state,
+                                                                  reply->data.attributes->platform, answered});
+        if (!shownBefore)
+            QVERIFY(open());
+        const AppReviewDetailView &view = *page;
+        // The listing as the page read it.
+        if (submitLate)
+            QVERIFY(!view.history().submissions.value(0).submittedDate);
+        else if (!shownBefore)
+            QVERIFY(view.history().submissions.isEmpty());
+
+        // A page shown before shows it as soon as it is made; what it
+        // showed before is gone by then.
+        const auto statusTitle = [&view] {
+            const auto *status = view.findChild<kit::ModernStatusRow *>(u"reviewStatus"_qs);
+            return status ? status->findChild<QLabel *>(u"title"_qs)->text() : QString();
+        };
+        QTRY_COMPARE(statusTitle(), u"Waiting for Review"_qs);
+        QCOMPARE(timelineTitles(view),
+                 (QStringList{"Submitted for Review", "Waiting for Review", "In Review", "Review Complete"}));
+        QCOMPARE(timelineSteps(view).value(0),
+                 (QStringList{"Submitted for Review", kit::mediumDateTimeText(answered)}));
     }
 
     void testFlightShowsTheNewestBuildAndTheGroups()
