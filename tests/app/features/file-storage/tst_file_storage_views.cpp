@@ -21,6 +21,7 @@
 #include "focus_walk.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
+#include "late_secret_store.h"
 #include "memory_secret_store.h"
 #include "middle_elided_label.h"
 #include "name_prompt_dialog.h"
@@ -405,6 +406,8 @@ private slots:
     void leavingUnsavedSettingsAsks();
     void settingsWaitForTheKeychain();
     void theSaveKeySavesTheSettings();
+    void typingDuringASaveStaysUnsaved_data();
+    void typingDuringASaveStaysUnsaved();
     void enterInTheResetQuestionResetsNothing_data();
     void enterInTheResetQuestionResetsNothing();
     void aFieldLooksUneditableUntilTheSettingsAreIn();
@@ -1131,6 +1134,67 @@ void TestFileStorageViews::theSaveKeySavesTheSettings()
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2"));
     QCOMPARE(testing::waitFor(keychain.inner.read(QStringLiteral("r2_secret_access_key"))),
              std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey) + "X"));
+}
+
+// The keychain takes a while to write: what is typed meanwhile was not
+// written, so it stays unsaved, and the store is used with what was.
+void TestFileStorageViews::typingDuringASaveStaysUnsaved_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("bucket name") << QStringLiteral("bucket");
+    QTest::newRow("secret access key") << QStringLiteral("secret");
+}
+
+void TestFileStorageViews::typingDuringASaveStaysUnsaved()
+{
+    QFETCH(QString, field);
+    MemorySecretStore stored;
+    storeSettings(QStringLiteral("late"), stored);
+    testing::LateSecretStore keychain(stored, std::chrono::milliseconds(600));
+    R2Manager manager(keychain, *m_settings);
+    R2SettingsView view(manager);
+    view.resize(900, 600);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(view.loadingState()->isHidden());
+    QLineEdit *bucket = view.bucketNameField()->lineEdit();
+    QTest::mouseClick(bucket, Qt::LeftButton);
+    QTest::keyClick(bucket, Qt::Key_End);
+    QTest::keyClicks(bucket, QStringLiteral("-2"));
+    QTRY_VERIFY(view.saveButton()->isEnabled());
+
+    QTest::keySequence(bucket, QKeySequence::Save);
+    QVERIFY(manager.isSaving());
+    QLineEdit *typed = field == u"bucket" ? bucket : view.secretAccessKeyField()->lineEdit();
+    QTest::mouseClick(typed, Qt::LeftButton);
+    QTest::keyClick(typed, Qt::Key_End);
+    QTest::keyClicks(typed, QStringLiteral("z"));
+    QVERIFY(manager.isSaving());
+    QTRY_VERIFY(!manager.isSaving());
+
+    // What was written is what the store is used with.
+    QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2"));
+    QCOMPARE(testing::waitFor(stored.read(QStringLiteral("r2_secret_access_key"))),
+             std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey)));
+    const std::optional<R2Configuration> used = manager.r2Service().configuration();
+    QVERIFY(used);
+    QCOMPARE(used->bucketName, QStringLiteral("late-2"));
+    QCOMPARE(used->secretAccessKey, QString::fromLatin1(fakes::S3rverProcess::secretAccessKey));
+    // What was typed since is shown, unsaved, and saved by the next Save.
+    QCOMPARE(typed->text(), field == u"bucket" ? QStringLiteral("late-2z")
+                                               : QString::fromLatin1(fakes::S3rverProcess::secretAccessKey) + u'z');
+    QVERIFY(manager.hasUnsavedChanges());
+    QVERIFY(view.saveButton()->isEnabled());
+    QVERIFY(!view.savedNoteShown());
+    QTRY_VERIFY(view.modifiedMark()->isShownTarget());
+    QTest::keySequence(typed, QKeySequence::Save);
+    QTRY_VERIFY(!manager.isSaving() && !manager.hasUnsavedChanges());
+    if (field == u"bucket")
+        QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2z"));
+    else
+        QCOMPARE(testing::waitFor(stored.read(QStringLiteral("r2_secret_access_key"))),
+                 std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey) + "z"));
 }
 
 // Enter in the question before a reset, as it opens, answers with its safe
