@@ -515,6 +515,7 @@ private slots:
     void theDeleteQuestionCutsOnlyANameThatDoesNotFit();
     void aBatchGoesToTheFolderItWasChosenFor();
     void aBatchAndItsReportOutliveTheScreen();
+    void aQuestionNobodySawIsNoCancel();
     void aReportThePageCannotShowStaysCounted();
     void anUnavailableSettingsButtonReadsAsUnavailable_data();
     void anUnavailableSettingsButtonReadsAsUnavailable();
@@ -583,7 +584,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -5259,6 +5260,45 @@ void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
     view.reset();
     view = open();
     QVERIFY(view->uploadErrorBanner()->isHidden());
+    QTRY_VERIFY(!view->fileManager().isBusy());
+}
+
+// The store answers the name checks late, and another section is opened
+// before the first question could be asked: the files over taken names are
+// not sent and are told so, none filed as a Cancel nobody pressed.
+void TestFileStorageViews::aQuestionNobodySawIsNoCancel()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("unasked"));
+    put(*manager, QStringLiteral("set/a.txt"));
+    put(*manager, QStringLiteral("set/b.txt"));
+    DefaultR2StorageService &service = manager->r2Service();
+    auto view = std::make_unique<FileUploadView>(*manager);
+    view->resize(900, 900);
+    view->show();
+    QTRY_COMPARE(rowNames(*view), QStringList{"set"});
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QTemporaryDir local;
+    for (const char *name : {"set/a.txt", "set/b.txt", "set/c.txt"})
+        writeFile(local.filePath(QString::fromLatin1(name)), "new");
+    relay.delay(QStringLiteral("HEAD /unasked/"), 400);
+    view->handleFolderChosen({local.filePath(QStringLiteral("set"))});
+    QTRY_VERIFY(!relay.requests().filter(QStringLiteral("HEAD /unasked/set/")).isEmpty());
+    view.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!service.hasRunningUploads(), 20000);
+
+    QVERIFY(relay.requests().filter(QStringLiteral("PUT /unasked/set/a.txt")).size() == 1); // the seed alone
+    QVERIFY(relay.requests().filter(QStringLiteral("PUT /unasked/set/b.txt")).size() == 1);
+    QVERIFY(relay.requests().contains(QStringLiteral("PUT /unasked/set/c.txt")));
+    const QString unasked = QStringLiteral(
+        "Not sent: a file of that name is in the folder, and nobody was there to answer whether to replace it");
+    view = std::make_unique<FileUploadView>(*manager);
+    view->resize(900, 900);
+    view->show();
+    QTRY_VERIFY(view->uploadErrorBanner()->isVisible());
+    QCOMPARE(view->uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("2 files not uploaded:\nset/a.txt: %1\nset/b.txt: %1").arg(unasked));
+    QVERIFY(view->cancelledNote()->isHidden());
     QTRY_VERIFY(!view->fileManager().isBusy());
 }
 
