@@ -887,7 +887,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
                     co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
                 if (brokenOff() || m_keyWrites.value(key) != writesAtStart)
                     break;
-                const std::optional<ObjectHead> after = co_await headOf(key, {}, record);
+                const QUuid noRecord;
+                const std::optional<ObjectHead> after = co_await headOf(key, noRecord, record);
                 if (!self || !after || m_keyWrites.value(key) != writesAtStart)
                     continue;
                 const bool ownTag = after->uploadTag == uploadTag;
@@ -1141,7 +1142,8 @@ QCoro::Task<bool> DefaultR2StorageService::objectExists(QString key)
 QCoro::Task<std::optional<DefaultR2StorageService::ObjectHead>> DefaultR2StorageService::objectHead(QString key,
                                                                                                   QUuid record)
 {
-    co_return co_await headOf(std::move(key), record, {});
+    const QUuid notClearingUp;
+    co_return co_await headOf(std::move(key), record, notClearingUp);
 }
 
 QCoro::Task<std::optional<DefaultR2StorageService::ObjectHead>>
@@ -1211,7 +1213,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::renameFile(QString oldKe
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFile(QString key)
 {
-    co_return co_await deleteKey(std::move(key), {});
+    const QUuid notClearingUp;
+    co_return co_await deleteKey(std::move(key), notClearingUp);
 }
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteKey(QString key, QUuid clearingUp)
@@ -1224,7 +1227,8 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteKey(QString key, Q
         request.url = makeUrl(configuration, key);
         R2RequestSigner::signRequest(request, configuration);
         const ProgressFn noProgress;
-        const Response response = co_await send(std::move(request), noProgress, nullptr, {}, clearingUp);
+        const QUuid noRecord;
+        const Response response = co_await send(std::move(request), noProgress, nullptr, noRecord, clearingUp);
         if (response.status != 204)
             throw R2ServiceError(R2ServiceError::Kind::operationFailed,
                                  QStringLiteral("Failed to delete file. ") +
