@@ -292,7 +292,8 @@ QUrl DefaultR2StorageService::makeUrl(const R2Configuration &configuration, cons
 }
 
 QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2Request request, ProgressFn progress,
-                                                                             QIODevice *bodyDevice, QUuid upload)
+                                                                             QIODevice *bodyDevice, QUuid upload,
+                                                                             QUuid clearingUp)
 {
     if (m_refusing)
         throw R2RequestStopped();
@@ -324,12 +325,17 @@ QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2R
     const bool forRecord = !upload.isNull() && m_recordIndex.contains(upload);
     if (!upload.isNull())
         m_runningUploads.insert(upload, raw);
+    if (const auto clearing = m_clearingUps.find(clearingUp); !clearingUp.isNull() && clearing != m_clearingUps.end())
+        clearing->reply = raw;
     std::optional<R2RequestStopped> stopped;
     try {
         co_await awaitReply(raw);
     } catch (const R2RequestStopped &error) {
         stopped = error;
     }
+    if (const auto clearing = m_clearingUps.find(clearingUp);
+        !clearingUp.isNull() && clearing != m_clearingUps.end() && clearing->reply == raw)
+        clearing->reply.clear();
     if (!upload.isNull()) {
         if (m_runningUploads.value(upload) == raw)
             m_runningUploads.remove(upload);
@@ -861,19 +867,28 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
         // is looked at more than once. What goes is this upload's own part:
         // one with its tag, or one without any tag that was not there
         // before. Once another write of the key has started here, the key
-        // is that write's and is left alone.
+        // is that write's and is left alone. These requests are the file's:
+        // a Stop or a removal of the settings that comes meanwhile breaks
+        // them off with the rest of the batch.
+        const QPointer<DefaultR2StorageService> self(this);
+        m_clearingUps.insert(record, {});
+        const auto clearedUp = qScopeGuard([self, record] {
+            if (self)
+                self->m_clearingUps.remove(record);
+        });
+        const auto brokenOff = [self, record] { return !self || self->m_clearingUps.value(record).brokenOff; };
         try {
-            const QPointer<DefaultR2StorageService> self(this);
             for (const int pauseMs : {0, 250, 500, 1000, 2000}) {
                 // Quitting sends nothing more and waits for nothing; a file
                 // stopped before its PUT left nothing behind.
-                if (!self || m_refusing || writesAtStart == 0 || m_keyWrites.value(key) != writesAtStart)
+                if (brokenOff() || m_refusing || writesAtStart == 0 || m_keyWrites.value(key) != writesAtStart)
                     break;
                 if (pauseMs > 0)
                     co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
-                if (!self || m_keyWrites.value(key) != writesAtStart)
+                if (brokenOff() || m_keyWrites.value(key) != writesAtStart)
                     break;
-                const std::optional<ObjectHead> after = co_await objectHead(key);
+                const QUuid noRecord;
+                const std::optional<ObjectHead> after = co_await headOf(key, noRecord, record);
                 if (!self || !after || m_keyWrites.value(key) != writesAtStart)
                     continue;
                 const bool ownTag = after->uploadTag == uploadTag;
@@ -886,9 +901,11 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
                         if (self && --self->m_clearing[key] <= 0)
                             self->m_clearing.remove(key);
                     });
-                    co_await deleteFile(key);
+                    co_await deleteKey(key, record);
                 }
             }
+        } catch (const R2RequestStopped &) {
+            console::print(QStringLiteral("⏹️ Clearing up the cancelled upload was broken off: ") + key);
         } catch (const std::exception &error) {
             console::print(QStringLiteral("❌ Could not clear the cancelled upload: ") +
                            QString::fromUtf8(error.what()));
@@ -976,6 +993,14 @@ void DefaultR2StorageService::stopRunning(const std::optional<QString> &reason)
         reportEnded(record);
     for (const QUuid &record : std::as_const(running))
         breakOff(record);
+    // What ended uploads are still clearing up is of the batches stopped too.
+    for (auto clearing = m_clearingUps.begin(); clearing != m_clearingUps.end(); ++clearing) {
+        clearing->brokenOff = true;
+        if (const QPointer<QNetworkReply> reply = clearing->reply) {
+            reply->setProperty(kStoppedProperty, true);
+            reply->abort();
+        }
+    }
 }
 
 bool DefaultR2StorageService::hasRunningUploads() const
@@ -1117,13 +1142,20 @@ QCoro::Task<bool> DefaultR2StorageService::objectExists(QString key)
 QCoro::Task<std::optional<DefaultR2StorageService::ObjectHead>> DefaultR2StorageService::objectHead(QString key,
                                                                                                   QUuid record)
 {
+    const QUuid notClearingUp;
+    co_return co_await headOf(std::move(key), record, notClearingUp);
+}
+
+QCoro::Task<std::optional<DefaultR2StorageService::ObjectHead>>
+DefaultR2StorageService::headOf(QString key, QUuid record, QUuid clearingUp)
+{
     const R2Configuration configuration = requireConfiguration();
     R2Request request;
     request.method = "HEAD";
     request.url = makeUrl(configuration, key);
     R2RequestSigner::signRequest(request, configuration);
     const ProgressFn noProgress;
-    const Response response = co_await send(std::move(request), noProgress, nullptr, record);
+    const Response response = co_await send(std::move(request), noProgress, nullptr, record, clearingUp);
     if (response.status == 404)
         co_return std::nullopt;
     if (response.status != 200)
@@ -1181,6 +1213,12 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::renameFile(QString oldKe
 
 QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFile(QString key)
 {
+    const QUuid notClearingUp;
+    co_return co_await deleteKey(std::move(key), notClearingUp);
+}
+
+QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteKey(QString key, QUuid clearingUp)
+{
     const R2Configuration configuration = requireConfiguration();
     console::print(QStringLiteral("🗑️ Deleting file: ") + key);
     try {
@@ -1188,7 +1226,9 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFile(QString key)
         request.method = "DELETE";
         request.url = makeUrl(configuration, key);
         R2RequestSigner::signRequest(request, configuration);
-        const Response response = co_await send(std::move(request));
+        const ProgressFn noProgress;
+        const QUuid noRecord;
+        const Response response = co_await send(std::move(request), noProgress, nullptr, noRecord, clearingUp);
         if (response.status != 204)
             throw R2ServiceError(R2ServiceError::Kind::operationFailed,
                                  QStringLiteral("Failed to delete file. ") +

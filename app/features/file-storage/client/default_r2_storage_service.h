@@ -201,8 +201,12 @@ private:
     static QUrl makeUrl(const R2Configuration &configuration, const QString &key, const QString &encodedQuery = {});
     // `bodyDevice`, when given, is sent instead of the request's body, read
     // from as the transfer goes; `upload` registers the reply for cancelUpload().
+    // `clearingUp` registers the reply as part of the clean-up after that
+    // record ended, which a later Stop or removal of the settings breaks off.
     QCoro::Task<Response> send(R2Request request, ProgressFn progress = {}, QIODevice *bodyDevice = nullptr,
-                               QUuid upload = {});
+                               QUuid upload = {}, QUuid clearingUp = {});
+    QCoro::Task<std::optional<ObjectHead>> headOf(QString key, QUuid record, QUuid clearingUp);
+    QCoro::Task<R2OperationResult> deleteKey(QString key, QUuid clearingUp);
     // `head`: what the key held, when a check just looked (nullptr: look now).
     QCoro::Task<R2OperationResult> upload(QString localPath, QString key, QUuid queued,
                                           std::optional<std::optional<ObjectHead>> head = std::nullopt);
@@ -244,6 +248,13 @@ private:
     bool markEnded(const QUuid &record, UploadState state, const std::optional<QString> &reason);
     // Breaks off the request in flight for `record`, if any.
     void breakOff(const QUuid &record);
+    // The clean-up of each ended upload that runs, by record: its request
+    // in flight, and whether it was broken off (it looks no more then).
+    struct ClearingUp {
+        QPointer<QNetworkReply> reply;
+        bool brokenOff = false;
+    };
+    QHash<QUuid, ClearingUp> m_clearingUps;
     // Stops every running record, `reason` saying why when not the user.
     void stopRunning(const std::optional<QString> &reason);
     void removeFromReport(const QString &localPath, const QString &folder);

@@ -500,7 +500,7 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         case NameCheck::Outcome::taken: break;
         }
         --taken;
-        TakenNameChoice choice = TakenNameChoice::cancel;
+        TakenNameChoice choice = TakenNameChoice::unanswered;
         std::optional<QString> alternative;
         if (forAll != TakenNameChoice::replace) {
             alternative = co_await freeName(file.folder, file.name, planned, file.record);
@@ -526,6 +526,15 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         const UploadProgress *record = service.record(file.record);
         if (!record || !record->isRunning()) {
             send.append(file); // stopped while the question was open
+            continue;
+        }
+        if (choice == TakenNameChoice::unanswered) {
+            // Nobody pressed Cancel: the file failed to go, as it was never asked about.
+            const QString reason = tr("Not sent: a file of that name is in the folder, and nobody was there "
+                                      "to answer whether to replace it");
+            console::print(QStringLiteral("⚠️ Upload not sent, nobody answered the question about ") + file.key);
+            service.failQueued(file.record, reason);
+            report(orders.at(j), planned_, reason);
             continue;
         }
         if (choice == TakenNameChoice::cancel) {

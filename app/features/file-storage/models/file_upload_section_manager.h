@@ -48,9 +48,11 @@ public:
         // The chosen folder's name; empty for chosen files.
         QString folderName;
     };
-    enum class TakenNameChoice { replace, keepBoth, cancel };
+    // `unanswered`: nobody could be asked (the screen went before the
+    // question could open, or closed it unanswered); never a Cancel.
+    enum class TakenNameChoice { replace, keepBoth, cancel, unanswered };
     struct TakenNameAnswer {
-        TakenNameChoice choice = TakenNameChoice::cancel;
+        TakenNameChoice choice = TakenNameChoice::unanswered;
         // The same answer for the batch's other names already taken.
         bool forAll = false;
     };
@@ -109,8 +111,8 @@ public:
     // Every file under a chosen folder, under the folder's name in the open folder.
     Batch queueFolder(const QString &localPath);
     // Checks the batch's names in its folder, asks `ask` about each one
-    // taken (an empty asker keeps the file in the folder: nothing is ever
-    // replaced unasked), then hands the batch to the storage service, which
+    // taken (a file nobody answered for, an empty asker too, is not sent:
+    // nothing is ever replaced unasked), then hands the batch to the storage service, which
     // sends it and keeps its outcome. Reloads afterwards when the batch's
     // folder is open.
     QCoro::Task<void> uploadBatch(Batch batch, TakenNameAsker ask);

@@ -5,6 +5,8 @@
 #include "secret_store.h"
 #include "settings_store.h"
 
+#include <array>
+
 namespace tessaro {
 
 namespace {
@@ -139,8 +141,9 @@ QCoro::Task<bool> R2Manager::saveSettings()
     m_saving = true;
     m_storageProblem.reset();
     // What is written now is what the service gets once stored, not edits
-    // typed while the keychain answers.
+    // typed while the keychain answers; those stay unsaved.
     const R2Configuration saving = currentConfiguration();
+    const std::array<QString, 5> written{m_endpoint, m_accessKeyId, m_secretAccessKey, m_bucketName, m_region};
     emit changed();
     m_settings.setValue(endpointKey, m_endpoint);
     m_settings.setValue(accessKeyIdKey, m_accessKeyId);
@@ -173,7 +176,10 @@ QCoro::Task<bool> R2Manager::saveSettings()
     }
     m_saving = false;
     if (stored) {
-        m_unsaved = false;
+        // A secret that was not written counts as saved only while it is
+        // still the unknown one nobody typed.
+        const std::array<QString, 5> shown{m_endpoint, m_accessKeyId, m_secretAccessKey, m_bucketName, m_region};
+        m_unsaved = shown != written || (!writeSecret && m_secretEdited);
         // Settings saved without what a store needs are removed settings:
         // the service sends nothing more with the ones it had.
         configureService(saving);

@@ -831,7 +831,7 @@ void FileUploadView::handleFolderChosen(const QStringList &paths)
 FileUploadSectionManager::TakenNameAsker FileUploadView::takenNameAsker()
 {
     // The screen may go while its batch is checked: a name taken then is
-    // kept, as Cancel would keep it, for nobody was asked.
+    // left unanswered, its file not sent, and never filed as a Cancel.
     const QPointer<FileUploadView> self(this);
     // Where the batch's last question was, for its next one.
     const auto place = std::make_shared<std::optional<QRect>>();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -41,6 +42,13 @@ public:
     const QStringList &held() const { return m_held; }
     // Holds every request from the first whose line starts with `request` ("PUT /bucket/b.txt").
     void holdFrom(const QString &request) { m_holdFrom = request; }
+    // Sends each request whose line starts with `request` on to the store
+    // only `delayMs` after it came, as a slow store answers late.
+    void delay(const QString &request, int delayMs)
+    {
+        m_lateFrom = request;
+        m_lateMs = delayMs;
+    }
 
 private:
     // Where a connection's stream stands: read up to `parsed`, inside a body
@@ -52,6 +60,9 @@ private:
         qsizetype sentUpTo = 0;
         // Where the first request held starts, once one is: nothing from there goes on.
         qsizetype holdAt = -1;
+        // The hold is a delay: it ends by itself.
+        bool late = false;
+        bool releasing = false;
     };
 
     // Reads what came since the last call, request by request: a body is
@@ -74,7 +85,11 @@ private:
                 const QString request = QString::fromLatin1(words.at(0) + ' ' + words.at(1));
                 if (stream.holdAt < 0 && !m_holdFrom.isEmpty() && request.startsWith(m_holdFrom))
                     stream.holdAt = stream.parsed;
-                (stream.holdAt < 0 ? m_requests : m_held).append(request);
+                if (stream.holdAt < 0 && !m_lateFrom.isEmpty() && request.startsWith(m_lateFrom)) {
+                    stream.holdAt = stream.parsed;
+                    stream.late = true;
+                }
+                (stream.holdAt < 0 || stream.late ? m_requests : m_held).append(request);
             }
             for (const QByteArray &line : lines.mid(1)) {
                 const qsizetype colon = line.indexOf(':');
@@ -98,6 +113,15 @@ private:
                 store->write(stream->bytes.mid(stream->sentUpTo, sendUpTo - stream->sentUpTo));
                 stream->sentUpTo = sendUpTo;
             }
+            if (stream->late && !stream->releasing) {
+                stream->releasing = true;
+                QTimer::singleShot(m_lateMs, store, [stream, store] {
+                    stream->holdAt = -1;
+                    stream->late = stream->releasing = false;
+                    store->write(stream->bytes.mid(stream->sentUpTo));
+                    stream->sentUpTo = stream->bytes.size();
+                });
+            }
         });
         connect(store, &QTcpSocket::readyRead, client, [client, store] { client->write(store->readAll()); });
         connect(client, &QTcpSocket::disconnected, store, [store] { store->disconnectFromHost(); });
@@ -110,4 +134,6 @@ private:
     QStringList m_requests;
     QStringList m_held;
     QString m_holdFrom;
+    QString m_lateFrom;
+    int m_lateMs = 0;
 };

@@ -467,15 +467,18 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
         keys << item.key;
     QCOMPARE(keys, QStringList({"docs/notes.txt", "docs/report.pdf"}));
 
-    // A caller with no question to ask about a taken name replaces nothing.
+    // A caller with no question to ask about a taken name replaces nothing,
+    // and tells the file as not sent: nobody pressed Cancel.
     const QString reportKey = QStringLiteral("docs/report.pdf");
     const QByteArray stored = testing::waitFor(manager->r2Service().objectHead(reportKey))->etag;
     writeFile(report, "a newer pdf");
     testing::waitFor(browser.uploadBatch(browser.queueFiles({report}), {}));
     QCOMPARE(testing::waitFor(manager->r2Service().objectHead(reportKey))->etag, stored);
-    QVERIFY2(browser.cancelledReport()->contains(QStringLiteral("report.pdf: Cancelled")),
-             qPrintable(*browser.cancelledReport()));
-    QVERIFY2(!browser.uploadReport()->contains(QStringLiteral("report.pdf")), qPrintable(*browser.uploadReport()));
+    QVERIFY2(browser.uploadReport()->contains(
+                 QStringLiteral("report.pdf: Not sent: a file of that name is in the folder, and nobody was there "
+                                "to answer whether to replace it")),
+             qPrintable(*browser.uploadReport()));
+    QVERIFY(!browser.cancelledReport() || !browser.cancelledReport()->contains(QStringLiteral("report.pdf")));
 
     // Rename keeps the entry's folder; an empty name does nothing.
     const R2FileItem target = browser.sortedFiles().last();

@@ -21,6 +21,7 @@
 #include "focus_walk.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
+#include "late_secret_store.h"
 #include "memory_secret_store.h"
 #include "middle_elided_label.h"
 #include "name_prompt_dialog.h"
@@ -405,6 +406,8 @@ private slots:
     void leavingUnsavedSettingsAsks();
     void settingsWaitForTheKeychain();
     void theSaveKeySavesTheSettings();
+    void typingDuringASaveStaysUnsaved_data();
+    void typingDuringASaveStaysUnsaved();
     void enterInTheResetQuestionResetsNothing_data();
     void enterInTheResetQuestionResetsNothing();
     void aFieldLooksUneditableUntilTheSettingsAreIn();
@@ -512,6 +515,7 @@ private slots:
     void theDeleteQuestionCutsOnlyANameThatDoesNotFit();
     void aBatchGoesToTheFolderItWasChosenFor();
     void aBatchAndItsReportOutliveTheScreen();
+    void aQuestionNobodySawIsNoCancel();
     void aReportThePageCannotShowStaysCounted();
     void anUnavailableSettingsButtonReadsAsUnavailable_data();
     void anUnavailableSettingsButtonReadsAsUnavailable();
@@ -580,7 +584,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1131,6 +1135,67 @@ void TestFileStorageViews::theSaveKeySavesTheSettings()
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2"));
     QCOMPARE(testing::waitFor(keychain.inner.read(QStringLiteral("r2_secret_access_key"))),
              std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey) + "X"));
+}
+
+// The keychain takes a while to write: what is typed meanwhile was not
+// written, so it stays unsaved, and the store is used with what was.
+void TestFileStorageViews::typingDuringASaveStaysUnsaved_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("bucket name") << QStringLiteral("bucket");
+    QTest::newRow("secret access key") << QStringLiteral("secret");
+}
+
+void TestFileStorageViews::typingDuringASaveStaysUnsaved()
+{
+    QFETCH(QString, field);
+    MemorySecretStore stored;
+    storeSettings(QStringLiteral("late"), stored);
+    testing::LateSecretStore keychain(stored, std::chrono::milliseconds(600));
+    R2Manager manager(keychain, *m_settings);
+    R2SettingsView view(manager);
+    view.resize(900, 600);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(view.loadingState()->isHidden());
+    QLineEdit *bucket = view.bucketNameField()->lineEdit();
+    QTest::mouseClick(bucket, Qt::LeftButton);
+    QTest::keyClick(bucket, Qt::Key_End);
+    QTest::keyClicks(bucket, QStringLiteral("-2"));
+    QTRY_VERIFY(view.saveButton()->isEnabled());
+
+    QTest::keySequence(bucket, QKeySequence::Save);
+    QVERIFY(manager.isSaving());
+    QLineEdit *typed = field == u"bucket" ? bucket : view.secretAccessKeyField()->lineEdit();
+    QTest::mouseClick(typed, Qt::LeftButton);
+    QTest::keyClick(typed, Qt::Key_End);
+    QTest::keyClicks(typed, QStringLiteral("z"));
+    QVERIFY(manager.isSaving());
+    QTRY_VERIFY(!manager.isSaving());
+
+    // What was written is what the store is used with.
+    QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2"));
+    QCOMPARE(testing::waitFor(stored.read(QStringLiteral("r2_secret_access_key"))),
+             std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey)));
+    const std::optional<R2Configuration> used = manager.r2Service().configuration();
+    QVERIFY(used);
+    QCOMPARE(used->bucketName, QStringLiteral("late-2"));
+    QCOMPARE(used->secretAccessKey, QString::fromLatin1(fakes::S3rverProcess::secretAccessKey));
+    // What was typed since is shown, unsaved, and saved by the next Save.
+    QCOMPARE(typed->text(), field == u"bucket" ? QStringLiteral("late-2z")
+                                               : QString::fromLatin1(fakes::S3rverProcess::secretAccessKey) + u'z');
+    QVERIFY(manager.hasUnsavedChanges());
+    QVERIFY(view.saveButton()->isEnabled());
+    QVERIFY(!view.savedNoteShown());
+    QTRY_VERIFY(view.modifiedMark()->isShownTarget());
+    QTest::keySequence(typed, QKeySequence::Save);
+    QTRY_VERIFY(!manager.isSaving() && !manager.hasUnsavedChanges());
+    if (field == u"bucket")
+        QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2z"));
+    else
+        QCOMPARE(testing::waitFor(stored.read(QStringLiteral("r2_secret_access_key"))),
+                 std::optional(QByteArray(fakes::S3rverProcess::secretAccessKey) + "z"));
 }
 
 // Enter in the question before a reset, as it opens, answers with its safe
@@ -5195,6 +5260,45 @@ void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
     view.reset();
     view = open();
     QVERIFY(view->uploadErrorBanner()->isHidden());
+    QTRY_VERIFY(!view->fileManager().isBusy());
+}
+
+// The store answers the name checks late, and another section is opened
+// before the first question could be asked: the files over taken names are
+// not sent and are told so, none filed as a Cancel nobody pressed.
+void TestFileStorageViews::aQuestionNobodySawIsNoCancel()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("unasked"));
+    put(*manager, QStringLiteral("set/a.txt"));
+    put(*manager, QStringLiteral("set/b.txt"));
+    DefaultR2StorageService &service = manager->r2Service();
+    auto view = std::make_unique<FileUploadView>(*manager);
+    view->resize(900, 900);
+    view->show();
+    QTRY_COMPARE(rowNames(*view), QStringList{"set"});
+    QTRY_VERIFY(!view->fileManager().isBusy());
+    QTemporaryDir local;
+    for (const char *name : {"set/a.txt", "set/b.txt", "set/c.txt"})
+        writeFile(local.filePath(QString::fromLatin1(name)), "new");
+    relay.delay(QStringLiteral("HEAD /unasked/"), 400);
+    view->handleFolderChosen({local.filePath(QStringLiteral("set"))});
+    QTRY_VERIFY(!relay.requests().filter(QStringLiteral("HEAD /unasked/set/")).isEmpty());
+    view.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!service.hasRunningUploads(), 20000);
+
+    QVERIFY(relay.requests().filter(QStringLiteral("PUT /unasked/set/a.txt")).size() == 1); // the seed alone
+    QVERIFY(relay.requests().filter(QStringLiteral("PUT /unasked/set/b.txt")).size() == 1);
+    QVERIFY(relay.requests().contains(QStringLiteral("PUT /unasked/set/c.txt")));
+    const QString unasked = QStringLiteral(
+        "Not sent: a file of that name is in the folder, and nobody was there to answer whether to replace it");
+    view = std::make_unique<FileUploadView>(*manager);
+    view->resize(900, 900);
+    view->show();
+    QTRY_VERIFY(view->uploadErrorBanner()->isVisible());
+    QCOMPARE(view->uploadErrorBanner()->textLabel()->text(),
+             QStringLiteral("2 files not uploaded:\nset/a.txt: %1\nset/b.txt: %1").arg(unasked));
+    QVERIFY(view->cancelledNote()->isHidden());
     QTRY_VERIFY(!view->fileManager().isBusy());
 }
 

@@ -7,6 +7,7 @@
 #include "repeating_token_store.h"
 #include "s3rver_process.h"
 #include "scripted_store.h"
+#include "store_relay.h"
 #include "wait_for.h"
 
 #include <QDir>
@@ -73,6 +74,8 @@ private slots:
     void aConnectionTestCanBeStopped();
     void stopEndsTheWholeFolder();
     void stoppingEverythingEndsEveryOperation();
+    void stopBreaksOffWhatAnEndedUploadClearsUp_data();
+    void stopBreaksOffWhatAnEndedUploadClearsUp();
     void anUploadMayOutliveItsService();
 
 private:
@@ -721,6 +724,55 @@ void TestR2StorageService::stoppingEverythingEndsEveryOperation()
     const qsizetype sent = stalled.requests().size();
     QVERIFY_THROWS_EXCEPTION(R2RequestStopped, testing::waitFor(m_service->listFiles(std::nullopt, std::nullopt)));
     QCOMPARE(stalled.requests().size(), sent);
+}
+
+void TestR2StorageService::stopBreaksOffWhatAnEndedUploadClearsUp_data()
+{
+    QTest::addColumn<bool>("removal");
+    QTest::newRow("Stop") << false;
+    QTest::newRow("settings removed") << true;
+}
+
+// A file of the batch is cancelled while it is sent, and its clean-up looks
+// at the key through a store that never answers: a Stop (or the settings
+// removed) then ends the whole batch at once, its clean-up too, rather than
+// leave it waiting for the transfer timeout.
+void TestR2StorageService::stopBreaksOffWhatAnEndedUploadClearsUp()
+{
+    QFETCH(bool, removal);
+    StoreRelay relay(quint16(m_server.port()));
+    R2Configuration tested = config(QStringLiteral("cancels"));
+    tested.endpoint = relay.endpoint();
+    m_service->setConfiguration(tested);
+    QTemporaryDir local;
+    QList<QPair<QString, qint64>> queued;
+    for (const char *name : {"held/a.bin", "held/b.bin"}) {
+        writeFile(local.filePath(QString::fromLatin1(name)), QByteArray(64 * 1024, 'h'));
+        queued.append({QString::fromLatin1(name), 64 * 1024});
+    }
+    const QList<QUuid> records = m_service->queueUploads(queued);
+    QList<DefaultR2StorageService::BatchFile> files;
+    for (qsizetype i = 0; i < records.size(); ++i)
+        files.append({local.filePath(queued.at(i).first), queued.at(i).first, records.at(i), "held",
+                      queued.at(i).first.mid(5), true, std::nullopt, int(i)});
+    relay.holdFrom(QStringLiteral("PUT /cancels/held/a.bin"));
+    QCoro::Task<int> batch = m_service->runBatch(m_service->beginBatch(), files);
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /cancels/held/a.bin"});
+    relay.holdFrom(QStringLiteral("HEAD /cancels/held/a.bin"));
+    m_service->cancelUpload(records.first());
+    QTRY_VERIFY(relay.held().contains(QStringLiteral("HEAD /cancels/held/a.bin")));
+    QVERIFY(!m_service->isIdle());
+
+    if (removal)
+        m_service->removeConfiguration();
+    else
+        m_service->stopUploads();
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->isIdle(), 5000);
+    QCOMPARE(testing::waitFor(std::move(batch)), 0);
+    QVERIFY(!m_service->hasRunningUploads());
+    QCOMPARE(m_service->record(records.last())->state, UploadState::stopped);
+    QVERIFY(relay.requests().filter(QStringLiteral("held/b.bin")).isEmpty());
+    QVERIFY(relay.held().filter(QStringLiteral("held/b.bin")).isEmpty());
 }
 
 void TestR2StorageService::anUploadMayOutliveItsService()
