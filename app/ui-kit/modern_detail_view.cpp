@@ -8,7 +8,6 @@
 #include "tracked_entity_frame.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -258,26 +257,6 @@ bool ModernDetailView::event(QEvent *event)
     return handled;
 }
 
-bool ModernDetailView::pointerRestsOverView() const
-{
-    return viewport()->isActiveWindow() && viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()));
-}
-
-bool ModernDetailView::focusNextPrevChild(bool next)
-{
-    if (!pointerRestsOverView())
-        return QScrollArea::focusNextPrevChild(next);
-    // Under a pointer at rest the page moves only for a control Tab reached
-    // wholly out of sight; one the view's foot cuts is seen well enough, and
-    // what the pointer rests on stays where the user aimed.
-    const bool moved = QWidget::focusNextPrevChild(next);
-    QWidget *focus = QApplication::focusWidget();
-    if (moved && isOnPage(focus) &&
-        !QRect(focus->mapTo(viewport(), QPoint(0, 0)), focus->size()).intersects(viewport()->rect()))
-        ensureWidgetVisible(focus);
-    return moved;
-}
-
 void ModernDetailView::focusInEvent(QFocusEvent *event)
 {
     // The page is a Tab stop of its own only while nothing on it is: a page
@@ -424,10 +403,6 @@ bool ModernDetailView::revealEditingWithin(QWidget *section)
     // foot cuts included, unless the bar just opened can be brought into
     // sight whole with the field.
     if (!isOnPage(focus) || !focus->isVisible())
-        return false;
-    // A pointer resting over the page may be on its way to click what lies
-    // under it: the bar stays cut at the view's foot, in reach of a scroll.
-    if (pointerRestsOverView())
         return false;
     const QRect edited = placeOf(focus);
     const QRect shown = withSectionBar(focus, edited);

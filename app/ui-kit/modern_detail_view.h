@@ -61,20 +61,16 @@ public:
     // Shows the field being typed in within `section` clear of the cover
     // again, now that the section's own bar has opened beneath it; a field
     // only clicked stays where it is. With no cover reaching the view, the
-    // page moves only to bring the bar whole into sight with the field, and
-    // not while the pointer rests over the page.
+    // page moves only to bring the bar whole into sight with the field.
     // Returns whether it moved the page.
     bool revealEditingWithin(QWidget *section);
 
 protected:
     bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Whether the pointer rests over the view of the page's active window.
-    bool pointerRestsOverView() const;
     bool isOnPage(const QWidget *widget) const;
     // The field the user works in: the one with the focus, or the one the
     // focus left for what floats over the page (Save clicked there).
