@@ -3413,8 +3413,7 @@ private slots:
     }
 
     // The longest the selector's status line says at once (a save that
-    // switches language after it, an addition it held and a close it
-    // refused), with the widest language names, is read whole in the
+    // switches language after it and an addition it held), with the widest language names, is read whole in the
     // footer's kept room, and the rows stay where they were. Run at twice
     // the scale as well.
     void theLongestSaveStatusFitsTheSelectorsFooter()
@@ -3461,9 +3460,6 @@ private slots:
         QTest::mouseClick(rowOf(widest[1]), Qt::LeftButton);
         QTRY_VERIFY2(selector->saveStatusText().contains(localeDisplayName(widest[1]) + QStringLiteral(" was not added")),
                      qPrintable(selector->saveStatusText()));
-        QTest::keyClick(selector, Qt::Key_Escape);
-        QTRY_VERIFY2(selector->saveStatusText().contains(QStringLiteral("Wait for the save to end")),
-                     qPrintable(selector->saveStatusText()));
         QVERIFY(selector->saveStatusText().contains(QStringLiteral("switching to ") + localeDisplayName(widest[0])));
         QVERIFY(testing::runQueuedWork());
 
@@ -3479,11 +3475,13 @@ private slots:
         QVERIFY(rowOf(widest[1]));
         QCOMPARE(rowOf(widest[1])->mapToGlobal(QPoint(0, 0)), rowAt);
 
+        // The save belongs to the editors' tracker: Escape leaves it running.
+        QTest::keyClick(selector, Qt::Key_Escape);
+        QTRY_VERIFY(!selector);
+        QVERIFY(tracker->isSubmitting());
         languages->setSwitchAfterSave(std::nullopt);
         emit other->release();
         QTRY_VERIFY(!tracker->isSubmitting());
-        QTest::keyClick(selector, Qt::Key_Escape);
-        QTRY_VERIFY(!selector);
     }
 
     // The longest copied-texts note (the two widest names added, copied
@@ -3589,18 +3587,23 @@ private slots:
         QTRY_VERIFY(!sheet);
     }
 
-    // Escape or Close refused while a save runs says why on the sheet's
-    // status line, with no box over the sheet; once the save has ended
-    // either closes it.
-    void aRefusedCloseSaysWhy_data()
+    // Every language sheet saves through the languages under the editors'
+    // tracker: Escape or Close during a save closes it, the save goes on,
+    // and the sheet opened again meanwhile shows it still running, until it
+    // ends. Close says it closes, not that it has to wait.
+    void aCloseDuringASaveLeavesItRunning_data()
     {
+        QTest::addColumn<bool>("addList");
         QTest::addColumn<bool>("byEscape");
-        QTest::newRow("Escape") << true;
-        QTest::newRow("Close") << false;
+        QTest::newRow("switcher, Escape") << false << true;
+        QTest::newRow("switcher, Close") << false << false;
+        QTest::newRow("add-language list, Escape") << true << true;
+        QTest::newRow("add-language list, Close") << true << false;
     }
 
-    void aRefusedCloseSaysWhy()
+    void aCloseDuringASaveLeavesItRunning()
     {
+        QFETCH(bool, addList);
         QFETCH(bool, byEscape);
         auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
         auto other = std::make_shared<FakeEntity>();
@@ -3614,38 +3617,49 @@ private slots:
         window.resize(400, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(testing::clickWhenReachable(button));
-        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
-        const QPointer<LanguageSwitcherSheet> sheet = button->sheet();
-        auto *close = sheet->findChild<QToolButton *>(QStringLiteral("closeButton"));
-        QVERIFY(close);
+        QPointer<LanguageListSheet> sheet;
+        const auto openSheet = [&] {
+            if (addList) {
+                auto *selector = new AddLanguageSelector(languages, &window);
+                selector->setAttribute(Qt::WA_DeleteOnClose);
+                selector->open();
+                sheet = selector;
+            } else if (testing::clickWhenReachable(button)) {
+                sheet = button->sheet();
+            }
+        };
+        openSheet();
+        QTRY_VERIFY(sheet && sheet->isVisible());
         const auto leave = [&] {
             if (byEscape)
                 QTest::keyClick(sheet, Qt::Key_Escape);
             else
-                QVERIFY(testing::clickWhenReachable(close));
+                QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
         };
         other->name.setWrappedValue(QStringLiteral("New"));
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
         QTRY_VERIFY(tracker->isSubmitting());
         QTRY_VERIFY(sheet->saveStatus()->isVisible());
-        const QString before = sheet->saveStatusText();
-        QVERIFY(!before.contains(QStringLiteral("Wait for the save to end")));
+        QVERIFY(!sheet->saveStatusText().contains(QStringLiteral("Wait for the save to end")));
+        auto *close = sheet->findChild<QToolButton *>(QStringLiteral("closeButton"));
+        QVERIFY(close);
+        QCOMPARE(close->toolTip(), QStringLiteral("Close"));
 
         QSignalSpy finished(sheet.data(), &QDialog::finished);
         leave();
-        QTRY_VERIFY2(sheet->saveStatusText().contains(QStringLiteral("Wait for the save to end")),
-                     qPrintable(sheet->saveStatusText()));
-        QVERIFY(sheet->saveStatusText().startsWith(before));
-        QCOMPARE(finished.count(), 0);
-        QVERIFY(sheet->isVisible());
-        QCOMPARE(QApplication::activeModalWidget(), sheet.data());
+        QTRY_COMPARE(finished.count(), 1);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(tracker->isSubmitting());
+        QVERIFY(!QApplication::activeModalWidget());
 
+        openSheet();
+        QTRY_VERIFY(sheet && sheet->isVisible());
+        QTRY_VERIFY(sheet->saveStatus()->isVisible());
         emit other->release();
         QTRY_VERIFY(!tracker->isSubmitting());
         QTRY_VERIFY(!sheet->saveStatus()->isVisible());
         leave();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_VERIFY(!sheet);
         QTRY_VERIFY(!button->sheet());
     }
 
