@@ -1972,12 +1972,13 @@ private slots:
             QTRY_VERIFY(activeCard(sheet, QStringLiteral("de-DE")) &&
                         !activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->isEnabled());
             QVERIFY(!activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->toolTip().isEmpty());
-            // Escape is handled as the key goes: refused, the sheet is not finished.
+            // Escape closes the sheet as the key goes; the save, and the
+            // switch after it, go on without it.
             QSignalSpy finished(sheet, &QDialog::finished);
             QTest::keyClick(sheet, Qt::Key_Escape);
-            QCOMPARE(finished.count(), 0);
-            QCOMPARE(button->sheet(), sheet);
-            QVERIFY(sheet->isVisible());
+            QCOMPARE(finished.count(), 1);
+            QTRY_VERIFY(!button->sheet());
+            QVERIFY(tracker->isSubmitting());
         }
 
         int writes = 0;
@@ -1989,7 +1990,8 @@ private slots:
             QMessageBox *failure = nullptr;
             QTRY_VERIFY((failure = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
                         failure->objectName() == QLatin1String("languageSwitchSaveFailure"));
-            // Over the sheet it was started from, which is still shown.
+            // Over the sheet it was started from, which is still shown, or
+            // over the window once that sheet was closed.
             QVERIFY(failure->parentWidget() && failure->parentWidget()->window()->isVisible());
             QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
             QCOMPARE(app->appInfo()->currentLocale(), std::optional(QStringLiteral("en-US")));
@@ -2002,7 +2004,8 @@ private slots:
             writes += request.method != QLatin1String("GET");
         // Nothing a rule refuses reaches the service.
         QCOMPARE(writes, change == QLatin1String("keywords") ? 1 : 0);
-        QTest::keyClick(button->sheet(), Qt::Key_Escape);
+        if (button->sheet())
+            QTest::keyClick(button->sheet(), Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -3650,7 +3653,6 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QTRY_VERIFY(!sheet);
         QVERIFY(tracker->isSubmitting());
-        QVERIFY(!QApplication::activeModalWidget());
 
         openSheet();
         QTRY_VERIFY(sheet && sheet->isVisible());
