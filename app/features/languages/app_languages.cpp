@@ -760,15 +760,21 @@ QCoro::Task<void> AppLanguages::saveChanges()
 }
 
 QCoro::Task<std::optional<ApiResource>> AppLanguages::heldLocalization(Localization which, QString locale,
-                                                                       QString change, QString undecided)
+                                                                       QString change, QString undecided,
+                                                                       bool creating)
 {
     const QPointer<AppLanguages> self(this);
     const std::shared_ptr<AvailableLanguageService> service = m_languageService;
     const QString versionId = m_appStoreVersionId;
     const QString appInfoId = m_appInfoId;
     // Until it has been read, the change may be on App Store Connect already:
-    // the next save reads first rather than sending it again.
-    m_unconfirmed.insert(locale);
+    // the next save reads first rather than sending it again. App
+    // information made is known to the model, which the name's save reads
+    // too: it would otherwise make it a second time.
+    if (const AppStore::AppPtr app = m_app.lock(); creating && which == Localization::appInfo && app)
+        app->markAppInfoCreationUnconfirmed(appInfoId, locale);
+    else
+        m_unconfirmed.insert(locale);
     qCInfo(lcAppLanguages).noquote()
         << QStringLiteral("🔎 %1 is not confirmed; reading back what App Store Connect holds").arg(change);
     std::optional<ApiResource> held;
@@ -912,12 +918,13 @@ QCoro::Task<void> AppLanguages::addOnServer(QString locale)
                "first and sends it only if it has not arrived.")
                 .arg(named);
         QCoro::Task<std::optional<ApiResource>> reading =
-            heldLocalization(Localization::appInfo, locale, change, halfUndecided);
+            heldLocalization(Localization::appInfo, locale, change, halfUndecided, true);
         const std::optional<ApiResource> held = co_await std::move(reading);
         if (!self)
             co_return;
         if (held) {
-            m_unconfirmed.remove(locale);
+            if (const AppStore::AppPtr app = m_app.lock())
+                app->confirmAppInfoCreation(m_appInfoId, locale);
             qCInfo(lcAppLanguages).noquote()
                 << QStringLiteral("✅ App information of %1 arrived although its answer did not").arg(locale);
             created.first = *held;

@@ -176,9 +176,10 @@ private:
     enum class Localization { version, appInfo };
     // The localization of `locale` as App Store Connect holds it now, read
     // when a request of `change` got no answer. Throws `undecided`, keeping
-    // the change pending, when that cannot be read.
+    // the change pending, when that cannot be read. `creating`: the request
+    // made the app information, which the name's save would make too.
     QCoro::Task<std::optional<ApiResource>> heldLocalization(Localization which, QString locale, QString change,
-                                                             QString undecided);
+                                                             QString undecided, bool creating = false);
     QCoro::Task<void> addOnServer(QString locale);
     // Returns once App Store Connect no longer holds the localization.
     QCoro::Task<void> deleteOnServer(Localization which, QString id, QString locale);

@@ -537,12 +537,29 @@ AppStoreVersionPtr App::version(const QString &versionId) const
     return nullptr;
 }
 
+void App::markAppInfoCreationUnconfirmed(const QString &appInfoId, const QString &locale)
+{
+    m_unconfirmedAppInfoCreations.insert({appInfoId, locale});
+}
+
+void App::confirmAppInfoCreation(const QString &appInfoId, const QString &locale)
+{
+    m_unconfirmedAppInfoCreations.remove({appInfoId, locale});
+}
+
+bool App::isAppInfoCreationUnconfirmed(const QString &appInfoId, const QString &locale) const
+{
+    return m_unconfirmedAppInfoCreations.contains({appInfoId, locale});
+}
+
 void App::syncAppInfoLocalization(const QString &locale, const ApiResource &localization)
 {
     QList<AppInfoLocalization> infoLocalizations = m_appInfo->appInfoLocalizations();
     infoLocalizations.removeIf([&](const AppInfoLocalization &l) { return l.locale == locale; });
     infoLocalizations.append(appInfoLocalizationOf(locale, localization));
     m_appInfo->setAppInfoLocalizations(infoLocalizations);
+    // Held by the model, it has been seen.
+    confirmAppInfoCreation(m_appInfo->appInfoId(), locale);
 }
 
 void App::syncVersionLocalization(const QString &versionId, const QString &locale, const ApiResource &localization)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -156,6 +157,14 @@ public:
     // The version `versionId`'s (none where empty) and, where `appInfo`, the app info's.
     [[nodiscard]] bool syncRemovedLocalizations(const QString &locale, const QString &versionId, bool appInfo);
 
+    // Languages whose app information localization (of the app info
+    // `appInfoId`) was made without an answer and not seen since, whoever
+    // made it (the languages' save or the name's): it may still land, so the
+    // next to make it looks first, as making it again would be refused.
+    void markAppInfoCreationUnconfirmed(const QString &appInfoId, const QString &locale);
+    void confirmAppInfoCreation(const QString &appInfoId, const QString &locale);
+    bool isAppInfoCreationUnconfirmed(const QString &appInfoId, const QString &locale) const;
+
     // The seed refers back to the app only when a shared pointer holds it.
     AppLanguagesSeed makeAppLanguages(std::shared_ptr<AvailableLanguageService> languageService) const;
     // A model of its own for a seed made without an app (previews): the
@@ -211,6 +220,7 @@ private:
     QString languageCopySource(const QString &part, const QString &holderId, const QString &locale) const;
     std::shared_ptr<SettingsStore> m_copySettings;
     QJsonObject m_languageCopies; // while no settings are given
+    QSet<std::pair<QString, QString>> m_unconfirmedAppInfoCreations; // app info id, locale
     std::optional<ContentRightsDeclaration> m_contentRightsDeclaration;
     AppInfoPtr m_appInfo;
     AppStoreVersionPtr m_selectedVersion;

@@ -252,7 +252,11 @@ QCoro::Task<void> AppEssentials::saveChanges()
     const auto lookFor = [repository, appInfoId](QString language) {
         return repository->storedTexts(appInfoId, std::move(language));
     };
-    if (changes.textsChanged() && !localizationId && locale && m_unconfirmedCreations.contains(*locale)) {
+    const AppStore::AppPtr app = m_app;
+    const auto unconfirmed = [app, appInfoId](const QString &language) {
+        return app->isAppInfoCreationUnconfirmed(appInfoId, language);
+    };
+    if (changes.textsChanged() && !localizationId && locale && unconfirmed(*locale)) {
         QCoro::Task<std::optional<StoredAppTexts>> looking = lookFor(*locale);
         const std::optional<StoredAppTexts> arrived = co_await std::move(looking);
         if (!self)
@@ -260,13 +264,13 @@ QCoro::Task<void> AppEssentials::saveChanges()
         if (arrived) {
             qCInfo(lcStatistics).noquote()
                 << QStringLiteral("✅ The app information of %1 arrived although its answer did not").arg(*locale);
-            m_unconfirmedCreations.remove(*locale);
+            app->confirmAppInfoCreation(appInfoId, *locale);
             localizationId = arrived->localizationId;
         }
     }
     // Still unconfirmed here, the earlier creation is not seen yet and this
     // one goes out again; it may meet the earlier one arriving meanwhile.
-    const bool earlierUnseen = !localizationId && locale && m_unconfirmedCreations.contains(*locale);
+    const bool earlierUnseen = !localizationId && locale && unconfirmed(*locale);
     m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack};
     std::optional<QString> created;
     std::exception_ptr failure;
@@ -284,7 +288,7 @@ QCoro::Task<void> AppEssentials::saveChanges()
             co_return;
         if (!arrived)
             std::rethrow_exception(failure);
-        m_unconfirmedCreations.remove(*locale);
+        app->confirmAppInfoCreation(appInfoId, *locale);
         localizationId = arrived->localizationId;
         m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack};
         created = co_await repository->save(appInfoId, localizationId, locale, changes);
@@ -292,8 +296,8 @@ QCoro::Task<void> AppEssentials::saveChanges()
     }
     if (failure)
         std::rethrow_exception(failure);
-    if (self && locale && (created || localizationId))
-        m_unconfirmedCreations.remove(*locale);
+    if (locale && (created || localizationId))
+        app->confirmAppInfoCreation(appInfoId, *locale);
 
     // The store holds the values now, whether or not this entity still exists.
     storeInModel(info, changes, created ? created : localizationId, locale);
@@ -331,7 +335,7 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         // Until it is seen, a creation may land later: the next save looks
         // for it before making it again.
         if (!sent->localizationId)
-            m_unconfirmedCreations.insert(*sent->locale);
+            m_app->markAppInfoCreationUnconfirmed(sent->appInfoId, *sent->locale);
         try {
             stored = co_await std::move(*textsReading);
         } catch (...) {
@@ -355,7 +359,7 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     m_unanswered.reset();
     const bool textsArrived = sent && stored;
     if (textsArrived && !sent->localizationId && sent->locale)
-        m_unconfirmedCreations.remove(*sent->locale);
+        m_app->confirmAppInfoCreation(sent->appInfoId, *sent->locale);
     const AppStore::AppInfoPtr info = m_app->appInfo();
     // Texts read for the language sent say nothing of another language the
     // fields show by now.

@@ -158,9 +158,6 @@ private:
         std::optional<QString> heldBack;
     };
     std::optional<SentSave> m_unanswered;
-    // Languages whose app information this entity made without an answer
-    // and has not seen since.
-    QSet<QString> m_unconfirmedCreations;
     QString m_entityId;
     AppStore::AppPtr m_app;
     std::shared_ptr<AppEssentialsRepository> m_repository;

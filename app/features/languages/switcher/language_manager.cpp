@@ -179,6 +179,7 @@ AddLanguageSelector::AddLanguageSelector(std::shared_ptr<AppLanguages> appLangua
     : LanguageListSheet(std::move(appLanguages), parent)
 {
     setObjectName(QStringLiteral("addLanguageSelector"));
+    letCloseDuringSave();
     setWindowTitle(tr("Add Language"));
     kit::fitSheetToScreen(this, QSize(500, 500));
     auto *column = new QVBoxLayout(this);

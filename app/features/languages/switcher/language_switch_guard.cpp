@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QLocale>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -106,6 +107,9 @@ QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLang
 {
     const std::shared_ptr<AppLanguages> languages = weakLanguages.lock();
     const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = languages ? languages->editorsTracker() : nullptr;
+    // The sheet may close while the save runs: a failure is then told over
+    // the window it was opened over.
+    const QPointer<QWidget> behind = parent && parent->parentWidget() ? parent->parentWidget()->window() : nullptr;
     // Told wherever the save is watched: the switch is still to come.
     if (languages)
         languages->setSwitchAfterSave(locale);
@@ -126,7 +130,7 @@ QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLang
     if (outcome.isFailure()) {
         qCWarning(lcStatistics).noquote()
             << QStringLiteral("❌ Saving before a language switch failed: %1").arg(outcome.message);
-        showSaveFailure(parent, outcome);
+        showSaveFailure(parent ? parent.data() : behind ? behind.data() : QApplication::activeWindow(), outcome);
     }
     // Also a save the user ended by their own choice leaves the language as it is.
     if (!outcome.succeeded())

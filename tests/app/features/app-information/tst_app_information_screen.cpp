@@ -23,6 +23,7 @@
 #include "generic_module_view.h"
 #include "idle_work.h"
 #include "issue_section.h"
+#include "key_hand_over.h"
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
@@ -2183,6 +2184,143 @@ private slots:
             QTRY_COMPARE(prompt->messageText(), QStringLiteral("Your changes are saved."));
             QVERIFY(prompt->isVisible());
         }
+    }
+
+    // Adds French in a language manager opened over the screen and leaves it
+    // ready to be saved.
+    static QPointer<LanguageManagerSheet> managerAddingFrench(View &screen)
+    {
+        auto *manager = new LanguageManagerSheet(screen.appLanguages(), &screen);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        const QPointer<LanguageManagerSheet> open(manager);
+        if (!QTest::qWaitFor([&] { return open && open->isVisible() && open->addLanguageButton(); }))
+            return nullptr;
+        QTest::mouseClick(manager->addLanguageButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return open && open->addLanguageSelector() && open->addLanguageSelector()->isVisible(); }))
+            return nullptr;
+        for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+            if (row->locale() == QLatin1String("fr-FR"))
+                QTest::mouseClick(row, Qt::LeftButton);
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        if (!QTest::qWaitFor([&] { return open && bar->isVisible() && bar->saveButton()->isEnabled(); }))
+            return nullptr;
+        return open;
+    }
+
+    // The manager's save refused after the manager was closed is told in a
+    // box that opens by itself while the user types in a field of the page:
+    // what is typed in its first moment stays in the field, and the box is
+    // seen, not closed unread by a Space.
+    void aRefusedSaveOfTheClosedManagerTakesNoKeyTypedForAField()
+    {
+        const std::chrono::milliseconds timeout(4000);
+        m_asc.stop();
+        QVERIFY(m_asc.start(timeout));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        QPointer<LanguageManagerSheet> manager = managerAddingFrench(*screen);
+        QVERIFY(manager);
+        const QString path = QStringLiteral("/v1/appStoreVersionLocalizations");
+        m_asc.server->failNext(QStringLiteral("POST"), path, 409);
+        m_asc.server->setLatency(timeout / 2, path);
+        QTest::mouseClick(manager->formContainer()->pendingChanges()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QTest::keyClick(manager, Qt::Key_Escape);
+        QTRY_VERIFY(!manager);
+
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        auto *line = qobject_cast<QLineEdit *>(row->inputWidget());
+        QVERIFY(line);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(line));
+        QTest::keyClick(line, Qt::Key_End);
+        const QString before = line->text();
+        QTest::keyClicks(line, QStringLiteral("ab"));
+        const auto failureBox = []() -> QMessageBox * {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("orphanedSaveFailure") && top->isVisible())
+                    return qobject_cast<QMessageBox *>(top);
+            return nullptr;
+        };
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY_WITH_TIMEOUT((box = failureBox()), 10000);
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box.data();
+        QTest::keyClicks(typedAt, QStringLiteral(" x"));
+        QTest::keyClick(typedAt, Qt::Key_Space);
+        const kit::KeyHandOver *handOver = box ? box->findChild<kit::KeyHandOver *>() : nullptr;
+        if (handOver && !handOver->isActive())
+            QSKIP("The machine was too busy to type within the box's first moment");
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(line->text(), before + QStringLiteral("ab x "));
+        QVERIFY2(box->informativeText().contains(localeDisplayName(QStringLiteral("fr-FR"))),
+                 qPrintable(box->informativeText()));
+        m_asc.server->setLatency(std::chrono::milliseconds(0), path);
+        QVERIFY(testing::clickWhenReachable(box->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!failureBox());
+        QVERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+    }
+
+    // App information the languages' save made without an answer and that
+    // its read-back did not see may land later: the name's save of that
+    // language looks first and, finding it, updates it instead of making a
+    // second one, which App Store Connect would refuse.
+    void aLanguagesCreationLeftUnansweredIsLookedForByTheNamesSave()
+    {
+        const std::chrono::milliseconds timeout(1000);
+        m_asc.stop();
+        QVERIFY(m_asc.start(timeout));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
+        QPointer<LanguageManagerSheet> manager = managerAddingFrench(*screen);
+        QVERIFY(manager);
+        // Answered after the client gave up, and applied after it read back.
+        const QString path = QStringLiteral("/v1/appInfoLocalizations");
+        m_asc.server->setLatency(timeout * 2, path);
+        m_asc.server->setLateWrites(QStringLiteral("POST"), path, timeout * 4);
+        QTest::mouseClick(manager->formContainer()->pendingChanges()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 15000);
+        QVERIFY(languages->isHalfAdded(QStringLiteral("fr-FR")));
+        const auto french = [this] {
+            QStringList ids;
+            for (const QJsonObject &resource : m_asc.server->resources(QStringLiteral("appInfoLocalizations")))
+                if (resource.value("attributes").toObject().value("locale").toString() == QLatin1String("fr-FR"))
+                    ids.append(resource.value("id").toString());
+            return ids;
+        };
+        QVERIFY(french().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(french().size(), 1, 10000);
+        m_asc.server->setLatency(std::chrono::milliseconds(0), path);
+        QTest::keyClick(manager, Qt::Key_Escape);
+        QTRY_VERIFY(!manager);
+
+        switchStoreLanguage(screen.get(), languages, QStringLiteral("fr-FR"));
+        QTRY_COMPARE(languages->currentLanguage().locale, QStringLiteral("fr-FR"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->clearRequests();
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        QVERIFY2(!prompt->isErrorRowShown(), qPrintable(prompt->errorText()));
+        QStringList sent;
+        for (const fakes::RecordedRequest &request : m_asc.server->requests())
+            if (request.path.startsWith(QLatin1String("/v1/appInfo")))
+                sent.append(request.method + QLatin1Char(' ') + request.path);
+        QCOMPARE(sent, (QStringList{QStringLiteral("GET /v1/appInfos/info-next/appInfoLocalizations"),
+                                    QStringLiteral("PATCH /v1/appInfoLocalizations/") + french().first()}));
+        QCOMPARE(french().size(), 1);
     }
 
     // A language added in the language manager starts with the primary

@@ -1972,12 +1972,13 @@ private slots:
             QTRY_VERIFY(activeCard(sheet, QStringLiteral("de-DE")) &&
                         !activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->isEnabled());
             QVERIFY(!activeCard(sheet, QStringLiteral("de-DE"))->removeButton()->toolTip().isEmpty());
-            // Escape is handled as the key goes: refused, the sheet is not finished.
+            // Escape closes the sheet as the key goes; the save, and the
+            // switch after it, go on without it.
             QSignalSpy finished(sheet, &QDialog::finished);
             QTest::keyClick(sheet, Qt::Key_Escape);
-            QCOMPARE(finished.count(), 0);
-            QCOMPARE(button->sheet(), sheet);
-            QVERIFY(sheet->isVisible());
+            QCOMPARE(finished.count(), 1);
+            QTRY_VERIFY(!button->sheet());
+            QVERIFY(tracker->isSubmitting());
         }
 
         int writes = 0;
@@ -1989,7 +1990,8 @@ private slots:
             QMessageBox *failure = nullptr;
             QTRY_VERIFY((failure = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
                         failure->objectName() == QLatin1String("languageSwitchSaveFailure"));
-            // Over the sheet it was started from, which is still shown.
+            // Over the sheet it was started from, which is still shown, or
+            // over the window once that sheet was closed.
             QVERIFY(failure->parentWidget() && failure->parentWidget()->window()->isVisible());
             QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
             QCOMPARE(app->appInfo()->currentLocale(), std::optional(QStringLiteral("en-US")));
@@ -2002,7 +2004,8 @@ private slots:
             writes += request.method != QLatin1String("GET");
         // Nothing a rule refuses reaches the service.
         QCOMPARE(writes, change == QLatin1String("keywords") ? 1 : 0);
-        QTest::keyClick(button->sheet(), Qt::Key_Escape);
+        if (button->sheet())
+            QTest::keyClick(button->sheet(), Qt::Key_Escape);
         fixture.stop();
     }
 
@@ -3413,8 +3416,7 @@ private slots:
     }
 
     // The longest the selector's status line says at once (a save that
-    // switches language after it, an addition it held and a close it
-    // refused), with the widest language names, is read whole in the
+    // switches language after it and an addition it held), with the widest language names, is read whole in the
     // footer's kept room, and the rows stay where they were. Run at twice
     // the scale as well.
     void theLongestSaveStatusFitsTheSelectorsFooter()
@@ -3461,9 +3463,6 @@ private slots:
         QTest::mouseClick(rowOf(widest[1]), Qt::LeftButton);
         QTRY_VERIFY2(selector->saveStatusText().contains(localeDisplayName(widest[1]) + QStringLiteral(" was not added")),
                      qPrintable(selector->saveStatusText()));
-        QTest::keyClick(selector, Qt::Key_Escape);
-        QTRY_VERIFY2(selector->saveStatusText().contains(QStringLiteral("Wait for the save to end")),
-                     qPrintable(selector->saveStatusText()));
         QVERIFY(selector->saveStatusText().contains(QStringLiteral("switching to ") + localeDisplayName(widest[0])));
         QVERIFY(testing::runQueuedWork());
 
@@ -3479,11 +3478,13 @@ private slots:
         QVERIFY(rowOf(widest[1]));
         QCOMPARE(rowOf(widest[1])->mapToGlobal(QPoint(0, 0)), rowAt);
 
+        // The save belongs to the editors' tracker: Escape leaves it running.
+        QTest::keyClick(selector, Qt::Key_Escape);
+        QTRY_VERIFY(!selector);
+        QVERIFY(tracker->isSubmitting());
         languages->setSwitchAfterSave(std::nullopt);
         emit other->release();
         QTRY_VERIFY(!tracker->isSubmitting());
-        QTest::keyClick(selector, Qt::Key_Escape);
-        QTRY_VERIFY(!selector);
     }
 
     // The longest copied-texts note (the two widest names added, copied
@@ -3589,18 +3590,23 @@ private slots:
         QTRY_VERIFY(!sheet);
     }
 
-    // Escape or Close refused while a save runs says why on the sheet's
-    // status line, with no box over the sheet; once the save has ended
-    // either closes it.
-    void aRefusedCloseSaysWhy_data()
+    // Every language sheet saves through the languages under the editors'
+    // tracker: Escape or Close during a save closes it, the save goes on,
+    // and the sheet opened again meanwhile shows it still running, until it
+    // ends. Close says it closes, not that it has to wait.
+    void aCloseDuringASaveLeavesItRunning_data()
     {
+        QTest::addColumn<bool>("addList");
         QTest::addColumn<bool>("byEscape");
-        QTest::newRow("Escape") << true;
-        QTest::newRow("Close") << false;
+        QTest::newRow("switcher, Escape") << false << true;
+        QTest::newRow("switcher, Close") << false << false;
+        QTest::newRow("add-language list, Escape") << true << true;
+        QTest::newRow("add-language list, Close") << true << false;
     }
 
-    void aRefusedCloseSaysWhy()
+    void aCloseDuringASaveLeavesItRunning()
     {
+        QFETCH(bool, addList);
         QFETCH(bool, byEscape);
         auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("de-DE")});
         auto other = std::make_shared<FakeEntity>();
@@ -3614,38 +3620,48 @@ private slots:
         window.resize(400, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(testing::clickWhenReachable(button));
-        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
-        const QPointer<LanguageSwitcherSheet> sheet = button->sheet();
-        auto *close = sheet->findChild<QToolButton *>(QStringLiteral("closeButton"));
-        QVERIFY(close);
+        QPointer<LanguageListSheet> sheet;
+        const auto openSheet = [&] {
+            if (addList) {
+                auto *selector = new AddLanguageSelector(languages, &window);
+                selector->setAttribute(Qt::WA_DeleteOnClose);
+                selector->open();
+                sheet = selector;
+            } else if (testing::clickWhenReachable(button)) {
+                sheet = button->sheet();
+            }
+        };
+        openSheet();
+        QTRY_VERIFY(sheet && sheet->isVisible());
         const auto leave = [&] {
             if (byEscape)
                 QTest::keyClick(sheet, Qt::Key_Escape);
             else
-                QVERIFY(testing::clickWhenReachable(close));
+                QVERIFY(testing::clickWhenReachable(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))));
         };
         other->name.setWrappedValue(QStringLiteral("New"));
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker, QStringList{other->entityId()});
         QTRY_VERIFY(tracker->isSubmitting());
         QTRY_VERIFY(sheet->saveStatus()->isVisible());
-        const QString before = sheet->saveStatusText();
-        QVERIFY(!before.contains(QStringLiteral("Wait for the save to end")));
+        QVERIFY(!sheet->saveStatusText().contains(QStringLiteral("Wait for the save to end")));
+        auto *close = sheet->findChild<QToolButton *>(QStringLiteral("closeButton"));
+        QVERIFY(close);
+        QCOMPARE(close->toolTip(), QStringLiteral("Close"));
 
         QSignalSpy finished(sheet.data(), &QDialog::finished);
         leave();
-        QTRY_VERIFY2(sheet->saveStatusText().contains(QStringLiteral("Wait for the save to end")),
-                     qPrintable(sheet->saveStatusText()));
-        QVERIFY(sheet->saveStatusText().startsWith(before));
-        QCOMPARE(finished.count(), 0);
-        QVERIFY(sheet->isVisible());
-        QCOMPARE(QApplication::activeModalWidget(), sheet.data());
+        QTRY_COMPARE(finished.count(), 1);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(tracker->isSubmitting());
 
+        openSheet();
+        QTRY_VERIFY(sheet && sheet->isVisible());
+        QTRY_VERIFY(sheet->saveStatus()->isVisible());
         emit other->release();
         QTRY_VERIFY(!tracker->isSubmitting());
         QTRY_VERIFY(!sheet->saveStatus()->isVisible());
         leave();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_VERIFY(!sheet);
         QTRY_VERIFY(!button->sheet());
     }
 
