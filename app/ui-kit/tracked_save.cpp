@@ -83,6 +83,13 @@ QString sentence(const QString &text)
 
 namespace {
 
+QString notSentLine(const QStringList &notSent)
+{
+    const QString line = notSent.size() > 1 ? QObject::tr("%1 were not sent: the save stopped at this failure.")
+                                            : QObject::tr("%1 was not sent: the save stopped at this failure.");
+    return line.arg(listText(notSent));
+}
+
 // `notSent`, when given, follows the reason as a sentence of its own, before
 // what the user can do.
 QString describeSaveFailure(std::exception_ptr error, const QString &notSent)
@@ -93,9 +100,7 @@ QString describeSaveFailure(std::exception_ptr error, const QString &notSent)
     try {
         std::rethrow_exception(error);
     } catch (const SaveStoppedAtFailure &e) {
-        const QString line = e.notSent().size() > 1 ? QObject::tr("%1 were not sent: the save stopped at this failure.")
-                                                    : QObject::tr("%1 was not sent: the save stopped at this failure.");
-        return describeSaveFailure(e.cause(), line.arg(listText(e.notSent())));
+        return describeSaveFailure(e.cause(), notSentLine(e.notSent()));
     } catch (const vantro::ChangeTrackingError &e) {
         if (!notSent.isEmpty())
             return sentence(e.errorDescription()) + u' ' + notSent;
@@ -139,7 +144,7 @@ QString describeSaveFailure(std::exception_ptr error)
 SaveStoppedAtFailure::SaveStoppedAtFailure(std::exception_ptr cause, QStringList notSent)
     : m_cause(std::move(cause))
     , m_notSent(std::move(notSent))
-    , m_what(describeSaveFailure(m_cause).toUtf8())
+    , m_what(describeSaveFailure(m_cause, notSentLine(m_notSent)).toUtf8())
 {
 }
 
