@@ -81,13 +81,29 @@ QString sentence(const QString &text)
 
 } // namespace
 
-QString describeSaveFailure(std::exception_ptr error)
+namespace {
+
+QString notSentLine(const QStringList &notSent)
 {
-    const QString kept = QObject::tr("Your changes are kept.");
+    const QString line = notSent.size() > 1 ? QObject::tr("%1 were not sent: the save stopped at this failure.")
+                                            : QObject::tr("%1 was not sent: the save stopped at this failure.");
+    return line.arg(listText(notSent));
+}
+
+// `notSent`, when given, follows the reason as a sentence of its own, before
+// what the user can do.
+QString describeSaveFailure(std::exception_ptr error, const QString &notSent)
+{
+    const QString kept =
+        notSent.isEmpty() ? QObject::tr("Your changes are kept.") : notSent + u' ' + QObject::tr("Your changes are kept.");
     const QString retry = QObject::tr("Press Save Changes to try again.");
     try {
         std::rethrow_exception(error);
+    } catch (const SaveStoppedAtFailure &e) {
+        return describeSaveFailure(e.cause(), notSentLine(e.notSent()));
     } catch (const vantro::ChangeTrackingError &e) {
+        if (!notSent.isEmpty())
+            return sentence(e.errorDescription()) + u' ' + notSent;
         return e.errorDescription();
     } catch (const LanguageNotAddedError &e) {
         // Pressing Save again changes nothing until the language is saved,
@@ -116,6 +132,33 @@ QString describeSaveFailure(std::exception_ptr error)
     } catch (...) {
         return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' + retry;
     }
+}
+
+} // namespace
+
+QString describeSaveFailure(std::exception_ptr error)
+{
+    return describeSaveFailure(std::move(error), QString());
+}
+
+SaveStoppedAtFailure::SaveStoppedAtFailure(std::exception_ptr cause, QStringList notSent)
+    : m_cause(std::move(cause))
+    , m_notSent(std::move(notSent))
+    , m_what(describeSaveFailure(m_cause, notSentLine(m_notSent)).toUtf8())
+{
+}
+
+void rethrowStoppedBefore(std::exception_ptr error, const QStringList &notSent)
+{
+    if (notSent.isEmpty() || timedOut(error))
+        std::rethrow_exception(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const SaveEndedByChoice &) {
+        throw;
+    } catch (...) {
+    }
+    throw SaveStoppedAtFailure(std::move(error), notSent);
 }
 
 QString saveFailureHeadline(bool partlySaved)

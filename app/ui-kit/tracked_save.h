@@ -194,6 +194,27 @@ QString keptWhileReadingBack(const QStringList &names);
 // Why a save failed, for the user, with what they can do about it.
 QString describeSaveFailure(std::exception_ptr error);
 
+// A section whose save sends its parts in turn stops at the first request
+// that fails; the parts after it were never sent, and the failure names them
+// beside its cause, or the user would take them for sent and refused too.
+// A request that went unanswered is not wrapped: whether it arrived is read
+// back, and the parts after it are told as not confirmed.
+class SaveStoppedAtFailure : public std::exception {
+public:
+    SaveStoppedAtFailure(std::exception_ptr cause, QStringList notSent);
+    std::exception_ptr cause() const { return m_cause; }
+    const QStringList &notSent() const { return m_notSent; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    std::exception_ptr m_cause;
+    QStringList m_notSent;
+    QByteArray m_what;
+};
+// Rethrows `error` (a failure of one part of a section's save) as such a
+// stop when any of `notSent` was left, as it is otherwise.
+[[noreturn]] void rethrowStoppedBefore(std::exception_ptr error, const QStringList &notSent);
+
 // The first line of a notice that a save did not go through: one that
 // stored part of its changes is never told as one that stored none, or the
 // user would send again what is there already.

@@ -10,6 +10,9 @@
 #include "read_back_pass.h"
 #include "service_errors.h"
 #include "statistics_log.h"
+#include "tracked_save.h"
+
+#include <QCoreApplication>
 
 #include <QCoroTimer>
 
@@ -69,6 +72,17 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
     // not take the age rating and content rights with it.
     const bool urlsUnplaceable = (policyChanged || choicesChanged) && !localizationId;
 
+    QList<QString> answers = changedAttributes(current.ageRatingDeclaration, saved.ageRatingDeclaration);
+    const bool rightsChanged =
+        current.contentRightsDeclaration && current.contentRightsDeclaration != saved.contentRightsDeclaration;
+    // The requests go in turn and the first that fails ends the save: what
+    // it left unsent is named with the failure.
+    QStringList later;
+    if (!answers.isEmpty())
+        later.append(QCoreApplication::translate("PrivacyComplianceRepository", "Age Rating"));
+    if (rightsChanged)
+        later.append(QCoreApplication::translate("PrivacyComplianceRepository", "Content Rights"));
+
     // Each request is started into a named task before it is awaited: g++ 12
     // destroys temporaries inside a co_await operand twice.
     if ((policyChanged || choicesChanged) && !urlsUnplaceable) {
@@ -76,12 +90,20 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
             policyChanged ? std::optional(current.privacyPolicyURL.trimmed()) : std::nullopt;
         const std::optional<QString> choices =
             choicesChanged ? std::optional(current.privacyChoicesURL.trimmed()) : std::nullopt;
-        QCoro::Task<void> urls = updatePrivacyURLs(*localizationId, policy, choices);
-        co_await std::move(urls);
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> urls = updatePrivacyURLs(*localizationId, policy, choices);
+            co_await std::move(urls);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            kit::rethrowStoppedBefore(failure, later);
     }
 
     std::optional<QString> declarationId;
-    QList<QString> answers = changedAttributes(current.ageRatingDeclaration, saved.ageRatingDeclaration);
+    if (!answers.isEmpty())
+        later.removeFirst();
     if (!answers.isEmpty()) {
         // A declaration with unanswered questions keeps the app from being
         // submitted; the editor shows them as "None"/"No", so those answers
@@ -93,13 +115,20 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
                     answers.append(name);
             completed.attributes = completed.attributes->completed();
         }
-        QCoro::Task<QString> declaration = updateAgeRatingDeclaration(appInfoId, completed, answers);
-        declarationId = co_await std::move(declaration);
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<QString> declaration = updateAgeRatingDeclaration(appInfoId, completed, answers);
+            declarationId = co_await std::move(declaration);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            kit::rethrowStoppedBefore(failure, later);
     }
 
     // App Store Connect offers no way to withdraw a declaration, and the
     // editor offers none either: only an answer given is sent.
-    if (current.contentRightsDeclaration && current.contentRightsDeclaration != saved.contentRightsDeclaration) {
+    if (rightsChanged) {
         QCoro::Task<void> contentRights = updateContentRightsDeclaration(appId, *current.contentRightsDeclaration);
         co_await std::move(contentRights);
     }

@@ -199,18 +199,66 @@ private slots:
         QVERIFY(!entity->hasUnsavedChanges());
     }
 
+    // The requests go in turn and the first that fails ends the save; what
+    // it never sent is named with the failure, so that nobody takes it for
+    // sent and refused.
+    void aFailedRequestEndsTheSaveAndKeepsEveryChange_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("notSent");
+        const QString urls = u"/v1/appInfoLocalizations/il-en"_qs;
+        const QString declaration = u"/v1/ageRatingDeclarations/ard-1"_qs;
+        const QString rights = u"/v1/apps/app-1"_qs;
+        QTest::newRow("urls") << urls << QStringList{u"PATCH "_qs + urls}
+                              << QStringList{u"Age Rating"_qs, u"Content Rights"_qs};
+        QTest::newRow("age rating") << declaration << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration}
+                                    << QStringList{u"Content Rights"_qs};
+        QTest::newRow("content rights")
+            << rights << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration, u"PATCH "_qs + rights}
+            << QStringList{};
+    }
+
     void aFailedRequestEndsTheSaveAndKeepsEveryChange()
     {
+        QFETCH(QString, failing);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, notSent);
         auto entity = makeEntity();
         entity->privacyPolicyURL.setWrappedValue(u"https://example.com/p2"_qs);
         questionnaireOver(*entity).setAnswer(AgeRatingQuestionnaire::Question::gambling, true);
         entity->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
-        m_fixture.asc.server->failNext(u"PATCH"_qs, u"/v1/ageRatingDeclarations/ard-1"_qs, 409);
+        m_fixture.asc.server->failNext(u"PATCH"_qs, failing, 500);
 
-        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity->saveChanges()));
+        std::exception_ptr failure;
+        try {
+            testing::waitFor(entity->saveChanges());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY(failure);
+        QStringList named;
+        std::exception_ptr cause = failure;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const kit::SaveStoppedAtFailure &stopped) {
+            named = stopped.notSent();
+            cause = stopped.cause();
+        } catch (...) {
+        }
+        QCOMPARE(named, notSent);
+        QVERIFY_THROWS_EXCEPTION(AscError, std::rethrow_exception(cause));
+        const QString told = kit::describeSaveFailure(failure);
+        if (!notSent.isEmpty()) {
+            const QString line = notSent.join(u" and "_qs) + (notSent.size() > 1 ? u" were"_qs : u" was"_qs) +
+                                 u" not sent: the save stopped at this failure."_qs;
+            QVERIFY2(told.contains(line), qPrintable(told));
+        } else {
+            QVERIFY2(!told.contains(u"not sent"_qs), qPrintable(told));
+        }
+        QVERIFY2(told.contains(u"App Store Connect is unavailable"_qs), qPrintable(told));
 
-        QCOMPARE(m_fixture.requestLines(), (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs,
-                                                        u"PATCH /v1/ageRatingDeclarations/ard-1"_qs}));
+        QCOMPARE(m_fixture.requestLines(), sent);
         QVERIFY(entity->hasUnsavedChanges());
         QVERIFY(entity->contentRightsDeclaration.hasChanged());
         QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);

@@ -9,6 +9,7 @@
 #include "content_type_question.h"
 #include "generic_module_view.h"
 #include "pressable_panel.h"
+#include "privacy_compliance.h"
 #include "privacy_compliance_section.h"
 #include "privacy_compliance_view.h"
 #include "submission_manager.h"
@@ -173,6 +174,63 @@ private slots:
         QCOMPARE(stored.value("violenceCartoonOrFantasy").toString(), u"NONE"_qs);
         // The rating stays the one App Store Connect gave until it gives another.
         QCOMPARE(m_asc.state->selectedApp()->appInfo()->appStoreAgeRating(), u"FOUR_PLUS"_qs);
+    }
+
+    // A failing URL write ends the save before the age rating goes: the card
+    // says it was not sent, and the next Save sends it.
+    void aFailedUrlWriteTellsTheAgeRatingWasNotSent()
+    {
+        m_asc.server->giveAgeRating(u"info-next"_qs, u"FOUR_PLUS"_qs);
+        m_asc.select(u"app-1"_qs, u"v-next"_qs);
+        AppStoreInformationView screen(m_asc.environment(), m_asc.settings);
+        screen.resize(1200, 1000);
+        screen.show();
+        QTRY_COMPARE(screen.viewState(), AppStoreInformationView::ViewState::loaded);
+
+        std::shared_ptr<PrivacyComplianceSection> section;
+        for (const auto &candidate : screen.sections())
+            if (candidate->id() == u"privacy-compliance")
+                section = std::dynamic_pointer_cast<PrivacyComplianceSection>(candidate);
+        QVERIFY(section);
+        QWidget *sectionView = screen.sectionContainer()->viewOf(u"privacy-compliance"_qs);
+        QVERIFY(sectionView);
+        auto *field = sectionView->findChild<TrackedAgeRatingField *>();
+        QVERIFY(field);
+        click(field->card());
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        click(field->sheet()->questions().at(1)->yesAnswer());
+        click(field->sheet()->saveButton());
+        QTRY_VERIFY(!field->sheet());
+        QVERIFY(std::static_pointer_cast<PrivacyCompliance>(section->entity())->ageRatingDeclaration.hasChanged());
+        auto *view = sectionView->findChild<PrivacyComplianceView *>();
+        auto *choices = qobject_cast<QLineEdit *>(view->urls()->choicesRow()->inputWidget());
+        QVERIFY(choices);
+        QTest::keyClicks(choices, u"https://example.com/choices"_qs);
+
+        VantroSavePrompt *prompt = screen.moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt && prompt->isVisible());
+        m_asc.server->clearRequests();
+        m_asc.server->failNext(u"PATCH"_qs, u"/v1/appInfoLocalizations/il-en"_qs, 500);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        click(prompt->saveButton());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QStringList lines;
+        for (const auto &request : m_asc.server->requests())
+            lines.append(request.method + u' ' + request.path);
+        QCOMPARE(lines, (QStringList{u"PATCH /v1/appInfoLocalizations/il-en"_qs}));
+        QTRY_VERIFY2(prompt->errorText().contains(u"Age Rating was not sent"_qs), qPrintable(prompt->errorText()));
+        QVERIFY(std::static_pointer_cast<PrivacyCompliance>(section->entity())->ageRatingDeclaration.hasChanged());
+
+        m_asc.server->clearRequests();
+        click(prompt->saveButton());
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(finished.last().first().toBool(), true);
+        lines.clear();
+        for (const auto &request : m_asc.server->requests())
+            lines.append(request.method + u' ' + request.path);
+        QVERIFY2(lines.contains(u"PATCH /v1/ageRatingDeclarations/ard-next"_qs), qPrintable(lines.join(u", "_qs)));
+        QTRY_VERIFY(!section->entity()->hasUnsavedChanges());
     }
 };
 
