@@ -198,8 +198,20 @@ QCoro::Task<void> SaveDiscardFlow::discardAfterReadBack(QPointer<SaveDiscardFlow
     QCoro::Task<ReadBackBeforeDiscard> reading =
         readBackBeforeDiscard(entity->tracker(), QStringList{entity->entityId()});
     const ReadBackBeforeDiscard read = co_await std::move(reading);
-    if (!self || !entity || !read.ran)
+    if (!self || !entity)
         co_return;
+    // Another save runs (the check itself could not start, or the discard
+    // was refused): its edits are neither saved nor discarded until it has
+    // ended, and the user is told so rather than left to think them gone.
+    const auto refused = [&self] {
+        const QString message = tr("Another save runs; this section can be discarded once it ends.");
+        emit self->stateChanged();
+        emit self->discardFailed(message);
+    };
+    if (!read.ran) {
+        refused();
+        co_return;
+    }
     if (read.failure) {
         // Nothing is discarded on a guess: the edits stay, and Discard tries again.
         const QString message = describeReadBackFailure(read.failure);
@@ -212,8 +224,11 @@ QCoro::Task<void> SaveDiscardFlow::discardAfterReadBack(QPointer<SaveDiscardFlow
     // A field typed in while the service was read keeps what was typed, not
     // dropped unasked; the section's other fields are discarded as asked.
     if (read.typedMeanwhile.contains(entity->entityId())) {
-        if (const auto tracker = entity->tracker())
-            kit::discardAfterReadBack(*tracker, read, entity->entityId());
+        const auto tracker = entity->tracker();
+        if (!tracker || !kit::discardAfterReadBack(*tracker, read, entity->entityId())) {
+            refused();
+            co_return;
+        }
         // The keyboard stays where the user types.
         emit self->stateChanged();
         co_return;

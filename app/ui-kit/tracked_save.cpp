@@ -49,17 +49,37 @@ bool SaveOutcome::stillHolds(const vantro::UnifiedChangeTracker &tracker) const
            std::all_of(toldUnsaved.cbegin(), toldUnsaved.cend(), changed);
 }
 
+namespace {
+QString notSentHeadline()
+{
+    return QObject::tr("Not saved");
+}
+QString unansweredHeadline()
+{
+    return QObject::tr("Not known whether saved");
+}
+QString failedHeadline()
+{
+    return QObject::tr("Save failed");
+}
+} // namespace
+
 QString SaveOutcome::headline() const
 {
     switch (kind) {
     case Kind::saved:
     case Kind::endedByChoice: return {};
-    case Kind::refused: return QObject::tr("Not saved");
+    case Kind::refused: return notSentHeadline();
     case Kind::failed: break;
     }
     // A request whose answer never came may have been applied all the same:
     // saying it failed would be a guess.
-    return timedOut(error) ? QObject::tr("Not known whether saved") : QObject::tr("Save failed");
+    return timedOut(error) ? unansweredHeadline() : failedHeadline();
+}
+
+QStringList SaveOutcome::failureHeadlines()
+{
+    return {notSentHeadline(), unansweredHeadline(), failedHeadline()};
 }
 
 QString SaveOutcome::details() const

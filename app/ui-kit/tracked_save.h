@@ -60,6 +60,8 @@ struct SaveOutcome {
     // or sent and failed ("Save failed"). Empty for a save that went
     // through or that the user stopped.
     QString headline() const;
+    // Every headline() a save that does not go through may end with.
+    static QStringList failureHeadlines();
     static SaveOutcome saved() { return {}; }
     static SaveOutcome refused(const QString &message, const QStringList &problems);
     // A SaveEndedByChoice makes an outcome of that kind, whichever way the save ran.

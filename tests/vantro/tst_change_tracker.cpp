@@ -84,7 +84,7 @@ class HookedEntity : public TrackableEntity {
 public:
     QString entityId() const override { return QStringLiteral("hooked"); }
     QString entityName() const override { return QStringLiteral("Hooked"); }
-    bool hasUnsavedChanges() const override { return field.hasChanged(); }
+    bool hasUnsavedChanges() const override { return field.hasChanged() || other.hasChanged(); }
     QString changeDescription() const override { return QString(); }
     ValidationResult validationResult() const override { return ValidationResult::valid(); }
     QCoro::Task<void> willSave() override
@@ -103,6 +103,7 @@ public:
     void didDiscard() override { calls << QStringLiteral("didDiscard"); }
 
     Tracked<QString> field{this, QStringLiteral("_field"), QStringLiteral("a")};
+    Tracked<QString> other{this, QStringLiteral("_other"), QStringLiteral("o")};
     QStringList calls;
     bool failWillSave = false;
 };
@@ -769,6 +770,37 @@ private slots:
         QCOMPARE(hooked.calls, (QStringList{QStringLiteral("willSave"), QStringLiteral("didSave")}));
         QVERIFY(!sharedCacheHolds(key));
         QVERIFY(hooked.hasUnsavedChanges()); // the default marks nothing saved
+    }
+
+    // A discard that keeps some fields (typed in while the service was read)
+    // settles the entity around the fields it discards as the entity's own
+    // discard does, and is refused, touching nothing, while a save runs.
+    void aFieldWiseDiscardSettlesTheEntityAndWaitsForASave()
+    {
+        UnifiedChangeTracker tracker(config(false));
+        auto hooked = std::make_shared<HookedEntity>();
+        tracker.registerEntity(hooked);
+        const QString key = hooked->validationCacheKey();
+        hooked->field.setWrappedValue(QStringLiteral("b"));
+        hooked->other.setWrappedValue(QStringLiteral("typed"));
+        const QList<const ChangeDetectable *> kept{&hooked->other};
+
+        std::unique_ptr<UnifiedChangeTracker::Submission> held = tracker.beginSubmission();
+        QTest::ignoreMessage(QtWarningMsg, "Refused a discard while a submission runs");
+        QVERIFY(!tracker.discardFields(hooked->entityId(), kept));
+        QVERIFY(hooked->calls.isEmpty());
+        QCOMPARE(hooked->field.wrappedValue(), QStringLiteral("b"));
+        held.reset();
+
+        sharedCacheHolds(key);
+        const int version = tracker.stateVersion();
+        QVERIFY(tracker.discardFields(hooked->entityId(), kept));
+        QCOMPARE(hooked->calls, (QStringList{QStringLiteral("willDiscard"), QStringLiteral("didDiscard")}));
+        QCOMPARE(hooked->field.wrappedValue(), QStringLiteral("a"));
+        QCOMPARE(hooked->other.wrappedValue(), QStringLiteral("typed"));
+        QVERIFY(!sharedCacheHolds(key));
+        QVERIFY(tracker.stateVersion() > version);
+        QVERIFY(tracker.hasUnsavedChanges());
     }
 };
 

@@ -28,6 +28,16 @@ void TrackableEntity::discardChanges()
     didDiscard();
 }
 
+void TrackableEntity::discardFieldsExcept(const QList<const ChangeDetectable *> &kept)
+{
+    willDiscard();
+    for (const auto &named : registeredFields())
+        if (named.field && named.field->hasChanged() && !kept.contains(named.field))
+            named.field->discardChanges();
+    ValidationCache::shared().invalidate(validationCacheKey());
+    didDiscard();
+}
+
 QCoro::Task<void> TrackableEntity::willSave()
 {
     co_return;

@@ -74,6 +74,11 @@ public:
     // Default: willDiscard(), forget the entity's shared-cache entry,
     // didDiscard(). It touches no field.
     virtual void discardChanges();
+    // Discards the changed registered fields but those in `kept`, between
+    // willDiscard() and didDiscard(): an entity that settles what it shows
+    // after a discard (loads afresh what holds no edit) does it in
+    // didDiscard(), which leaves the kept edits as they are.
+    void discardFieldsExcept(const QList<const ChangeDetectable *> &kept);
     virtual QCoro::Task<void> willSave();
     virtual QCoro::Task<void> didSave();
     virtual void willDiscard() {}

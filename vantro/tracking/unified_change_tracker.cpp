@@ -535,7 +535,8 @@ bool UnifiedChangeTracker::discardAll()
     return true;
 }
 
-bool UnifiedChangeTracker::discard(const QString &entityId)
+bool UnifiedChangeTracker::discardEntity(const QString &entityId,
+                                         const std::function<void(TrackableEntity &)> &discarding)
 {
     if (m_submitting) {
         qCWarning(lcVantro) << "Refused a discard while a submission runs";
@@ -545,30 +546,21 @@ bool UnifiedChangeTracker::discard(const QString &entityId)
     if (!entry)
         return false;
     const std::shared_ptr<TrackableEntity> target = entry->entity;
-    target->discardChanges();
+    discarding(*target);
     if (const auto it = m_index.constFind(entityId); it != m_index.cend())
         refresh(m_entries[*it]);
     bumpVersion();
     return true;
 }
 
+bool UnifiedChangeTracker::discard(const QString &entityId)
+{
+    return discardEntity(entityId, [](TrackableEntity &entity) { entity.discardChanges(); });
+}
+
 bool UnifiedChangeTracker::discardFields(const QString &entityId, const QList<const ChangeDetectable *> &kept)
 {
-    if (m_submitting) {
-        qCWarning(lcVantro) << "Refused a discard while a submission runs";
-        return false;
-    }
-    const Entry *entry = find(entityId);
-    if (!entry)
-        return false;
-    const std::shared_ptr<TrackableEntity> target = entry->entity;
-    for (const auto &named : target->registeredFields())
-        if (named.field && named.field->hasChanged() && !kept.contains(named.field))
-            named.field->discardChanges();
-    if (const auto it = m_index.constFind(entityId); it != m_index.cend())
-        refresh(m_entries[*it]);
-    bumpVersion();
-    return true;
+    return discardEntity(entityId, [&kept](TrackableEntity &entity) { entity.discardFieldsExcept(kept); });
 }
 
 } // namespace vantro

@@ -179,9 +179,9 @@ public:
     bool discardAll();
     bool discard(const QString &entityId);
     // Discards one entity's changed fields, field by field, all but those in
-    // `kept`: an entity's own discard may do more than restore its fields
-    // (load afresh, settle what it shows), which would go over the kept
-    // edits. Refused (false) while a submission runs, or for no such entity.
+    // `kept` (TrackableEntity::discardFieldsExcept()): an entity's own
+    // discard may restore every field, which would go over the kept edits.
+    // Refused (false) while a submission runs, or for no such entity.
     bool discardFields(const QString &entityId, const QList<const ChangeDetectable *> &kept);
 
     // Runs `change`, something that moves the entities off what they show
@@ -225,6 +225,9 @@ private:
 
     void log(const QString &message) const;
     void bumpVersion();
+    // A discard of one entity, by `discarding`, refused while a submission
+    // runs; then its entry and the version follow.
+    bool discardEntity(const QString &entityId, const std::function<void(TrackableEntity &)> &discarding);
     void attach(Entry &entry);
     void detach(Entry &entry);
     void refresh(Entry &entry);

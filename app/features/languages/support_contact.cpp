@@ -103,7 +103,7 @@ void SupportContact::discardChanges()
 {
     supportURL.discardChanges();
     marketingURL.discardChanges();
-    settleShownLanguage();
+    didDiscard();
 }
 
 QCoro::Task<void> SupportContact::saveChanges()

@@ -198,6 +198,12 @@ void AppEssentials::discardChanges()
     subtitle.discardChanges();
     primaryCategory.discardChanges();
     secondaryCategory.discardChanges();
+    didDiscard();
+}
+
+void AppEssentials::didDiscard()
+{
+    // What holds no edit, discarded or not, shows what the model holds.
     loadData();
     settleShownLanguage();
 }

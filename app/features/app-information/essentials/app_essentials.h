@@ -130,6 +130,7 @@ public:
     vantro::ValidationResult validationResult() const override;
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
+    void didDiscard() override;
     QCoro::Task<Confirmation> confirmUnansweredSave() override;
 
     AppStore::AppPtr app() const override { return m_app; }

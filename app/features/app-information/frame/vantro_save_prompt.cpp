@@ -427,6 +427,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     // The reason, and under it the rules Details lists: read in that order
     // after the headline, with Details at the foot of the last of them.
     auto *reasonColumn = new QVBoxLayout;
+    m_reasonColumn = reasonColumn;
     reasonColumn->setContentsMargins(0, 0, 0, 0);
     reasonColumn->setSpacing(kReasonListGap);
     reasonColumn->addWidget(m_error);
@@ -642,10 +643,20 @@ int VantroSavePrompt::keptHeight() const
         // A save's outcome comes by itself, however long after the last key,
         // headed by a line of its own: its room is kept from the press, so
         // the card does not grow over the field worked in when it comes.
+        // It wraps in a narrow or magnified window: the room is that of the
+        // tallest it may come to be, at the width the row gives it beside
+        // its symbol (hidden, the headline's own width is a stale one).
         const QMargins around = m_headline->contentsMargins();
-        // A wrapped label lays its row out in fractional metrics, rounded up.
-        errorRow += qCeil(QFontMetricsF(m_headline->font()).height()) + around.top() + around.bottom() +
-                    (reason > 0 ? 2 : 0);
+        const QLayout *row = m_errorRow->layout();
+        const int width = std::max(1, layout()->contentsRect().width() - row->itemAt(0)->sizeHint().width() -
+                                          row->spacing() - around.left() - around.right());
+        const QFontMetricsF metrics(m_headline->font());
+        qreal tallest = metrics.height();
+        for (const QString &told : kit::SaveOutcome::failureHeadlines())
+            tallest = std::max(tallest, metrics.boundingRect(QRectF(0, 0, width, QWIDGETSIZE_MAX),
+                                                             Qt::TextWordWrap, told).height());
+        // A wrapped label lays its rows out in fractional metrics, rounded up.
+        errorRow += qCeil(tallest) + around.top() + around.bottom() + (reason > 0 ? 2 : 0);
     }
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
@@ -656,6 +667,24 @@ int VantroSavePrompt::keptHeight() const
     return margins.top() + errorRow + spacing + head + margins.bottom();
 }
 
+int VantroSavePrompt::listWidth() const
+{
+    // The list stands in the reason's column and shares its width. Its own
+    // width is not that until the list is laid out after the click that
+    // opens it (a widget never laid out is 640 wide; one hidden through a
+    // resize keeps the width it had), and the room it takes is worked out
+    // before that.
+    const int column = m_reasonColumn->geometry().width();
+    return column > 0 ? column : m_error->width();
+}
+
+std::optional<bool> VantroSavePrompt::unansweredSaveStillUnknown() const
+{
+    if (!m_saveError || !kit::timedOut(m_saveFailure) || m_unknownOf.isEmpty())
+        return std::nullopt;
+    return kit::outcomeUnknown(*m_tracker, m_unknownOf);
+}
+
 int VantroSavePrompt::listRoom() const
 {
     if (!m_details)
@@ -663,7 +692,7 @@ int VantroSavePrompt::listRoom() const
     // Two lines of the list, the most a line of it wraps to, or two of them;
     // or its first two lines as they wrap, under the reason, beside Details.
     const int spacing = m_blockers->layout()->spacing();
-    const int width = m_blockerList->width() > 0 ? m_blockerList->width() : m_error->width();
+    const int width = listWidth();
     if (!m_blockersOpen || width <= 0 || blockerLines().isEmpty())
         return 2 * m_listLineHeight + spacing + kReasonListGap;
     // Taken at the click that opens it, for as long as it stays open at that
@@ -713,8 +742,7 @@ void VantroSavePrompt::refresh()
     // The tracker says which sections are not known to be saved; the card
     // only tells it. Once a read-back (a Discard's, another save's) settled
     // every section it was told for, it is no longer true.
-    if (!submitting && m_saveError && kit::timedOut(m_saveFailure) && !m_unknownOf.isEmpty() &&
-        !kit::outcomeUnknown(*m_tracker, m_unknownOf)) {
+    if (!submitting && unansweredSaveStillUnknown() == false) {
         m_saveAttempted = false;
         m_saveError.reset();
         m_saveFailure = nullptr;
@@ -890,7 +918,7 @@ bool VantroSavePrompt::limitBlockerList(int excess)
         return false;
     // Measured against the list at its whole height, so the cap found is the
     // same however the list stands now.
-    const int width = m_blockerList->width() > 0 ? m_blockerList->width() : m_blockers->sizeHint().width();
+    const int width = listWidth();
     const int whole = m_blockerList->linesHeight(width);
     const int wholeExcess = excess - std::min(m_blockerList->cap(), whole) + whole;
     // The list is cut between lines, never through one, and shows at least
@@ -1074,8 +1102,7 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     // A save of other sections that went through tells nothing of one whose
     // answer never came: while the tracker still holds that one as not
     // known, so does the card.
-    const bool stillUnknown = !failed && m_saveError && kit::timedOut(m_saveFailure) && !m_unknownOf.isEmpty() &&
-                              kit::outcomeUnknown(*m_tracker, m_unknownOf);
+    const bool stillUnknown = !failed && unansweredSaveStillUnknown() == true;
     if (!stillUnknown) {
         m_saveAttempted = failed;
         m_saveError = failed ? std::optional(outcome.message) : std::nullopt;

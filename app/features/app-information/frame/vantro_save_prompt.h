@@ -127,6 +127,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The width the list Details opens wraps at, as the card is laid out.
+    int listWidth() const;
+    // Whether the tracker still holds the sections of the save whose answer
+    // never came as not known to be saved; none when the card tells of no
+    // such save.
+    std::optional<bool> unansweredSaveStillUnknown() const;
     void saveEnded(const kit::SaveOutcome &outcome);
     // Refused (false) while a save of the tracker runs.
     bool discardAll();
@@ -208,6 +214,8 @@ private:
     // What is known of the save, above why: read whole at any size.
     QLabel *m_headline = nullptr;
     QHBoxLayout *m_reasonRow = nullptr;
+    // The reason and the list Details opens under it, at one width.
+    QBoxLayout *m_reasonColumn = nullptr;
     CappedLabel *m_error = nullptr;
     QPushButton *m_details = nullptr;
     int m_detailsWidth = 0;

@@ -514,6 +514,11 @@ void PrivacyCompliance::discardChanges()
     ageRatingDeclaration.discardChanges();
     appStoreAgeRating.discardChanges();
     contentRightsDeclaration.discardChanges();
+    didDiscard();
+}
+
+void PrivacyCompliance::didDiscard()
+{
     loadData();
     settleShownLanguage();
 }

@@ -38,6 +38,7 @@ public:
     // the app model. On failure nothing is marked saved.
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
+    void didDiscard() override;
     QCoro::Task<Confirmation> confirmUnansweredSave() override;
 
     // Reloads the fields from the app model and marks them saved: the URLs

@@ -4038,6 +4038,63 @@ private slots:
         QTRY_VERIFY(!prompt->isBlockerListShown());
     }
 
+    // Details takes the list's room from the page's foot once, at the click:
+    // measured at a width the list does not have yet, the room would change
+    // again as the list is laid out, the card growing over the page or the
+    // foot moving after the click.
+    void detailsTakesTheListsRoomOnceAtTheClick_data()
+    {
+        QTest::addColumn<QSize>("size");
+        // The window's width before it is brought to `size`, the list closed.
+        QTest::addColumn<QSize>("before");
+        QTest::newRow("smallest window") << QSize(900, 600) << QSize();
+        QTest::newRow("wide window") << QSize(1800, 1000) << QSize();
+        QTest::newRow("narrowed while closed") << QSize(900, 600) << QSize(1800, 1000);
+        QTest::newRow("widened while closed") << QSize(1800, 1000) << QSize(900, 600);
+    }
+    void detailsTakesTheListsRoomOnceAtTheClick()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, before);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(before.isValid() ? before : size);
+        screen->show();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        // Rules broken, more than the two lines the closed list keeps room for.
+        entity<AppEssentials>(*screen)->appName.setWrappedValue(QString());
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet notes for every single day of the year"));
+        type(*screen, QStringLiteral("marketingURLRow"), QStringLiteral("calm notes"));
+        type(*screen, QStringLiteral("supportURLRow"), QStringLiteral("ftp://calm"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->detailsButton()->isVisible() && !prompt->graphicsEffect());
+        if (before.isValid()) {
+            screen->resize(size);
+            QTRY_COMPARE(screen->size(), size);
+        }
+        auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
+        QVERIFY(reason);
+        QTRY_VERIFY(reason->width() != 640 && prompt->detailsButton()->isVisible());
+        QVERIFY(testing::runQueuedWork());
+        auto *page = screen->moduleFrame()->page();
+        const int closed = page->footRoom();
+        testing::PlaceLog rooms(screen.get(), testing::PlaceLog::At::frames, [page] {
+            return testing::PlaceLog::Places{{QStringLiteral("foot room"), QRect(0, 0, 1, page->footRoom())}};
+        });
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_VERIFY2(prompt->isBlockerListShown() && prompt->blockerLines().size() >= 2,
+                     qPrintable(QStringLiteral("%1 lines").arg(prompt->blockerLines().size())));
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QStringList heights;
+        for (const QRect &room : rooms.trail())
+            heights.append(QString::number(room.height()));
+        // Taken once: from the room kept closed to the room open, no step between.
+        QVERIFY2(heights.size() <= 2 && heights.constFirst() == QString::number(closed),
+                 qPrintable(QStringLiteral("foot room %1 at a reason %2 px wide").arg(heights.join(QStringLiteral(" -> ")))
+                                .arg(reason->width())));
+    }
+
     // The outcome of a save whose answer never came comes to the card by
     // itself, while the pointer rests on the field typed in: nothing on the
     // page moves for it, the field stays under the pointer.
