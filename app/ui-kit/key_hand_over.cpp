@@ -17,6 +17,41 @@ KeyHandOver::Clock &clockForNew()
     static KeyHandOver::Clock clock;
     return clock;
 }
+std::chrono::steady_clock::time_point nowForNew()
+{
+    return clockForNew() ? clockForNew()() : std::chrono::steady_clock::now();
+}
+
+// Counts the keys pressed anywhere in the application, from the first press
+// a window answers on: a key typed between a press and its answer shows the
+// user went on elsewhere.
+class KeysTyped final : public QObject {
+public:
+    static KeysTyped &instance()
+    {
+        static KeysTyped *typed = [] {
+            auto *made = new KeysTyped(qApp);
+            qApp->installEventFilter(made);
+            return made;
+        }();
+        return *typed;
+    }
+    quint64 count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Seen once at the window and again at each widget it reaches: any
+        // rise of the count is what tells.
+        if (event->type() == QEvent::KeyPress)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+    quint64 m_count = 0;
+};
 } // namespace
 
 KeyHandOver::KeyHandOver(QWidget *window)
@@ -102,6 +137,23 @@ void KeyHandOver::openOver(QDialog *window, const QWidget *over)
         return;
     forWindowOpeningOver(window, over);
     window->open();
+}
+
+KeyHandOver::Press KeyHandOver::userPress()
+{
+    return Press{nowForNew(), KeysTyped::instance().count()};
+}
+
+void KeyHandOver::openAnswering(QDialog *window, const QWidget *over, const Press &press)
+{
+    if (!window)
+        return;
+    const bool atOnce =
+        nowForNew() - press.at <= answersAtOnce && KeysTyped::instance().count() == press.keysBefore;
+    if (atOnce)
+        window->open();
+    else
+        openOver(window, over);
 }
 
 bool KeyHandOver::isActive() const

@@ -58,6 +58,23 @@ public:
     // such a window is opened, so none takes a key typed for a field.
     static void openOver(QDialog *window, const QWidget *over);
 
+    // The user's own press (a click, a key) that a window will answer once
+    // something between has ended (a count, a check): taken as the press is
+    // handled.
+    struct Press {
+        std::chrono::steady_clock::time_point at;
+        quint64 keysBefore = 0;
+    };
+    static Press userPress();
+    // How soon after its press a window that answers it comes up at once:
+    // the user is still looking for it, and the keys that follow are its own.
+    static constexpr std::chrono::milliseconds answersAtOnce{300};
+    // Opens `window`, which answers `press`, over `over`'s window. Up at once
+    // after the press with no key typed since, it takes the keys; later, or
+    // after the user went on typing, it comes by itself and opens as
+    // openOver() does.
+    static void openAnswering(QDialog *window, const QWidget *over, const Press &press);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,9 +1,11 @@
 #include "scrolled_hover.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QHash>
+#include <QList>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -54,12 +56,11 @@ protected:
             // Seen on its way in, before anything has scrolled: where each
             // widget stood then. The turn scrolls while it is handled; the
             // turns of one moment are looked at together once they are.
-            if (!m_turnQueued && !m_followed.isEmpty()) {
-                m_turnQueued = true;
-                for (Followed &followed : m_followed)
-                    followed.placeBefore = placeOf(followed.widget);
-                QMetaObject::invokeMethod(this, [this] { afterTurn(); }, Qt::QueuedConnection);
-            }
+            // Only what the turn can move is looked at: the widgets under the
+            // scroll area it reaches, in its window. Passed on unhandled to
+            // an outer area, it is seen again there before that one scrolls.
+            if (auto *receiver = qobject_cast<QWidget *>(watched); receiver && !m_followed.isEmpty())
+                noteTurnAt(receiver);
             break;
         case QEvent::MouseMove:
             if (watched->isWindowType() && m_turnChanged && !m_moveQueued) {
@@ -86,6 +87,27 @@ private:
         bool moved = false;
     };
 
+    void noteTurnAt(QWidget *receiver)
+    {
+        QWidget *reach = receiver->window();
+        for (QWidget *up = receiver; up && !up->isWindow(); up = up->parentWidget())
+            if (qobject_cast<QAbstractScrollArea *>(up)) {
+                reach = up;
+                break;
+            }
+        if (m_turnReaches.contains(reach))
+            return;
+        m_turnReaches.append(reach);
+        for (Followed &followed : m_followed)
+            if (!followed.placeBefore && followed.widget &&
+                (followed.widget == reach || reach->isAncestorOf(followed.widget)))
+                followed.placeBefore = placeOf(followed.widget);
+        if (!m_turnQueued) {
+            m_turnQueued = true;
+            QMetaObject::invokeMethod(this, [this] { afterTurn(); }, Qt::QueuedConnection);
+        }
+    }
+
     static std::optional<QPoint> placeOf(const QWidget *widget)
     {
         if (!widget || !widget->isVisible())
@@ -108,6 +130,7 @@ private:
     void afterTurn()
     {
         m_turnQueued = false;
+        m_turnReaches.clear();
         // A hover changed here may end or start the hover of another.
         const QList<QObject *> owners = m_followed.keys();
         for (QObject *owner : owners) {
@@ -139,6 +162,8 @@ private:
     }
 
     QHash<QObject *, Followed> m_followed;
+    // Where the turns of this moment reached: what is looked at for them.
+    QList<QPointer<QWidget>> m_turnReaches;
     bool m_turnQueued = false;
     bool m_turnChanged = false;
     bool m_moveQueued = false;

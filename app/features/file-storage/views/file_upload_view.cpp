@@ -878,8 +878,9 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
 
 QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
 {
+    const kit::KeyHandOver::Press press = kit::KeyHandOver::userPress();
     if (!item.isFolder) {
-        askToDelete(item, tr("Delete the file “%1”?"), false);
+        askToDelete(item, tr("Delete the file “%1”?"), press);
         co_return;
     }
     // A folder is everything under its prefix: say how much goes with it.
@@ -891,17 +892,18 @@ QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
     const qsizetype count = contents->size();
     // The count goes in first, and the name keeps its place: a "%2" in a
     // name is part of the name.
-    // Asked once the contents are counted, by itself, while the user may be
-    // typing elsewhere on the page.
+    // Asked once the contents are counted: at once, or later, by itself,
+    // while the user may have gone on typing elsewhere on the page.
     askToDelete(item,
                 count == 0   ? tr("Delete the empty folder “%1”?")
                 : count == 1 ? tr("Delete the folder “%1” and the 1 item in it?")
                              : tr("Delete the folder “%1” and the %2 items in it?")
                                    .arg(QStringLiteral("%1"), QString::number(count)),
-                true);
+                press);
 }
 
-void FileUploadView::askToDelete(const R2FileItem &item, const QString &question, bool byItself)
+void FileUploadView::askToDelete(const R2FileItem &item, const QString &question,
+                                 const kit::KeyHandOver::Press &press)
 {
     // Window-modal and answered through its signal: no nested event loop runs
     // inside the click of a row that a reload may replace meanwhile.
@@ -927,12 +929,7 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
             return;
         start(deleteKeepingFocus(item));
     });
-    // Asked at once, the box comes as the answer to the press: the keys
-    // that follow are for it.
-    if (byItself)
-        kit::KeyHandOver::openOver(box, this);
-    else
-        box->open();
+    kit::KeyHandOver::openAnswering(box, this, press);
 }
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_upload_section_manager.h"
+#include "key_hand_over.h"
 #include "name_prompt_dialog.h"
 #include "r2_file_item.h"
 
@@ -113,8 +114,8 @@ private:
     QCoro::Task<FileUploadSectionManager::TakenNameAnswer>
     askAboutTakenName(QString name, QString alternative, int othersTaken, std::shared_ptr<std::optional<QRect>> place);
     // Asks `question` (its "%1" the name) about deleting `item`; deletes it only on "Delete".
-    // `byItself`: it opens when something else ends, not at a press.
-    void askToDelete(const R2FileItem &item, const QString &question, bool byItself);
+    // It answers `press`, the user's own, when what comes between has ended.
+    void askToDelete(const R2FileItem &item, const QString &question, const kit::KeyHandOver::Press &press);
     // The action with the list's focus held for it until it ends.
     QCoro::Task<void> renameKeepingFocus(R2FileItem item, QString newName);
     QCoro::Task<void> deleteKeepingFocus(R2FileItem item);

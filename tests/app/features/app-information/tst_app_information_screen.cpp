@@ -2096,13 +2096,17 @@ private slots:
     void theManagerClosesWhileItsSaveRuns_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("saved") << QStringLiteral("saved");
-        QTest::newRow("refused") << QStringLiteral("refused");
-        QTest::newRow("no answer") << QStringLiteral("none");
+        // Left with its screen instead of closed by the user.
+        QTest::addColumn<bool>("screenGoes");
+        QTest::newRow("saved") << QStringLiteral("saved") << false;
+        QTest::newRow("refused") << QStringLiteral("refused") << false;
+        QTest::newRow("no answer") << QStringLiteral("none") << false;
+        QTest::newRow("no answer, the screen goes") << QStringLiteral("none") << true;
     }
     void theManagerClosesWhileItsSaveRuns()
     {
         QFETCH(QString, answer);
+        QFETCH(bool, screenGoes);
         const std::chrono::milliseconds timeout(1500);
         m_asc.stop();
         QVERIFY(m_asc.start(timeout));
@@ -2135,7 +2139,10 @@ private slots:
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(languages->isSendingLanguages());
 
-        QTest::keyClick(manager, Qt::Key_Escape);
+        if (screenGoes)
+            manager->closeWithScreen();
+        else
+            QTest::keyClick(manager, Qt::Key_Escape);
         QTRY_VERIFY(!manager);
         QVERIFY(languages->isSaveRunning());
         manager = openManager();

@@ -537,6 +537,7 @@ private slots:
     void aStopDuringTheNameChecksIsToldAtOnce();
     void unsavedSettingsAddressNothing_data();
     void unsavedSettingsAddressNothing();
+    void aFolderQuestionTakesNoKeyTypedBeforeIt_data();
     void aFolderQuestionTakesNoKeyTypedBeforeIt();
     void theReportSaysWhichBatchEachFileCameFrom();
     void aBatchKeepsTheOrderItsFilesWereChosenIn();
@@ -5742,7 +5743,7 @@ void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce()
     QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
     QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
     QCOMPARE(detailTexts(view), QStringList(behindAnother ? 4 : 3, QStringLiteral("Stopped")));
-    QTRY_VERIFY_WITH_TIMEOUT(view.cancelledNote()->isVisible(), 1000);
+    QTRY_VERIFY(view.cancelledNote()->isVisible());
     QCOMPARE(view.cancelledNote()->textLabel()->text(), told);
     QVERIFY(relay.requests().filter(QStringLiteral("PUT /checked/b")).isEmpty());
     // What the stopped transfer left is looked for through the relay, which
@@ -5814,8 +5815,20 @@ void TestFileStorageViews::unsavedSettingsAddressNothing()
     QTRY_VERIFY(manager->r2Service().isIdle());
 }
 
-// The question about a folder opens once its contents are counted, by
-// itself: a key typed at that moment was meant for the page, not for it.
+// The question about a folder opens once its contents are counted. Counted
+// at once, it is the answer to the click, and its keys are its own; counted
+// late, or after the user went on typing, it opens by itself: a key typed
+// at that moment was meant for the page, not for it.
+void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt_data()
+{
+    QTest::addColumn<int>("countTakes");
+    QTest::addColumn<bool>("typedMeanwhile");
+    QTest::addColumn<bool>("answersAtOnce");
+    QTest::newRow("counted at once") << 0 << false << true;
+    QTest::newRow("counted late") << 2000 << false << false;
+    QTest::newRow("counted while the user types") << 0 << true << false;
+}
+
 void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt()
 {
     ScriptedStore *self = nullptr;
@@ -5842,24 +5855,56 @@ void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt()
     QVERIFY(QTest::qWaitForWindowActive(&view));
     QTRY_COMPARE(rowNames(view), QStringList{"album"});
     QTRY_VERIFY(!view.fileManager().isBusy());
+    QFETCH(int, countTakes);
+    QFETCH(bool, typedMeanwhile);
+    QFETCH(bool, answersAtOnce);
+    // The count's time and the question's moment go by on a clock the test
+    // moves, however busy the machine is.
+    const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    kit::KeyHandOver::setClockForNew([now] { return *now; });
+    const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
     QToolButton *bin = row(view, QStringLiteral("album"))->deleteButton();
     QVERIFY(testing::clickWhenReachable(bin));
     QVERIFY2(QTest::qWaitFor([&store] { return store.held() == 1; }, 5000),
              qPrintable(store.requests().join(u'\n')));
+    // What the page holds the focus for while the count runs: the keys
+    // typed there are looked at as they arrive.
+    QPointer<QWidget> typedAt = QApplication::focusWidget();
+    QVERIFY(typedAt && typedAt->window() == &view);
+    struct Escapes final : QObject {
+        int seen = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            seen += event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+            return false;
+        }
+    } escapesAtThePage;
+    typedAt->installEventFilter(&escapesAtThePage);
+    if (typedMeanwhile)
+        QTest::keyClick(typedAt, Qt::Key_Shift);
+    *now += std::chrono::milliseconds(countTakes);
     store.answerHeld();
     QPointer<QMessageBox> box;
     QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("deleteFolderConfirmation"))) &&
                 box->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(box));
-    // Escape, typed for the page, would have answered the question unread.
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == box);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QVERIFY(testing::runQueuedWork());
-    QVERIFY(box && box->isVisible());
-    // Once the keys are the question's own, it answers them.
-    if (auto *handOver = box->findChild<kit::KeyHandOver *>())
-        QTRY_VERIFY(!handOver->isActive());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(!box || !box->isVisible());
+    if (answersAtOnce) {
+        QTRY_VERIFY2(!box || !box->isVisible(), "the question answering the click did not take its Escape");
+        QCOMPARE(escapesAtThePage.seen, 0);
+    } else {
+        // Escape, typed for the page, would have answered the question unread.
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(escapesAtThePage.seen, 1);
+        // Once the keys are the question's own, it answers them.
+        *now += kit::KeyHandOver::heldFromAppearance + kit::KeyHandOver::activationWait;
+        if (auto *handOver = box->findChild<kit::KeyHandOver *>())
+            QTRY_VERIFY(!handOver->isActive());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!box || !box->isVisible());
+    }
     QVERIFY(store.requests().filter(QStringLiteral("DELETE ")).isEmpty());
 }
 

@@ -29,7 +29,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -589,15 +591,22 @@ private slots:
         auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
             vantro::UnifiedChangeTracker::Configuration{SubmissionManager::kMaxEntities, false});
         kit::TrackerSaver saver(tracker);
-        bool released = false;
+        // The alert's moment is counted on a clock that stands still, so the
+        // keys below fall in it however busy the machine is.
+        const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        kit::KeyHandOver::setClockForNew([now] { return *now; });
+        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+        // Fires when the test lets the submission fail; waited for from the start.
+        QTimer release;
+        release.setSingleShot(true);
+        release.start(std::chrono::hours(1));
         QWidget window;
         window.resize(640, 400);
         auto *layout = new QVBoxLayout(&window);
         auto *field = new QLineEdit;
         layout->addWidget(field);
-        auto *view = new EnhancedSubmissionReadinessView(saver, [&released]() -> QCoro::Task<void> {
-            while (!released)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        auto *view = new EnhancedSubmissionReadinessView(saver, [&release]() -> QCoro::Task<void> {
+            co_await qCoro(&release).waitForTimeout();
             throw std::runtime_error("The version has no build");
         });
         layout->addWidget(view);
@@ -607,7 +616,7 @@ private slots:
         QTRY_VERIFY(view->isSubmitting());
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, QStringLiteral("ge"));
-        released = true;
+        release.start(0);
         QTRY_VERIFY(view->errorAlert() && view->errorAlert()->isVisible());
         QPointer<QMessageBox> alert = view->errorAlert();
         QVERIFY(QTest::qWaitForWindowActive(alert));
@@ -615,10 +624,7 @@ private slots:
         QWidget *typedAt = QApplication::focusWidget();
         QTest::keyClicks(typedAt, QStringLiteral(" x"));
         QTest::keyClick(typedAt, Qt::Key_Space);
-        const kit::KeyHandOver *handOver = alert ? alert->findChild<kit::KeyHandOver *>() : nullptr;
-        if (handOver && !handOver->isActive())
-            QSKIP("The machine was too busy to type within the alert's first moment");
-        QVERIFY(alert && alert->isVisible());
+        QVERIFY2(alert && alert->isVisible(), "a key typed for the field answered the alert");
         QCOMPARE(field->text(), QStringLiteral("ge x "));
         QVERIFY(!view->detailsSheet());
         alert->close();
