@@ -706,6 +706,41 @@ private slots:
         QVERIFY(retry->isVisible() && retry->isEnabled());
     }
 
+    // The failed listing is about every device: another family shown is no better known, and
+    // its empty grid must not pass for one without screenshots. The failure and its Retry
+    // stay told through each family change, until a Retry lists the sets.
+    void aFailedLoadStaysToldThroughFamilyChanges()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->failNext(QStringLiteral("GET"), sets, 503);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        const QString failure = section->failureMessage();
+        auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
+        QTRY_VERIFY(tab(QStringLiteral("iPhone")) && tab(QStringLiteral("iPad")));
+
+        for (const auto &[family, platform] : {std::pair{QStringLiteral("iPad"), ScreenshotPlatform::iPad},
+                                              std::pair{QStringLiteral("iPhone"), ScreenshotPlatform::iPhone}}) {
+            QVERIFY(testing::clickWhenReachable(tab(family)));
+            QTRY_VERIFY2(tab(family)->isChecked(), qPrintable(family));
+            QTRY_COMPARE(displaytypes::platform(entity->displayType.wrappedValue()), platform);
+            testing::runQueuedWork();
+            QVERIFY2(section->failureMessage().startsWith(failure), qPrintable(QString(family + QStringLiteral(": ") + section->failureMessage())));
+            QVERIFY2(retry->isVisible() && retry->isEnabled(), qPrintable(family));
+            QCOMPARE(section->title(), QStringLiteral("Your Screenshots"));
+            QVERIFY2(!grid()->addCard()->heldReason().isEmpty(), qPrintable(family));
+        }
+
+        QVERIFY(testing::clickWhenReachable(retry));
+        QTRY_COMPARE(section->failureMessage(), QString());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QVERIFY(!entity->hasLoadFailed());
+    }
+
     void filesChosenInTheDialogGoWhereDropsGo_data()
     {
         QTest::addColumn<QStringList>("names");
