@@ -357,8 +357,7 @@ void DeviceAndScreenSizePicker::refreshOptions()
         ScreenSizeOption *option = nullptr;
         if (!want.known) {
             option = new ScreenSizeOption(type, false, false, row);
-            option->setUnknown(m_entity->loadFailure().value_or(tr("The screenshot sets could not be loaded.")) +
-                               u'\n' + tr("Retry, beside that message below, lists them."));
+            option->setUnknown(unknownReason());
         } else if (want.available) {
             option = new ScreenSizeOption(type, type == current, true, row);
             connect(option, &QAbstractButton::clicked, this, [this, type] { selectType(type); });
@@ -402,6 +401,16 @@ void DeviceAndScreenSizePicker::refreshOptions()
     for (ScreenSizeOption *option : std::as_const(m_options))
         option->setSelected(!option->isUnknown() && option->displayType() == current);
     revealSelectedOption();
+}
+
+QString DeviceAndScreenSizePicker::unknownReason() const
+{
+    // Two sentences, each ended: a failure's text may end without its stop, and the Retry
+    // line after it then read as part of it.
+    QString failure = m_entity->loadFailure().value_or(tr("The screenshot sets could not be loaded.")).trimmed();
+    if (!failure.isEmpty() && !QStringLiteral(".!?\u2026").contains(failure.back()))
+        failure += u'.';
+    return failure + u'\n' + tr("Retry, below, lists them again.");
 }
 
 void DeviceAndScreenSizePicker::revealSelectedOption()

@@ -733,6 +733,20 @@ private slots:
             QVERIFY2(retry->isVisible() && retry->isEnabled(), qPrintable(family));
             QCOMPARE(section->title(), QStringLiteral("Your Screenshots"));
             QVERIFY2(!grid()->addCard()->heldReason().isEmpty(), qPrintable(family));
+            // Each option tells why it takes no press in sentences: the failure's own words
+            // (a stop added where they end without one), then what lists the sets again.
+            bool anyOption = false;
+            for (auto *option : screen->editor()->picker()->findChildren<ScreenSizeOption *>()) {
+                if (!option->isVisible())
+                    continue;
+                anyOption = true;
+                const QStringList lines = option->toolTip().split(u'\n');
+                QVERIFY2(lines.size() == 2 && lines.first().startsWith(failure) &&
+                             lines.first().endsWith(u'.') &&
+                             lines.last() == QStringLiteral("Retry, below, lists them again."),
+                         qPrintable(option->toolTip()));
+            }
+            QVERIFY2(anyOption, qPrintable(family));
         }
 
         QVERIFY(testing::clickWhenReachable(retry));
