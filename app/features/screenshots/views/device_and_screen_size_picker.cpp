@@ -62,6 +62,24 @@ QScrollArea *horizontalStrip(QWidget *row, int height)
     return scroll;
 }
 
+// A status that asks for the width of its one line and wraps only where it has less: a
+// wrapping label's own guess broke a short status in two in the middle of an empty row.
+class OneLineWhereRoomLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        // Measured as the label breaks its lines, not by the rounded advance, which falls a
+        // pixel short and broke the last word off.
+        const int textWidth =
+            fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 2000), int(alignment()) | Qt::TextSingleLine, text())
+                .width();
+        const int line = textWidth + 1 + 2 * margin() + margins.left() + margins.right();
+        return QSize(line, heightForWidth(line));
+    }
+};
+
 } // namespace
 
 // One platform tab: symbol and name on a rounded, tinted panel while selected.
@@ -130,8 +148,11 @@ DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreensh
     row->setSpacing(12);
     row->addStretch();
     row->addWidget(new kit::Spinner(16, theme::color(ColorRole::SecondaryText), m_loadingRow));
-    auto *label = kit::makeLabel(tr("Loading available device types..."), TextStyle::Callout,
-                                 theme::color(ColorRole::SecondaryText), m_loadingRow);
+    auto *label = new OneLineWhereRoomLabel(tr("Loading available device types..."), m_loadingRow);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kit::font(TextStyle::Callout));
+    label->setWordWrap(true);
+    kit::setTextColor(label, theme::color(ColorRole::SecondaryText));
     label->setObjectName(QStringLiteral("loadingAvailableTypes"));
     row->addWidget(label);
     row->addStretch();

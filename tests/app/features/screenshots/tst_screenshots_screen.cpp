@@ -706,6 +706,30 @@ private slots:
         QVERIFY(retry->isVisible() && retry->isEnabled());
     }
 
+    // While the device types load, the status beside the spinner is one line where there is
+    // room for it, not broken in two in the middle of an empty area.
+    void theLoadingStatusIsOneLineWhereThereIsRoom()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->holdReplies(QStringLiteral("GET"), sets);
+        open(editableApp());
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QLabel *loading = nullptr;
+        QTRY_VERIFY((loading = screen->findChild<QLabel *>(QStringLiteral("loadingAvailableTypes"))) &&
+                    loading->isVisible());
+        kit::layOutNow(screen.get());
+        const QFontMetrics metrics(loading->font());
+        QVERIFY2(loading->parentWidget()->width() > 2 * metrics.horizontalAdvance(loading->text()),
+                 "the picker has room for the status");
+        QVERIFY2(loading->width() >= metrics.horizontalAdvance(loading->text()),
+                 qPrintable(QStringLiteral("%1 px for the status").arg(loading->width())));
+        // The row is taller than the status: the lines it takes are those of its text at its width.
+        const int textHeight = loading->heightForWidth(loading->width());
+        QVERIFY2(textHeight < 2 * metrics.lineSpacing(), qPrintable(QStringLiteral("%1 px tall").arg(textHeight)));
+        f->server->stopHolding();
+        QTRY_VERIFY(!loading->isVisible());
+    }
+
     // The failed listing is about every device: another family shown is no better known, and
     // its empty grid must not pass for one without screenshots. The failure and its Retry
     // stay told through each family change, until a Retry lists the sets.
