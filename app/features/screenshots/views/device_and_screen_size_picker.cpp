@@ -62,6 +62,24 @@ QScrollArea *horizontalStrip(QWidget *row, int height)
     return scroll;
 }
 
+// A status that asks for the width of its one line and wraps only where it has less: a
+// wrapping label's own guess broke a short status in two in the middle of an empty row.
+class OneLineWhereRoomLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        // Measured as the label breaks its lines, not by the rounded advance, which falls a
+        // pixel short and broke the last word off.
+        const int textWidth =
+            fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 2000), int(alignment()) | Qt::TextSingleLine, text())
+                .width();
+        const int line = textWidth + 1 + 2 * margin() + margins.left() + margins.right();
+        return QSize(line, heightForWidth(line));
+    }
+};
+
 } // namespace
 
 // One platform tab: symbol and name on a rounded, tinted panel while selected.
@@ -130,8 +148,11 @@ DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreensh
     row->setSpacing(12);
     row->addStretch();
     row->addWidget(new kit::Spinner(16, theme::color(ColorRole::SecondaryText), m_loadingRow));
-    auto *label = kit::makeLabel(tr("Loading available device types..."), TextStyle::Callout,
-                                 theme::color(ColorRole::SecondaryText), m_loadingRow);
+    auto *label = new OneLineWhereRoomLabel(tr("Loading available device types..."), m_loadingRow);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kit::font(TextStyle::Callout));
+    label->setWordWrap(true);
+    kit::setTextColor(label, theme::color(ColorRole::SecondaryText));
     label->setObjectName(QStringLiteral("loadingAvailableTypes"));
     row->addWidget(label);
     row->addStretch();
@@ -357,8 +378,7 @@ void DeviceAndScreenSizePicker::refreshOptions()
         ScreenSizeOption *option = nullptr;
         if (!want.known) {
             option = new ScreenSizeOption(type, false, false, row);
-            option->setUnknown(m_entity->loadFailure().value_or(tr("The screenshot sets could not be loaded.")) +
-                               u'\n' + tr("Retry, beside that message below, lists them."));
+            option->setUnknown(unknownReason());
         } else if (want.available) {
             option = new ScreenSizeOption(type, type == current, true, row);
             connect(option, &QAbstractButton::clicked, this, [this, type] { selectType(type); });
@@ -402,6 +422,16 @@ void DeviceAndScreenSizePicker::refreshOptions()
     for (ScreenSizeOption *option : std::as_const(m_options))
         option->setSelected(!option->isUnknown() && option->displayType() == current);
     revealSelectedOption();
+}
+
+QString DeviceAndScreenSizePicker::unknownReason() const
+{
+    // Two sentences, each ended: a failure's text may end without its stop, and the Retry
+    // line after it then read as part of it.
+    QString failure = m_entity->loadFailure().value_or(tr("The screenshot sets could not be loaded.")).trimmed();
+    if (!failure.isEmpty() && !QStringLiteral(".!?\u2026").contains(failure.back()))
+        failure += u'.';
+    return failure + u'\n' + tr("Retry, below, lists them again.");
 }
 
 void DeviceAndScreenSizePicker::revealSelectedOption()

@@ -47,6 +47,8 @@ private:
     void followDisplayType();
     void refreshTabs();
     void refreshOptions();
+    // What an option of an unlisted set tells of why it takes no press.
+    QString unknownReason() const;
     void revealSelectedOption();
     void threadFocusChain();
     void autoSelectSinglePlatform();

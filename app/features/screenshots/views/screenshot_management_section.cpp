@@ -438,6 +438,14 @@ bool ScreenshotManagementSection::eventFilter(QObject *watched, QEvent *event)
 
 void ScreenshotManagementSection::followDisplayType()
 {
+    // A load that failed is about every display type: with the sets unlisted, another type
+    // shown is no more known than the one before, and an empty grid alone would tell it
+    // has no screenshots. The failure stays told with its Retry until a load gets through.
+    if (const std::optional<QString> &failure = m_entity->loadFailure()) {
+        if (m_failureBar->isHidden() || m_shownBatch)
+            showFailure(*failure);
+        return;
+    }
     // A message about another display type's screenshots would only confuse; the shown
     // set's own report comes back with it.
     m_failureBar->hide();

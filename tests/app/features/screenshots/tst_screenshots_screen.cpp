@@ -706,6 +706,79 @@ private slots:
         QVERIFY(retry->isVisible() && retry->isEnabled());
     }
 
+    // While the device types load, the status beside the spinner is one line where there is
+    // room for it, not broken in two in the middle of an empty area.
+    void theLoadingStatusIsOneLineWhereThereIsRoom()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->holdReplies(QStringLiteral("GET"), sets);
+        open(editableApp());
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QLabel *loading = nullptr;
+        QTRY_VERIFY((loading = screen->findChild<QLabel *>(QStringLiteral("loadingAvailableTypes"))) &&
+                    loading->isVisible());
+        kit::layOutNow(screen.get());
+        const QFontMetrics metrics(loading->font());
+        QVERIFY2(loading->parentWidget()->width() > 2 * metrics.horizontalAdvance(loading->text()),
+                 "the picker has room for the status");
+        QVERIFY2(loading->width() >= metrics.horizontalAdvance(loading->text()),
+                 qPrintable(QStringLiteral("%1 px for the status").arg(loading->width())));
+        // The row is taller than the status: the lines it takes are those of its text at its width.
+        const int textHeight = loading->heightForWidth(loading->width());
+        QVERIFY2(textHeight < 2 * metrics.lineSpacing(), qPrintable(QStringLiteral("%1 px tall").arg(textHeight)));
+        f->server->stopHolding();
+        QTRY_VERIFY(!loading->isVisible());
+    }
+
+    // The failed listing is about every device: another family shown is no better known, and
+    // its empty grid must not pass for one without screenshots. The failure and its Retry
+    // stay told through each family change, until a Retry lists the sets.
+    void aFailedLoadStaysToldThroughFamilyChanges()
+    {
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->failNext(QStringLiteral("GET"), sets, 503);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        const QString failure = section->failureMessage();
+        auto *retry = section->findChild<QPushButton *>(QStringLiteral("retryLoad"));
+        QTRY_VERIFY(tab(QStringLiteral("iPhone")) && tab(QStringLiteral("iPad")));
+
+        for (const auto &[family, platform] : {std::pair{QStringLiteral("iPad"), ScreenshotPlatform::iPad},
+                                              std::pair{QStringLiteral("iPhone"), ScreenshotPlatform::iPhone}}) {
+            QVERIFY(testing::clickWhenReachable(tab(family)));
+            QTRY_VERIFY2(tab(family)->isChecked(), qPrintable(family));
+            QTRY_COMPARE(displaytypes::platform(entity->displayType.wrappedValue()), platform);
+            testing::runQueuedWork();
+            QVERIFY2(section->failureMessage().startsWith(failure), qPrintable(QString(family + QStringLiteral(": ") + section->failureMessage())));
+            QVERIFY2(retry->isVisible() && retry->isEnabled(), qPrintable(family));
+            QCOMPARE(section->title(), QStringLiteral("Your Screenshots"));
+            QVERIFY2(!grid()->addCard()->heldReason().isEmpty(), qPrintable(family));
+            // Each option tells why it takes no press in sentences: the failure's own words
+            // (a stop added where they end without one), then what lists the sets again.
+            bool anyOption = false;
+            for (auto *option : screen->editor()->picker()->findChildren<ScreenSizeOption *>()) {
+                if (!option->isVisible())
+                    continue;
+                anyOption = true;
+                const QStringList lines = option->toolTip().split(u'\n');
+                QVERIFY2(lines.size() == 2 && lines.first().startsWith(failure) &&
+                             lines.first().endsWith(u'.') &&
+                             lines.last() == QStringLiteral("Retry, below, lists them again."),
+                         qPrintable(option->toolTip()));
+            }
+            QVERIFY2(anyOption, qPrintable(family));
+        }
+
+        QVERIFY(testing::clickWhenReachable(retry));
+        QTRY_COMPARE(section->failureMessage(), QString());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QVERIFY(!entity->hasLoadFailed());
+    }
+
     void filesChosenInTheDialogGoWhereDropsGo_data()
     {
         QTest::addColumn<QStringList>("names");
