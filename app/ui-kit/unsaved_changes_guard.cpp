@@ -158,8 +158,10 @@ void UnsavedChangesGuard::askToSaveOrDiscard(bool byItself)
     // stays rather than running into a refusal.
     const QStringList problems = m_parts.problems ? m_parts.problems() : QStringList();
     if (problems.isEmpty())
-        box->setInformativeText(tr("Save sends them to App Store Connect, then goes on. Discard throws them away and "
-                                   "goes on. Stay keeps them here to edit further."));
+        box->setInformativeText(tr("Save %1, then goes on. Discard throws them away and goes on. Stay keeps them "
+                                   "here to edit further.")
+                                    .arg(m_parts.whatSaveDoes ? m_parts.whatSaveDoes()
+                                                              : tr("sends them to App Store Connect")));
     else
         box->setInformativeText(tr("They cannot be saved yet:\n\n%1\n\nDiscard throws them away and goes on. Stay "
                                    "keeps them here to correct them.")

@@ -33,6 +33,9 @@ public:
         std::function<QStringList()> problems;
         // The changed parts by name, for the question.
         std::function<QString()> changedNames;
+        // What Save does with them, ending "Save …, then goes on."; unset for
+        // an editor of App Store Connect data, where Save sends them there.
+        std::function<QString()> whatSaveDoes;
         // Starts the editor's own save, the one its Save button runs.
         std::function<void()> save;
         // Whether it was done: refused while a save runs, which the way out

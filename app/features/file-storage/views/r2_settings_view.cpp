@@ -283,6 +283,7 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     parts.isSaving = [this] { return m_sharedManager.isSaving(); };
     parts.problems = [this] { return saveProblems(); };
     parts.changedNames = [] { return tr("the R2 settings"); };
+    parts.whatSaveDoes = [] { return tr("keeps them on this computer, the secret access key in its keychain"); };
     parts.save = [this] {
         auto task = save();
         Q_UNUSED(task);

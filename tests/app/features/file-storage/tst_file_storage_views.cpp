@@ -1055,6 +1055,12 @@ void TestFileStorageViews::leavingUnsavedSettingsAsks()
     guard->requestLeave([&gone] { gone = true; });
     QTRY_VERIFY(!answerer.question.isEmpty());
     QVERIFY2(answerer.question.contains(QStringLiteral("R2 settings")), qPrintable(answerer.question));
+    // These settings stay on this computer: the question says where Save
+    // puts them, not where an editor of the store's data sends its edits.
+    QVERIFY2(answerer.question.contains(QStringLiteral("on this computer")) &&
+                 answerer.question.contains(QStringLiteral("keychain")),
+             qPrintable(answerer.question));
+    QVERIFY2(!answerer.question.contains(QStringLiteral("App Store Connect")), qPrintable(answerer.question));
     QTRY_COMPARE(gone, left);
     QTRY_COMPARE(manager->bucketName(), modelBucket);
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), storedBucket);
