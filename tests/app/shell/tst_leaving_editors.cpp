@@ -752,11 +752,9 @@ private slots:
         };
         QTRY_VERIFY(removalsHeld());
         const QPointer<LanguageSwitcherSheet> left(sheet);
-        // Escape is handled as the key goes: refused, the sheet is not finished.
-        QSignalSpy finished(sheet, &QDialog::finished);
-        QTest::keyClick(sheet, Qt::Key_Escape);
-        QCOMPARE(finished.count(), 0);
-        QVERIFY(left && left->isVisible());
+        // The sheet may be closed while its save runs (the save goes on);
+        // it is kept open here to follow the save to its end.
+        QCOMPARE(sheet->findChild<QToolButton *>(QStringLiteral("closeButton"))->toolTip(), QStringLiteral("Close"));
 
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QCOMPARE(created(), 1);
