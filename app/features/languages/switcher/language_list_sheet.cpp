@@ -138,7 +138,7 @@ void LanguageListSheet::closeWithScreen()
 {
     if (!isVisible())
         return;
-    if (!m_appLanguages->isSaveRunning() || closesDuringSave()) {
+    if (!m_appLanguages->isSaveRunning()) {
         QDialog::reject();
         return;
     }

@@ -2096,17 +2096,13 @@ private slots:
     void theManagerClosesWhileItsSaveRuns_data()
     {
         QTest::addColumn<QString>("answer");
-        // Left with its screen instead of closed by the user.
-        QTest::addColumn<bool>("screenGoes");
-        QTest::newRow("saved") << QStringLiteral("saved") << false;
-        QTest::newRow("refused") << QStringLiteral("refused") << false;
-        QTest::newRow("no answer") << QStringLiteral("none") << false;
-        QTest::newRow("no answer, the screen goes") << QStringLiteral("none") << true;
+        QTest::newRow("saved") << QStringLiteral("saved");
+        QTest::newRow("refused") << QStringLiteral("refused");
+        QTest::newRow("no answer") << QStringLiteral("none");
     }
     void theManagerClosesWhileItsSaveRuns()
     {
         QFETCH(QString, answer);
-        QFETCH(bool, screenGoes);
         const std::chrono::milliseconds timeout(1500);
         m_asc.stop();
         QVERIFY(m_asc.start(timeout));
@@ -2139,10 +2135,7 @@ private slots:
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(languages->isSendingLanguages());
 
-        if (screenGoes)
-            manager->closeWithScreen();
-        else
-            QTest::keyClick(manager, Qt::Key_Escape);
+        QTest::keyClick(manager, Qt::Key_Escape);
         QTRY_VERIFY(!manager);
         QVERIFY(languages->isSaveRunning());
         manager = openManager();
