@@ -64,14 +64,16 @@ vantro::ValidationResult privacyChoicesUrlRule(const QString &text)
 vantro::ValidationResult ageRatingDeclarationRule(const AgeRatingDeclaration &declaration)
 {
     if (PrivacyCompliance::isDeclarationNotSet(declaration))
-        return vantro::ValidationResult::required(QStringLiteral("Age Rating"), kAgeRatingReason);
+        return vantro::ValidationResult::required(privacyCompliancePartName(PrivacyCompliancePart::ageRating),
+                                                  kAgeRatingReason);
     return vantro::ValidationResult::valid();
 }
 
 vantro::ValidationResult appStoreAgeRatingRule(const QString &rating)
 {
     if (rating == AppStoreAgeRating::unrated)
-        return vantro::ValidationResult::required(QStringLiteral("Age Rating"), kAgeRatingReason);
+        return vantro::ValidationResult::required(privacyCompliancePartName(PrivacyCompliancePart::ageRating),
+                                                  kAgeRatingReason);
     return vantro::ValidationResult::valid();
 }
 
@@ -79,7 +81,7 @@ vantro::ValidationResult contentRightsDeclarationRule(const std::optional<Conten
 {
     if (!declaration)
         return vantro::ValidationResult::required(
-            QStringLiteral("Content Rights"),
+            privacyCompliancePartName(PrivacyCompliancePart::contentRights),
             QStringLiteral("App Store Connect accepts a submission only once the app declares whether it uses "
                            "third-party content"));
     return vantro::ValidationResult::valid();
@@ -272,57 +274,47 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     bool urlsRefused = false;
     m_unanswered = SentCompliance{
         sent, saved, appId, appInfoId, appInfo ? appInfo->currentLocale() : std::nullopt, localizationId};
+    // The parts App Store Connect answered, as it answered them.
+    struct Answered {
+        bool urls = false;
+        std::optional<QString> declarationId;
+        bool contentRights = false;
+    };
+    const auto answered = std::make_shared<Answered>();
+    const PrivacyCompliancePartAnswered tell = [answered](PrivacyCompliancePart part,
+                                                          const std::optional<QString> &writtenId) {
+        switch (part) {
+        case PrivacyCompliancePart::privacyURLs: answered->urls = true; break;
+        case PrivacyCompliancePart::ageRating: answered->declarationId = writtenId; break;
+        case PrivacyCompliancePart::contentRights: answered->contentRights = true; break;
+        }
+    };
+    std::exception_ptr failure;
     try {
         QCoro::Task<std::optional<QString>> update =
-            repository->updatePrivacyCompliance(appId, appInfoId, localizationId, *this);
+            repository->updatePrivacyCompliance(appId, appInfoId, localizationId, *this, tell);
         declarationId = co_await std::move(update);
     } catch (const PrivacyComplianceError &error) {
-        if (error.errorCase() != PrivacyComplianceError::Case::NoStoreLocalization)
-            throw;
-        urlsRefused = true;
-        declarationId = error.writtenDeclarationId();
+        if (error.errorCase() == PrivacyComplianceError::Case::NoStoreLocalization) {
+            urlsRefused = true;
+            declarationId = error.writtenDeclarationId();
+        } else {
+            failure = std::current_exception();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The parts written before the failure are stored: they are saved,
+        // so that the next Save sends only what is still unsaved.
+        if (self)
+            settleSent(sent, saved, answered->urls, answered->declarationId, answered->contentRights, false);
+        std::rethrow_exception(failure);
     }
     if (!self)
         co_return;
     m_unanswered.reset();
-
-    PrivacyComplianceValues stored = sent;
-    if (declarationId) {
-        // The declaration went out completed (unanswered questions as
-        // "None"/"No") and, for a placeholder, under the real id: the
-        // declaration the user is still looking at becomes that one too,
-        // unless it was edited meanwhile.
-        stored.ageRatingDeclaration.id = *declarationId;
-        if (stored.ageRatingDeclaration.attributes)
-            stored.ageRatingDeclaration.attributes = stored.ageRatingDeclaration.attributes->completed();
-        AgeRatingDeclaration now = ageRatingDeclaration.wrappedValue();
-        if (now == sent.ageRatingDeclaration) {
-            ageRatingDeclaration.setWrappedValue(stored.ageRatingDeclaration);
-        } else if (now.id == sent.ageRatingDeclaration.id) {
-            now.id = *declarationId;
-            ageRatingDeclaration.setWrappedValue(now);
-        }
-    }
-    // Only what was sent settles: a field that sent nothing may show another
-    // language's URL by now, which this save says nothing of.
-    kit::settleAnswered(privacyPolicyURL, kit::sentIf(!urlsRefused && sent.privacyPolicyURL != saved.privacyPolicyURL,
-                                                      stored.privacyPolicyURL));
-    kit::settleAnswered(
-        privacyChoicesURL,
-        kit::sentIf(!urlsRefused && sent.privacyChoicesURL != saved.privacyChoicesURL, stored.privacyChoicesURL));
-    kit::settleAnswered(ageRatingDeclaration, kit::sentIf(declarationId.has_value() ||
-                                                              sent.ageRatingDeclaration != saved.ageRatingDeclaration,
-                                                          stored.ageRatingDeclaration));
-    kit::settleAnswered(appStoreAgeRating,
-                        kit::sentIf(sent.appStoreAgeRating != saved.appStoreAgeRating, stored.appStoreAgeRating));
-    kit::settleAnswered(contentRightsDeclaration,
-                        kit::sentIf(stored.contentRightsDeclaration != saved.contentRightsDeclaration,
-                                    stored.contentRightsDeclaration));
-    writeBack(stored,
-              !urlsRefused && (stored.privacyPolicyURL != saved.privacyPolicyURL ||
-                               stored.privacyChoicesURL != saved.privacyChoicesURL),
-              declarationId.has_value() || stored.appStoreAgeRating != saved.appStoreAgeRating,
-              stored.contentRightsDeclaration != saved.contentRightsDeclaration);
+    settleSent(sent, saved, !urlsRefused, declarationId, true, true);
     if (declarationId) {
         // App Store Connect rates the answers just written: the card shows
         // its new rating, not the one it gave before.
@@ -348,6 +340,51 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     }
     if (urlsRefused)
         throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization);
+}
+
+void PrivacyCompliance::settleSent(const PrivacyComplianceValues &sent, const PrivacyComplianceValues &saved,
+                                   bool urlsAnswered, const std::optional<QString> &declarationId,
+                                   bool contentRightsAnswered, bool ended)
+{
+    PrivacyComplianceValues stored = sent;
+    if (declarationId) {
+        // The declaration went out completed (unanswered questions as
+        // "None"/"No") and, for a placeholder, under the real id: the
+        // declaration the user is still looking at becomes that one too,
+        // unless it was edited meanwhile.
+        stored.ageRatingDeclaration.id = *declarationId;
+        if (stored.ageRatingDeclaration.attributes)
+            stored.ageRatingDeclaration.attributes = stored.ageRatingDeclaration.attributes->completed();
+        AgeRatingDeclaration now = ageRatingDeclaration.wrappedValue();
+        if (now == sent.ageRatingDeclaration) {
+            ageRatingDeclaration.setWrappedValue(stored.ageRatingDeclaration);
+        } else if (now.id == sent.ageRatingDeclaration.id) {
+            now.id = *declarationId;
+            ageRatingDeclaration.setWrappedValue(now);
+        }
+    }
+    // Only what was sent settles: a field that sent nothing may show another
+    // language's URL by now, which this save says nothing of. A change that
+    // needed no request of its own settles only once the save has ended.
+    const bool urlsSettle = urlsAnswered && (stored.privacyPolicyURL != saved.privacyPolicyURL ||
+                                             stored.privacyChoicesURL != saved.privacyChoicesURL);
+    kit::settleAnswered(privacyPolicyURL, kit::sentIf(urlsAnswered && sent.privacyPolicyURL != saved.privacyPolicyURL,
+                                                      stored.privacyPolicyURL));
+    kit::settleAnswered(
+        privacyChoicesURL,
+        kit::sentIf(urlsAnswered && sent.privacyChoicesURL != saved.privacyChoicesURL, stored.privacyChoicesURL));
+    kit::settleAnswered(
+        ageRatingDeclaration,
+        kit::sentIf(declarationId.has_value() || (ended && sent.ageRatingDeclaration != saved.ageRatingDeclaration),
+                    stored.ageRatingDeclaration));
+    // The rating stands with the answers it was worked out from.
+    const bool ratingSettles =
+        (ended || declarationId.has_value()) && sent.appStoreAgeRating != saved.appStoreAgeRating;
+    kit::settleAnswered(appStoreAgeRating, kit::sentIf(ratingSettles, stored.appStoreAgeRating));
+    const bool rightsSettle =
+        (ended || contentRightsAnswered) && stored.contentRightsDeclaration != saved.contentRightsDeclaration;
+    kit::settleAnswered(contentRightsDeclaration, kit::sentIf(rightsSettle, stored.contentRightsDeclaration));
+    writeBack(stored, urlsSettle, declarationId.has_value() || ratingSettles, rightsSettle);
 }
 
 namespace {

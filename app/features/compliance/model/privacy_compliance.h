@@ -35,7 +35,8 @@ public:
     vantro::ValidationResult validationResult() const override;
     // Saves through the repository. Only the values sent become saved (an
     // edit made meanwhile stays a change), and they are written back into
-    // the app model. On failure nothing is marked saved.
+    // the app model. A save that fails on the way keeps saved the parts
+    // written before the failure.
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
     void didDiscard() override;
@@ -89,6 +90,11 @@ signals:
 private:
     void loadUrls();
     void writeBack(const PrivacyComplianceValues &sent, bool urlsSent, bool declarationSent, bool contentRightsSent);
+    // Marks saved what a save sent and App Store Connect answered: the URLs,
+    // the declaration written to `declarationId`, the content rights. Once
+    // the save has `ended`, also the changes that needed no request.
+    void settleSent(const PrivacyComplianceValues &sent, const PrivacyComplianceValues &saved, bool urlsAnswered,
+                    const std::optional<QString> &declarationId, bool contentRightsAnswered, bool ended);
 
     // The last save sent, kept until its answer arrives, so a save whose
     // answer never came can be compared with what the service holds.

@@ -57,8 +57,20 @@ AppStoreConnectPrivacyComplianceRepository::AppStoreConnectPrivacyComplianceRepo
 {
 }
 
+QString privacyCompliancePartName(PrivacyCompliancePart part)
+{
+    switch (part) {
+    case PrivacyCompliancePart::privacyURLs: return QCoreApplication::translate("PrivacyCompliance", "Privacy URLs");
+    case PrivacyCompliancePart::ageRating: return QCoreApplication::translate("PrivacyCompliance", "Age Rating");
+    case PrivacyCompliancePart::contentRights:
+        return QCoreApplication::translate("PrivacyCompliance", "Content Rights");
+    }
+    return {};
+}
+
 QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::updatePrivacyCompliance(
-    QString appId, QString appInfoId, std::optional<QString> localizationId, const PrivacyCompliance &compliance)
+    QString appId, QString appInfoId, std::optional<QString> localizationId, const PrivacyCompliance &compliance,
+    PrivacyCompliancePartAnswered answered)
 {
     const PrivacyComplianceValues current = compliance.currentValues();
     const PrivacyComplianceValues saved = compliance.savedValues();
@@ -75,17 +87,30 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
     QList<QString> answers = changedAttributes(current.ageRatingDeclaration, saved.ageRatingDeclaration);
     const bool rightsChanged =
         current.contentRightsDeclaration && current.contentRightsDeclaration != saved.contentRightsDeclaration;
-    // The requests go in turn and the first that fails ends the save: what
-    // it left unsent is named with the failure.
-    QStringList later;
+    // The parts this save writes, in the order they go.
+    QList<PrivacyCompliancePart> parts;
+    if ((policyChanged || choicesChanged) && !urlsUnplaceable)
+        parts.append(PrivacyCompliancePart::privacyURLs);
     if (!answers.isEmpty())
-        later.append(QCoreApplication::translate("PrivacyComplianceRepository", "Age Rating"));
+        parts.append(PrivacyCompliancePart::ageRating);
     if (rightsChanged)
-        later.append(QCoreApplication::translate("PrivacyComplianceRepository", "Content Rights"));
+        parts.append(PrivacyCompliancePart::contentRights);
+    // The requests go in turn and the first that fails ends the save: the
+    // parts after it were never sent, and are named with the failure.
+    const auto stoppedAt = [&parts](PrivacyCompliancePart failed, std::exception_ptr failure) {
+        QStringList unsent;
+        for (qsizetype at = parts.indexOf(failed) + 1; at < parts.size(); ++at)
+            unsent.append(privacyCompliancePartName(parts.at(at)));
+        kit::rethrowStoppedBefore(std::move(failure), unsent);
+    };
+    const auto tell = [&answered](PrivacyCompliancePart part, const std::optional<QString> &declarationId) {
+        if (answered)
+            answered(part, declarationId);
+    };
 
     // Each request is started into a named task before it is awaited: g++ 12
     // destroys temporaries inside a co_await operand twice.
-    if ((policyChanged || choicesChanged) && !urlsUnplaceable) {
+    if (parts.contains(PrivacyCompliancePart::privacyURLs)) {
         const std::optional<QString> policy =
             policyChanged ? std::optional(current.privacyPolicyURL.trimmed()) : std::nullopt;
         const std::optional<QString> choices =
@@ -98,13 +123,12 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
             failure = std::current_exception();
         }
         if (failure)
-            kit::rethrowStoppedBefore(failure, later);
+            stoppedAt(PrivacyCompliancePart::privacyURLs, failure);
+        tell(PrivacyCompliancePart::privacyURLs, std::nullopt);
     }
 
     std::optional<QString> declarationId;
-    if (!answers.isEmpty())
-        later.removeFirst();
-    if (!answers.isEmpty()) {
+    if (parts.contains(PrivacyCompliancePart::ageRating)) {
         // A declaration with unanswered questions keeps the app from being
         // submitted; the editor shows them as "None"/"No", so those answers
         // go along with the changed ones.
@@ -123,14 +147,16 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
             failure = std::current_exception();
         }
         if (failure)
-            kit::rethrowStoppedBefore(failure, later);
+            stoppedAt(PrivacyCompliancePart::ageRating, failure);
+        tell(PrivacyCompliancePart::ageRating, declarationId);
     }
 
     // App Store Connect offers no way to withdraw a declaration, and the
     // editor offers none either: only an answer given is sent.
-    if (rightsChanged) {
+    if (parts.contains(PrivacyCompliancePart::contentRights)) {
         QCoro::Task<void> contentRights = updateContentRightsDeclaration(appId, *current.contentRightsDeclaration);
         co_await std::move(contentRights);
+        tell(PrivacyCompliancePart::contentRights, std::nullopt);
     }
 
     if (urlsUnplaceable) {
@@ -249,9 +275,8 @@ AppStoreConnectPrivacyComplianceRepository::updateContentRightsDeclaration(QStri
     logDebug(QStringLiteral("✅ Updated content rights declaration"));
 }
 
-QCoro::Task<std::optional<QString>>
-MockPrivacyComplianceRepository::updatePrivacyCompliance(QString appId, QString, std::optional<QString>,
-                                                         const PrivacyCompliance &compliance)
+QCoro::Task<std::optional<QString>> MockPrivacyComplianceRepository::updatePrivacyCompliance(
+    QString appId, QString, std::optional<QString>, const PrivacyCompliance &compliance, PrivacyCompliancePartAnswered)
 {
     const PrivacyComplianceValues values = compliance.currentValues();
     console::print(QStringLiteral("Mock: Updating privacy compliance for app ") + appId);

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,18 @@ struct PrivacyComplianceValues {
     QString appStoreAgeRating;
     std::optional<ContentRightsDeclaration> contentRightsDeclaration;
 };
+
+// The parts a save writes, each in a request of its own, in this order.
+enum class PrivacyCompliancePart { privacyURLs, ageRating, contentRights };
+
+// A part's name as the section shows it, wherever the part is named.
+QString privacyCompliancePartName(PrivacyCompliancePart part);
+
+// Told of a part as App Store Connect answers its write, before the next
+// part goes; `declarationId` is the id the age rating declaration was
+// written to, which differs from the entity's when that was a placeholder.
+using PrivacyCompliancePartAnswered =
+    std::function<void(PrivacyCompliancePart part, const std::optional<QString> &declarationId)>;
 
 // What App Store Connect holds for the privacy and compliance section.
 struct StoredPrivacyCompliance {
@@ -60,10 +73,13 @@ public:
     // call (before the first request), so edits made during the save are not
     // part of it. Returns the id of the age rating declaration that was
     // written, which differs from the entity's when that was a placeholder;
-    // nothing when the declaration was not written.
+    // nothing when the declaration was not written. Each part answered is
+    // told to `answered` as it is, so that a save that fails further on
+    // keeps what went through.
     virtual QCoro::Task<std::optional<QString>> updatePrivacyCompliance(QString appId, QString appInfoId,
                                                                         std::optional<QString> localizationId,
-                                                                        const PrivacyCompliance &compliance) = 0;
+                                                                        const PrivacyCompliance &compliance,
+                                                                        PrivacyCompliancePartAnswered answered) = 0;
 };
 
 // Writes to App Store Connect, one request after another and only for what
@@ -81,7 +97,8 @@ public:
 
     QCoro::Task<std::optional<QString>> updatePrivacyCompliance(QString appId, QString appInfoId,
                                                                 std::optional<QString> localizationId,
-                                                                const PrivacyCompliance &compliance) override;
+                                                                const PrivacyCompliance &compliance,
+                                                                PrivacyCompliancePartAnswered answered) override;
     QCoro::Task<std::optional<StoredPrivacyCompliance>> storedPrivacyCompliance(QString appId, QString appInfoId,
                                                                                 std::optional<QString> locale) override;
     QCoro::Task<std::optional<QString>> storedAgeRating(QString appInfoId) override;
@@ -106,7 +123,8 @@ class MockPrivacyComplianceRepository : public PrivacyComplianceRepository {
 public:
     QCoro::Task<std::optional<QString>> updatePrivacyCompliance(QString appId, QString appInfoId,
                                                                 std::optional<QString> localizationId,
-                                                                const PrivacyCompliance &compliance) override;
+                                                                const PrivacyCompliance &compliance,
+                                                                PrivacyCompliancePartAnswered answered) override;
 };
 
 } // namespace tessaro::compliance

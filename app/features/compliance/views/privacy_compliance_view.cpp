@@ -101,8 +101,9 @@ AgeRatingSection::AgeRatingSection(PrivacyCompliance &entity, bool, QWidget *par
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     m_field = new TrackedAgeRatingField(entity.appStoreAgeRating, entity.ageRatingDeclaration, this);
-    kit::markFieldPlace(m_field->card(), entity.ageRatingDeclaration, tr("Age Rating"));
-    kit::markFieldPlace(m_field->card(), entity.appStoreAgeRating, tr("Age Rating"));
+    const QString title = privacyCompliancePartName(PrivacyCompliancePart::ageRating);
+    kit::markFieldPlace(m_field->card(), entity.ageRatingDeclaration, title);
+    kit::markFieldPlace(m_field->card(), entity.appStoreAgeRating, title);
     column->addWidget(m_field);
 
     // The rating App Store Connect gave lives in the app model; the card
@@ -142,13 +143,15 @@ ContentRightsSection::ContentRightsSection(PrivacyCompliance &entity, bool, QWid
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(new kit::SectionHeader(tr("Content Rights"), QStringLiteral("doc.text.magnifyingglass"),
+    column->addWidget(new kit::SectionHeader(privacyCompliancePartName(PrivacyCompliancePart::contentRights),
+                                             QStringLiteral("doc.text.magnifyingglass"),
                                              theme::color(ColorRole::Purple), this));
     m_selector =
         new TrackedContentRightsSelector(tr("Third-party Content Declaration"), entity.contentRightsDeclaration, this);
     // An issue about the declaration leads to this choice, not to the first
     // control of the section.
-    kit::markFieldPlace(m_selector, entity.contentRightsDeclaration, tr("Content Rights"));
+    kit::markFieldPlace(m_selector, entity.contentRightsDeclaration,
+                        privacyCompliancePartName(PrivacyCompliancePart::contentRights));
     column->addWidget(m_selector);
 }
 

@@ -70,13 +70,13 @@ TrackedAgeRatingField::TrackedAgeRatingField(vantro::Tracked<QString> &trackedPr
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(
-        new kit::SectionHeader(tr("Age Rating"), QStringLiteral("person.crop.circle.badge.checkmark"), green, this));
+    column->addWidget(new kit::SectionHeader(privacyCompliancePartName(PrivacyCompliancePart::ageRating),
+                                             QStringLiteral("person.crop.circle.badge.checkmark"), green, this));
 
     auto *inner = new QVBoxLayout;
     inner->setSpacing(8);
     m_card = new AgeRatingCard(this);
-    m_card->setAccessibleName(tr("Age Rating"));
+    m_card->setAccessibleName(privacyCompliancePartName(PrivacyCompliancePart::ageRating));
     auto *cardRow = new QHBoxLayout(m_card);
     cardRow->setContentsMargins(16 + kGrowMargin, 12 + 1, 16 + kGrowMargin, 12 + 1);
     cardRow->setSpacing(12);

@@ -207,16 +207,21 @@ private slots:
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<QStringList>("notSent");
+        // What the next Save sends: only the parts still unsaved.
+        QTest::addColumn<QStringList>("sentNext");
         const QString urls = u"/v1/appInfoLocalizations/il-en"_qs;
         const QString declaration = u"/v1/ageRatingDeclarations/ard-1"_qs;
         const QString rights = u"/v1/apps/app-1"_qs;
         QTest::newRow("urls") << urls << QStringList{u"PATCH "_qs + urls}
-                              << QStringList{u"Age Rating"_qs, u"Content Rights"_qs};
+                              << QStringList{u"Age Rating"_qs, u"Content Rights"_qs}
+                              << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration, u"PATCH "_qs + rights,
+                                             kRatingRead};
         QTest::newRow("age rating") << declaration << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration}
-                                    << QStringList{u"Content Rights"_qs};
+                                    << QStringList{u"Content Rights"_qs}
+                                    << QStringList{u"PATCH "_qs + declaration, u"PATCH "_qs + rights, kRatingRead};
         QTest::newRow("content rights")
             << rights << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration, u"PATCH "_qs + rights}
-            << QStringList{};
+            << QStringList{} << QStringList{u"PATCH "_qs + rights};
     }
 
     void aFailedRequestEndsTheSaveAndKeepsEveryChange()
@@ -263,10 +268,43 @@ private slots:
         QVERIFY(entity->contentRightsDeclaration.hasChanged());
         QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
 
+        // A discard goes back to what App Store Connect holds: the URLs
+        // written before the failure stay.
+        const bool urlsStored = QString::fromLatin1(QTest::currentDataTag()) != u"urls"_qs;
         entity->discardChanges();
         QVERIFY(!entity->hasUnsavedChanges());
-        QCOMPARE(entity->privacyPolicyURL.wrappedValue(), u"https://example.com/privacy"_qs);
+        QCOMPARE(entity->privacyPolicyURL.wrappedValue(),
+                 urlsStored ? u"https://example.com/p2"_qs : u"https://example.com/privacy"_qs);
         QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"FOUR_PLUS"_qs);
+    }
+
+    // The parts written before the failure are saved: the next Save sends
+    // only what is still unsaved, and then nothing is left to send.
+    void aSaveAfterAFailedOneSendsOnlyWhatIsStillUnsaved_data() { aFailedRequestEndsTheSaveAndKeepsEveryChange_data(); }
+    void aSaveAfterAFailedOneSendsOnlyWhatIsStillUnsaved()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QStringList, sentNext);
+        auto entity = makeEntity();
+        entity->privacyPolicyURL.setWrappedValue(u"https://example.com/p2"_qs);
+        questionnaireOver(*entity).setAnswer(AgeRatingQuestionnaire::Question::gambling, true);
+        entity->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
+        m_fixture.asc.server->failNext(u"PATCH"_qs, failing, 500);
+        QVERIFY_THROWS_EXCEPTION(std::exception, testing::waitFor(entity->saveChanges()));
+        QVERIFY(entity->hasUnsavedChanges());
+
+        m_fixture.asc.server->clearRequests();
+        testing::waitFor(entity->saveChanges());
+        QCOMPARE(m_fixture.requestLines(), sentNext);
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(m_fixture.app->appInfo()->appInfoLocalizations().first().privacyPolicyUrl,
+                 u"https://example.com/p2"_qs);
+        QCOMPARE(m_fixture.app->appInfo()->ageRatingDeclaration()->attributes->value("gambling"), QJsonValue(true));
+        QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::UsesThirdPartyContent);
+
+        m_fixture.asc.server->clearRequests();
+        testing::waitFor(entity->saveChanges());
+        QCOMPARE(m_fixture.requestLines(), QStringList{});
     }
 
     // A language without a store localization has no URLs: the fields show
