@@ -265,12 +265,14 @@ QCoro::Task<void> AppEssentials::saveChanges()
     if (changes.textsChanged() && !localizationId && locale && unconfirmed(*locale)) {
         QCoro::Task<std::optional<StoredAppTexts>> looking = lookFor(*locale);
         const std::optional<StoredAppTexts> arrived = co_await std::move(looking);
+        // The record is the app model's: cleared whatever became of this entity.
+        if (arrived)
+            app->confirmAppInfoCreation(appInfoId, *locale);
         if (!self)
             co_return;
         if (arrived) {
             qCInfo(lcStatistics).noquote()
                 << QStringLiteral("✅ The app information of %1 arrived although its answer did not").arg(*locale);
-            app->confirmAppInfoCreation(appInfoId, *locale);
             localizationId = arrived->localizationId;
         }
     }
@@ -290,11 +292,12 @@ QCoro::Task<void> AppEssentials::saveChanges()
         // what App Store Connect holds now tells.
         QCoro::Task<std::optional<StoredAppTexts>> looking = lookFor(*locale);
         const std::optional<StoredAppTexts> arrived = co_await std::move(looking);
+        if (arrived)
+            app->confirmAppInfoCreation(appInfoId, *locale);
         if (!self)
             co_return;
         if (!arrived)
             std::rethrow_exception(failure);
-        app->confirmAppInfoCreation(appInfoId, *locale);
         localizationId = arrived->localizationId;
         m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack};
         created = co_await repository->save(appInfoId, localizationId, locale, changes);
@@ -324,6 +327,10 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     const QPointer<AppEssentials> self(this);
     const std::optional<SentSave> sent = m_unanswered;
     const std::shared_ptr<AppEssentialsRepository> repository = m_repository;
+    // The record that a creation may still land is the app model's, shared
+    // with whoever makes the localization next: it is kept or cleared by
+    // what the read-back finds, whatever became of this entity meanwhile.
+    const std::shared_ptr<AppStore::App> app = m_app;
     // Both parts are read back whichever request went unanswered: the texts
     // may have answered before the categories ran out of time, and categories
     // never sent simply differ from what the service holds.
@@ -341,7 +348,7 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         // Until it is seen, a creation may land later: the next save looks
         // for it before making it again.
         if (!sent->localizationId)
-            m_app->markAppInfoCreationUnconfirmed(sent->appInfoId, *sent->locale);
+            app->markAppInfoCreationUnconfirmed(sent->appInfoId, *sent->locale);
         try {
             stored = co_await std::move(*textsReading);
         } catch (...) {
@@ -359,13 +366,13 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     }
     if (unread)
         std::rethrow_exception(unread);
+    const bool textsArrived = sent && stored;
+    if (textsArrived && !sent->localizationId && sent->locale)
+        app->confirmAppInfoCreation(sent->appInfoId, *sent->locale);
     Confirmation result;
     if (!self)
         co_return result;
     m_unanswered.reset();
-    const bool textsArrived = sent && stored;
-    if (textsArrived && !sent->localizationId && sent->locale)
-        m_app->confirmAppInfoCreation(sent->appInfoId, *sent->locale);
     const AppStore::AppInfoPtr info = m_app->appInfo();
     // Texts read for the language sent say nothing of another language the
     // fields show by now.

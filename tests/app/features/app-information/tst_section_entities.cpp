@@ -67,6 +67,28 @@ private:
     std::shared_ptr<QStringList> m_events;
 };
 
+// A store whose save gets no answer and whose read-back, a moment later,
+// finds the texts sent: the localization the save made arrived.
+class LateArrivingEssentialsRepository final : public AppEssentialsRepository {
+public:
+    QCoro::Task<std::optional<QString>> save(QString, std::optional<QString>, std::optional<QString>,
+                                             AppEssentialsChanges changes) override
+    {
+        m_name = changes.appName;
+        throw AscError(AscError::Kind::Timeout, QStringLiteral("no answer"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString, QString) override
+    {
+        const QString name = m_name;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_return StoredAppTexts{name, QString(), QStringLiteral("il-made")};
+    }
+
+private:
+    QString m_name;
+};
+
 } // namespace
 
 class TstSectionEntities : public QObject {
@@ -253,6 +275,33 @@ private slots:
         testing::waitFor(entity.confirmUnansweredSave());
         QCOMPARE(events->size(), 4);
         QCOMPARE(events->mid(0, 2), (QStringList{"texts asked", "categories asked"}));
+    }
+
+    // Whether a creation that got no answer has landed is the app's to
+    // know, shared with the next save of the language by whichever editor:
+    // the read-back that finds it clears the mark although the section that
+    // asked is gone by then.
+    void aCreationFoundAfterItsSectionWentIsNoLongerDoubted()
+    {
+        // A language with store texts and no app information yet.
+        const QString locale = QStringLiteral("fr-FR");
+        m_asc.server->put(
+            QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-fr"),
+            QJsonObject{{"locale", locale}, {"description", "Des notes au calme."}},
+            QJsonObject{{"appStoreVersion",
+                         fakes::FakeAscServer::toOne(QStringLiteral("appStoreVersions"), QStringLiteral("v-next"))}});
+        m_app = testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(m_app);
+        const QString appInfoId = m_app->appInfo()->appInfoId();
+        m_app->appInfo()->setCurrentLocale(locale);
+        auto entity = std::make_unique<AppEssentials>(m_app, std::make_unique<LateArrivingEssentialsRepository>());
+        entity->appName.setWrappedValue(QStringLiteral("Notes Calmes"));
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity->saveChanges()));
+        QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> reading = entity->confirmUnansweredSave();
+        QVERIFY(m_app->isAppInfoCreationUnconfirmed(appInfoId, locale));
+        entity.reset();
+        testing::waitFor(std::move(reading));
+        QVERIFY(!m_app->isAppInfoCreationUnconfirmed(appInfoId, locale));
     }
 
     void essentialsRefuseWhatCannotBeStored_data()
