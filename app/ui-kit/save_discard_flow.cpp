@@ -224,10 +224,15 @@ QCoro::Task<void> SaveDiscardFlow::discardAfterReadBack(QPointer<SaveDiscardFlow
     // A field typed in while the service was read keeps what was typed, not
     // dropped unasked; the section's other fields are discarded as asked.
     if (read.typedMeanwhile.contains(entity->entityId())) {
-        const auto tracker = entity->tracker();
-        if (!tracker || !kit::discardAfterReadBack(*tracker, read, entity->entityId())) {
-            refused();
-            co_return;
+        if (const auto tracker = entity->tracker()) {
+            if (!kit::discardAfterReadBack(*tracker, read, entity->entityId())) {
+                refused();
+                co_return;
+            }
+        } else {
+            // No tracker holds the section any longer (it was let go while
+            // the service was read), so no save of one can hold its discard.
+            entity->discardFieldsExcept(kit::fieldsTypedWhileReading(read));
         }
         // The keyboard stays where the user types.
         emit self->stateChanged();

@@ -804,16 +804,21 @@ QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro:
     co_return result;
 }
 
+QList<const vantro::ChangeDetectable *> fieldsTypedWhileReading(const ReadBackBeforeDiscard &read)
+{
+    QList<const vantro::ChangeDetectable *> kept;
+    for (const auto &field : read.typedFields)
+        if (field)
+            kept.append(field.data());
+    return kept;
+}
+
 bool discardAfterReadBack(vantro::UnifiedChangeTracker &tracker, const ReadBackBeforeDiscard &read,
                           const QString &entityId)
 {
     if (!read.typedMeanwhile.contains(entityId))
         return tracker.discard(entityId);
-    QList<const vantro::ChangeDetectable *> kept;
-    for (const auto &field : read.typedFields)
-        if (field)
-            kept.append(field.data());
-    return tracker.discardFields(entityId, kept);
+    return tracker.discardFields(entityId, fieldsTypedWhileReading(read));
 }
 
 namespace {

@@ -176,6 +176,8 @@ struct ReadBackBeforeDiscard {
 // stored; an entity not typed in is discarded whole.
 bool discardAfterReadBack(vantro::UnifiedChangeTracker &tracker, const ReadBackBeforeDiscard &read,
                           const QString &entityId);
+// The fields typed in while the read-back ran, which its discard keeps.
+QList<const vantro::ChangeDetectable *> fieldsTypedWhileReading(const ReadBackBeforeDiscard &read);
 QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro::UnifiedChangeTracker> tracker,
                                                          std::optional<QStringList> entityIds = std::nullopt);
 // Whether a changed entity among `entityIds` (none: any) was last sent in a

@@ -108,11 +108,16 @@ public:
     }
     QCoro::Task<Confirmation> confirmUnansweredSave() override
     {
+        // Held open, the read-back leaves the user time to type meanwhile.
+        if (readBackGated)
+            co_await qCoro(this, &FakeEntity::release);
         // Found all arrived, with nothing typed since: nothing is left to send.
         if (m_found.pending == 0)
             name.markSaved();
         co_return m_found;
     }
+
+    bool readBackGated = false;
 
 private:
     QString m_id;
@@ -883,6 +888,46 @@ private slots:
         QVERIFY(entity->hasUnsavedChanges());
         notice->close();
         elsewhere.reset();
+    }
+
+    // A section let go by its tracker while the service is read before its
+    // Discard has no save left to wait for: the Discard keeps what was typed
+    // meanwhile and says nothing of another save.
+    void aDiscardOfASectionLetGoWhileReadingWaitsForNoSave()
+    {
+        ConfirmsUnansweredSave::Confirmation found;
+        found.unconfirmed = 1;
+        found.pending = 1;
+        auto entity = std::make_shared<UnansweredEntity>(QStringLiteral("names"), QStringLiteral("Names"), found);
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        tracker->registerEntity(entity);
+        auto *field = new QLineEdit;
+        connect(field, &QLineEdit::textEdited, entity.get(),
+                [&entity](const QString &text) { entity->name.setWrappedValue(text); });
+        TrackedFormContainer form(entity.get(), TrackedFormContainer::Mode::edit, field);
+        form.resize(600, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("New"));
+        QCOMPARE(entity->name.wrappedValue(), QStringLiteral("New"));
+        QCOMPARE(testing::waitFor(saveTrackedChanges(tracker)).kind, SaveOutcome::Kind::failed);
+        QVERIFY(kit::outcomeUnknown(*tracker));
+
+        entity->readBackGated = true;
+        QSignalSpy failed(form.flow(), &SaveDiscardFlow::discardFailed);
+        discardThroughTheQuestion(form);
+        QTRY_VERIFY(kit::isReadingBack(*tracker));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("er"));
+        tracker->unregisterEntity(entity->entityId());
+        emit entity->release();
+        QTRY_VERIFY(!kit::isReadingBack(*tracker));
+        testing::runQueuedWork();
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(entity->name.wrappedValue(), QStringLiteral("Newer"));
+        QCOMPARE(field->text(), QStringLiteral("Newer"));
     }
 
     // The same on the way out: a save that starts while its question is
