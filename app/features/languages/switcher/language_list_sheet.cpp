@@ -125,7 +125,7 @@ bool LanguageListSheet::closesDuringSave() const
 {
     // Without the editors' tracker nothing would be left to tell how the
     // save ended once the sheet is gone.
-    return m_closesDuringSave && m_appLanguages->editorsTracker();
+    return m_appLanguages->editorsTracker() != nullptr;
 }
 
 void LanguageListSheet::done(int result)

@@ -59,8 +59,10 @@ public:
     void closeWithScreen();
 
 public slots:
-    // Not while a save runs, unless the sheet lets the user go on without
-    // it (letCloseDuringSave()): Escape or Close would hide where it shows.
+    // Also while a save runs, when the editors' tracker holds it: the save
+    // goes on and tells how it ended on the page's save card; opened again
+    // meanwhile, the sheet shows it still running. Without that tracker
+    // nothing would be left to tell, so Escape and Close wait for its end.
     void reject() override;
     void done(int result) override;
 
@@ -79,11 +81,6 @@ protected:
     // The sheet says which change its save sends elsewhere (under its
     // title): the status line says only that a save runs.
     void tellStepElsewhere() { m_stepToldElsewhere = true; }
-    // Escape and Close close the sheet while a save runs: the save belongs
-    // to the editors' tracker, which goes on with it and tells how it ended
-    // on the page's save card; opened again meanwhile, the sheet shows it
-    // still running.
-    void letCloseDuringSave() { m_closesDuringSave = true; }
     // The whole sheet scrolls where the screen holds less than its least
     // size. Asked before wrapInForm().
     void scrollWholeWhereShort() { m_scrollsWhole = true; }
@@ -197,7 +194,6 @@ private:
     bool m_keepsRowsInSight = false;
     bool m_stepToldElsewhere = false;
     bool m_scrollsWhole = false;
-    bool m_closesDuringSave = false;
     void clearChangeMark();
     QPointer<QWidget> m_closeHolder;
     QPointer<QWidget> m_lists;

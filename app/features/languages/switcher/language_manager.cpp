@@ -179,7 +179,6 @@ AddLanguageSelector::AddLanguageSelector(std::shared_ptr<AppLanguages> appLangua
     : LanguageListSheet(std::move(appLanguages), parent)
 {
     setObjectName(QStringLiteral("addLanguageSelector"));
-    letCloseDuringSave();
     setWindowTitle(tr("Add Language"));
     kit::fitSheetToScreen(this, QSize(500, 500));
     auto *column = new QVBoxLayout(this);
@@ -434,7 +433,6 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     setObjectName(QStringLiteral("languageManagerSheet"));
     keepRowsInSight();
     tellStepElsewhere();
-    letCloseDuringSave();
     scrollWholeWhereShort();
     setWindowTitle(tr("Language Manager"));
     kit::fitSheetToScreen(this, QSize(600, 650));

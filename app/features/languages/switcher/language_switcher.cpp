@@ -1001,7 +1001,6 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     : LanguageListSheet(std::move(appLanguages), parent)
 {
     setObjectName(QStringLiteral("languageSwitcherSheet"));
-    letCloseDuringSave();
     setWindowTitle(tr("Language Manager"));
     kit::fitSheetToScreen(this, QSize(900, 700));
 
