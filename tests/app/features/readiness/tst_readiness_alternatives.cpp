@@ -4,7 +4,7 @@
 #include "example_submission_readiness_integration.h"
 #include "field_validation_grouped_view.h"
 #include "floating_card.h"
-#include "key_hand_over.h"
+#include "frozen_hand_over_clock.h"
 #include "issue_section.h"
 #include "mock_submission_readiness_provider.h"
 #include "pointer_events.h"
@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -591,11 +590,8 @@ private slots:
         auto tracker = std::make_shared<vantro::UnifiedChangeTracker>(
             vantro::UnifiedChangeTracker::Configuration{SubmissionManager::kMaxEntities, false});
         kit::TrackerSaver saver(tracker);
-        // The alert's moment is counted on a clock that stands still, so the
-        // keys below fall in it however busy the machine is.
-        const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
-        kit::KeyHandOver::setClockForNew([now] { return *now; });
-        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+        // The keys below fall in the alert's moment however busy the machine is.
+        const testing::FrozenHandOverClock clock;
         // Fires when the test lets the submission fail; waited for from the start.
         QTimer release;
         release.setSingleShot(true);

@@ -4,8 +4,8 @@
 #include "circular_progress_view.h"
 #include "destructive_answer.h"
 #include "event_turns.h"
+#include "frozen_hand_over_clock.h"
 #include "issue_section.h"
-#include "key_hand_over.h"
 #include "mock_submission_readiness_provider.h"
 #include "modern_loading_view.h"
 #include "pointer_events.h"
@@ -454,6 +454,8 @@ private slots:
     // moment stays in the field, and a Space closes nothing unread.
     void aFailedSubmitTakesNoKeyTypedForAField()
     {
+        // The keys below fall in the alert's moment however busy the machine is.
+        const testing::FrozenHandOverClock clock;
         LiveBar bar;
         bar.service->failure = QStringLiteral("The version has no build");
         QWidget window;
@@ -476,9 +478,6 @@ private slots:
         QWidget *typedAt = QApplication::focusWidget();
         QTest::keyClicks(typedAt, QStringLiteral(" x"));
         QTest::keyClick(typedAt, Qt::Key_Space);
-        const kit::KeyHandOver *handOver = alert ? alert->findChild<kit::KeyHandOver *>() : nullptr;
-        if (handOver && !handOver->isActive())
-            QSKIP("The machine was too busy to type within the alert's first moment");
         QVERIFY(alert && alert->isVisible());
         QVERIFY(bar.controller->showingErrorAlert());
         QCOMPARE(field->text(), QStringLiteral("ge x "));
