@@ -307,8 +307,13 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     if (failure) {
         // The parts written before the failure are stored: they are saved,
         // so that the next Save sends only what is still unsaved.
-        if (self)
+        if (self) {
             settleSent(sent, saved, answered->urls, answered->declarationId, answered->contentRights, false);
+            // A read-back after a request left unanswered judges only what
+            // is still unknown: the parts answered are saved already.
+            if (m_unanswered)
+                m_unanswered->saved = savedValues();
+        }
         std::rethrow_exception(failure);
     }
     if (!self)

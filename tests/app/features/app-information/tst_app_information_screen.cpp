@@ -5332,10 +5332,9 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("error");
         QTest::newRow("arrived") << QStringLiteral("arrived") << QString();
-        QTest::newRow("changed elsewhere meanwhile")
-            << QStringLiteral("changed elsewhere")
-            << QStringLiteral("Not known whether saved: App Store Connect did not answer in time. It has since confirmed 1 of "
-                              "your changes; the others are kept here to send again.");
+        // The URLs' write was answered, so they were saved then: the read-back
+        // shows the URL changed elsewhere since, and nothing is left to send.
+        QTest::newRow("changed elsewhere meanwhile") << QStringLiteral("changed elsewhere") << QString();
         QTest::newRow("typed on meanwhile")
             << QStringLiteral("typed on")
             << QStringLiteral("App Store Connect answered late, but has since confirmed your changes to Privacy & "
@@ -5408,19 +5407,20 @@ private slots:
         const bool late = error.startsWith(QStringLiteral("App Store Connect answered late"));
         QCOMPARE(finished.first().first().toBool(), error.isEmpty() || late);
         const bool typedOn = meanwhile == QLatin1String("typed on");
+        const bool elsewhere = meanwhile == QLatin1String("changed elsewhere");
         QCOMPARE(compliance->privacyPolicyURL.wrappedValue(),
-                 typedOn ? QStringLiteral("https://calm.example.com/privacy/en")
-                         : QStringLiteral("https://calm.example.com/privacy"));
-        QCOMPARE(compliance->privacyPolicyURL.hasChanged(), meanwhile != QLatin1String("arrived"));
+                 typedOn     ? QStringLiteral("https://calm.example.com/privacy/en")
+                 : elsewhere ? QStringLiteral("https://else.example.com/privacy")
+                             : QStringLiteral("https://calm.example.com/privacy"));
+        // Whatever became of the content rights, the URLs were answered.
+        QCOMPARE(compliance->privacyPolicyURL.hasChanged(), typedOn);
         QCOMPARE(compliance->contentRightsDeclaration.hasChanged(), meanwhile == QLatin1String("read-back fails"));
         std::optional<QString> policyInModel;
         for (const auto &localization : app->appInfo()->appInfoLocalizations())
             if (localization.appInfoLocalizationId == localizationId)
                 policyInModel = localization.privacyPolicyUrl;
-        if (meanwhile == QLatin1String("changed elsewhere"))
-            QCOMPARE(policyInModel, std::optional(QStringLiteral("https://else.example.com/privacy")));
-        else if (meanwhile != QLatin1String("read-back fails"))
-            QCOMPARE(policyInModel, std::optional(QStringLiteral("https://calm.example.com/privacy")));
+        QCOMPARE(policyInModel, std::optional(elsewhere ? QStringLiteral("https://else.example.com/privacy")
+                                                        : QStringLiteral("https://calm.example.com/privacy")));
         if (meanwhile != QLatin1String("read-back fails"))
             QCOMPARE(app->contentRightsDeclaration(), std::optional(ContentRightsDeclaration::UsesThirdPartyContent));
         if (late) {
