@@ -2,6 +2,7 @@
 
 #include "application_info_service.h"
 #include "content_rights_declaration.h"
+#include "privacy_compliance_repository.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 #include "tracked_save.h"
@@ -23,7 +24,7 @@ public:
                         ContentRightsDeclaration contentRights, QObject *parent = nullptr);
 
     QString entityId() const override { return m_appId + QStringLiteral("-content-rights"); }
-    QString entityName() const override { return tr("Content Rights"); }
+    QString entityName() const override { return privacyCompliancePartName(PrivacyCompliancePart::contentRights); }
     QString appId() const { return m_appId; }
     bool hasUnsavedChanges() const override { return contentRights.hasChanged(); }
     QString changeDescription() const override;
