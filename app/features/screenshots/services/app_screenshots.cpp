@@ -367,8 +367,10 @@ QCoro::Task<void> AppScreenshots::loadScreenshots()
         co_return;
     }
     if (localizationId.isEmpty()) {
-        qCCritical(lcStatistics).noquote() << "No localization ID available for loading screenshots";
-        m_loadFailed = true;
+        qCInfo(lcStatistics).noquote() << "No version localization to load screenshots for";
+        m_lacksStoreTexts = true;
+        m_loadFailed = false;
+        m_loadFailure.reset();
         finish();
         co_return;
     }
@@ -387,10 +389,16 @@ QCoro::Task<void> AppScreenshots::loadScreenshots()
         << QStringLiteral("Loaded screenshots for %1 available display types").arg(loaded.size());
 }
 
+QString AppScreenshots::noStoreTextsMessage()
+{
+    return tr("This version has no store texts in this language yet: add or save the language first.");
+}
+
 void AppScreenshots::failLoad(const QString &reason)
 {
     qCCritical(lcStatistics).noquote() << QStringLiteral("Failed to load screenshots: %1").arg(reason);
     m_loadFailed = true;
+    m_lacksStoreTexts = false;
     m_loadFailure = tr("The screenshots could not be loaded: %1").arg(reason);
     setLoading(false);
     emit operationFailed(*m_loadFailure);
@@ -476,6 +484,7 @@ void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
     }
     m_loaded = true;
     m_loadFailed = false;
+    m_lacksStoreTexts = false;
     m_loadFailure.reset();
     emit allScreenshotsByTypeChanged();
     ScreenshotDisplayType type = before;
@@ -835,7 +844,7 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
     entry->startUpload();
     if (localizationId.isEmpty()) {
         // Shown as failed and open to a retry rather than pending for ever.
-        const QString text = QStringLiteral("No localization ID available for upload");
+        const QString text = noStoreTextsMessage();
         failUpload(entry, text);
         throw AppScreenshotsOperationError(2, text);
     }
@@ -1118,7 +1127,7 @@ QCoro::Task<void> AppScreenshots::createScreenshotSet(ScreenshotDisplayType type
         co_return;
     const QString localizationId = co_await currentLocalizationId();
     if (localizationId.isEmpty())
-        throw AppScreenshotsOperationError(3, QStringLiteral("No localization ID available"));
+        throw AppScreenshotsOperationError(3, noStoreTextsMessage());
     if (m_creatingSets.contains(type))
         co_return;
     co_await ensureScreenshotSet(type, localizationId);
@@ -1161,7 +1170,7 @@ QCoro::Task<void> AppScreenshots::saveChanges()
         throw AppScreenshotsError(AppScreenshotsError::Kind::screenshotsNotLoaded);
     const QString localizationId = co_await currentLocalizationId();
     if (localizationId.isEmpty())
-        throw AppScreenshotsOperationError(1, QStringLiteral("No localization ID available"));
+        throw AppScreenshotsOperationError(1, noStoreTextsMessage());
     // The orders left pending on other display types first; each one sent stops being pending.
     const QList<ScreenshotDisplayType> pendingTypes = m_savedOrders.keys();
     for (const ScreenshotDisplayType pendingType : pendingTypes) {

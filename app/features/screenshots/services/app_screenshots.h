@@ -86,9 +86,14 @@ public:
     bool isLoadingAvailableTypes() const { return m_isLoadingAvailableTypes; }
     // The last load failed: the lists may not be what the server holds.
     bool hasLoadFailed() const { return m_loadFailed; }
-    // Why the last load failed, as the screen shows it (none when the reason is only that
-    // there is no localization to load for).
+    // Why the last load failed, as the screen shows it.
     const std::optional<QString> &loadFailure() const { return m_loadFailure; }
+    // The version has no store texts (no version localization) in the entity's language yet:
+    // there is nothing to load and nothing failed. Screenshots come once the language's
+    // store texts are on App Store Connect.
+    bool lacksStoreTexts() const { return m_lacksStoreTexts; }
+    // What an operation refused for that reason says.
+    static QString noStoreTextsMessage();
 
     // The display types that have a set on App Store Connect (or hold screenshots here);
     // before the first load, the defaults of the version's platform.
@@ -267,6 +272,7 @@ private:
     ScreenshotsByType m_allScreenshotsByType;
     bool m_isLoadingAvailableTypes = false;
     bool m_loadFailed = false;
+    bool m_lacksStoreTexts = false;
     std::optional<QString> m_loadFailure;
     bool m_loaded = false;
     QList<ScreenshotDisplayType> m_creatingSets;

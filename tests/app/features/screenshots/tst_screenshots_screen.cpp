@@ -53,6 +53,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -1924,6 +1925,63 @@ private slots:
             !f->requestsTo(QStringLiteral("GET"),
                            QStringLiteral("/v1/appStoreVersionLocalizations/%1/appScreenshotSets").arg(localizationId))
                  .isEmpty());
+    }
+
+    // A language this version has no store texts in yet (one only the app information has,
+    // or one just added and not saved) has no screenshots either: nothing failed, so the
+    // screen says that, once, with no failed load, no Retry and no words of the code.
+    void aLanguageWithoutStoreTextsSaysSo_data()
+    {
+        QTest::addColumn<bool>("appInfoHasIt");
+        QTest::addColumn<bool>("localizationsKnown");
+        QTest::newRow("the app information's language, localizations fetched") << true << false;
+        QTest::newRow("a language added, not saved, localizations known") << false << true;
+    }
+    void aLanguageWithoutStoreTextsSaysSo()
+    {
+        QFETCH(bool, appInfoHasIt);
+        QFETCH(bool, localizationsKnown);
+        QList<AppStore::AppInfoLocalization> info{fixtures::infoLocalization(QStringLiteral("il-en"), QStringLiteral("en-US"))};
+        if (appInfoHasIt)
+            info.append(fixtures::infoLocalization(QStringLiteral("il-de"), QStringLiteral("de-DE")));
+        QList<AppStore::AppStoreVersionLocalization> known;
+        if (localizationsKnown)
+            known.append(fixtures::versionLocalization(QStringLiteral("loc-en"), QStringLiteral("en-US")));
+        open(fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"),
+                                              QStringLiteral("PREPARE_FOR_SUBMISSION"), known)},
+                           info, QStringLiteral("de-DE")));
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QCOMPARE(entity->locale(), QStringLiteral("de-DE"));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QLabel *line = screen->editor()->noStoreTextsLine();
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("This version has no store texts in Deutsch (Deutschland) (de-DE) yet, so it "
+                                              "has no screenshots in it: add or save the language first."));
+        QVERIFY(!entity->hasLoadFailed());
+        testing::runQueuedWork();
+        // Nothing offers to add a screenshot or make a set, which could only fail.
+        for (QWidget *offer : screen->findChildren<QWidget *>())
+            if (qobject_cast<ScreenSizeOption *>(offer) || qobject_cast<AddScreenshotCard *>(offer))
+                QVERIFY2(!offer->isVisibleTo(screen.get()), offer->metaObject()->className());
+        // Said once: nothing else on the screen tells of a load, a Retry or the code's words.
+        QStringList told;
+        for (QWidget *widget : screen->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(screen.get()) || widget == line)
+                continue;
+            told << widget->toolTip() << widget->accessibleDescription();
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                told << label->text();
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                told << button->text();
+            if (auto *text = qobject_cast<QTextEdit *>(widget))
+                told << text->toPlainText();
+        }
+        for (const QString &words : std::as_const(told))
+            for (const QString &wrong : {QStringLiteral("Retry"), QStringLiteral("loaded"), QStringLiteral("localization ID"),
+                                         QStringLiteral("store texts")})
+                QVERIFY2(!words.contains(wrong, Qt::CaseInsensitive), qPrintable(words));
+        QVERIFY(f->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
     }
 
     // A failed upload retried after another one finished still sits where the user put it:
