@@ -896,9 +896,7 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
 {
     auto self = shared_from_this();
     ++m_completedInRound[type];
-    const bool current = type == displayType.wrappedValue();
-    const AppScreenshotList list = current ? screenshots.wrappedValue() : m_allScreenshotsByType.value(type);
-    if (std::any_of(list.begin(), list.end(), isLocalOnly))
+    if (hasUploadsRunning(type))
         co_return; // the last one to end sends the order once
     const int completed = m_completedInRound.take(type);
     // The order replaces the set's whole list: without the lists loaded it would hold only
@@ -908,8 +906,7 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
     co_await waitForOrderWrites();
     // An upload that started while this one waited is in the set by now, yet not in an
     // order sent now: the last one to end sends it, counting these too.
-    const AppScreenshotList now = listOf(type);
-    if (std::any_of(now.begin(), now.end(), isLocalOnly)) {
+    if (hasUploadsRunning(type)) {
         m_completedInRound[type] += completed;
         co_return;
     }
@@ -930,6 +927,12 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
         reportFailure(
             tr("The new screenshots could not be put in your order: %1").arg(QString::fromUtf8(error.what())));
     }
+}
+
+bool AppScreenshots::hasUploadsRunning(ScreenshotDisplayType type) const
+{
+    const AppScreenshotList list = listOf(type);
+    return std::any_of(list.begin(), list.end(), isLocalOnly);
 }
 
 QCoro::Task<void> AppScreenshots::waitForOrderWrites()
@@ -1158,14 +1161,16 @@ QCoro::Task<void> AppScreenshots::saveChanges()
         << QStringLiteral("📸 Saving screenshot changes for display type: %1").arg(displaytypes::rawValue(type));
     // The order replaces the set's whole list on the server: one that is incomplete (an
     // upload still running, a list never loaded) would unlink screenshots from the set.
-    const AppScreenshotList sent = screenshots.wrappedValue();
-    if (std::any_of(sent.begin(), sent.end(), isLocalOnly))
-        throw AppScreenshotsError(AppScreenshotsError::Kind::uploadsInProgress);
-    for (auto it = m_savedOrders.cbegin(); it != m_savedOrders.cend(); ++it) {
-        const AppScreenshotList left = m_allScreenshotsByType.value(it.key());
-        if (std::any_of(left.begin(), left.end(), isLocalOnly))
+    // Checked before anything is sent, and again right before each order goes, read then:
+    // a file dropped while an earlier step waited is reserved in its set, yet in no order
+    // read before it.
+    const auto refuseRunningUploads = [this](ScreenshotDisplayType of) {
+        if (hasUploadsRunning(of))
             throw AppScreenshotsError(AppScreenshotsError::Kind::uploadsInProgress);
-    }
+    };
+    refuseRunningUploads(type);
+    for (auto it = m_savedOrders.cbegin(); it != m_savedOrders.cend(); ++it)
+        refuseRunningUploads(it.key());
     if (m_loadFailed || !m_loaded)
         throw AppScreenshotsError(AppScreenshotsError::Kind::screenshotsNotLoaded);
     const QString localizationId = co_await currentLocalizationId();
@@ -1176,6 +1181,7 @@ QCoro::Task<void> AppScreenshots::saveChanges()
     for (const ScreenshotDisplayType pendingType : pendingTypes) {
         if (!m_savedOrders.contains(pendingType) || pendingType == displayType.wrappedValue())
             continue;
+        refuseRunningUploads(pendingType);
         const AppScreenshotList order = m_allScreenshotsByType.value(pendingType);
         qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Saving the pending order for display type: %1")
                                                .arg(displaytypes::rawValue(pendingType));
@@ -1184,6 +1190,8 @@ QCoro::Task<void> AppScreenshots::saveChanges()
             m_savedOrders.remove(pendingType);
         emit changed();
     }
+    refuseRunningUploads(type);
+    const AppScreenshotList sent = listOf(type);
     co_await m_repository->reorderScreenshots(sent, type, localizationId);
     // Uploads that got in while the order was on its way are not in it: they stay in the
     // saved list, after it, so the order write they wait for puts them in the set's list.

@@ -258,6 +258,10 @@ private:
     void endOrderWrite();
     // The list of `type` as it stands: the one shown, or the one kept for it.
     AppScreenshotList listOf(ScreenshotDisplayType type) const;
+    // Whether that list holds a screenshot whose upload is still on its way: it is reserved
+    // in the set, and an order sent now would leave it out of the set's list. Asked right
+    // before an order is sent, after any wait.
+    bool hasUploadsRunning(ScreenshotDisplayType type) const;
     // The entity's own version as the app holds it now, and its localization in the entity's
     // language; never the version or language selected since.
     std::optional<AppStore::AppStoreVersionPtr> version() const;

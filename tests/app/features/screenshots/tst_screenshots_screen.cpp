@@ -1064,6 +1064,55 @@ private slots:
         QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 3);
     }
 
+    // A file dropped while a save waits on the order of another display type is reserved in
+    // the shown set by the time that set's order would go: the save stops there rather than
+    // send an order without it, which would take it out of the set.
+    void aFileDroppedDuringASaveStaysInItsSet()
+    {
+        f->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"),
+                  {QStringLiteral("p1"), QStringLiteral("p2")});
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(tab(QStringLiteral("iPad")));
+        QVERIFY(testing::clickWhenReachable(tab(QStringLiteral("iPad"))));
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        QTRY_COMPARE(shownOrder(), (QStringList{QStringLiteral("p1"), QStringLiteral("p2")}));
+        QVERIFY(grid()->dragCard(0, 1));
+        QVERIFY(testing::clickWhenReachable(tab(QStringLiteral("iPhone"))));
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_67);
+        QTRY_COMPARE(shownOrder(), (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
+        QVERIFY(grid()->dragCard(0, 1));
+
+        f->server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/set-ipad/"));
+        f->server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshots/"));
+        QTRY_VERIFY(saveButton() && saveButton()->isEnabled());
+        QVERIFY(clickInSight(saveButton()));
+        QTRY_COMPARE(f->server->heldReplies(), 1); // the iPad order, answered late
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("late.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_COMPARE(f->server->heldReplies(), 2); // the new file's upload, still on its way
+        f->server->releaseReplies(1);
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QTest::qWait(200); // the save goes on from the iPad order's answer
+        f->server->stopHolding();
+        f->server->releaseReplies();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
+        const QString late = *grid()->cards().last()->screenshot()->serverId();
+        testing::runQueuedWork();
+        QTRY_VERIFY2(setOrder(QStringLiteral("set-iphone")).contains(late),
+                     qPrintable(setOrder(QStringLiteral("set-iphone")).join(u' ')));
+        QCOMPARE(setOrder(QStringLiteral("set-ipad")), (QStringList{QStringLiteral("p2"), QStringLiteral("p1")}));
+
+        // The order left unsaved goes with the next Save, the new file in it.
+        QTRY_VERIFY(saveButton() && saveButton()->isEnabled());
+        QVERIFY(clickInSight(saveButton()));
+        QTRY_VERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")), (QStringList{QStringLiteral("s2"), QStringLiteral("s1"), late}));
+    }
+
     void pickersSwitchAndCreateSets()
     {
         open(editableApp());
