@@ -24,6 +24,20 @@ QString joinedPattern(const QLocale &locale, const QString &time)
     return pattern;
 }
 
+// The locale's short time to the minute: never seconds, always minutes. A whole UTC hour
+// has minutes on a clock half an hour off UTC, and a field that edits seconds would offer
+// what nothing keeps.
+QString minutePattern(const QLocale &locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s{1,2}"));
+    static const QRegularExpression hours(QStringLiteral("(H{1,2}|h{1,2})"));
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.remove(seconds);
+    if (!time.contains(u'm'))
+        time.replace(hours, QStringLiteral("\\1:mm"));
+    return time;
+}
+
 } // namespace
 
 // The locale has a short and a long date; the medium one is its long date
@@ -41,15 +55,12 @@ QString mediumDatePattern(const QLocale &locale)
 
 QString mediumDateMinutePattern(const QLocale &locale)
 {
-    // A whole UTC hour has minutes on a clock half an hour off UTC, and a
-    // field that edits seconds would offer what nothing keeps.
-    static const QRegularExpression seconds(QStringLiteral("[:.]?s{1,2}"));
-    static const QRegularExpression hours(QStringLiteral("(H{1,2}|h{1,2})"));
-    QString time = locale.timeFormat(QLocale::ShortFormat);
-    time.remove(seconds);
-    if (!time.contains(u'm'))
-        time.replace(hours, QStringLiteral("\\1:mm"));
-    return joinedPattern(locale, time);
+    return joinedPattern(locale, minutePattern(locale));
+}
+
+QString minuteTimeText(const QTime &time, const QLocale &locale)
+{
+    return locale.toString(time, minutePattern(locale));
 }
 
 QString mediumDateText(const QDate &date)

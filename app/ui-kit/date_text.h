@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QTime>
 
 namespace tessaro::kit {
 
@@ -18,5 +19,8 @@ QString mediumDateTimeText(const QDateTime &date);
 // minute (never seconds, always minutes) joined as the locale joins them.
 QString mediumDatePattern(const QLocale &locale = QLocale());
 QString mediumDateMinutePattern(const QLocale &locale = QLocale());
+// A time of day as those fields show it: the locale's short time to the minute
+// ("2:30 PM", "14:30").
+QString minuteTimeText(const QTime &time, const QLocale &locale = QLocale());
 
 } // namespace tessaro::kit

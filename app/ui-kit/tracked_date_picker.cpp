@@ -504,11 +504,10 @@ QString TrackedDatePicker::unkeptTimeText(const QDateTime &picked) const
     if (!m_options.wholeHours || kept(picked) == picked)
         return QString();
     const QLocale locale = m_edit->locale();
-    const QString format = QStringLiteral("HH:mm");
     const QDateTime before = kept(picked).toLocalTime();
     return tr("%1 cannot be kept: App Store Connect takes whole hours in UTC, which here are %2 and %3.")
-        .arg(locale.toString(picked.toLocalTime().time(), format), locale.toString(before.time(), format),
-             locale.toString(before.addSecs(3600).time(), format));
+        .arg(minuteTimeText(picked.toLocalTime().time(), locale), minuteTimeText(before.time(), locale),
+             minuteTimeText(before.addSecs(3600).time(), locale));
 }
 
 void TrackedDatePicker::restoreEntryStart()

@@ -394,6 +394,40 @@ private slots:
         QCOMPARE(ai.secrets.items().value(kAccount), QByteArray("sk-abc"));
     }
 
+    // A save sends only what changed: a new base URL alone writes nothing to the keychain,
+    // so a keychain that would fail does not fail it. A key the record alone still holds
+    // goes to the keychain then, as the record written drops it.
+    void aBaseUrlAloneLeavesTheKeychainAlone()
+    {
+        AIFixture ai;
+        AIEnhancementEntity entity(ai.repository);
+        testing::waitFor(ai.repository->load(entity));
+        const int writes = ai.secrets.writeCount();
+        ai.secrets.failWrite(1, QStringLiteral("keyring locked"));
+        entity.setOpenaiBaseURL(QStringLiteral("https://b.example/v1"));
+        testing::waitFor(entity.saveChanges());
+        QVERIFY(!entity.hasUnsavedChanges());
+        QCOMPARE(ai.secrets.writeCount(), writes);
+        QCOMPARE(storedRecord(*ai.defaults).value(QStringLiteral("openaiBaseURL")).toString(),
+                 QStringLiteral("https://b.example/v1"));
+        QCOMPARE(ai.secrets.items().value(kAccount), ai.key.toUtf8());
+    }
+    void aKeyOnlyInTheRecordMovesWithABaseUrlSave()
+    {
+        QTemporaryDir dir;
+        auto defaults = std::make_shared<SettingsStore>(dir.filePath(QStringLiteral("s.ini")));
+        defaults->setValue(kRecordKey, QByteArray("{\"openaiBaseURL\":\"\",\"openaiAPIKey\":\"sk-only-copy\"}"));
+        MemorySecretStore secrets;
+        secrets.failNext(Op::Write, QStringLiteral("keyring full"));
+        const auto repository = std::make_shared<LocalAIEnhancementRepository>(defaults, secrets);
+        AIEnhancementEntity entity(repository);
+        testing::waitFor(repository->load(entity));
+        entity.setOpenaiBaseURL(QStringLiteral("https://b.example/v1"));
+        testing::waitFor(entity.saveChanges());
+        QCOMPARE(secrets.items().value(kAccount), QByteArray("sk-only-copy"));
+        QVERIFY(!storedRecord(*defaults).contains(QStringLiteral("openaiAPIKey")));
+    }
+
     void unsafeValuesAreRefusedOnSave_data()
     {
         QTest::addColumn<QString>("base");

@@ -525,6 +525,48 @@ private slots:
         QCOMPARE(field.wrappedValue()->toUTC(), eight);
     }
 
+    // Why a typed time cannot be kept names it and the hours that can, on the
+    // locale's own clock: 12 hours where the locale counts them so.
+    void anUnkeptTimeReadsAsTheLocaleWritesIt_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("en_US") << "en_US" << "Dec 24, 2031 " << "h:mm AP";
+        QTest::newRow("de_DE") << "de_DE" << "24. Dez. 2031 " << "HH:mm";
+    }
+    void anUnkeptTimeReadsAsTheLocaleWritesIt()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, date);
+        QFETCH(QString, clock);
+        const QLocale before;
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(locale));
+        const int offset = zone().januaryMinutes;
+        // A UTC time on this clock, written out here rather than read from the locale.
+        const auto at = [&](int utcHour, int utcMinute) {
+            const int minutes = ((utcHour * 60 + utcMinute + offset) % 1440 + 1440) % 1440;
+            return QTime(minutes / 60, minutes % 60).toString(clock);
+        };
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        field.load(QDateTime(QDate(2031, 12, 20), QTime(17, 0), Qt::UTC));
+        TrackedDatePicker::Options o = withTime();
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QTest::mouseClick(picker.dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(date + at(14, 30));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!picker.refusalText().isEmpty());
+        const QString why = picker.refusalText();
+        QVERIFY2(why.startsWith(at(14, 30) + QStringLiteral(" cannot be kept")), qPrintable(why));
+        QVERIFY2(why.contains(at(14, 0) + QStringLiteral(" and ") + at(15, 0) + u'.'), qPrintable(why));
+    }
+
     // The wheel over the page scrolls the page, whether or not the pointer
     // passes over a date: a control the user did not choose neither steps
     // nor complains. Chosen, it steps, and an empty one starts from the date

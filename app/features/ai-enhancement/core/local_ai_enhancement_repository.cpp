@@ -180,9 +180,15 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
     if (apiKey.contains(QLatin1Char('\n')) || apiKey.contains(QLatin1Char('\r')))
         throw fail(QStringLiteral("The API key must be on one line"));
 
-    // An unreadable keychain left the key unknown; writing the empty field back
-    // would erase the stored key. Only a key the user typed replaces it.
-    const bool writeKey = !entity.isAPIKeyUnavailable() || entity._openaiAPIKey.hasChanged();
+    // Only a key the user typed is written: a keychain that fails would otherwise fail a
+    // save of the base URL alone, and an unreadable one left the key unknown, so writing
+    // the empty field back would erase the stored key. A key the record still holds, not
+    // yet moved to the keychain, goes there now: the record written below drops it.
+    QString unreadable;
+    const std::optional<QJsonObject> stored =
+        decodeRecord(m_defaults->value(defaultsKey()).toByteArray(), &unreadable);
+    const bool keyOnlyInRecord = stored && !stored->value(kLegacyKeyMember).toString().isEmpty();
+    const bool writeKey = entity._openaiAPIKey.hasChanged() || (keyOnlyInRecord && !entity.isAPIKeyUnavailable());
     if (writeKey) {
         const QString account = keychainAccount();
         const QByteArray secret = apiKey.toUtf8();

@@ -367,8 +367,10 @@ QCoro::Task<void> AppScreenshots::loadScreenshots()
         co_return;
     }
     if (localizationId.isEmpty()) {
-        qCCritical(lcStatistics).noquote() << "No localization ID available for loading screenshots";
-        m_loadFailed = true;
+        qCInfo(lcStatistics).noquote() << "No version localization to load screenshots for";
+        m_lacksStoreTexts = true;
+        m_loadFailed = false;
+        m_loadFailure.reset();
         finish();
         co_return;
     }
@@ -387,10 +389,16 @@ QCoro::Task<void> AppScreenshots::loadScreenshots()
         << QStringLiteral("Loaded screenshots for %1 available display types").arg(loaded.size());
 }
 
+QString AppScreenshots::noStoreTextsMessage()
+{
+    return tr("This version has no store texts in this language yet: add or save the language first.");
+}
+
 void AppScreenshots::failLoad(const QString &reason)
 {
     qCCritical(lcStatistics).noquote() << QStringLiteral("Failed to load screenshots: %1").arg(reason);
     m_loadFailed = true;
+    m_lacksStoreTexts = false;
     m_loadFailure = tr("The screenshots could not be loaded: %1").arg(reason);
     setLoading(false);
     emit operationFailed(*m_loadFailure);
@@ -476,6 +484,7 @@ void AppScreenshots::applyLoadedScreenshots(const ScreenshotsByType &loaded)
     }
     m_loaded = true;
     m_loadFailed = false;
+    m_lacksStoreTexts = false;
     m_loadFailure.reset();
     emit allScreenshotsByTypeChanged();
     ScreenshotDisplayType type = before;
@@ -835,7 +844,7 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
     entry->startUpload();
     if (localizationId.isEmpty()) {
         // Shown as failed and open to a retry rather than pending for ever.
-        const QString text = QStringLiteral("No localization ID available for upload");
+        const QString text = noStoreTextsMessage();
         failUpload(entry, text);
         throw AppScreenshotsOperationError(2, text);
     }
@@ -887,9 +896,7 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
 {
     auto self = shared_from_this();
     ++m_completedInRound[type];
-    const bool current = type == displayType.wrappedValue();
-    const AppScreenshotList list = current ? screenshots.wrappedValue() : m_allScreenshotsByType.value(type);
-    if (std::any_of(list.begin(), list.end(), isLocalOnly))
+    if (hasUploadsRunning(type))
         co_return; // the last one to end sends the order once
     const int completed = m_completedInRound.take(type);
     // The order replaces the set's whole list: without the lists loaded it would hold only
@@ -899,8 +906,7 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
     co_await waitForOrderWrites();
     // An upload that started while this one waited is in the set by now, yet not in an
     // order sent now: the last one to end sends it, counting these too.
-    const AppScreenshotList now = listOf(type);
-    if (std::any_of(now.begin(), now.end(), isLocalOnly)) {
+    if (hasUploadsRunning(type)) {
         m_completedInRound[type] += completed;
         co_return;
     }
@@ -921,6 +927,12 @@ QCoro::Task<void> AppScreenshots::keepUploadOrder(ScreenshotDisplayType type, Ap
         reportFailure(
             tr("The new screenshots could not be put in your order: %1").arg(QString::fromUtf8(error.what())));
     }
+}
+
+bool AppScreenshots::hasUploadsRunning(ScreenshotDisplayType type) const
+{
+    const AppScreenshotList list = listOf(type);
+    return std::any_of(list.begin(), list.end(), isLocalOnly);
 }
 
 QCoro::Task<void> AppScreenshots::waitForOrderWrites()
@@ -1118,7 +1130,7 @@ QCoro::Task<void> AppScreenshots::createScreenshotSet(ScreenshotDisplayType type
         co_return;
     const QString localizationId = co_await currentLocalizationId();
     if (localizationId.isEmpty())
-        throw AppScreenshotsOperationError(3, QStringLiteral("No localization ID available"));
+        throw AppScreenshotsOperationError(3, noStoreTextsMessage());
     if (m_creatingSets.contains(type))
         co_return;
     co_await ensureScreenshotSet(type, localizationId);
@@ -1149,24 +1161,27 @@ QCoro::Task<void> AppScreenshots::saveChanges()
         << QStringLiteral("📸 Saving screenshot changes for display type: %1").arg(displaytypes::rawValue(type));
     // The order replaces the set's whole list on the server: one that is incomplete (an
     // upload still running, a list never loaded) would unlink screenshots from the set.
-    const AppScreenshotList sent = screenshots.wrappedValue();
-    if (std::any_of(sent.begin(), sent.end(), isLocalOnly))
-        throw AppScreenshotsError(AppScreenshotsError::Kind::uploadsInProgress);
-    for (auto it = m_savedOrders.cbegin(); it != m_savedOrders.cend(); ++it) {
-        const AppScreenshotList left = m_allScreenshotsByType.value(it.key());
-        if (std::any_of(left.begin(), left.end(), isLocalOnly))
+    // Checked before anything is sent, and again right before each order goes, read then:
+    // a file dropped while an earlier step waited is reserved in its set, yet in no order
+    // read before it.
+    const auto refuseRunningUploads = [this](ScreenshotDisplayType of) {
+        if (hasUploadsRunning(of))
             throw AppScreenshotsError(AppScreenshotsError::Kind::uploadsInProgress);
-    }
+    };
+    refuseRunningUploads(type);
+    for (auto it = m_savedOrders.cbegin(); it != m_savedOrders.cend(); ++it)
+        refuseRunningUploads(it.key());
     if (m_loadFailed || !m_loaded)
         throw AppScreenshotsError(AppScreenshotsError::Kind::screenshotsNotLoaded);
     const QString localizationId = co_await currentLocalizationId();
     if (localizationId.isEmpty())
-        throw AppScreenshotsOperationError(1, QStringLiteral("No localization ID available"));
+        throw AppScreenshotsOperationError(1, noStoreTextsMessage());
     // The orders left pending on other display types first; each one sent stops being pending.
     const QList<ScreenshotDisplayType> pendingTypes = m_savedOrders.keys();
     for (const ScreenshotDisplayType pendingType : pendingTypes) {
         if (!m_savedOrders.contains(pendingType) || pendingType == displayType.wrappedValue())
             continue;
+        refuseRunningUploads(pendingType);
         const AppScreenshotList order = m_allScreenshotsByType.value(pendingType);
         qCDebug(lcStatistics).noquote() << QStringLiteral("📸 Saving the pending order for display type: %1")
                                                .arg(displaytypes::rawValue(pendingType));
@@ -1175,6 +1190,8 @@ QCoro::Task<void> AppScreenshots::saveChanges()
             m_savedOrders.remove(pendingType);
         emit changed();
     }
+    refuseRunningUploads(type);
+    const AppScreenshotList sent = listOf(type);
     co_await m_repository->reorderScreenshots(sent, type, localizationId);
     // Uploads that got in while the order was on its way are not in it: they stay in the
     // saved list, after it, so the order write they wait for puts them in the set's list.

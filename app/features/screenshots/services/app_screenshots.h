@@ -86,9 +86,14 @@ public:
     bool isLoadingAvailableTypes() const { return m_isLoadingAvailableTypes; }
     // The last load failed: the lists may not be what the server holds.
     bool hasLoadFailed() const { return m_loadFailed; }
-    // Why the last load failed, as the screen shows it (none when the reason is only that
-    // there is no localization to load for).
+    // Why the last load failed, as the screen shows it.
     const std::optional<QString> &loadFailure() const { return m_loadFailure; }
+    // The version has no store texts (no version localization) in the entity's language yet:
+    // there is nothing to load and nothing failed. Screenshots come once the language's
+    // store texts are on App Store Connect.
+    bool lacksStoreTexts() const { return m_lacksStoreTexts; }
+    // What an operation refused for that reason says.
+    static QString noStoreTextsMessage();
 
     // The display types that have a set on App Store Connect (or hold screenshots here);
     // before the first load, the defaults of the version's platform.
@@ -253,6 +258,10 @@ private:
     void endOrderWrite();
     // The list of `type` as it stands: the one shown, or the one kept for it.
     AppScreenshotList listOf(ScreenshotDisplayType type) const;
+    // Whether that list holds a screenshot whose upload is still on its way: it is reserved
+    // in the set, and an order sent now would leave it out of the set's list. Asked right
+    // before an order is sent, after any wait.
+    bool hasUploadsRunning(ScreenshotDisplayType type) const;
     // The entity's own version as the app holds it now, and its localization in the entity's
     // language; never the version or language selected since.
     std::optional<AppStore::AppStoreVersionPtr> version() const;
@@ -267,6 +276,7 @@ private:
     ScreenshotsByType m_allScreenshotsByType;
     bool m_isLoadingAvailableTypes = false;
     bool m_loadFailed = false;
+    bool m_lacksStoreTexts = false;
     std::optional<QString> m_loadFailure;
     bool m_loaded = false;
     QList<ScreenshotDisplayType> m_creatingSets;

@@ -100,6 +100,8 @@ QString AddScreenshotCard::heldReason() const
     const auto entity = m_entity.lock();
     // Files added without the list known would go to a set that may not be the one the
     // server holds, past a count that is not known.
+    if (entity && entity->lacksStoreTexts())
+        return AppScreenshots::noStoreTextsMessage();
     if (!entity || !entity->hasLoadFailed())
         return {};
     return tr("Screenshots can be added once they have loaded");

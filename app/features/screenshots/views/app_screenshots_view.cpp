@@ -35,7 +35,16 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(20);
 
+    // Where the version has no store texts in the language, it has no screenshots in it
+    // either: one line says so in place of the devices and the grid.
+    m_noStoreTexts = kit::makeLabel(QString(), TextStyle::Body, theme::color(ColorRole::SecondaryText), inner);
+    m_noStoreTexts->setObjectName(QStringLiteral("noStoreTexts"));
+    m_noStoreTexts->setWordWrap(true);
+    m_noStoreTexts->hide();
+    stack->addWidget(m_noStoreTexts);
+
     auto *deviceSection = new QWidget(inner);
+    m_deviceSection = deviceSection;
     auto *deviceColumn = new QVBoxLayout(deviceSection);
     deviceColumn->setContentsMargins(0, 0, 0, 0);
     deviceColumn->setSpacing(12);
@@ -53,6 +62,7 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
     stack->addWidget(deviceSection);
 
     auto *divider = new QFrame(inner);
+    m_divider = divider;
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: %1;")
                                .arg(theme::withOpacity(theme::color(ColorRole::Separator), 0.6).name(QColor::HexArgb)));
@@ -92,6 +102,15 @@ AppScreenshotsView::AppScreenshotsView(std::shared_ptr<AppScreenshots> entity, b
 
 void AppScreenshotsView::updateLocalization()
 {
+    const bool noStoreTexts = m_entity->lacksStoreTexts();
+    if (noStoreTexts)
+        m_noStoreTexts->setText(tr("This version has no store texts in %1 (%2) yet, so it has no screenshots in it: "
+                                   "add or save the language first.")
+                                    .arg(localeDisplayName(m_entity->locale()), m_entity->locale()));
+    m_noStoreTexts->setVisible(noStoreTexts);
+    m_deviceSection->setVisible(!noStoreTexts);
+    m_divider->setVisible(!noStoreTexts);
+    m_management->setVisible(!noStoreTexts);
     const std::optional<QString> locale = m_entity->shownLocale();
     // The line keeps its room while the screenshots load and the language becomes known:
     // it coming in then moved the picker and the grid under the pointer.

@@ -34,6 +34,9 @@ public:
     QLabel *localizationLabel() const { return m_localization; }
     // Why Save is unavailable while there are changes to save; hidden otherwise.
     QLabel *saveBlockedReason() const { return m_saveBlocked; }
+    // Why there are no screenshots to show where the version has no store texts in the
+    // language; hidden otherwise.
+    QLabel *noStoreTextsLine() const { return m_noStoreTexts; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,6 +55,9 @@ private:
     ScreenshotManagementSection *m_management;
     QLabel *m_localization;
     QLabel *m_saveBlocked;
+    QLabel *m_noStoreTexts;
+    QWidget *m_deviceSection;
+    QWidget *m_divider;
 };
 
 } // namespace tessaro

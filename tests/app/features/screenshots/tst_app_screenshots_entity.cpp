@@ -75,7 +75,9 @@ private slots:
                                {fixtures::versionLocalization(QStringLiteral("loc-de"), QStringLiteral("de-DE"))})});
         auto entity = entityFor(app);
         QTRY_VERIFY(!entity->isLoadingAvailableTypes());
-        QVERIFY(entity->hasLoadFailed());
+        // Nothing failed: the version has no store texts in the language yet.
+        QVERIFY(!entity->hasLoadFailed());
+        QVERIFY(entity->lacksStoreTexts());
         QCOMPARE(entity->availableDisplayTypes(), (QList<T>{T::APP_IPAD_PRO_3GEN_129, T::APP_IPHONE_67}));
 
         try {
@@ -83,7 +85,8 @@ private slots:
             QFAIL("uploaded without a localization");
         } catch (const AppScreenshotsOperationError &error) {
             QCOMPARE(error.code(), 2);
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("No localization ID available for upload"));
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("This version has no store texts in this language yet: "
+                                                                    "add or save the language first."));
         }
         const AppScreenshotPtr entry = entity->screenshots.wrappedValue().last();
         QCOMPARE(entry->uploadState(), ScreenshotUploadState::failed);

@@ -53,6 +53,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -1063,6 +1064,55 @@ private slots:
         QCOMPARE(setOrder(QStringLiteral("set-iphone")).size(), 3);
     }
 
+    // A file dropped while a save waits on the order of another display type is reserved in
+    // the shown set by the time that set's order would go: the save stops there rather than
+    // send an order without it, which would take it out of the set.
+    void aFileDroppedDuringASaveStaysInItsSet()
+    {
+        f->putSet(QStringLiteral("set-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"),
+                  {QStringLiteral("p1"), QStringLiteral("p2")});
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(tab(QStringLiteral("iPad")));
+        QVERIFY(testing::clickWhenReachable(tab(QStringLiteral("iPad"))));
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPAD_PRO_3GEN_129);
+        QTRY_COMPARE(shownOrder(), (QStringList{QStringLiteral("p1"), QStringLiteral("p2")}));
+        QVERIFY(grid()->dragCard(0, 1));
+        QVERIFY(testing::clickWhenReachable(tab(QStringLiteral("iPhone"))));
+        QTRY_COMPARE(entity->displayType.wrappedValue(), T::APP_IPHONE_67);
+        QTRY_COMPARE(shownOrder(), (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
+        QVERIFY(grid()->dragCard(0, 1));
+
+        f->server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshotSets/set-ipad/"));
+        f->server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshots/"));
+        QTRY_VERIFY(saveButton() && saveButton()->isEnabled());
+        QVERIFY(clickInSight(saveButton()));
+        QTRY_COMPARE(f->server->heldReplies(), 1); // the iPad order, answered late
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("late.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_COMPARE(f->server->heldReplies(), 2); // the new file's upload, still on its way
+        f->server->releaseReplies(1);
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QTest::qWait(200); // the save goes on from the iPad order's answer
+        f->server->stopHolding();
+        f->server->releaseReplies();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            everyCard([](ScreenshotCard *card) { return card->screenshot()->isCompleted(); }), 20000);
+        const QString late = *grid()->cards().last()->screenshot()->serverId();
+        testing::runQueuedWork();
+        QTRY_VERIFY2(setOrder(QStringLiteral("set-iphone")).contains(late),
+                     qPrintable(setOrder(QStringLiteral("set-iphone")).join(u' ')));
+        QCOMPARE(setOrder(QStringLiteral("set-ipad")), (QStringList{QStringLiteral("p2"), QStringLiteral("p1")}));
+
+        // The order left unsaved goes with the next Save, the new file in it.
+        QTRY_VERIFY(saveButton() && saveButton()->isEnabled());
+        QVERIFY(clickInSight(saveButton()));
+        QTRY_VERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(setOrder(QStringLiteral("set-iphone")), (QStringList{QStringLiteral("s2"), QStringLiteral("s1"), late}));
+    }
+
     void pickersSwitchAndCreateSets()
     {
         open(editableApp());
@@ -1924,6 +1974,63 @@ private slots:
             !f->requestsTo(QStringLiteral("GET"),
                            QStringLiteral("/v1/appStoreVersionLocalizations/%1/appScreenshotSets").arg(localizationId))
                  .isEmpty());
+    }
+
+    // A language this version has no store texts in yet (one only the app information has,
+    // or one just added and not saved) has no screenshots either: nothing failed, so the
+    // screen says that, once, with no failed load, no Retry and no words of the code.
+    void aLanguageWithoutStoreTextsSaysSo_data()
+    {
+        QTest::addColumn<bool>("appInfoHasIt");
+        QTest::addColumn<bool>("localizationsKnown");
+        QTest::newRow("the app information's language, localizations fetched") << true << false;
+        QTest::newRow("a language added, not saved, localizations known") << false << true;
+    }
+    void aLanguageWithoutStoreTextsSaysSo()
+    {
+        QFETCH(bool, appInfoHasIt);
+        QFETCH(bool, localizationsKnown);
+        QList<AppStore::AppInfoLocalization> info{fixtures::infoLocalization(QStringLiteral("il-en"), QStringLiteral("en-US"))};
+        if (appInfoHasIt)
+            info.append(fixtures::infoLocalization(QStringLiteral("il-de"), QStringLiteral("de-DE")));
+        QList<AppStore::AppStoreVersionLocalization> known;
+        if (localizationsKnown)
+            known.append(fixtures::versionLocalization(QStringLiteral("loc-en"), QStringLiteral("en-US")));
+        open(fixtures::app({fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"),
+                                              QStringLiteral("PREPARE_FOR_SUBMISSION"), known)},
+                           info, QStringLiteral("de-DE")));
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        QCOMPARE(entity->locale(), QStringLiteral("de-DE"));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QLabel *line = screen->editor()->noStoreTextsLine();
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("This version has no store texts in Deutsch (Deutschland) (de-DE) yet, so it "
+                                              "has no screenshots in it: add or save the language first."));
+        QVERIFY(!entity->hasLoadFailed());
+        testing::runQueuedWork();
+        // Nothing offers to add a screenshot or make a set, which could only fail.
+        for (QWidget *offer : screen->findChildren<QWidget *>())
+            if (qobject_cast<ScreenSizeOption *>(offer) || qobject_cast<AddScreenshotCard *>(offer))
+                QVERIFY2(!offer->isVisibleTo(screen.get()), offer->metaObject()->className());
+        // Said once: nothing else on the screen tells of a load, a Retry or the code's words.
+        QStringList told;
+        for (QWidget *widget : screen->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(screen.get()) || widget == line)
+                continue;
+            told << widget->toolTip() << widget->accessibleDescription();
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                told << label->text();
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                told << button->text();
+            if (auto *text = qobject_cast<QTextEdit *>(widget))
+                told << text->toPlainText();
+        }
+        for (const QString &words : std::as_const(told))
+            for (const QString &wrong : {QStringLiteral("Retry"), QStringLiteral("loaded"), QStringLiteral("localization ID"),
+                                         QStringLiteral("store texts")})
+                QVERIFY2(!words.contains(wrong, Qt::CaseInsensitive), qPrintable(words));
+        QVERIFY(f->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appScreenshotSets")).isEmpty());
     }
 
     // A failed upload retried after another one finished still sits where the user put it:
