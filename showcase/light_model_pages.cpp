@@ -198,18 +198,29 @@ QLineEdit *sampleField(E *entity, QString (E::*get)() const, void (E::*set)(cons
     return field;
 }
 
-QWidget *card(QWidget *editor, std::initializer_list<QWidget *> fields)
+// The frame over a sample entity with the sample's fields as its form, the
+// way a view made for one kind of entity fills it.
+class SampleEntityEditor final : public EntityEditorView {
+public:
+    SampleEntityEditor(ChangeTrackingEntity *entity, std::initializer_list<QWidget *> fields)
+        : EntityEditorView(entity)
+    {
+        auto *form = new QWidget;
+        auto *column = new QVBoxLayout(form);
+        column->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *field : fields)
+            column->addWidget(field);
+        setContent(form);
+    }
+};
+
+QWidget *card(ChangeTrackingEntity *entity, std::initializer_list<QWidget *> fields)
 {
     auto *w = new PanelWidget;
     w->setCardLook();
     auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(12, 8, 12, 16);
-    layout->addWidget(editor);
-    auto *inner = new QVBoxLayout;
-    inner->setContentsMargins(16, 0, 16, 0);
-    for (QWidget *f : fields)
-        inner->addWidget(f);
-    layout->addLayout(inner);
+    layout->addWidget(new SampleEntityEditor(entity, fields));
     return w;
 }
 
@@ -263,20 +274,21 @@ QWidget *lightModelPage(QObject *owner)
     note->setValue(QStringLiteral("Second draft"));
 
     auto *entities = editorColumn({
-        card(new EntityEditorView(profile), {}),
-        card(new EntityEditorView(demo), {sampleField(demo, &DemoEntity::text, &DemoEntity::setText, "Text"),
-                                          sampleField(demo, &DemoEntity::email, &DemoEntity::setEmail, "Email")}),
-        card(new EntityEditorView(info),
-             {sampleField(info, &ExampleAppStoreInfo::name, &ExampleAppStoreInfo::setName, "App name"),
-              sampleField(info, &ExampleAppStoreInfo::keywords, &ExampleAppStoreInfo::setKeywords, "Keywords")}),
-        card(new EntityEditorView(project), {sampleField(project, &InteractiveFormData::projectName,
-                                                         &InteractiveFormData::setProjectName, "Project name"),
-                                             sampleField(project, &InteractiveFormData::description,
-                                                         &InteractiveFormData::setDescription, "Description"),
-                                             sampleField(project, &InteractiveFormData::contactEmail,
-                                                         &InteractiveFormData::setContactEmail, "Contact email"),
-                                             count}),
-        card(new EntityEditorView(draft), {}),
+        // Its fields are the property editors beside it.
+        card(profile, {makeLabel(QStringLiteral("Edited with the property editors beside it."), TextStyle::Body,
+                                 theme::color(ColorRole::SecondaryText))}),
+        card(demo, {sampleField(demo, &DemoEntity::text, &DemoEntity::setText, "Text"),
+                    sampleField(demo, &DemoEntity::email, &DemoEntity::setEmail, "Email")}),
+        card(info, {sampleField(info, &ExampleAppStoreInfo::name, &ExampleAppStoreInfo::setName, "App name"),
+                    sampleField(info, &ExampleAppStoreInfo::keywords, &ExampleAppStoreInfo::setKeywords, "Keywords")}),
+        card(project, {sampleField(project, &InteractiveFormData::projectName, &InteractiveFormData::setProjectName,
+                                   "Project name"),
+                       sampleField(project, &InteractiveFormData::description, &InteractiveFormData::setDescription,
+                                   "Description"),
+                       sampleField(project, &InteractiveFormData::contactEmail, &InteractiveFormData::setContactEmail,
+                                   "Contact email"),
+                       count}),
+        card(draft, {new StringPropertyEditorView(note, QStringLiteral("Note"), QStringLiteral("Note"))}),
     });
     entities->findChildren<EntityEditorView *>().last()->setObjectName(QStringLiteral("failingEditor"));
 

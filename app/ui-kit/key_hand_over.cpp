@@ -98,10 +98,10 @@ void KeyHandOver::begin(std::chrono::milliseconds duration)
     holdUntil(m_startedAt + duration);
 }
 
-void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
+KeyHandOver *KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
 {
     if (!window)
-        return;
+        return nullptr;
     if (!over) {
         // Nothing to open over: the keys belong to the window that is active
         // now, or, with none of ours active, to no window at all. They are
@@ -114,7 +114,7 @@ void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
             handOver->start(std::chrono::milliseconds(500), active->focusWidget() ? active->focusWidget() : active);
         else
             handOver->swallow(std::chrono::milliseconds(500));
-        return;
+        return handOver;
     }
     QWidget *typedInto = QApplication::focusWidget();
     // No window of ours active for a moment (a popup or the question before
@@ -127,8 +127,10 @@ void KeyHandOver::forWindowOpeningOver(QWidget *window, const QWidget *over)
             typedInto = over->window();
     }
     if (typedInto->window() != over->window())
-        return;
-    (new KeyHandOver(window))->start(std::chrono::milliseconds(500), typedInto);
+        return nullptr;
+    auto *handOver = new KeyHandOver(window);
+    handOver->start(std::chrono::milliseconds(500), typedInto);
+    return handOver;
 }
 
 void KeyHandOver::openOver(QDialog *window, const QWidget *over)

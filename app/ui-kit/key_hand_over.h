@@ -51,8 +51,10 @@ public:
     // For `window` about to open by itself over `over`'s window: what has the
     // focus there now (else that window) keeps what is typed in the window's
     // first moment. Without `over`, the active window keeps them; with none
-    // of the application's windows active they go nowhere.
-    static void forWindowOpeningOver(QWidget *window, const QWidget *over);
+    // of the application's windows active they go nowhere. Gives the
+    // hand-over it made for `window` (owned by it), or none when no key of
+    // the moment belongs to anything (`over`'s window not the one typed in).
+    static KeyHandOver *forWindowOpeningOver(QWidget *window, const QWidget *over);
     // Opens `window`, which comes up by itself (when a save or a check ends)
     // over `over`'s window, with the hand-over above in place: the one way
     // such a window is opened, so none takes a key typed for a field.

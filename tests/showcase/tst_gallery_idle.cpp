@@ -98,6 +98,46 @@ private slots:
         QTRY_VERIFY(spinner->isVisible());
     }
 
+    // Replayed after its submission ended, the sample submits again and its
+    // spinner turns; as a still it turns nothing.
+    void theSubmittingSampleTurnsItsSpinnerAgainOnReplay()
+    {
+        gallery::MotionSample *sample = nullptr;
+        SubmissionReadinessView *submitting = nullptr;
+        for (auto *motion : m_tabs->findChildren<gallery::MotionSample *>())
+            if (auto *view = motion->findChild<SubmissionReadinessView *>()) {
+                sample = motion;
+                submitting = view;
+            }
+        QVERIFY(sample);
+        showTab(QStringLiteral("Readiness"));
+        QTRY_VERIFY_WITH_TIMEOUT(!sample->isPlaying(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!submitting->controller()->isSubmitting(), 20000);
+        auto *spinner = submitting->floatingButton()->findChild<kit::Spinner *>();
+        QVERIFY(spinner);
+        struct Paints final : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        spinner->installEventFilter(&paints);
+
+        testing::scrollIntoView(sample->replayButton());
+        QVERIFY(testing::clickWhenReachable(sample->replayButton()));
+        QTRY_VERIFY(submitting->controller()->isSubmitting());
+        QTRY_VERIFY(spinner->isVisible());
+        const int before = paints.count;
+        QTRY_VERIFY2(paints.count >= before + 3, "the spinner stands still");
+        QTRY_VERIFY_WITH_TIMEOUT(!sample->isPlaying(), 10000);
+        QVERIFY(submitting->controller()->isSubmitting());
+        const int resting = paints.count;
+        QTest::qWait(200);
+        QCOMPARE(paints.count, resting);
+    }
+
     void everyPageRestsOnceSettled_data()
     {
         QTest::addColumn<QString>("page");
@@ -112,6 +152,19 @@ private slots:
         showTab(page);
         const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
+    }
+
+    // A frame's own stand-in for the fields it has no slot for is a word to
+    // whoever builds on it, never a sample's content.
+    void noPageShowsAFramesStandIn()
+    {
+        QTabBar *bar = m_tabs->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            showTab(bar->tabText(i));
+            for (QLabel *label : m_tabs->currentWidget()->findChildren<QLabel *>())
+                QVERIFY2(!label->isVisible() || !label->text().contains(QStringLiteral("override in subclass")),
+                         qPrintable(bar->tabText(i)));
+        }
     }
 
     // The user models' sample: a click on the toggle writes through the user,

@@ -51,10 +51,12 @@ RemovalDialogTexts removalDialogTexts(const APIKeyProfile &profile, qsizetype st
     else if (profile.isActive)
         texts.message = tr("This is your active connection to App Store Connect. Removing it will automatically "
                            "activate another key.");
+    // Whatever it goes on to say, the box first asks what it asks; a key
+    // not in use is asked of in one sentence, translated whole.
+    if (profile.isActive)
+        texts.message = tr("Remove the API key \"%1\"?").arg(profile.name) + u' ' + texts.message;
     else
-        texts.message = tr("You can always add it back later.");
-    // Whatever it goes on to say, the box first asks what it asks.
-    texts.message = tr("Remove the API key \"%1\"?").arg(profile.name) + u' ' + texts.message;
+        texts.message = tr("Remove the API key \"%1\"? You can always add it back later.").arg(profile.name);
     texts.removeButton = tr("Remove \"%1\"").arg(profile.name);
     texts.keepButton = tr("Keep Key");
     return texts;

@@ -1,5 +1,7 @@
 #include "multi_key_app_store_connect_settings_entity.h"
 
+#include "api_key_checker.h"
+
 #include "secret_store.h"
 #include "statistics_log.h"
 #include "user_settings.h"
@@ -357,8 +359,10 @@ MultiKeyAppStoreConnectSettingsEntity::removeProfile(APIKeyProfile profile)
                       .arg(others.first().name, activated->name);
     else
         notice << tr("\"%1\" is now the active key.").arg(activated->name);
+    // The check's line starts with words of its own kind ("The key could not
+    // be checked: …"); told after the key's name, only its sentence reads once.
     if (activated && outcome.uncheckedReason)
-        notice << tr("It could not be checked: %1").arg(*outcome.uncheckedReason);
+        notice << tr("It is not verified: %1").arg(failedKeyCheckWords(*outcome.uncheckedReason).sentence);
     if (!notice.isEmpty())
         outcome.notice = notice.join(u' ');
     m_settings.setKeyNotice(outcome.notice.value_or(QString()));

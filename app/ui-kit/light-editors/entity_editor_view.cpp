@@ -44,7 +44,8 @@ EntityEditorView::EntityEditorView(light::ChangeTrackingEntity *entity, QWidget 
     header->addWidget(m_validationIndicator, 0, Qt::AlignVCenter);
     layout->addLayout(header);
 
-    layout->addWidget(makeLabel(tr("Content placeholder - override in subclass"), TextStyle::Body, secondary));
+    m_content = makeLabel(tr("Content placeholder - override in subclass"), TextStyle::Body, secondary);
+    layout->addWidget(m_content);
 
     m_box->setObjectName(QStringLiteral("changesBox"));
     m_box->setPanel(12, theme::color(ColorRole::ControlBackground));
@@ -81,6 +82,15 @@ EntityEditorView::EntityEditorView(light::ChangeTrackingEntity *entity, QWidget 
 QWidget *EntityEditorView::changesBox() const
 {
     return m_box;
+}
+
+void EntityEditorView::setContent(QWidget *content)
+{
+    if (!content || content == m_content)
+        return;
+    delete layout()->replaceWidget(m_content, content);
+    delete m_content;
+    m_content = content;
 }
 
 void EntityEditorView::refresh()

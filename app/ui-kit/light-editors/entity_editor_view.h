@@ -39,6 +39,11 @@ public:
     void save();
     void confirmDiscard();
 
+protected:
+    // What stands where the entity's fields go, in place of the frame's
+    // placeholder text: a view made for one kind of entity puts its form here.
+    void setContent(QWidget *content);
+
 private:
     void refresh();
     QCoro::Task<void> runSave();
@@ -47,6 +52,7 @@ private:
     bool m_isSaving = false;
     QLabel *m_name;
     QLabel *m_id;
+    QWidget *m_content;
     ChangeIndicator *m_changeIndicator;
     ValidationIndicator *m_validationIndicator;
     PanelWidget *m_box;

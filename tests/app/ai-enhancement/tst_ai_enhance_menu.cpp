@@ -7,6 +7,7 @@
 #include "character_count_view.h"
 #include "event_turns.h"
 #include "field_frame.h"
+#include "key_hand_over.h"
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
 #include "pending_changes_indicator.h"
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1016,6 +1018,11 @@ private slots:
     void aSheetOpeningWhileNoWindowIsActivePassesTheFirstKeysOn()
     {
         QFETCH(int, pauseMs);
+        // The sheet's first moment is counted on a clock the test moves, so
+        // the pause is exact however busy the machine is.
+        const auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+        kit::KeyHandOver::setClockForNew([now] { return *now; });
+        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
         ai.server.setLatency(std::chrono::milliseconds(400));
@@ -1035,7 +1042,8 @@ private slots:
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
         QVERIFY(QTest::qWaitForWindowActive(sheet));
-        QTest::qWait(pauseMs);
+        *now += std::chrono::milliseconds(pauseMs);
+        QVERIFY(sheet->isPassingKeysOn());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("QW"));
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for TeamsQW"));
         QVERIFY(sheet->isVisible());

@@ -512,7 +512,6 @@ private slots:
         QVERIFY(f.settings.apiKeyProfiles().isEmpty());
     }
 
-    // A check left running behind "Import Different Key" turns no hidden spinner.
     // A failed check is told in the sentence the key settings use for the
     // same outcome, whatever the service's own words; those stay in reach
     // in the tooltip.
@@ -570,6 +569,7 @@ private slots:
         QVERIFY2(step->banner()->toolTip().contains(detail), qPrintable(step->banner()->toolTip()));
     }
 
+    // A check left running behind "Import Different Key" turns no hidden spinner.
     void aCheckLeftBehindSpinsNothingUnseen()
     {
         Fixture f;

@@ -420,9 +420,7 @@ AIEnhancementPreviewSheet::AIEnhancementPreviewSheet(EnhancementResult result, s
 
 void AIEnhancementPreviewSheet::passKeysOpeningOver(const QWidget *over)
 {
-    kit::KeyHandOver::forWindowOpeningOver(this, over);
-    const auto handOvers = findChildren<kit::KeyHandOver *>(Qt::FindDirectChildrenOnly);
-    m_handOver = handOvers.isEmpty() ? nullptr : handOvers.last();
+    m_handOver = kit::KeyHandOver::forWindowOpeningOver(this, over);
 }
 
 bool AIEnhancementPreviewSheet::isPassingKeysOn() const

@@ -11,11 +11,13 @@
 #include <stdexcept>
 
 // Refuses the keys whose key ID is listed in `refused`, cannot reach the
-// service for those in `unreachable`, and accepts every other key.
+// service for those in `unreachable`, finds it busy for those in
+// `unavailable`, and accepts every other key.
 class KeyedKeyChecker : public tessaro::APIKeyChecker {
 public:
     QSet<QString> refused;
     QSet<QString> unreachable;
+    QSet<QString> unavailable;
     QList<QString> checkedKeyIDs;
 
     QCoro::Task<void> check(tessaro::KeyCredentials credentials) override
@@ -23,6 +25,8 @@ public:
         checkedKeyIDs.append(credentials.keyID);
         if (unreachable.contains(credentials.keyID))
             throw tessaro::KeyCheckUnreachable("connection refused");
+        if (unavailable.contains(credentials.keyID))
+            throw tessaro::KeyCheckUnavailable("App Store Connect is unavailable (HTTP 503)");
         if (refused.contains(credentials.keyID))
             throw std::runtime_error("HTTP 401: NOT_AUTHORIZED");
         co_return;

@@ -336,7 +336,7 @@ private slots:
             // An unchecked key is not called valid, and the notice says it was not checked.
             const bool checked = !unreachable.contains(expectedActiveKeyID);
             QCOMPARE(active->isValid, checked);
-            QCOMPARE(outcome.notice && outcome.notice->contains(QStringLiteral("could not be checked")), !checked);
+            QCOMPARE(outcome.notice && outcome.notice->contains(QStringLiteral("is not verified")), !checked);
             QCOMPARE(outcome.activatedId, std::optional(active->id));
             QCOMPARE(f.settings.apiKeyID(), std::optional(expectedActiveKeyID));
             QCOMPARE(activeChanged.last().first().toUuid(), active->id);
@@ -344,6 +344,38 @@ private slots:
             for (const QList<QVariant> &emitted : std::as_const(activeChanged))
                 QVERIFY(!emitted.first().toUuid().isNull());
         }
+    }
+
+    // The key that takes over unchecked is told once, in the words the key
+    // settings use for that check elsewhere, not in the stored line's own
+    // "The key could not be checked: …" after "It could not be checked".
+    void aSuccessorTakingOverUncheckedIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("service busy") << true
+                                      << QStringLiteral("\"B\" is now the active key. It is not verified: App Store "
+                                                        "Connect could not check the key just now. Try again later.");
+        QTest::newRow("service out of reach")
+            << false
+            << QStringLiteral("\"B\" is now the active key. It is not verified: App Store Connect could not be "
+                              "reached. Check your internet connection, then try again.");
+    }
+    void aSuccessorTakingOverUncheckedIsToldOnce()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, notice);
+        const APIKeyProfile a = stored(QStringLiteral("A"), QStringLiteral("AAA1234567"), true);
+        const APIKeyProfile b = stored(QStringLiteral("B"), QStringLiteral("BBB1234567"));
+        Fixture f({a, b});
+        (reachable ? f.checker.unavailable : f.checker.unreachable).insert(b.keyID);
+        MultiKeyAppStoreConnectSettingsEntity entity(f.settings, f.checker);
+
+        const auto outcome = testing::waitFor(entity.removeProfile(*entity.profile(a.id)));
+        QVERIFY(outcome.removed);
+        QCOMPARE(outcome.activatedId, std::optional(b.id));
+        QCOMPARE(outcome.notice, std::optional(notice));
+        QCOMPARE(f.settings.keyNotice(), notice);
     }
 
     void checksKeepTheirStatePerKey()

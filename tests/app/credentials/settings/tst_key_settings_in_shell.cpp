@@ -457,8 +457,10 @@ private slots:
         QTRY_VERIFY(shownScreen(window) && shownScreen(window) != screen);
         QTRY_VERIFY2(shownScreen(window)->noticeText().startsWith(QStringLiteral("\"Backup\" is now the active key.")),
                      qPrintable(shownScreen(window)->noticeText()));
-        QVERIFY2(shownScreen(window)->noticeText().contains(QStringLiteral("could not be checked")),
-                 qPrintable(shownScreen(window)->noticeText()));
+        // Said once: the check's own line would say again that it was not checked.
+        const QString notice = shownScreen(window)->noticeText();
+        QVERIFY2(notice.contains(QStringLiteral("It is not verified: ")), qPrintable(notice));
+        QVERIFY2(!notice.contains(QStringLiteral("The key could not be checked")), qPrintable(notice));
     }
 
     // The active key removed while App Store Connect refuses the one key

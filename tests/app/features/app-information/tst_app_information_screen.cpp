@@ -2243,6 +2243,11 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(line));
         QTest::keyClick(line, Qt::Key_End);
         const QString before = line->text();
+        // The box's first moment is counted on a clock that stands still, so
+        // the keys below fall within it however busy the machine is.
+        const auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+        kit::KeyHandOver::setClockForNew([now] { return *now; });
+        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
         QTest::keyClicks(line, QStringLiteral("ab"));
         const auto failureBox = []() -> QMessageBox * {
             for (QWidget *top : QApplication::topLevelWidgets())
@@ -2256,9 +2261,6 @@ private slots:
         QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box.data();
         QTest::keyClicks(typedAt, QStringLiteral(" x"));
         QTest::keyClick(typedAt, Qt::Key_Space);
-        const kit::KeyHandOver *handOver = box ? box->findChild<kit::KeyHandOver *>() : nullptr;
-        if (handOver && !handOver->isActive())
-            QSKIP("The machine was too busy to type within the box's first moment");
         QVERIFY(box && box->isVisible());
         QCOMPARE(line->text(), before + QStringLiteral("ab x "));
         QVERIFY2(box->informativeText().contains(localeDisplayName(QStringLiteral("fr-FR"))),
