@@ -502,7 +502,10 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         --taken;
         TakenNameChoice choice = TakenNameChoice::unanswered;
         std::optional<QString> alternative;
-        if (forAll != TakenNameChoice::replace) {
+        // Without a screen (it went, and released its manager) nobody can
+        // answer: the free name Keep Both would offer is not looked for.
+        const bool answerable = forAll || (ask && !m_released);
+        if (answerable && forAll != TakenNameChoice::replace) {
             alternative = co_await freeName(file.folder, file.name, planned, file.record);
             const UploadProgress *record = service.record(file.record);
             if (!record || !record->isRunning()) {
@@ -517,7 +520,7 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         }
         if (forAll) {
             choice = *forAll;
-        } else if (ask) {
+        } else if (answerable) {
             const TakenNameAnswer answer = co_await ask(file.name, *alternative, taken);
             choice = answer.choice;
             if (answer.forAll)
