@@ -210,6 +210,13 @@ private:
     // `head`: what the key held, when a check just looked (nullptr: look now).
     QCoro::Task<R2OperationResult> upload(QString localPath, QString key, QUuid queued,
                                           std::optional<std::optional<ObjectHead>> head = std::nullopt);
+    // Clears away what the broken transfer of `record` left under `key`,
+    // as its own coroutine: nobody waits for it, the batch that sent it
+    // goes on at once, and a Stop, a removal of the settings or quitting
+    // breaks it off. `writesAtStart` is the write of the key it sent (0:
+    // none went, and nothing is looked for).
+    QCoro::Task<void> clearUpAfter(QString key, QUuid record, QByteArray uploadTag, std::optional<ObjectHead> before,
+                                   bool knownBefore, quint64 writesAtStart);
     class UploadActivity;
     // Counts the caller as a running upload until the result goes; idle() follows its end.
     UploadActivity uploadActivity();

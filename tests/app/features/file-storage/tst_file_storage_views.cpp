@@ -142,6 +142,46 @@ private:
     bool m_released = false;
 };
 
+// A keychain that reads at once and holds every write until the test lets
+// it through with answer(): a save is under way for exactly as long as the
+// test needs, however busy the machine.
+class HeldWriteSecretStore final : public QObject, public SecretStore {
+    Q_OBJECT
+public:
+    explicit HeldWriteSecretStore(MemorySecretStore &inner)
+        : m_inner(inner)
+    {
+    }
+    // The writes and removals that wait for answer().
+    int waiting() const { return m_waiting; }
+    void answer() { emit answered(); }
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override { return m_inner.read(std::move(account)); }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        co_await held();
+        co_await m_inner.write(std::move(account), std::move(secret));
+    }
+    QCoro::Task<void> remove(QString account) override
+    {
+        co_await held();
+        co_await m_inner.remove(std::move(account));
+    }
+
+signals:
+    void answered();
+
+private:
+    QCoro::Task<void> held()
+    {
+        ++m_waiting;
+        co_await qCoro(this, &HeldWriteSecretStore::answered);
+        --m_waiting;
+    }
+
+    MemorySecretStore &m_inner;
+    int m_waiting = 0;
+};
+
 QStringList rowNames(FileUploadView &view)
 {
     QStringList names;
@@ -532,6 +572,7 @@ private slots:
     void stopUploadsShowsAPlainStopSymbol();
     void everyBatchStopsAtOnce();
     void aStopIsToldApartFromFailures();
+    void aStopEndsTheBatchWhileItsCleanUpWaits();
     void removedSettingsStopTheBatchAndSendNothingMore();
     void aStopDuringTheNameChecksIsToldAtOnce_data();
     void aStopDuringTheNameChecksIsToldAtOnce();
@@ -585,7 +626,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1158,7 +1199,7 @@ void TestFileStorageViews::typingDuringASaveStaysUnsaved()
     QFETCH(QString, field);
     MemorySecretStore stored;
     storeSettings(QStringLiteral("late"), stored);
-    testing::LateSecretStore keychain(stored, std::chrono::milliseconds(600));
+    HeldWriteSecretStore keychain(stored);
     R2Manager manager(keychain, *m_settings);
     R2SettingsView view(manager);
     view.resize(900, 600);
@@ -1179,6 +1220,8 @@ void TestFileStorageViews::typingDuringASaveStaysUnsaved()
     QTest::keyClick(typed, Qt::Key_End);
     QTest::keyClicks(typed, QStringLiteral("z"));
     QVERIFY(manager.isSaving());
+    QCOMPARE(keychain.waiting(), 1);
+    keychain.answer();
     QTRY_VERIFY(!manager.isSaving());
 
     // What was written is what the store is used with.
@@ -1197,6 +1240,8 @@ void TestFileStorageViews::typingDuringASaveStaysUnsaved()
     QVERIFY(!view.savedNoteShown());
     QTRY_VERIFY(view.modifiedMark()->isShownTarget());
     QTest::keySequence(typed, QKeySequence::Save);
+    QTRY_COMPARE(keychain.waiting(), 1);
+    keychain.answer();
     QTRY_VERIFY(!manager.isSaving() && !manager.hasUnsavedChanges());
     if (field == u"bucket")
         QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2z"));
@@ -5297,6 +5342,8 @@ void TestFileStorageViews::aQuestionNobodySawIsNoCancel()
     QVERIFY(relay.requests().filter(QStringLiteral("PUT /unasked/set/a.txt")).size() == 1); // the seed alone
     QVERIFY(relay.requests().filter(QStringLiteral("PUT /unasked/set/b.txt")).size() == 1);
     QVERIFY(relay.requests().contains(QStringLiteral("PUT /unasked/set/c.txt")));
+    // Nobody could take Keep Both: no free name was looked for ("a 2.txt").
+    QVERIFY2(relay.requests().filter(QStringLiteral("2.txt")).isEmpty(), qPrintable(relay.requests().join(u'\n')));
     const QString unasked = QStringLiteral(
         "Not sent: a file of that name is in the folder, and nobody was there to answer whether to replace it");
     view = std::make_unique<FileUploadView>(*manager);
@@ -5710,6 +5757,49 @@ void TestFileStorageViews::aStopIsToldApartFromFailures()
     // What was stopped calls for no attention as a failure would.
     QCOMPARE(manager->r2Service().unseenNotUploaded(), 0);
     QCOMPARE(relay.requests().filter(QStringLiteral("PUT ")), QStringList{"PUT /halted/a.txt"});
+}
+
+// The stopped transfer's clean-up looks at its key through a store that
+// answers nothing: the batch has ended all the same, the moment Stop is
+// pressed, and the next one goes while the clean-up waits on in the service.
+void TestFileStorageViews::aStopEndsTheBatchWhileItsCleanUpWaits()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("hung"));
+    DefaultR2StorageService &service = manager->r2Service();
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTemporaryDir local;
+    relay.holdFrom(QStringLiteral("PUT /hung/b.txt"));
+    view.handleFilesChosen(chosenFiles(local, {"a.txt", "b.txt"}));
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /hung/b.txt"});
+    relay.alsoHoldFrom(QStringLiteral("HEAD /hung/b.txt"));
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(relay.held().contains(QStringLiteral("HEAD /hung/b.txt")));
+
+    // Told stopped, and nothing runs: the page, the batch and a quit wait for nothing.
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(!service.hasRunningUploads());
+    QCOMPARE(detailTexts(view).mid(1), QStringList{"Stopped"});
+    QVERIFY(view.stopUploadsButton()->isHidden());
+    QVERIFY(view.cancelledNote()->isVisible());
+    QVERIFY(!service.isIdle()); // the clean-up still looks
+
+    // A batch chosen now is sent now.
+    view.handleFilesChosen(chosenFiles(local, {"c.txt"}));
+    QTRY_VERIFY(relay.requests().contains(QStringLiteral("PUT /hung/c.txt")));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(service.record(view.progressRows().constLast()->record().id)->state, UploadState::completed);
+    QVERIFY(relay.held().contains(QStringLiteral("HEAD /hung/b.txt")));
+
+    // Quitting ends the clean-up.
+    service.stopEverything();
+    QTRY_VERIFY(service.isIdle());
 }
 
 void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce_data()
