@@ -573,6 +573,7 @@ private slots:
     void everyBatchStopsAtOnce();
     void aStopIsToldApartFromFailures();
     void aStopEndsTheBatchWhileItsCleanUpWaits();
+    void aBatchsNoteStandsUnderItsRows();
     void removedSettingsStopTheBatchAndSendNothingMore();
     void aStopDuringTheNameChecksIsToldAtOnce_data();
     void aStopDuringTheNameChecksIsToldAtOnce();
@@ -626,7 +627,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -5744,7 +5745,7 @@ void TestFileStorageViews::aStopIsToldApartFromFailures()
     QVERIFY(view.uploadErrorBanner()->isVisible());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
              QStringLiteral("1 file not uploaded:\nbell\\u0007.txt: ") + reason);
-    QCOMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped:\nb.txt: Stopped\nc.txt: Stopped"));
+    QCOMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped: b.txt, c.txt"));
     const QColor red = theme::color(ColorRole::Red);
     QCOMPARE(view.uploadErrorBanner()->textLabel()->palette().color(QPalette::Text), red);
     QVERIFY(view.cancelledNote()->textLabel()->palette().color(QPalette::Text) != red);
@@ -5802,16 +5803,56 @@ void TestFileStorageViews::aStopEndsTheBatchWhileItsCleanUpWaits()
     QTRY_VERIFY(service.isIdle());
 }
 
+// Two notes, the failures of one batch and the stop of another: the newer
+// batch's note stands under the rows, which are that batch's, and a Stop is
+// told once, with its count, and not again for every row that says it.
+void TestFileStorageViews::aBatchsNoteStandsUnderItsRows()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("notes"));
+    FileUploadView view(*manager);
+    view.resize(900, 1100);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    view.handleFilesChosen(chosenFiles(local, {"bell\x07.txt", "ring\x01.txt", "ok.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(view.uploadErrorBanner()->isVisible());
+
+    relay.holdFrom(QStringLiteral("PUT /notes/b.txt"));
+    view.handleFilesChosen(chosenFiles(local, {"b.txt", "c.txt", "d.txt"}));
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /notes/b.txt"});
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.cancelledNote()->isVisible());
+    QCOMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("3 files stopped: b.txt, c.txt, d.txt"));
+    QCOMPARE(detailTexts(view), QStringList(3, QStringLiteral("Stopped")));
+    const auto top = [](QWidget *widget) { return widget->mapTo(widget->window(), QPoint()).y(); };
+    const auto bottom = [&top](QWidget *widget) { return top(widget) + widget->height(); };
+    QTRY_VERIFY(bottom(view.progressRows().constLast()) <= top(view.cancelledNote()) &&
+                bottom(view.cancelledNote()) <= top(view.uploadErrorBanner()));
+
+    // A later batch that fails: its note comes up under the rows in turn.
+    view.handleFilesChosen(chosenFiles(local, {"tab\t.txt"}));
+    QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("3 files not uploaded")));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(bottom(view.progressRows().constLast()) <= top(view.uploadErrorBanner()) &&
+                bottom(view.uploadErrorBanner()) <= top(view.cancelledNote()));
+    manager->r2Service().stopEverything();
+    QTRY_VERIFY(manager->r2Service().isIdle());
+}
+
 void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce_data()
 {
     // Whether a batch chosen before is on its way when these names are checked.
     QTest::addColumn<bool>("behindAnother");
     QTest::addColumn<QString>("told");
     QTest::newRow("alone") << false
-                           << QStringLiteral("3 files stopped:\nb.txt: Stopped\nc.txt: Stopped\nd.txt: Stopped");
+                           << QStringLiteral("3 files stopped: b.txt, c.txt, d.txt");
     QTest::newRow("behind a batch on its way")
         << true
-        << QStringLiteral("4 files stopped:\nb.txt: Stopped\nc.txt: Stopped\nd.txt: Stopped\na.txt: Stopped");
+        << QStringLiteral("4 files stopped: b.txt, c.txt, d.txt, a.txt");
 }
 
 // The rows say "Stopped" the moment Stop is pressed, and so does the note
@@ -6226,8 +6267,7 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     QTRY_VERIFY(view.cancelledNote()->isVisible());
     QVERIFY(view.uploadErrorBanner()->isHidden());
     QCOMPARE(view.cancelledNote()->textLabel()->text(),
-             QStringLiteral("5 files stopped:\na.txt: Stopped\nb.txt: Stopped\n"
-                            "set/one/x.txt: Stopped\nset/two/x.txt: Stopped\nset/z.txt: Stopped"));
+             QStringLiteral("5 files stopped: a.txt, b.txt, set/one/x.txt, set/two/x.txt, set/z.txt"));
     QVERIFY(!view.stopUploadsButton()->isEnabled());
     QCOMPARE(view.progressCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
              QStringLiteral("No uploads running"));
