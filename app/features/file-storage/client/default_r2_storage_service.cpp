@@ -202,6 +202,40 @@ DefaultR2StorageService::DefaultR2StorageService(QObject *parent)
 DefaultR2StorageService::~DefaultR2StorageService()
 {
     registry().removeAll(this);
+    // A clean-up still under way ends here, not at a pause's end after the
+    // service is gone: it looks no more and leaves nothing waiting.
+    breakOffClearingUps(m_clearingUps.keys());
+}
+
+void DefaultR2StorageService::ClearingUpPause::await_suspend(std::coroutine_handle<> waiting)
+{
+    service->m_clearingUps[record].pausing = waiting;
+    QTimer::singleShot(milliseconds, service, [service = service, record = record] { service->wakeClearingUp(record); });
+}
+
+void DefaultR2StorageService::wakeClearingUp(const QUuid &record)
+{
+    const auto clearing = m_clearingUps.find(record);
+    if (clearing == m_clearingUps.end() || !clearing->pausing)
+        return;
+    std::exchange(clearing->pausing, {}).resume();
+}
+
+void DefaultR2StorageService::breakOffClearingUps(const QList<QUuid> &records)
+{
+    for (const QUuid &record : records) {
+        const auto clearing = m_clearingUps.find(record);
+        if (clearing == m_clearingUps.end())
+            continue;
+        clearing->brokenOff = true;
+        // In flight, or pausing before its next look.
+        if (const QPointer<QNetworkReply> reply = clearing->reply) {
+            reply->setProperty(kStoppedProperty, true);
+            reply->abort();
+        } else {
+            wakeClearingUp(record);
+        }
+    }
 }
 
 QList<DefaultR2StorageService *> DefaultR2StorageService::instances()
@@ -908,8 +942,10 @@ QCoro::Task<void> DefaultR2StorageService::clearUpAfter(QString key, QUuid recor
             // stopped before its PUT left nothing behind.
             if (brokenOff() || m_refusing || writesAtStart == 0 || m_keyWrites.value(key) != writesAtStart)
                 break;
-            if (pauseMs > 0)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
+            if (pauseMs > 0) {
+                ClearingUpPause pause{this, record, pauseMs};
+                co_await pause;
+            }
             if (brokenOff() || m_keyWrites.value(key) != writesAtStart)
                 break;
             const QUuid noRecord;
@@ -1013,16 +1049,7 @@ void DefaultR2StorageService::stopRunning(const std::optional<QString> &reason)
     for (const QUuid &record : std::as_const(running))
         breakOff(record);
     // What ended uploads are still clearing up is of the batches stopped too.
-    for (const QUuid &record : clearingBefore) {
-        const auto clearing = m_clearingUps.find(record);
-        if (clearing == m_clearingUps.end())
-            continue;
-        clearing->brokenOff = true;
-        if (const QPointer<QNetworkReply> reply = clearing->reply) {
-            reply->setProperty(kStoppedProperty, true);
-            reply->abort();
-        }
-    }
+    breakOffClearingUps(clearingBefore);
 }
 
 bool DefaultR2StorageService::hasRunningUploads() const

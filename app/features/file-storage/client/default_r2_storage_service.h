@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <array>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <set>
@@ -260,7 +261,24 @@ private:
     struct ClearingUp {
         QPointer<QNetworkReply> reply;
         bool brokenOff = false;
+        // Resumed when its pause before the next look ends.
+        std::coroutine_handle<> pausing;
     };
+    // The pause of the clean-up of `record` before its next look: it ends at
+    // its time, or at once (wakeClearingUp()) when the clean-up is broken
+    // off or the service goes, so that no clean-up is left waiting on a
+    // timer after the service.
+    struct ClearingUpPause {
+        DefaultR2StorageService *service;
+        QUuid record;
+        int milliseconds;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting);
+        void await_resume() const noexcept {}
+    };
+    void wakeClearingUp(const QUuid &record);
+    // Breaks off every clean-up in `records` that still runs.
+    void breakOffClearingUps(const QList<QUuid> &records);
     QHash<QUuid, ClearingUp> m_clearingUps;
     // Stops every running record, `reason` saying why when not the user.
     void stopRunning(const std::optional<QString> &reason);
