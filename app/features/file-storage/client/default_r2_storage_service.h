@@ -51,8 +51,9 @@ public:
     // deletion counts and removes these.
     QCoro::Task<QStringList> listAllKeys(QString prefix);
     // Streams the file from disk (never held in memory whole). Fails with
-    // R2UploadCancelled when cancelUpload() stopped it; a cancelled upload
-    // leaves the store as it found it.
+    // R2UploadCancelled when cancelUpload() stopped it, at once; what the
+    // broken transfer left is then cleared away behind it (clearUpAfter()),
+    // so that a cancelled upload leaves the store as it found it.
     QCoro::Task<R2OperationResult> uploadFile(QString localPath, QString key) override;
     // Records for the files of a batch that wait for their turn, shown from
     // the moment the batch is chosen, one change for all of them; runBatch()
