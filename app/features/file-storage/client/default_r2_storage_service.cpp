@@ -202,6 +202,40 @@ DefaultR2StorageService::DefaultR2StorageService(QObject *parent)
 DefaultR2StorageService::~DefaultR2StorageService()
 {
     registry().removeAll(this);
+    // A clean-up still under way ends here, not at a pause's end after the
+    // service is gone: it looks no more and leaves nothing waiting.
+    breakOffClearingUps(m_clearingUps.keys());
+}
+
+void DefaultR2StorageService::ClearingUpPause::await_suspend(std::coroutine_handle<> waiting)
+{
+    service->m_clearingUps[record].pausing = waiting;
+    QTimer::singleShot(milliseconds, service, [service = service, record = record] { service->wakeClearingUp(record); });
+}
+
+void DefaultR2StorageService::wakeClearingUp(const QUuid &record)
+{
+    const auto clearing = m_clearingUps.find(record);
+    if (clearing == m_clearingUps.end() || !clearing->pausing)
+        return;
+    std::exchange(clearing->pausing, {}).resume();
+}
+
+void DefaultR2StorageService::breakOffClearingUps(const QList<QUuid> &records)
+{
+    for (const QUuid &record : records) {
+        const auto clearing = m_clearingUps.find(record);
+        if (clearing == m_clearingUps.end())
+            continue;
+        clearing->brokenOff = true;
+        // In flight, or pausing before its next look.
+        if (const QPointer<QNetworkReply> reply = clearing->reply) {
+            reply->setProperty(kStoppedProperty, true);
+            reply->abort();
+        } else {
+            wakeClearingUp(record);
+        }
+    }
 }
 
 QList<DefaultR2StorageService *> DefaultR2StorageService::instances()
@@ -738,7 +772,12 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
     }
     const QString fileName = fileNameOf(localPath);
     // Read as the transfer goes: a file of any size costs a few buffers.
-    QFile file(localPath);
+    // The network thread may still read from it for a moment after the
+    // transfer broke off, and this upload ends at once then: the file goes
+    // only after the transfer's reply, which goes later too.
+    auto *const opened = new QFile(localPath);
+    const auto closeLater = qScopeGuard([opened] { opened->deleteLater(); });
+    QFile &file = *opened;
     R2Configuration configuration;
     try {
         configuration = requireConfiguration();
@@ -862,54 +901,10 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
                 progress.state = UploadState::stopped;
         });
         console::print(QStringLiteral("⏹️ Upload cancelled: ") + fileName);
-        // A store that keeps what arrived of a broken transfer may finish
-        // writing it only a moment after the transfer broke off, so the key
-        // is looked at more than once. What goes is this upload's own part:
-        // one with its tag, or one without any tag that was not there
-        // before. Once another write of the key has started here, the key
-        // is that write's and is left alone. These requests are the file's:
-        // a Stop or a removal of the settings that comes meanwhile breaks
-        // them off with the rest of the batch.
-        const QPointer<DefaultR2StorageService> self(this);
-        m_clearingUps.insert(record, {});
-        const auto clearedUp = qScopeGuard([self, record] {
-            if (self)
-                self->m_clearingUps.remove(record);
-        });
-        const auto brokenOff = [self, record] { return !self || self->m_clearingUps.value(record).brokenOff; };
-        try {
-            for (const int pauseMs : {0, 250, 500, 1000, 2000}) {
-                // Quitting sends nothing more and waits for nothing; a file
-                // stopped before its PUT left nothing behind.
-                if (brokenOff() || m_refusing || writesAtStart == 0 || m_keyWrites.value(key) != writesAtStart)
-                    break;
-                if (pauseMs > 0)
-                    co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
-                if (brokenOff() || m_keyWrites.value(key) != writesAtStart)
-                    break;
-                const QUuid noRecord;
-                const std::optional<ObjectHead> after = co_await headOf(key, noRecord, record);
-                if (!self || !after || m_keyWrites.value(key) != writesAtStart)
-                    continue;
-                const bool ownTag = after->uploadTag == uploadTag;
-                const bool untaggedNewPart =
-                    knownBefore && after->uploadTag.isEmpty() && (!before || before->etag != after->etag);
-                if (ownTag || untaggedNewPart) {
-                    console::print(QStringLiteral("🗑️ Removing what the cancelled upload left: ") + key);
-                    ++m_clearing[key];
-                    const auto cleared = qScopeGuard([self, key] {
-                        if (self && --self->m_clearing[key] <= 0)
-                            self->m_clearing.remove(key);
-                    });
-                    co_await deleteKey(key, record);
-                }
-            }
-        } catch (const R2RequestStopped &) {
-            console::print(QStringLiteral("⏹️ Clearing up the cancelled upload was broken off: ") + key);
-        } catch (const std::exception &error) {
-            console::print(QStringLiteral("❌ Could not clear the cancelled upload: ") +
-                           QString::fromUtf8(error.what()));
-        }
+        // The batch goes on (or ends) now: what the broken transfer left is
+        // the service's to clear away, behind it.
+        QCoro::Task<void> clearing = clearUpAfter(key, record, uploadTag, before, knownBefore, writesAtStart);
+        Q_UNUSED(clearing);
         throw R2UploadCancelled();
     }
     updateRecord(record, [](UploadProgress &progress) {
@@ -920,6 +915,62 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
     });
     console::print(QStringLiteral("✅ Successfully uploaded: ") + fileName);
     co_return R2OperationResult{true, QStringLiteral("File uploaded successfully"), {}};
+}
+
+QCoro::Task<void> DefaultR2StorageService::clearUpAfter(QString key, QUuid record, QByteArray uploadTag,
+                                                       std::optional<ObjectHead> before, bool knownBefore,
+                                                       quint64 writesAtStart)
+{
+    // A store that keeps what arrived of a broken transfer may finish
+    // writing it only a moment after the transfer broke off, so the key
+    // is looked at more than once. What goes is this upload's own part:
+    // one with its tag, or one without any tag that was not there
+    // before. Once another write of the key has started here, the key
+    // is that write's and is left alone. These requests are the file's:
+    // a Stop or a removal of the settings that comes meanwhile breaks
+    // them off with the rest of the batch.
+    const QPointer<DefaultR2StorageService> self(this);
+    m_clearingUps.insert(record, {});
+    const auto clearedUp = qScopeGuard([self, record] {
+        if (self)
+            self->m_clearingUps.remove(record);
+    });
+    const auto brokenOff = [self, record] { return !self || self->m_clearingUps.value(record).brokenOff; };
+    try {
+        for (const int pauseMs : {0, 250, 500, 1000, 2000}) {
+            // Quitting sends nothing more and waits for nothing; a file
+            // stopped before its PUT left nothing behind.
+            if (brokenOff() || m_refusing || writesAtStart == 0 || m_keyWrites.value(key) != writesAtStart)
+                break;
+            if (pauseMs > 0) {
+                ClearingUpPause pause{this, record, pauseMs};
+                co_await pause;
+            }
+            if (brokenOff() || m_keyWrites.value(key) != writesAtStart)
+                break;
+            const QUuid noRecord;
+            const std::optional<ObjectHead> after = co_await headOf(key, noRecord, record);
+            if (!self || !after || m_keyWrites.value(key) != writesAtStart)
+                continue;
+            const bool ownTag = after->uploadTag == uploadTag;
+            const bool untaggedNewPart =
+                knownBefore && after->uploadTag.isEmpty() && (!before || before->etag != after->etag);
+            if (ownTag || untaggedNewPart) {
+                console::print(QStringLiteral("🗑️ Removing what the cancelled upload left: ") + key);
+                ++m_clearing[key];
+                const auto cleared = qScopeGuard([self, key] {
+                    if (self && --self->m_clearing[key] <= 0)
+                        self->m_clearing.remove(key);
+                });
+                co_await deleteKey(key, record);
+            }
+        }
+    } catch (const R2RequestStopped &) {
+        console::print(QStringLiteral("⏹️ Clearing up the cancelled upload was broken off: ") + key);
+    } catch (const std::exception &error) {
+        console::print(QStringLiteral("❌ Could not clear the cancelled upload: ") +
+                       QString::fromUtf8(error.what()));
+    }
 }
 
 void DefaultR2StorageService::clearFinishedUploads()
@@ -982,6 +1033,10 @@ void DefaultR2StorageService::stopRunning(const std::optional<QString> &reason)
         if (record.isRunning())
             running.append(record.id);
     }
+    // The clean-ups under way before this Stop: the one a transfer broken
+    // off below starts (at once, as the transfer answers its abort) is of
+    // this Stop and runs on, for a later Stop to break off.
+    const QList<QUuid> clearingBefore = m_clearingUps.keys();
     // Every record ends before any request is broken off: a broken-off
     // request lets its batch go on at once, and its next file is to find
     // itself stopped, not try its turn.
@@ -994,13 +1049,7 @@ void DefaultR2StorageService::stopRunning(const std::optional<QString> &reason)
     for (const QUuid &record : std::as_const(running))
         breakOff(record);
     // What ended uploads are still clearing up is of the batches stopped too.
-    for (auto clearing = m_clearingUps.begin(); clearing != m_clearingUps.end(); ++clearing) {
-        clearing->brokenOff = true;
-        if (const QPointer<QNetworkReply> reply = clearing->reply) {
-            reply->setProperty(kStoppedProperty, true);
-            reply->abort();
-        }
-    }
+    breakOffClearingUps(clearingBefore);
 }
 
 bool DefaultR2StorageService::hasRunningUploads() const

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <array>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <set>
@@ -50,8 +51,9 @@ public:
     // deletion counts and removes these.
     QCoro::Task<QStringList> listAllKeys(QString prefix);
     // Streams the file from disk (never held in memory whole). Fails with
-    // R2UploadCancelled when cancelUpload() stopped it; a cancelled upload
-    // leaves the store as it found it.
+    // R2UploadCancelled when cancelUpload() stopped it, at once; what the
+    // broken transfer left is then cleared away behind it (clearUpAfter()),
+    // so that a cancelled upload leaves the store as it found it.
     QCoro::Task<R2OperationResult> uploadFile(QString localPath, QString key) override;
     // Records for the files of a batch that wait for their turn, shown from
     // the moment the batch is chosen, one change for all of them; runBatch()
@@ -210,6 +212,13 @@ private:
     // `head`: what the key held, when a check just looked (nullptr: look now).
     QCoro::Task<R2OperationResult> upload(QString localPath, QString key, QUuid queued,
                                           std::optional<std::optional<ObjectHead>> head = std::nullopt);
+    // Clears away what the broken transfer of `record` left under `key`,
+    // as its own coroutine: nobody waits for it, the batch that sent it
+    // goes on at once, and a Stop, a removal of the settings or quitting
+    // breaks it off. `writesAtStart` is the write of the key it sent (0:
+    // none went, and nothing is looked for).
+    QCoro::Task<void> clearUpAfter(QString key, QUuid record, QByteArray uploadTag, std::optional<ObjectHead> before,
+                                   bool knownBefore, quint64 writesAtStart);
     class UploadActivity;
     // Counts the caller as a running upload until the result goes; idle() follows its end.
     UploadActivity uploadActivity();
@@ -253,7 +262,24 @@ private:
     struct ClearingUp {
         QPointer<QNetworkReply> reply;
         bool brokenOff = false;
+        // Resumed when its pause before the next look ends.
+        std::coroutine_handle<> pausing;
     };
+    // The pause of the clean-up of `record` before its next look: it ends at
+    // its time, or at once (wakeClearingUp()) when the clean-up is broken
+    // off or the service goes, so that no clean-up is left waiting on a
+    // timer after the service.
+    struct ClearingUpPause {
+        DefaultR2StorageService *service;
+        QUuid record;
+        int milliseconds;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting);
+        void await_resume() const noexcept {}
+    };
+    void wakeClearingUp(const QUuid &record);
+    // Breaks off every clean-up in `records` that still runs.
+    void breakOffClearingUps(const QList<QUuid> &records);
     QHash<QUuid, ClearingUp> m_clearingUps;
     // Stops every running record, `reason` saying why when not the user.
     void stopRunning(const std::optional<QString> &reason);

@@ -173,17 +173,51 @@ std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
         name(files);
         return lines.join(u'\n');
     }
-    // Stopped and cancelled are each told as what they were.
-    for (const UploadState outcome : {UploadState::stopped, UploadState::cancelled}) {
-        QList<DefaultR2StorageService::NotUploaded> ended = files;
-        ended.removeIf([outcome](const auto &file) { return file.outcome != outcome; });
-        if (ended.isEmpty())
-            continue;
-        lines.append(outcome == UploadState::stopped ? tr("%n file(s) stopped:", nullptr, int(ended.size()))
-                                                     : tr("%n file(s) cancelled:", nullptr, int(ended.size())));
-        name(ended);
+    // Stopped and cancelled are each told as what they were. The files of
+    // a Stop share one reason, and their rows say it each: the note says it
+    // once, with the count, and names them in one run, where they can be
+    // read and copied without repeating every row.
+    QList<DefaultR2StorageService::NotUploaded> stopped = files;
+    stopped.removeIf([](const auto &file) { return file.outcome != UploadState::stopped; });
+    QStringList folders;
+    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(stopped)) {
+        if (!folders.contains(file.folder))
+            folders.append(file.folder);
+    }
+    QStringList reasons;
+    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(stopped)) {
+        if (!reasons.contains(file.reason))
+            reasons.append(file.reason);
+    }
+    for (const QString &reason : std::as_const(reasons)) {
+        QStringList names;
+        for (const DefaultR2StorageService::NotUploaded &file : std::as_const(stopped)) {
+            if (file.reason == reason)
+                names.append(shownName(folders.size() > 1 ? keyIn(file.folder, file.name) : file.name));
+        }
+        const QString named = names.join(QStringLiteral(", "));
+        lines.append(reason == tr("Stopped")
+                         ? tr("%n file(s) stopped: %1", nullptr, int(names.size())).arg(named)
+                         : tr("%1 (%n file(s)): %2", nullptr, int(names.size())).arg(reason, named));
+    }
+    QList<DefaultR2StorageService::NotUploaded> cancelledFiles = files;
+    cancelledFiles.removeIf([](const auto &file) { return file.outcome != UploadState::cancelled; });
+    if (!cancelledFiles.isEmpty()) {
+        lines.append(tr("%n file(s) cancelled:", nullptr, int(cancelledFiles.size())));
+        name(cancelledFiles);
     }
     return lines.join(u'\n');
+}
+
+bool FileUploadSectionManager::cancelledReportIsNewer() const
+{
+    std::optional<quint64> newestCancelled;
+    std::optional<quint64> newestFailed;
+    for (const DefaultR2StorageService::NotUploaded &file : m_sharedManager.r2Service().notUploaded()) {
+        std::optional<quint64> &newest = file.isCancelled() ? newestCancelled : newestFailed;
+        newest = std::max(newest.value_or(0), file.batch);
+    }
+    return newestCancelled && (!newestFailed || *newestCancelled > *newestFailed);
 }
 
 std::optional<QString> FileUploadSectionManager::uploadReport() const
@@ -502,7 +536,10 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         --taken;
         TakenNameChoice choice = TakenNameChoice::unanswered;
         std::optional<QString> alternative;
-        if (forAll != TakenNameChoice::replace) {
+        // Without a screen (it went, and released its manager) nobody can
+        // answer: the free name Keep Both would offer is not looked for.
+        const bool answerable = forAll || (ask && !m_released);
+        if (answerable && forAll != TakenNameChoice::replace) {
             alternative = co_await freeName(file.folder, file.name, planned, file.record);
             const UploadProgress *record = service.record(file.record);
             if (!record || !record->isRunning()) {
@@ -517,7 +554,7 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         }
         if (forAll) {
             choice = *forAll;
-        } else if (ask) {
+        } else if (answerable) {
             const TakenNameAnswer answer = co_await ask(file.name, *alternative, taken);
             choice = answer.choice;
             if (answer.forAll)

@@ -85,6 +85,9 @@ public:
     // The files whose upload the user stopped or cancelled, told apart from failures.
     std::optional<QString> cancelledReport() const;
     void dismissCancelledReport();
+    // The cancelled report names a later batch than the report of failures
+    // does (or the failures name none): it is the newer of the two.
+    bool cancelledReportIsNewer() const;
     const QList<UploadProgress> &uploadProgress() const;
     bool isUploading() const;
     FileSortOption sortOption() const { return m_sortOption; }

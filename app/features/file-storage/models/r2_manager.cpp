@@ -176,10 +176,12 @@ QCoro::Task<bool> R2Manager::saveSettings()
     }
     m_saving = false;
     if (stored) {
-        // A secret that was not written counts as saved only while it is
-        // still the unknown one nobody typed.
+        // A secret that was not written is the unknown one nobody typed: a
+        // save that leaves it alone sends nothing to the keychain and so
+        // waits for nothing, and what is shown is what was written unless
+        // typed while the keychain answered.
         const std::array<QString, 5> shown{m_endpoint, m_accessKeyId, m_secretAccessKey, m_bucketName, m_region};
-        m_unsaved = shown != written || (!writeSecret && m_secretEdited);
+        m_unsaved = shown != written;
         // Settings saved without what a store needs are removed settings:
         // the service sends nothing more with the ones it had.
         configureService(saving);

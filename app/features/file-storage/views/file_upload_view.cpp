@@ -262,7 +262,9 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     m_uploadError->setObjectName(QStringLiteral("uploadErrorBanner"));
     m_uploadError->setMaximumTextLines(12);
     progressColumn->addWidget(m_uploadError);
-    // What the user cancelled is no failure: told under the failures, in grey.
+    // What the user cancelled is no failure: told in grey, beside the
+    // failures. Of the two, the one of the newer batch stands under the
+    // rows, which are that batch's, as each note names its newest batch first.
     m_cancelledNote = new ErrorBanner(progress, ErrorBanner::Tone::note);
     m_cancelledNote->setObjectName(QStringLiteral("cancelledUploadsNote"));
     m_cancelledNote->setMaximumTextLines(12);
@@ -528,6 +530,13 @@ void FileUploadView::refreshReport()
     const bool unconfigured = reportHidden();
     m_uploadError->setMessage(unconfigured ? std::nullopt : m_fileManager->uploadReport());
     m_cancelledNote->setMessage(unconfigured ? std::nullopt : m_fileManager->cancelledReport());
+    if (auto *column = qobject_cast<QVBoxLayout *>(m_uploadError->parentWidget()->layout())) {
+        const bool cancelledFirst = m_fileManager->cancelledReportIsNewer();
+        if ((column->indexOf(m_cancelledNote) < column->indexOf(m_uploadError)) != cancelledFirst) {
+            column->removeWidget(m_cancelledNote);
+            column->insertWidget(column->indexOf(m_uploadError) + (cancelledFirst ? 0 : 1), m_cancelledNote);
+        }
+    }
     markReportSeen();
     m_progressCard->setVisible(m_sharedManager.r2Service().tally().rows() > 0 || !m_uploadError->isHidden() ||
                                !m_cancelledNote->isHidden());

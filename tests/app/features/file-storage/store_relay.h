@@ -42,6 +42,8 @@ public:
     const QStringList &held() const { return m_held; }
     // Holds every request from the first whose line starts with `request` ("PUT /bucket/b.txt").
     void holdFrom(const QString &request) { m_holdFrom = request; }
+    // Holds those from `request` on as well, whatever holdFrom() holds.
+    void alsoHoldFrom(const QString &request) { m_alsoHeld.append(request); }
     // Sends each request whose line starts with `request` on to the store
     // only `delayMs` after it came, as a slow store answers late.
     void delay(const QString &request, int delayMs)
@@ -83,7 +85,9 @@ private:
             const QList<QByteArray> words = lines.first().trimmed().split(' ');
             if (words.size() == 3) {
                 const QString request = QString::fromLatin1(words.at(0) + ' ' + words.at(1));
-                if (stream.holdAt < 0 && !m_holdFrom.isEmpty() && request.startsWith(m_holdFrom))
+                const bool alsoHeld = std::any_of(m_alsoHeld.cbegin(), m_alsoHeld.cend(),
+                                                  [&request](const QString &held) { return request.startsWith(held); });
+                if (stream.holdAt < 0 && ((!m_holdFrom.isEmpty() && request.startsWith(m_holdFrom)) || alsoHeld))
                     stream.holdAt = stream.parsed;
                 if (stream.holdAt < 0 && !m_lateFrom.isEmpty() && request.startsWith(m_lateFrom)) {
                     stream.holdAt = stream.parsed;
@@ -134,6 +138,7 @@ private:
     QStringList m_requests;
     QStringList m_held;
     QString m_holdFrom;
+    QStringList m_alsoHeld;
     QString m_lateFrom;
     int m_lateMs = 0;
 };

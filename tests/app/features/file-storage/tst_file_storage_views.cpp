@@ -142,6 +142,46 @@ private:
     bool m_released = false;
 };
 
+// A keychain that reads at once and holds every write until the test lets
+// it through with answer(): a save is under way for exactly as long as the
+// test needs, however busy the machine.
+class HeldWriteSecretStore final : public QObject, public SecretStore {
+    Q_OBJECT
+public:
+    explicit HeldWriteSecretStore(MemorySecretStore &inner)
+        : m_inner(inner)
+    {
+    }
+    // The writes and removals that wait for answer().
+    int waiting() const { return m_waiting; }
+    void answer() { emit answered(); }
+    QCoro::Task<std::optional<QByteArray>> read(QString account) override { return m_inner.read(std::move(account)); }
+    QCoro::Task<void> write(QString account, QByteArray secret) override
+    {
+        co_await held();
+        co_await m_inner.write(std::move(account), std::move(secret));
+    }
+    QCoro::Task<void> remove(QString account) override
+    {
+        co_await held();
+        co_await m_inner.remove(std::move(account));
+    }
+
+signals:
+    void answered();
+
+private:
+    QCoro::Task<void> held()
+    {
+        ++m_waiting;
+        co_await qCoro(this, &HeldWriteSecretStore::answered);
+        --m_waiting;
+    }
+
+    MemorySecretStore &m_inner;
+    int m_waiting = 0;
+};
+
 QStringList rowNames(FileUploadView &view)
 {
     QStringList names;
@@ -532,6 +572,8 @@ private slots:
     void stopUploadsShowsAPlainStopSymbol();
     void everyBatchStopsAtOnce();
     void aStopIsToldApartFromFailures();
+    void aStopEndsTheBatchWhileItsCleanUpWaits();
+    void aBatchsNoteStandsUnderItsRows();
     void removedSettingsStopTheBatchAndSendNothingMore();
     void aStopDuringTheNameChecksIsToldAtOnce_data();
     void aStopDuringTheNameChecksIsToldAtOnce();
@@ -585,7 +627,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -1158,7 +1200,7 @@ void TestFileStorageViews::typingDuringASaveStaysUnsaved()
     QFETCH(QString, field);
     MemorySecretStore stored;
     storeSettings(QStringLiteral("late"), stored);
-    testing::LateSecretStore keychain(stored, std::chrono::milliseconds(600));
+    HeldWriteSecretStore keychain(stored);
     R2Manager manager(keychain, *m_settings);
     R2SettingsView view(manager);
     view.resize(900, 600);
@@ -1179,6 +1221,8 @@ void TestFileStorageViews::typingDuringASaveStaysUnsaved()
     QTest::keyClick(typed, Qt::Key_End);
     QTest::keyClicks(typed, QStringLiteral("z"));
     QVERIFY(manager.isSaving());
+    QCOMPARE(keychain.waiting(), 1);
+    keychain.answer();
     QTRY_VERIFY(!manager.isSaving());
 
     // What was written is what the store is used with.
@@ -1197,6 +1241,8 @@ void TestFileStorageViews::typingDuringASaveStaysUnsaved()
     QVERIFY(!view.savedNoteShown());
     QTRY_VERIFY(view.modifiedMark()->isShownTarget());
     QTest::keySequence(typed, QKeySequence::Save);
+    QTRY_COMPARE(keychain.waiting(), 1);
+    keychain.answer();
     QTRY_VERIFY(!manager.isSaving() && !manager.hasUnsavedChanges());
     if (field == u"bucket")
         QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("late-2z"));
@@ -5297,6 +5343,8 @@ void TestFileStorageViews::aQuestionNobodySawIsNoCancel()
     QVERIFY(relay.requests().filter(QStringLiteral("PUT /unasked/set/a.txt")).size() == 1); // the seed alone
     QVERIFY(relay.requests().filter(QStringLiteral("PUT /unasked/set/b.txt")).size() == 1);
     QVERIFY(relay.requests().contains(QStringLiteral("PUT /unasked/set/c.txt")));
+    // Nobody could take Keep Both: no free name was looked for ("a 2.txt").
+    QVERIFY2(relay.requests().filter(QStringLiteral("2.txt")).isEmpty(), qPrintable(relay.requests().join(u'\n')));
     const QString unasked = QStringLiteral(
         "Not sent: a file of that name is in the folder, and nobody was there to answer whether to replace it");
     view = std::make_unique<FileUploadView>(*manager);
@@ -5697,7 +5745,7 @@ void TestFileStorageViews::aStopIsToldApartFromFailures()
     QVERIFY(view.uploadErrorBanner()->isVisible());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
              QStringLiteral("1 file not uploaded:\nbell\\u0007.txt: ") + reason);
-    QCOMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped:\nb.txt: Stopped\nc.txt: Stopped"));
+    QCOMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped: b.txt, c.txt"));
     const QColor red = theme::color(ColorRole::Red);
     QCOMPARE(view.uploadErrorBanner()->textLabel()->palette().color(QPalette::Text), red);
     QVERIFY(view.cancelledNote()->textLabel()->palette().color(QPalette::Text) != red);
@@ -5712,16 +5760,99 @@ void TestFileStorageViews::aStopIsToldApartFromFailures()
     QCOMPARE(relay.requests().filter(QStringLiteral("PUT ")), QStringList{"PUT /halted/a.txt"});
 }
 
+// The stopped transfer's clean-up looks at its key through a store that
+// answers nothing: the batch has ended all the same, the moment Stop is
+// pressed, and the next one goes while the clean-up waits on in the service.
+void TestFileStorageViews::aStopEndsTheBatchWhileItsCleanUpWaits()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("hung"));
+    DefaultR2StorageService &service = manager->r2Service();
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTemporaryDir local;
+    relay.holdFrom(QStringLiteral("PUT /hung/b.txt"));
+    view.handleFilesChosen(chosenFiles(local, {"a.txt", "b.txt"}));
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /hung/b.txt"});
+    relay.alsoHoldFrom(QStringLiteral("HEAD /hung/b.txt"));
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(relay.held().contains(QStringLiteral("HEAD /hung/b.txt")));
+
+    // Told stopped, and nothing runs: the page, the batch and a quit wait for nothing.
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(!service.hasRunningUploads());
+    QCOMPARE(detailTexts(view).mid(1), QStringList{"Stopped"});
+    QVERIFY(view.stopUploadsButton()->isHidden());
+    QVERIFY(view.cancelledNote()->isVisible());
+    QVERIFY(!service.isIdle()); // the clean-up still looks
+
+    // A batch chosen now is sent now.
+    view.handleFilesChosen(chosenFiles(local, {"c.txt"}));
+    QTRY_VERIFY(relay.requests().contains(QStringLiteral("PUT /hung/c.txt")));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(service.record(view.progressRows().constLast()->record().id)->state, UploadState::completed);
+    QVERIFY(relay.held().contains(QStringLiteral("HEAD /hung/b.txt")));
+
+    // Quitting ends the clean-up.
+    service.stopEverything();
+    QTRY_VERIFY(service.isIdle());
+}
+
+// Two notes, the failures of one batch and the stop of another: the newer
+// batch's note stands under the rows, which are that batch's, and a Stop is
+// told once, with its count, and not again for every row that says it.
+void TestFileStorageViews::aBatchsNoteStandsUnderItsRows()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("notes"));
+    FileUploadView view(*manager);
+    view.resize(900, 1100);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    view.handleFilesChosen(chosenFiles(local, {"bell\x07.txt", "ring\x01.txt", "ok.txt"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(view.uploadErrorBanner()->isVisible());
+
+    relay.holdFrom(QStringLiteral("PUT /notes/b.txt"));
+    view.handleFilesChosen(chosenFiles(local, {"b.txt", "c.txt", "d.txt"}));
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /notes/b.txt"});
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.cancelledNote()->isVisible());
+    QCOMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("3 files stopped: b.txt, c.txt, d.txt"));
+    QCOMPARE(detailTexts(view), QStringList(3, QStringLiteral("Stopped")));
+    const auto top = [](QWidget *widget) { return widget->mapTo(widget->window(), QPoint()).y(); };
+    const auto bottom = [&top](QWidget *widget) { return top(widget) + widget->height(); };
+    QTRY_VERIFY(bottom(view.progressRows().constLast()) <= top(view.cancelledNote()) &&
+                bottom(view.cancelledNote()) <= top(view.uploadErrorBanner()));
+
+    // A later batch that fails: its note comes up under the rows in turn.
+    view.handleFilesChosen(chosenFiles(local, {"tab\t.txt"}));
+    QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("3 files not uploaded")));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(bottom(view.progressRows().constLast()) <= top(view.uploadErrorBanner()) &&
+                bottom(view.uploadErrorBanner()) <= top(view.cancelledNote()));
+    manager->r2Service().stopEverything();
+    QTRY_VERIFY(manager->r2Service().isIdle());
+}
+
 void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce_data()
 {
     // Whether a batch chosen before is on its way when these names are checked.
     QTest::addColumn<bool>("behindAnother");
     QTest::addColumn<QString>("told");
     QTest::newRow("alone") << false
-                           << QStringLiteral("3 files stopped:\nb.txt: Stopped\nc.txt: Stopped\nd.txt: Stopped");
+                           << QStringLiteral("3 files stopped: b.txt, c.txt, d.txt");
     QTest::newRow("behind a batch on its way")
         << true
-        << QStringLiteral("4 files stopped:\nb.txt: Stopped\nc.txt: Stopped\nd.txt: Stopped\na.txt: Stopped");
+        << QStringLiteral("4 files stopped: b.txt, c.txt, d.txt, a.txt");
 }
 
 // The rows say "Stopped" the moment Stop is pressed, and so does the note
@@ -6136,8 +6267,7 @@ void TestFileStorageViews::everyBatchStopsAtOnce()
     QTRY_VERIFY(view.cancelledNote()->isVisible());
     QVERIFY(view.uploadErrorBanner()->isHidden());
     QCOMPARE(view.cancelledNote()->textLabel()->text(),
-             QStringLiteral("5 files stopped:\na.txt: Stopped\nb.txt: Stopped\n"
-                            "set/one/x.txt: Stopped\nset/two/x.txt: Stopped\nset/z.txt: Stopped"));
+             QStringLiteral("5 files stopped: a.txt, b.txt, set/one/x.txt, set/two/x.txt, set/z.txt"));
     QVERIFY(!view.stopUploadsButton()->isEnabled());
     QCOMPARE(view.progressCard()->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
              QStringLiteral("No uploads running"));

@@ -734,9 +734,10 @@ void TestR2StorageService::stopBreaksOffWhatAnEndedUploadClearsUp_data()
 }
 
 // A file of the batch is cancelled while it is sent, and its clean-up looks
-// at the key through a store that never answers: a Stop (or the settings
-// removed) then ends the whole batch at once, its clean-up too, rather than
-// leave it waiting for the transfer timeout.
+// at the key through a store that never answers: the batch goes on to its
+// next file without waiting for it, and a Stop (or the settings removed)
+// then ends the whole batch at once, its clean-up too, rather than leave it
+// waiting for the transfer timeout.
 void TestR2StorageService::stopBreaksOffWhatAnEndedUploadClearsUp()
 {
     QFETCH(bool, removal);
@@ -759,8 +760,10 @@ void TestR2StorageService::stopBreaksOffWhatAnEndedUploadClearsUp()
     QCoro::Task<int> batch = m_service->runBatch(m_service->beginBatch(), files);
     QTRY_COMPARE(relay.held(), QStringList{"PUT /cancels/held/a.bin"});
     relay.holdFrom(QStringLiteral("HEAD /cancels/held/a.bin"));
+    relay.alsoHoldFrom(QStringLiteral("PUT /cancels/held/b.bin"));
     m_service->cancelUpload(records.first());
     QTRY_VERIFY(relay.held().contains(QStringLiteral("HEAD /cancels/held/a.bin")));
+    QTRY_VERIFY(relay.held().contains(QStringLiteral("PUT /cancels/held/b.bin")));
     QVERIFY(!m_service->isIdle());
 
     if (removal)
@@ -771,8 +774,13 @@ void TestR2StorageService::stopBreaksOffWhatAnEndedUploadClearsUp()
     QCOMPARE(testing::waitFor(std::move(batch)), 0);
     QVERIFY(!m_service->hasRunningUploads());
     QCOMPARE(m_service->record(records.last())->state, UploadState::stopped);
-    QVERIFY(relay.requests().filter(QStringLiteral("held/b.bin")).isEmpty());
-    QVERIFY(relay.held().filter(QStringLiteral("held/b.bin")).isEmpty());
+    // b.bin never reached the store (what its stopped transfer may have
+    // left is looked for behind it), and nothing more was held.
+    QVERIFY2(relay.requests().filter(QStringLiteral("PUT /cancels/held/b.bin")).isEmpty(),
+             qPrintable(relay.requests().join(u' ')));
+    QStringList held = relay.held();
+    held.sort();
+    QCOMPARE(held, QStringList({"HEAD /cancels/held/a.bin", "PUT /cancels/held/a.bin", "PUT /cancels/held/b.bin"}));
 }
 
 void TestR2StorageService::anUploadMayOutliveItsService()
