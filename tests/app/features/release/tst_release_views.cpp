@@ -38,6 +38,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QHelpEvent>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -2199,18 +2200,28 @@ private slots:
         // submission yet at all), and whether the page was open before.
         QTest::addColumn<bool>("submitLate");
         QTest::addColumn<bool>("shownBefore");
-        QTest::newRow("listed as not yet submitted") << true << false;
-        QTest::newRow("not listed yet") << false << false;
-        QTest::newRow("shown before the submission") << false << true;
+        // A resubmission: the listing shows only an earlier submission of the
+        // version, with its verdict, and the version's state as it then was.
+        QTest::addColumn<QString>("earlierVerdict");
+        QTest::addColumn<QString>("versionState");
+        const QString preparing = u"PREPARE_FOR_SUBMISSION"_qs;
+        QTest::newRow("listed as not yet submitted") << true << false << QString() << preparing;
+        QTest::newRow("not listed yet") << false << false << QString() << preparing;
+        QTest::newRow("shown before the submission") << false << true << QString() << preparing;
+        QTest::newRow("an earlier one listed") << false << false << u"UNRESOLVED_ISSUES"_qs << preparing;
+        QTest::newRow("an earlier one listed, the version rejected")
+            << true << false << u"UNRESOLVED_ISSUES"_qs << u"REJECTED"_qs;
     }
     void appReviewShowsASubmissionTheListingDoesNotShowYet()
     {
         QFETCH(bool, submitLate);
         QFETCH(bool, shownBefore);
+        QFETCH(QString, earlierVerdict);
+        QFETCH(QString, versionState);
         auto &s = *m_asc.server;
         s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
         s.put(u"appStoreVersions"_qs, u"v-5"_qs,
-              QJsonObject{{"versionString", "5.0"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}},
+              QJsonObject{{"versionString", "5.0"}, {"platform", "IOS"}, {"appVersionState", versionState}},
               AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
         auto version = std::make_shared<AppStore::AppStoreVersion>(
             u"v-5"_qs, u"5.0"_qs, u"IOS"_qs, std::nullopt, u"PREPARE_FOR_SUBMISSION"_qs, std::nullopt, std::nullopt,
@@ -2238,8 +2249,25 @@ private slots:
         const auto reply = testing::waitFor(release.submitForReview(submitted, u"IOS"_qs));
         QVERIFY(reply && reply->data.attributes && reply->data.attributes->submittedDate);
         const QDateTime answered = *reply->data.attributes->submittedDate;
-        if (!submitLate && !shownBefore)
+        if (!earlierVerdict.isEmpty()) {
+            const QJsonObject earlier{
+                {"type", "reviewSubmissions"},
+                {"id", "rs-earlier"},
+                {"attributes", QJsonObject{{"platform", "IOS"},
+                                           {"state", earlierVerdict},
+                                           {"submittedDate",
+                                            QDateTime::currentDateTimeUtc().addDays(-7).toString(Qt::ISODate)}}},
+                {"relationships", QJsonObject{{"appStoreVersionForReview",
+                                               fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-5"_qs)}}}};
+            const QJsonObject version{{"type", "appStoreVersions"},
+                                      {"id", "v-5"},
+                                      {"attributes", QJsonObject{{"platform", "IOS"}, {"versionString", "5.0"}}}};
+            s.replyRawNext(u"GET"_qs, u"/v1/apps/app-1/reviewSubmissions"_qs, 200,
+                           QJsonDocument(QJsonObject{{"data", QJsonArray{earlier}}, {"included", QJsonArray{version}}})
+                               .toJson());
+        } else if (!submitLate && !shownBefore) {
             s.replyRawNext(u"GET"_qs, u"/v1/apps/app-1/reviewSubmissions"_qs, 200, R"({"data": []})");
+        }
         // As the submission bar keeps what the service answered.
         version->confirmSubmission(AppStore::ReviewSubmissionInfo{reply->data.id, reply->data.attributes->state,
                                                                   reply->data.attributes->platform, answered});
@@ -2247,10 +2275,14 @@ private slots:
             QVERIFY(open());
         const AppReviewDetailView &view = *page;
         // The listing as the page read it.
-        if (submitLate)
+        if (!earlierVerdict.isEmpty()) {
+            QCOMPARE(view.history().submissions.size(), 1);
+            QCOMPARE(view.history().submissions.value(0).id, u"rs-earlier"_qs);
+        } else if (submitLate) {
             QVERIFY(!view.history().submissions.value(0).submittedDate);
-        else if (!shownBefore)
+        } else if (!shownBefore) {
             QVERIFY(view.history().submissions.isEmpty());
+        }
 
         // A page shown before shows it as soon as it is made; what it
         // showed before is gone by then.
