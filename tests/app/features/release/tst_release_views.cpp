@@ -26,6 +26,7 @@
 #include "tracked_form_container.h"
 #include "tracked_option_selector.h"
 #include "version_release.h"
+#include "version_release_rules.h"
 #include "version_release_view.h"
 #include "wait_for.h"
 #include "event_turns.h"
@@ -674,6 +675,75 @@ private slots:
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
+    // A Save a broken rule keeps off says beside it which rule, naming the
+    // field, though the field is out of sight; the field's name brings it
+    // into sight with the keyboard in it.
+    void aSaveARuleKeepsOffSaysWhyAndLeadsToTheField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a version number")
+            << u"2.0.1a"_qs << u"Version Number: Version must follow format like 1.0, 1.2.3, or 2.0.1"_qs;
+        QTest::newRow("emptied") << QString() << u"Version Number: "_qs + versionNumberRule(QString()).message();
+    }
+    void aSaveARuleKeepsOffSaysWhyAndLeadsToTheField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        page.resize(900, 500);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *version = qobject_cast<QLineEdit *>(view->versionNumberRow()->inputWidget());
+        testing::scrollIntoView(version);
+        QTest::mouseClick(version, Qt::LeftButton);
+        version->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(version, Qt::Key_Delete);
+        else
+            QTest::keyClicks(version, typed);
+        QCOMPARE(entity.versionNumber.wrappedValue(), typed);
+        kit::PendingChangesIndicator *bar = view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!bar->saveButton()->isEnabled());
+        QTRY_COMPARE(bar->saveBlockerText(), reason);
+
+        // Down to the bar, the field goes out of sight; the reason stays beside Save.
+        QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QScrollBar *scroll = page.verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum());
+        QLabel *line = bar->saveBlockerLine();
+        const auto inSight = [&page](QWidget *widget) {
+            return widget->isVisible() &&
+                   page.viewport()->rect().contains(QRect(widget->mapTo(page.viewport(), QPoint()), widget->size()));
+        };
+        QTRY_VERIFY(inSight(line));
+        QTRY_VERIFY(!inSight(version));
+        QVERIFY(!version->hasFocus());
+
+        // Its field's name, at the start of the line, is a link to the field.
+        const QPoint onName(line->contentsRect().left() + 6, line->fontMetrics().height() / 2 + line->contentsRect().top());
+        QTest::mouseMove(line, onName);
+        QTest::mouseClick(line, Qt::LeftButton, {}, onName);
+        QTRY_VERIFY(inSight(version));
+        QTRY_VERIFY(version->hasFocus());
+        QCOMPARE(entity.versionNumber.wrappedValue(), typed);
+
+        // Mended, Save comes on and the bar says no more of it.
+        version->selectAll();
+        QTest::keyClicks(version, u"2.1"_qs);
+        QTRY_VERIFY(bar->saveButton()->isEnabled());
+        QCOMPARE(bar->saveBlockerText(), QString());
+        QVERIFY(line->isHidden());
     }
 
     // A pick moves the choice between the cards in place: the same cards
