@@ -1,6 +1,7 @@
 #include "tracked_entity_frame.h"
 
 #include "base_card.h"
+#include "change_detectable.h"
 #include "change_indicator.h"
 #include "discard_question.h"
 #include "entity_validation_block.h"
@@ -17,7 +18,6 @@
 #include "save_key.h"
 #include "tinted_button.h"
 #include "tracked_save.h"
-#include "change_detectable.h"
 #include "unsaved_changes_guard.h"
 
 #include <QAbstractScrollArea>
