@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace tessaro::kit {
@@ -124,8 +125,17 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     // Measured the way the label measures a line of its words.
     m_detail->setMinimumHeight(
         m_detail->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("M")).height());
+    // Save turned off by a broken rule says which, beside it: the button's
+    // tooltip alone is found by nobody, and the field may be out of sight.
+    m_blocker = makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Red), this, QFont::Medium);
+    m_blocker->setObjectName(QStringLiteral("saveBlocker"));
+    m_blocker->setTextFormat(Qt::RichText);
+    m_blocker->setWordWrap(true);
+    m_blocker->hide();
+    connect(m_blocker, &QLabel::linkActivated, this, &PendingChangesIndicator::saveBlockerActivated);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
+    texts->addWidget(m_blocker);
     row->addLayout(texts, 1);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -189,6 +199,37 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
         m_discard->setEnabled(!discardDisabled);
         m_discard->setToolTip(discardDisabled ? tr("There is nothing to discard right now.") : QString());
     }
+}
+
+void PendingChangesIndicator::setSaveBlocker(const QString &fieldTitle, const QString &message, bool reachable)
+{
+    QString html = message.toHtmlEscaped();
+    if (!message.isEmpty() && !fieldTitle.isEmpty()) {
+        const QString title = fieldTitle.toHtmlEscaped();
+        html = (reachable ? QStringLiteral("<a href=\"field\" style=\"color:%1;\">%2</a>")
+                                .arg(theme::color(ColorRole::Red).name(), title)
+                          : title) +
+               QStringLiteral(": ") + html;
+    }
+    if (html != m_blocker->text())
+        m_blocker->setText(html);
+    const Qt::TextInteractionFlags flags =
+        reachable ? Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard : Qt::NoTextInteraction;
+    if (m_blocker->textInteractionFlags() != flags) {
+        m_blocker->setTextInteractionFlags(flags);
+        m_blocker->setFocusPolicy(reachable ? Qt::StrongFocus : Qt::NoFocus);
+    }
+    m_blocker->setToolTip(reachable ? tr("Show %1").arg(fieldTitle) : QString());
+    m_blocker->setVisible(!message.isEmpty());
+}
+
+QString PendingChangesIndicator::saveBlockerText() const
+{
+    if (m_blocker->isHidden())
+        return {};
+    QTextDocument document;
+    document.setHtml(m_blocker->text());
+    return document.toPlainText();
 }
 
 void PendingChangesIndicator::updateOtherDetails()

@@ -30,6 +30,14 @@ public:
     // The detail of a form that saves to App Store Connect.
     static QString savingToAppStore();
 
+    // Why Save stays off while a rule is broken, said beside it: the field's
+    // title and the rule's message. A reachable field's title is a link that
+    // asks to be shown (saveBlockerActivated). An empty message says nothing.
+    void setSaveBlocker(const QString &fieldTitle, const QString &message, bool reachable);
+    // What the bar says of it; empty while it says nothing.
+    QString saveBlockerText() const;
+    QLabel *saveBlockerLine() const { return m_blocker; }
+
     bool isSaving() const { return m_saving; }
     TintedButton *saveButton() const { return m_save; }
     TintedButton *discardButton() const { return m_discard; }
@@ -44,6 +52,7 @@ public:
 signals:
     void saveClicked();
     void discardClicked();
+    void saveBlockerActivated();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -61,6 +70,7 @@ private:
     SymbolView *m_icon;
     QLabel *m_title;
     QLabel *m_detail;
+    QLabel *m_blocker;
     TintedButton *m_discard;
     TintedButton *m_save;
     // The icon's scale: a pulse while saving, a settle back to rest after.

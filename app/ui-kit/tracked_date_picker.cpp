@@ -666,18 +666,31 @@ void TrackedDatePicker::calendarOpened()
     // Quietly: a selection the user did not make must not become the value.
     const QSignalBlocker quiet(calendar);
     const QDate selected = calendar->selectedDate();
-    // Days before the earliest one, read now, look as they act: not choosable.
+    // Days before the earliest one, read now, look as they act: not
+    // choosable. A field that holds a day already past shows that day chosen
+    // (a calendar clamps its selection to its range), so the range starts no
+    // later than it; a pick of a day before the earliest is refused all the
+    // same, with why, by the one rule every pick goes through (applyPick).
     const QDateTime earliest = effectiveMinimum();
-    calendar->setMinimumDate(earliest.isValid() ? earliest.toLocalTime().date() : floorDate());
+    const QDate earliestDay = earliest.isValid() ? earliest.toLocalTime().date() : floorDate();
+    const std::optional<QDateTime> &value = m_field->wrappedValue();
+    const QDate held = value && value->isValid() ? kept(*value).toLocalTime().date() : QDate();
+    calendar->setMinimumDate(held.isValid() ? std::min(earliestDay, held) : earliestDay);
+    if (held.isValid())
+        calendar->setSelectedDate(held);
     // The calendar itself only tints the background of a day out of range,
-    // so the text of each such day shown is greyed, on every page turned to.
+    // and not every day before the earliest is out of it: the text of each
+    // such day shown is greyed, on every page turned to, up to the earliest
+    // day this opening read.
+    calendar->setProperty("greyedBefore", earliestDay);
     const auto greyDaysBefore = [](QCalendarWidget *shown) {
+        const QDate earliestDay = shown->property("greyedBefore").toDate();
         shown->setDateTextFormat(QDate(), QTextCharFormat());
         QTextCharFormat off;
         off.setForeground(shown->palette().brush(QPalette::Disabled, QPalette::Text));
         const QDate first(shown->yearShown(), shown->monthShown(), 1);
         // The grid shows up to two weeks of the months either side.
-        const QDate last = std::min(first.addMonths(1).addDays(14), shown->minimumDate().addDays(-1));
+        const QDate last = std::min(first.addMonths(1).addDays(14), earliestDay.addDays(-1));
         for (QDate day = first.addDays(-14); day <= last; day = day.addDays(1))
             shown->setDateTextFormat(day, off);
     };
@@ -712,7 +725,8 @@ void TrackedDatePicker::calendarOpened()
         calendar->setSelectedDate(start);
         calendar->setCurrentPage(start.year(), start.month());
     } else {
-        calendar->setCurrentPage(selected.year(), selected.month());
+        const QDate shown = held.isValid() ? held : selected;
+        calendar->setCurrentPage(shown.year(), shown.month());
     }
     greyDaysBefore(calendar);
     unmarkWhileEmpty(calendar);

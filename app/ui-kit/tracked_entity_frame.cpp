@@ -1,9 +1,11 @@
 #include "tracked_entity_frame.h"
 
 #include "base_card.h"
+#include "change_detectable.h"
 #include "change_indicator.h"
 #include "discard_question.h"
 #include "entity_validation_block.h"
+#include "field_place.h"
 #include "focus_return.h"
 #include "key_hand_over.h"
 #include "kit_style.h"
@@ -72,6 +74,11 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             column->addWidget(m_barHolder);
             connect(m_bar, &PendingChangesIndicator::saveClicked, m_flow, &SaveDiscardFlow::save);
             connect(m_bar, &PendingChangesIndicator::discardClicked, this, &TrackedEntityFrame::askToDiscard);
+            // The field named beside the Save it keeps off is brought into sight, focused.
+            connect(m_bar, &PendingChangesIndicator::saveBlockerActivated, this, [this] {
+                if (!m_blockerField.isEmpty())
+                    revealFieldPlace(findFieldPlace(m_content, m_blockerField));
+            });
             new FocusReturn(m_barHolder);
             // The platform's Save key does what the bar's Save does, only
             // while that is on (invalid values, a save running).
@@ -138,9 +145,11 @@ void TrackedEntityFrame::refresh()
         }
         // The bar slides open under the fields and closes again with the
         // 0.2 s ease.
-        if (pending)
+        if (pending) {
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
                             m_flow->isSaving() && !m_flow->isWaiting(), m_flow->isWaiting(), m_flow->isReadingBack());
+            refreshSaveBlocker();
+        }
         if (motion::isRevealed(m_barHolder) != pending) {
             // A closing bar still shows its buttons, but they no longer act
             // on an entity that has nothing left to save.
@@ -169,6 +178,36 @@ void TrackedEntityFrame::refresh()
         }
         m_marker->setShownAnimated(pending);
     }
+}
+
+void TrackedEntityFrame::refreshSaveBlocker()
+{
+    m_blockerField.clear();
+    QString title;
+    QString message;
+    bool reachable = false;
+    // Only a rule keeps Save off for the user to mend; a save under way or
+    // waited for says so itself.
+    const bool ruled = m_entity && !m_flow->isSaving() && !m_flow->isWaiting() && !m_flow->isReadingBack() &&
+                       !m_entity->validationResult().isValid();
+    if (ruled) {
+        for (const auto &[name, property] : vantro::PropertyDiscovery::findTrackedPropertiesWithNames(*m_entity)) {
+            const auto *validatable = dynamic_cast<const vantro::TrackedValidatable *>(property);
+            if (!validatable || validatable->validationResult().isValid())
+                continue;
+            const FieldPlace place = findFieldPlace(m_content, name);
+            title = place ? place.title : readableFieldName(name);
+            message = validatable->validationResult().message();
+            reachable = bool(place);
+            if (reachable)
+                m_blockerField = name;
+            break;
+        }
+        // A rule over the entity as a whole, not one field of it.
+        if (message.isEmpty())
+            message = m_entity->validationResult().message();
+    }
+    m_bar->setSaveBlocker(title, message, reachable);
 }
 
 void TrackedEntityFrame::setBarRoomLent(bool lent)

@@ -67,6 +67,8 @@ protected:
 private:
     void installLeaveGuard();
     void refresh();
+    // Tells on the bar the first rule of the entity that keeps Save off.
+    void refreshSaveBlocker();
     void placeMarker();
     void holdPageStill();
     void showSaveError(const QString &message);
@@ -91,6 +93,8 @@ private:
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_discardQuestion;
     bool m_settling = false;
+    // The field the bar names as keeping Save off, as the entity names it.
+    QString m_blockerField;
     bool m_barRoomLent = false;
     // The closing heights the levels around were last laid out for.
     QPair<int, int> m_settledFor{-2, -2};

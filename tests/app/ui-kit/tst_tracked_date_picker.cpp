@@ -833,6 +833,57 @@ private slots:
         QCOMPARE(field.wrappedValue(), std::optional(stored));
     }
 
+    // A field holding a day that has passed (a scheduled date left behind)
+    // opens its calendar on that day, chosen, however the calendar opens;
+    // the days from it to the earliest one are greyed and a pick among them
+    // is refused with why, the field keeping its day.
+    void aPassedDayStaysChosenInItsCalendar_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("arrow clicked") << false;
+        QTest::newRow("F4") << true;
+    }
+
+    void aPassedDayStaysChosenInItsCalendar()
+    {
+        QFETCH(bool, byKey);
+        const QDateTime now(QDate(2030, 1, 10), QTime(9, 30), Qt::UTC);
+        const QDateTime stored(QDate(2030, 1, 7), QTime(12, 0), Qt::UTC);
+        vantro::Tracked<std::optional<QDateTime>> field{stored};
+        TrackedDatePicker::Options o = withTime();
+        o.clock = [now] { return now; };
+        o.wholeHours = true;
+        TrackedDatePicker picker(field, o);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QDateTimeEdit *edit = picker.dateEdit();
+        edit->setFocus();
+        if (byKey)
+            QTest::keyClick(edit, Qt::Key_F4);
+        else
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        const QDate day = stored.toLocalTime().date();
+        QCOMPARE(calendar->selectedDate(), day);
+        QCOMPARE(calendar->monthShown(), day.month());
+        const QColor off = calendar->palette().color(QPalette::Disabled, QPalette::Text);
+        QCOMPARE(calendar->dateTextFormat(day.addDays(1)).foreground().color(), off);
+        QVERIFY(calendar->dateTextFormat(now.addSecs(3600).toLocalTime().date()).foreground().color() != off);
+
+        // The next day, still before the earliest: refused, with why.
+        auto *grid = calendar->findChild<QTableView *>();
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(field.wrappedValue(), std::optional(stored));
+        QVERIFY(!field.hasChanged());
+        QVERIFY2(picker.refusalText().contains(QStringLiteral("cannot be chosen: the earliest is")),
+                 qPrintable(picker.refusalText()));
+        QTRY_COMPARE(edit->dateTime(), stored.toLocalTime());
+    }
+
     // The minutes of a whole UTC hour are the zone's: keys in the minutes
     // neither change them nor move the hour beside them, and digits typed
     // there say why they go nowhere.

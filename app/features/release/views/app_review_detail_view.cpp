@@ -391,14 +391,24 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
     }
     // The submission the app itself made of the selected version, as App
     // Store Connect answered it (or as the app last read it back). A listing
-    // read before the service applied it does not show it yet, or shows it
-    // not yet submitted; it is shown as the app knows it, dated as answered.
+    // read before the service applied it does not show it yet, shows it not
+    // yet submitted, or shows only an earlier submission of the version (a
+    // resubmission): the newest the app knows of is shown, dated as answered.
+    // A listing that shows only an earlier one was read before this one was
+    // sent, so what it says of the version's state is older too.
+    bool listingPredatesKnown = false;
     if (const std::optional<AppStore::ReviewSubmissionInfo> known =
             selected ? selected->reviewSubmission() : std::nullopt;
-        known && known->submittedDate && known->isWithAppReview() &&
-        (!current || (current->id == known->id && !current->submittedDate)))
-        current = ReviewHistory::Submission{known->id, known->platform.value_or(selected->platform()),
-                                            known->state.value_or(QString()), known->submittedDate, selected->id()};
+        known && known->submittedDate && known->isWithAppReview()) {
+        const bool earlierListed = current && current->id != known->id && current->submittedDate &&
+                                   *current->submittedDate < *known->submittedDate;
+        if (!current || (current->id == known->id && !current->submittedDate) || earlierListed) {
+            listingPredatesKnown = earlierListed;
+            current = ReviewHistory::Submission{known->id, known->platform.value_or(selected->platform()),
+                                                known->state.value_or(QString()), known->submittedDate,
+                                                selected->id()};
+        }
+    }
     // A version App Review has ruled on, or has in hand, speaks for itself
     // even where its submission is not listed (older ones are not).
     const bool selectedSpeaks = selected && (rulingOf(selectedState) != Ruling::none ||
@@ -428,8 +438,10 @@ void AppReviewDetailView::render(QVBoxLayout *body, const AppStore::AppPtr &app)
     } else if (!current && selectedSpeaks) {
         reviewedVersion = selected->version();
     }
-    const QString versionState =
-        current ? stateOf(current->appStoreVersionId) : selectedSpeaks ? selectedState : QString();
+    const QString versionState = listingPredatesKnown ? QString()
+                                 : current            ? stateOf(current->appStoreVersionId)
+                                 : selectedSpeaks     ? selectedState
+                                                      : QString();
     const ReviewStatusPresentation status = reviewStatusPresentation(current, versionState);
     const QString subtitle =
         reviewedVersion ? tr("Version %1 · %2").arg(*reviewedVersion, status.subtitle) : status.subtitle;

@@ -26,6 +26,7 @@
 #include "tracked_form_container.h"
 #include "tracked_option_selector.h"
 #include "version_release.h"
+#include "version_release_rules.h"
 #include "version_release_view.h"
 #include "wait_for.h"
 #include "event_turns.h"
@@ -38,6 +39,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QHelpEvent>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -673,6 +675,75 @@ private slots:
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
+    // A Save a broken rule keeps off says beside it which rule, naming the
+    // field, though the field is out of sight; the field's name brings it
+    // into sight with the keyboard in it.
+    void aSaveARuleKeepsOffSaysWhyAndLeadsToTheField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a version number")
+            << u"2.0.1a"_qs << u"Version Number: Version must follow format like 1.0, 1.2.3, or 2.0.1"_qs;
+        QTest::newRow("emptied") << QString() << u"Version Number: "_qs + versionNumberRule(QString()).message();
+    }
+    void aSaveARuleKeepsOffSaysWhyAndLeadsToTheField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        page.resize(900, 500);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *version = qobject_cast<QLineEdit *>(view->versionNumberRow()->inputWidget());
+        testing::scrollIntoView(version);
+        QTest::mouseClick(version, Qt::LeftButton);
+        version->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(version, Qt::Key_Delete);
+        else
+            QTest::keyClicks(version, typed);
+        QCOMPARE(entity.versionNumber.wrappedValue(), typed);
+        kit::PendingChangesIndicator *bar = view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!bar->saveButton()->isEnabled());
+        QTRY_COMPARE(bar->saveBlockerText(), reason);
+
+        // Down to the bar, the field goes out of sight; the reason stays beside Save.
+        QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QScrollBar *scroll = page.verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum());
+        QLabel *line = bar->saveBlockerLine();
+        const auto inSight = [&page](QWidget *widget) {
+            return widget->isVisible() &&
+                   page.viewport()->rect().contains(QRect(widget->mapTo(page.viewport(), QPoint()), widget->size()));
+        };
+        QTRY_VERIFY(inSight(line));
+        QTRY_VERIFY(!inSight(version));
+        QVERIFY(!version->hasFocus());
+
+        // Its field's name, at the start of the line, is a link to the field.
+        const QPoint onName(line->contentsRect().left() + 6, line->fontMetrics().height() / 2 + line->contentsRect().top());
+        QTest::mouseMove(line, onName);
+        QTest::mouseClick(line, Qt::LeftButton, {}, onName);
+        QTRY_VERIFY(inSight(version));
+        QTRY_VERIFY(version->hasFocus());
+        QCOMPARE(entity.versionNumber.wrappedValue(), typed);
+
+        // Mended, Save comes on and the bar says no more of it.
+        version->selectAll();
+        QTest::keyClicks(version, u"2.1"_qs);
+        QTRY_VERIFY(bar->saveButton()->isEnabled());
+        QCOMPARE(bar->saveBlockerText(), QString());
+        QVERIFY(line->isHidden());
     }
 
     // A pick moves the choice between the cards in place: the same cards
@@ -2199,18 +2270,28 @@ private slots:
         // submission yet at all), and whether the page was open before.
         QTest::addColumn<bool>("submitLate");
         QTest::addColumn<bool>("shownBefore");
-        QTest::newRow("listed as not yet submitted") << true << false;
-        QTest::newRow("not listed yet") << false << false;
-        QTest::newRow("shown before the submission") << false << true;
+        // A resubmission: the listing shows only an earlier submission of the
+        // version, with its verdict, and the version's state as it then was.
+        QTest::addColumn<QString>("earlierVerdict");
+        QTest::addColumn<QString>("versionState");
+        const QString preparing = u"PREPARE_FOR_SUBMISSION"_qs;
+        QTest::newRow("listed as not yet submitted") << true << false << QString() << preparing;
+        QTest::newRow("not listed yet") << false << false << QString() << preparing;
+        QTest::newRow("shown before the submission") << false << true << QString() << preparing;
+        QTest::newRow("an earlier one listed") << false << false << u"UNRESOLVED_ISSUES"_qs << preparing;
+        QTest::newRow("an earlier one listed, the version rejected")
+            << true << false << u"UNRESOLVED_ISSUES"_qs << u"REJECTED"_qs;
     }
     void appReviewShowsASubmissionTheListingDoesNotShowYet()
     {
         QFETCH(bool, submitLate);
         QFETCH(bool, shownBefore);
+        QFETCH(QString, earlierVerdict);
+        QFETCH(QString, versionState);
         auto &s = *m_asc.server;
         s.put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
         s.put(u"appStoreVersions"_qs, u"v-5"_qs,
-              QJsonObject{{"versionString", "5.0"}, {"platform", "IOS"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}},
+              QJsonObject{{"versionString", "5.0"}, {"platform", "IOS"}, {"appVersionState", versionState}},
               AscFixture::to(u"app"_qs, u"apps"_qs, u"app-1"_qs));
         auto version = std::make_shared<AppStore::AppStoreVersion>(
             u"v-5"_qs, u"5.0"_qs, u"IOS"_qs, std::nullopt, u"PREPARE_FOR_SUBMISSION"_qs, std::nullopt, std::nullopt,
@@ -2238,8 +2319,25 @@ private slots:
         const auto reply = testing::waitFor(release.submitForReview(submitted, u"IOS"_qs));
         QVERIFY(reply && reply->data.attributes && reply->data.attributes->submittedDate);
         const QDateTime answered = *reply->data.attributes->submittedDate;
-        if (!submitLate && !shownBefore)
+        if (!earlierVerdict.isEmpty()) {
+            const QJsonObject earlier{
+                {"type", "reviewSubmissions"},
+                {"id", "rs-earlier"},
+                {"attributes", QJsonObject{{"platform", "IOS"},
+                                           {"state", earlierVerdict},
+                                           {"submittedDate",
+                                            QDateTime::currentDateTimeUtc().addDays(-7).toString(Qt::ISODate)}}},
+                {"relationships", QJsonObject{{"appStoreVersionForReview",
+                                               fakes::FakeAscServer::toOne(u"appStoreVersions"_qs, u"v-5"_qs)}}}};
+            const QJsonObject version{{"type", "appStoreVersions"},
+                                      {"id", "v-5"},
+                                      {"attributes", QJsonObject{{"platform", "IOS"}, {"versionString", "5.0"}}}};
+            s.replyRawNext(u"GET"_qs, u"/v1/apps/app-1/reviewSubmissions"_qs, 200,
+                           QJsonDocument(QJsonObject{{"data", QJsonArray{earlier}}, {"included", QJsonArray{version}}})
+                               .toJson());
+        } else if (!submitLate && !shownBefore) {
             s.replyRawNext(u"GET"_qs, u"/v1/apps/app-1/reviewSubmissions"_qs, 200, R"({"data": []})");
+        }
         // As the submission bar keeps what the service answered.
         version->confirmSubmission(AppStore::ReviewSubmissionInfo{reply->data.id, reply->data.attributes->state,
                                                                   reply->data.attributes->platform, answered});
@@ -2247,10 +2345,14 @@ private slots:
             QVERIFY(open());
         const AppReviewDetailView &view = *page;
         // The listing as the page read it.
-        if (submitLate)
+        if (!earlierVerdict.isEmpty()) {
+            QCOMPARE(view.history().submissions.size(), 1);
+            QCOMPARE(view.history().submissions.value(0).id, u"rs-earlier"_qs);
+        } else if (submitLate) {
             QVERIFY(!view.history().submissions.value(0).submittedDate);
-        else if (!shownBefore)
+        } else if (!shownBefore) {
             QVERIFY(view.history().submissions.isEmpty());
+        }
 
         // A page shown before shows it as soon as it is made; what it
         // showed before is gone by then.
