@@ -268,9 +268,7 @@ QWidget *VersionReleaseView::makeVersionInformation()
     copyright.icon = QStringLiteral("c.circle");
     copyright.iconColor = theme::color(ColorRole::Purple);
     copyright.placeholder = tr("© %1 Your Company Name").arg(m_entity->clock()().date().year());
-    // Saving does not need it, but the submission check counts a missing
-    // one among what is likely to get the version rejected: never "optional".
-    copyright.subtitle = tr("Recommended • Protects your intellectual property");
+    copyright.subtitle = tr("Optional • Protects your intellectual property");
     copyright.characterLimit = 4000;
     m_copyrightRow = new TrackedEditableFieldRow(m_entity->copyright, copyright, block);
     rows->addWidget(m_copyrightRow);

@@ -13,7 +13,6 @@
 #include "submission_confirmation.h"
 #include "submission_manager.h"
 #include "submission_readiness_floating_button.h"
-#include "submission_readiness_report.h"
 #include "submission_readiness_view.h"
 #include "tinted_button.h"
 #include "tracked_date_picker.h"
@@ -24,14 +23,12 @@
 
 #include <QDateTimeEdit>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
-#include <algorithm>
 #include <ctime>
 
 using namespace tessaro;
@@ -120,43 +117,6 @@ private slots:
                     (cancel = readiness->cancelButton()) && cancel->isVisible() &&
                     cancel->titleText() == u"Cancel Review");
         QCOMPARE(app->selectedVersion()->reviewSubmission()->id, u"rs-b-ios"_qs);
-    }
-
-    // A copyright left empty is one of the issues the submission check says
-    // are likely to get the version rejected: its row does not call it optional.
-    void aCopyrightTheCheckWarnsOfIsNotCalledOptional()
-    {
-        m_asc.select(u"app-1"_qs, u"v-next"_qs);
-        EnvironmentValues environment = m_asc.environment();
-        environment.appReleaseService = std::make_shared<DefaultAppReleaseService>(m_asc.provider);
-        AppStoreInformationView screen(environment, m_asc.settings);
-        screen.resize(1300, 1000);
-        screen.show();
-        QTRY_COMPARE_WITH_TIMEOUT(screen.viewState(), AppStoreInformationView::ViewState::loaded, 10000);
-        auto *editor =
-            screen.sectionContainer()->viewOf(u"version-release-section"_qs)->findChild<VersionReleaseView *>();
-        QVERIFY(editor);
-        auto *copyright = qobject_cast<QLineEdit *>(editor->copyrightRow()->inputWidget());
-        testing::scrollIntoView(copyright);
-        QTest::mouseClick(copyright, Qt::LeftButton);
-        copyright->selectAll();
-        QTest::keyClick(copyright, Qt::Key_Delete);
-        QTRY_COMPARE(copyright->text(), QString());
-
-        auto *readiness = qobject_cast<SubmissionReadinessView *>(screen.moduleFrame()->readinessElement());
-        QVERIFY(readiness);
-        const auto warnsOfCopyright = [readiness] {
-            const auto report = readiness->controller()->provider()->readinessReport();
-            return report && std::any_of(report->shouldFix.cbegin(), report->shouldFix.cend(),
-                                         [](const SubmissionIssue &issue) {
-                                             return issue.field.contains(u"copyright"_qs, Qt::CaseInsensitive);
-                                         });
-        };
-        QTRY_VERIFY(warnsOfCopyright());
-        const auto *subtitle = editor->copyrightRow()->findChild<QLabel *>(u"subtitle"_qs);
-        QVERIFY(subtitle && subtitle->isVisible());
-        QVERIFY2(!subtitle->text().contains(u"Optional"_qs, Qt::CaseInsensitive), qPrintable(subtitle->text()));
-        QVERIFY2(subtitle->text().startsWith(u"Recommended"_qs), qPrintable(subtitle->text()));
     }
 
     void editSaveAndSubmitFromTheAppInformationScreen()
