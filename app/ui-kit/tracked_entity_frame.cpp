@@ -386,12 +386,21 @@ void TrackedEntityFrame::showSaveError(const QString &message)
 
 void TrackedEntityFrame::showDiscardError(const QString &message)
 {
-    showErrorAlert(QStringLiteral("discardErrorAlert"), tr("Could Not Discard"),
-                   tr("Your changes were not discarded."), message);
+    QMessageBox *alert = openDiscardErrorAlert(this, message);
+    connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
+    m_alert = alert;
 }
 
 void TrackedEntityFrame::showErrorAlert(const QString &name, const QString &title, const QString &headline,
                                         const QString &message)
+{
+    QMessageBox *alert = openErrorAlert(this, name, title, headline, message);
+    connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
+    m_alert = alert;
+}
+
+QMessageBox *openErrorAlert(QWidget *from, const QString &name, const QString &title, const QString &headline,
+                            const QString &message)
 {
     // Window-modal and opened, not exec()'d: the event loop (and any other
     // save) runs on while the alert waits for "OK".
@@ -399,7 +408,7 @@ void TrackedEntityFrame::showErrorAlert(const QString &name, const QString &titl
     // on alerts, and where they do it is not read twice.
     // Over a window that is shown: a sheet closed while its save ran would
     // hide the alert with it, and the failure would reach only the log.
-    QWidget *over = this;
+    QWidget *over = from;
     while (over && !over->window()->isVisible())
         over = over->window()->parentWidget();
     if (!over)
@@ -417,12 +426,19 @@ void TrackedEntityFrame::showErrorAlert(const QString &name, const QString &titl
     alert->setAttribute(Qt::WA_DeleteOnClose);
     // Wide enough for its whole title, as every message box is.
     MessageBoxTitles::install(QCoreApplication::instance());
-    connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
-    m_alert = alert;
     // It opens when a save or a read-back ends, while the user may be typing
     // on: keys typed in its first moment stay in the field rather than press
     // "OK" unread.
     KeyHandOver::openOver(alert, over);
+    return alert;
+}
+
+QMessageBox *openDiscardErrorAlert(QWidget *from, const QString &message)
+{
+    // Headed as the save card heads the same failure.
+    return openErrorAlert(from, QStringLiteral("discardErrorAlert"),
+                          QCoreApplication::translate("tessaro::kit::TrackedEntityFrame", "Could Not Discard"),
+                          readBackFailureHeadline(), message);
 }
 
 } // namespace tessaro::kit

@@ -21,6 +21,14 @@ class SaveDiscardFlow;
 // to one SaveDiscardFlow, optional card styling, and the "Save Error" alert.
 // Marker, bar and block follow the entity's changed() signal; they keep no
 // state of their own.
+// The alert a failed save or discard is told in: window-modal over the
+// shown window nearest to `from`, opened, not run, its texts plain.
+QMessageBox *openErrorAlert(QWidget *from, const QString &name, const QString &title, const QString &headline,
+                            const QString &message);
+// A Discard that discarded nothing: the check before it failed, or another
+// save held the changes. Told alike by every control that discards.
+QMessageBox *openDiscardErrorAlert(QWidget *from, const QString &message);
+
 class TrackedEntityFrame : public QWidget {
     Q_OBJECT
 public:

@@ -116,7 +116,7 @@ QString describeSaveFailure(std::exception_ptr error, const QString &notSent)
 {
     const QString kept =
         notSent.isEmpty() ? QObject::tr("Your changes are kept.") : notSent + u' ' + QObject::tr("Your changes are kept.");
-    const QString retry = QObject::tr("Press Save Changes to try again.");
+    const QString retry = QObject::tr("Try saving again.");
     try {
         std::rethrow_exception(error);
     } catch (const SaveStoppedAtFailure &e) {
@@ -135,7 +135,7 @@ QString describeSaveFailure(std::exception_ptr error, const QString &notSent)
             // The request may have arrived all the same: whether it was
             // applied is not known, and saying "not saved" would be a guess.
             return QObject::tr("App Store Connect did not answer in time, so your changes may or may not have been "
-                               "saved. They are kept here; press Save Changes to send them again.");
+                               "saved. They are kept here; save again to send them.");
         case AscError::Kind::Transport:
             return QObject::tr("App Store Connect could not be reached. Check your connection.") + u' ' + kept + u' ' +
                    retry;
@@ -143,7 +143,7 @@ QString describeSaveFailure(std::exception_ptr error, const QString &notSent)
             // The service read the change and refused it: sending it again as it is would not help.
             if (e.httpStatus() >= 400 && e.httpStatus() < 500 && e.httpStatus() != 408 && e.httpStatus() != 429)
                 return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' +
-                       QObject::tr("Correct them, then press Save Changes again.");
+                       QObject::tr("Correct them, then save again.");
             break;
         case AscError::Kind::Decoding:
         case AscError::Kind::Refused: break;
@@ -247,7 +247,7 @@ SaveOutcome unconfirmed(std::exception_ptr error, int confirmed)
     SaveOutcome outcome = SaveOutcome::failed(error);
     if (confirmed == 0)
         outcome.message = QObject::tr("App Store Connect did not answer in time and has not confirmed your changes "
-                                      "since. They are kept here; press Save Changes to send them again.");
+                                      "since. They are kept here; save again to send them.");
     else
         outcome.message = QObject::tr("App Store Connect did not answer in time. It has since confirmed %n of your "
                                       "changes; the others are kept here to send again.",

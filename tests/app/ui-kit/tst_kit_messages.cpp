@@ -243,7 +243,7 @@ private slots:
         QTest::newRow("discard all") << QStringLiteral("Discard All Changes") << QStringLiteral("Sure?");
         QTest::newRow("long text") << QStringLiteral("Save Error")
                                    << QStringLiteral("App Store Connect could not be reached. Check your connection. "
-                                                     "Your changes are kept. Press Save Changes to try again.");
+                                                     "Your changes are kept. Try saving again.");
     }
 
     void aMessageBoxShowsItsWholeTitle()

@@ -1403,8 +1403,7 @@ private slots:
         // Saving again cannot help a language not added yet: no "try again".
         const QString heldAlone = held + QStringLiteral(" Your changes are kept.");
         const QString none = QStringLiteral("App Store Connect did not answer in time and has not confirmed your "
-                                            "changes since. They are kept here; press Save Changes to send them "
-                                            "again.");
+                                            "changes since. They are kept here; save again to send them.");
         QTest::newRow("held back and unconfirmed, alone")
             << true << 1 << 0 << false << QStringList{held + u' ' + none};
         QTest::newRow("held back and unconfirmed, beside an unconfirmed one")

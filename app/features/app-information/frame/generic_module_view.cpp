@@ -591,7 +591,8 @@ void GenericModuleView::placeBar()
     int resting = 0;
     int promptKept = 0;
     if (m_prompt) {
-        promptKept = m_prompt->keptHeight() + (m_prompt->isBlockerListOpen() ? m_prompt->listRoom() : 0);
+        promptKept = m_prompt->keptHeight(std::min(wantedWidth(m_prompt), barWidth)) +
+                     (m_prompt->isBlockerListOpen() ? m_prompt->listRoom() : 0);
         const auto *row = qobject_cast<QBoxLayout *>(m_bar->layout());
         int others = 0;
         if (m_readiness && !m_readiness->isHidden()) {

@@ -12,6 +12,7 @@
 #include "symbol_view.h"
 #include "symbols.h"
 #include "theme.h"
+#include "tracked_entity_frame.h"
 
 #include <QBoxLayout>
 #include <QGraphicsEffect>
@@ -149,10 +150,13 @@ public:
     }
     // Whether its text runs past its last line at `width`.
     bool isCutAt(int width) const { return !m_whole && rowsAt(width) > m_maxLines; }
+    // Whether `text`, shown capped, would run past its last line at `width`.
+    bool wouldCut(const QString &text, int width) const { return rowsOf(text, width) > m_maxLines; }
     // How many rows its text takes at `width`, counted up to one past its last.
-    int rowsAt(int width) const
+    int rowsAt(int width) const { return rowsOf(text(), width); }
+    int rowsOf(const QString &text, int width) const
     {
-        if (text().isEmpty())
+        if (text.isEmpty())
             return 0;
         // Counted in rows as the label lays its text out, not in pixels: its
         // rows stand a little taller than the font's line spacing.
@@ -160,7 +164,7 @@ public:
         const int rowWidth = width - 2 * margin() - margins.left() - margins.right();
         if (rowWidth <= 0)
             return m_maxLines + 1;
-        QString shown = text();
+        QString shown = text;
         shown.replace(u'\n', QChar::LineSeparator);
         QTextLayout layout(shown, font());
         layout.beginLayout();
@@ -618,7 +622,7 @@ bool VantroSavePrompt::isErrorRowShown() const
     return !m_errorRow->isHidden();
 }
 
-int VantroSavePrompt::keptHeight() const
+int VantroSavePrompt::keptHeight(int cardWidth) const
 {
     const QMargins margins = layout()->contentsMargins();
     const int spacing = layout()->spacing();
@@ -648,13 +652,20 @@ int VantroSavePrompt::keptHeight() const
         // its symbol (hidden, the headline's own width is a stale one).
         const QMargins around = m_headline->contentsMargins();
         const QLayout *row = m_errorRow->layout();
-        const int width = std::max(1, layout()->contentsRect().width() - row->itemAt(0)->sizeHint().width() -
-                                          row->spacing() - around.left() - around.right());
+        // Before its first layout the card has no width of its own yet: it
+        // is measured at the one it is about to be laid out at, else at the
+        // narrowest it may be, never at none (each word a row).
+        int inside = layout()->contentsRect().width();
+        if (inside <= 0)
+            inside = (cardWidth > 0 ? cardWidth : minimumWidth()) - margins.left() - margins.right();
+        const int rowWidth =
+            std::max(1, inside - row->itemAt(0)->sizeHint().width() - row->spacing() - around.left() - around.right());
         const QFontMetricsF metrics(m_headline->font());
         qreal tallest = metrics.height();
         for (const QString &told : kit::SaveOutcome::failureHeadlines())
-            tallest = std::max(tallest, metrics.boundingRect(QRectF(0, 0, width, QWIDGETSIZE_MAX),
-                                                             Qt::TextWordWrap, told).height());
+            tallest = std::max(
+                tallest,
+                metrics.boundingRect(QRectF(0, 0, rowWidth, QWIDGETSIZE_MAX), Qt::TextWordWrap, told).height());
         // A wrapped label lays its rows out in fractional metrics, rounded up.
         errorRow += qCeil(tallest) + around.top() + around.bottom() + (reason > 0 ? 2 : 0);
     }
@@ -765,6 +776,7 @@ void VantroSavePrompt::refresh()
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
         m_message->setCappedText(kit::readingBackLine(), true);
+        m_unsavedOf.clear();
         applySaveLook(false);
         m_spinner->hide();
         m_lineSaving = false;
@@ -772,6 +784,7 @@ void VantroSavePrompt::refresh()
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
         m_message->setCappedText(tr("Saving changes to %1...").arg(savingSubject()));
+        m_unsavedOf.clear();
         applySaveLook(true);
         m_spinner->move(14, (m_save->height() - 14) / 2);
         m_spinner->show();
@@ -789,7 +802,9 @@ void VantroSavePrompt::refresh()
         if (unsaved) {
             m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
             // A late answer that confirmed everything sent says so, and what is new.
-            const QString line = m_savedNote ? *m_savedNote : unsavedLine(kit::changedEntityNames(*m_tracker));
+            const QString names = kit::changedEntityNames(*m_tracker);
+            const QString line = m_savedNote ? *m_savedNote : unsavedLine(names);
+            m_unsavedOf = !m_savedNote && m_keptInPart.isEmpty() ? names : QString();
             // What the save kept only in part never hides what is still
             // unsaved, also in a section edited since.
             m_message->setCappedText(m_keptInPart.isEmpty() ? line : m_keptInPart + u' ' + line,
@@ -801,6 +816,7 @@ void VantroSavePrompt::refresh()
                                                : QStringLiteral("exclamationmark.circle.fill"),
                                 theme::color(note.isEmpty() ? ColorRole::Green : ColorRole::Orange));
             m_message->setCappedText(note.isEmpty() ? tr("Your changes are saved.") : note, !note.isEmpty());
+            m_unsavedOf.clear();
             // Said where the user looks, at rest, before the prompt leaves;
             // a note for as long as it takes to read.
             if (isVisible()) {
@@ -812,6 +828,7 @@ void VantroSavePrompt::refresh()
             // Only a save told as succeeded leaves saying it saved.
             m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
             m_message->setCappedText(tr("Your changes could not be saved."));
+            m_unsavedOf.clear();
         }
         // Otherwise (discarded, reloaded) the prompt leaves with the line it had.
         if (!unsaved && !m_lineSaving && isHidden())
@@ -841,23 +858,17 @@ void VantroSavePrompt::refresh()
     // may have arrived all the same, so it is not told as failed.
     QString headline;
     QString error;
-    // A save not known to have failed is never told as failed: a rule an
-    // edit breaks since is told beside it, as a line of its own.
-    const bool unknown = m_saveError && kit::timedOut(m_saveFailure);
-    if (m_saveAttempted && !submitting) {
-        if (!errors.isEmpty() && !unknown) {
-            headline = errors.size() == 1 ? tr("Save failed") : tr("Save failed for %1 items").arg(errors.size());
-            if (errors.size() == 1)
-                error = errors.first();
-        } else if (m_saveError) {
-            headline = m_saveHeadline;
-            error = *m_saveError;
-            // The list Details opens names the rules one by one: the reason
-            // does not say them again above it.
-            if (!errors.isEmpty() && !m_blockersOpen)
-                error += u'\n' + (errors.size() == 1 ? errors.first()
-                                                     : tr("%1 items need fixing before saving").arg(errors.size()));
-        }
+    // The failure stays told, with its reason, until a save or a discard
+    // settles it: a rule an edit breaks since is told under it, never in
+    // its place.
+    if (m_saveAttempted && !submitting && m_saveError) {
+        headline = m_saveHeadline;
+        error = *m_saveError;
+        // The list Details opens names the rules one by one: the reason
+        // does not say them again above it.
+        if (!errors.isEmpty() && !m_blockersOpen)
+            error += u'\n' + (errors.size() == 1 ? errors.first()
+                                                 : tr("%1 items need fixing before saving").arg(errors.size()));
     } else if (!errors.isEmpty()) {
         // Before any attempt the row explains why Save is unavailable.
         error = errors.size() == 1 ? errors.first() : tr("%1 items need fixing before saving").arg(errors.size());
@@ -869,10 +880,8 @@ void VantroSavePrompt::refresh()
     m_error->setVisible(!error.isEmpty());
     m_errorRow->setVisible(!error.isEmpty() || !headline.isEmpty());
     // A failure told in words of its own, for Details to show whole: any
-    // line of it with words. Also beside a rule broken since, when the
-    // reason still stands (a save not known to have failed).
-    m_showsFailure = (errors.isEmpty() || unknown) && m_saveAttempted && !submitting && m_saveError &&
-                     m_saveError->count(u'\n') < m_saveError->size();
+    // line of it with words, also beside a rule broken since.
+    m_showsFailure = m_saveAttempted && !submitting && m_saveError && m_saveError->count(u'\n') < m_saveError->size();
     m_hasBlockers = !errors.isEmpty();
     refreshDetails();
     alignStatusSymbol();
@@ -959,8 +968,13 @@ bool VantroSavePrompt::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_error && event->type() == QEvent::Resize && m_showsFailure)
         refreshDetails();
-    if (watched == m_message && event->type() == QEvent::Resize)
+    if (watched == m_message && event->type() == QEvent::Resize) {
+        // The line is worded for the width it has (unsavedLine()).
+        if (!m_unsavedOf.isEmpty())
+            if (const QString line = unsavedLine(m_unsavedOf); line != m_message->text())
+                m_message->setCappedText(line);
         alignStatusSymbol();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -1161,8 +1175,21 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
     // the service holds becomes the saved one, which discarding goes back to.
     QCoro::Task<kit::ReadBackBeforeDiscard> reading = kit::readBackBeforeDiscard(tracker);
     const kit::ReadBackBeforeDiscard read = co_await std::move(reading);
-    if (!read.ran)
+    // Another save held the tracker, before the check or as it ended: the
+    // edits are neither saved nor discarded until it has ended, and the card
+    // says so rather than leave them looking gone or the press unanswered.
+    // Told in an alert, as a section's Discard tells it: the card says the
+    // running save until it ends, and its outcome after.
+    const auto refused = [&self] {
+        if (!self)
+            return;
+        kit::openDiscardErrorAlert(self, tr("Another save runs; your changes can be discarded once it ends."));
+        self->refresh();
+    };
+    if (!read.ran) {
+        refused();
         co_return;
+    }
     if (read.failure) {
         // Nothing is discarded on a guess: the edits stay, and Discard tries again.
         if (self) {
@@ -1175,15 +1202,20 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
         co_return;
     }
     QStringList keptNames;
+    bool discarded = true;
     if (read.typedMeanwhile.isEmpty()) {
-        tracker->discardAll();
+        discarded = tracker->discardAll();
     } else {
         // Only the fields typed in are kept; the rest of their sections go.
         for (const auto &entity : tracker->entitiesWithChanges()) {
             if (read.typedMeanwhile.contains(entity->entityId()))
                 keptNames.append(entity->entityName());
-            kit::discardAfterReadBack(*tracker, read, entity->entityId());
+            discarded = kit::discardAfterReadBack(*tracker, read, entity->entityId()) && discarded;
         }
+    }
+    if (!discarded) {
+        refused();
+        co_return;
     }
     qCInfo(lcSavePrompt).noquote() << QStringLiteral("🔄 Discarded all changes after reading back what is stored");
     if (!self)
@@ -1212,9 +1244,16 @@ QString VantroSavePrompt::unsavedLine(const QString &names) const
 {
     // Under a headline that says the save may have arrived, "unsaved" would
     // say the opposite of it.
-    if (kit::outcomeUnknown(*m_tracker))
-        return tr("Your changes to %1 may not have been saved.").arg(names);
-    return tr("You have unsaved changes to %1.").arg(names);
+    const bool unknown = kit::outcomeUnknown(*m_tracker);
+    const QString whole = unknown ? tr("Your changes to %1 may not have been saved.").arg(names)
+                                  : tr("You have unsaved changes to %1.").arg(names);
+    // Beside the buttons of a compact card the line has two short rows: a
+    // sentence cut there would not say what it is about, so it is said in
+    // fewer words, whole (it follows the message's width as it is laid out).
+    const int width = m_message->width();
+    if (width <= 0 || !m_message->wouldCut(whole, width))
+        return whole;
+    return unknown ? tr("%1 may not be saved.").arg(names) : tr("Unsaved changes to %1.").arg(names);
 }
 
 void VantroSavePrompt::holdLikeliestLine()
@@ -1227,6 +1266,7 @@ void VantroSavePrompt::holdLikeliestLine()
         if (entity->entityName().size() > longest.size())
             longest = entity->entityName();
     m_message->setCappedText(unsavedLine(longest));
+    m_unsavedOf = longest;
 }
 
 void VantroSavePrompt::stopSavedRest()

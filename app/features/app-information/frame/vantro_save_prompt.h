@@ -73,8 +73,9 @@ public:
     // Nor is a note shown whole after a save, past the message's usual
     // lines: while it shows, its lines are counted in too. Once a save has
     // told its outcome, a headline told without a reason keeps no room for
-    // one.
-    int keptHeight() const;
+    // one. `cardWidth` is the card's width as it is about to be laid out,
+    // for a card not laid out yet.
+    int keptHeight(int cardWidth = 0) const;
     // The room the open list takes on top of keptHeight(): its first two
     // lines as they wrap (it scrolls past that), kept from the click that
     // opens it until the click that closes it.
@@ -152,7 +153,12 @@ private:
     void endSavedRest();
     // Rises in from the foot of the view with a fade, or leaves that way.
     void setShownAnimated(bool shown);
+    // Worded for the width the message has: shorter where the whole
+    // sentence would be cut.
     QString unsavedLine(const QString &names) const;
+    // The sections the message's line tells as unsaved, while it says only
+    // that; empty while it says anything else.
+    QString m_unsavedOf;
     // The changed sections whose last save's outcome the tracker holds as not known.
     QStringList unknownOutcomeIds() const;
     // Takes the line the prompt will likeliest come back with.

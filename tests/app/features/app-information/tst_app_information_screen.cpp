@@ -3803,6 +3803,8 @@ private slots:
                 QMessageBox *alert = nullptr;
                 QTRY_VERIFY((alert = screen->window()->findChild<QMessageBox *>(QStringLiteral("discardErrorAlert"))));
                 QVERIFY2(alert->informativeText().contains(told), qPrintable(alert->informativeText()));
+                // Headed as the card heads the same failure.
+                QCOMPARE(alert->text(), QStringLiteral("Not discarded"));
                 QTRY_VERIFY(alert->isVisible());
                 QVERIFY(testing::clickWhenReachable(alert->button(QMessageBox::Ok)));
                 QTRY_VERIFY(!screen->window()->findChild<QMessageBox *>(QStringLiteral("discardErrorAlert")));
@@ -3950,19 +3952,33 @@ private slots:
         QVERIFY2(!prompt->errorText().contains(rule), qPrintable(prompt->errorText()));
     }
 
-    // Details after a save not known to have failed, with a rule broken
-    // since, opens both: the reason whole under its headline, and the rule
-    // in the list under them, read in that order; Details stays where it was
-    // clicked. Read whole means every row of it stands in the label.
+    // Details after a save that failed, or is not known to have failed,
+    // with a rule broken since, opens both: the reason whole under its
+    // headline, and the rule once, in the list under them, read in that
+    // order; Details stays where it was clicked. Read whole means every row
+    // of it stands in the label. The rule never takes the failure's place.
     void detailsOpensTheReasonWholeBesideARuleBrokenSince_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("smallest window") << QSize(900, 600);
-        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("headlineTold");
+        QTest::addColumn<QString>("reasonTold");
+        for (const bool refused : {false, true}) {
+            const char *how = refused ? "refused" : "no answer";
+            const QString headline =
+                refused ? QStringLiteral("Save failed") : QStringLiteral("Not known whether saved");
+            const QString reason =
+                refused ? QStringLiteral("Your changes are kept") : QStringLiteral("did not answer in time");
+            QTest::addRow("%s, smallest window", how) << QSize(900, 600) << refused << headline << reason;
+            QTest::addRow("%s, 1366x768", how) << QSize(1366, 768) << refused << headline << reason;
+        }
     }
     void detailsOpensTheReasonWholeBesideARuleBrokenSince()
     {
         QFETCH(QSize, size);
+        QFETCH(bool, refused);
+        QFETCH(QString, headlineTold);
+        QFETCH(QString, reasonTold);
         m_asc.stop();
         QVERIFY(m_asc.start(std::chrono::milliseconds(400)));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -3977,8 +3993,12 @@ private slots:
             m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
             m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
         });
-        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
-        m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        if (refused) {
+            m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 409);
+        } else {
+            m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfoLocalizations"));
+            m_asc.server->setLatency(std::chrono::seconds(2), QStringLiteral("/v1/appInfos/"));
+        }
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
@@ -3989,7 +4009,12 @@ private slots:
         auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
         auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
         QVERIFY(headline && reason);
-        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QTRY_COMPARE(headline->text(), headlineTold);
+        const QString rule = entity<AppEssentials>(*screen)->subtitle.validationResult().message();
+        QVERIFY(!rule.isEmpty());
+        // Closed, the reason still stands, the rule on a line under it.
+        QTRY_VERIFY2(prompt->errorText().contains(reasonTold) && prompt->errorText().contains(rule),
+                     qPrintable(prompt->errorText()));
         QTRY_VERIFY(prompt->detailsButton()->isVisible());
         const QPoint detailsAt = prompt->detailsButton()->mapToGlobal(prompt->detailsButton()->rect().center());
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
@@ -4013,16 +4038,40 @@ private slots:
                                        Qt::TextWordWrap, reason->text())
                          .height());
         };
-        QTRY_VERIFY2(whole(reason) && reason->text().contains(QStringLiteral("did not answer in time")),
-                     qPrintable(told()));
+        QTRY_VERIFY2(whole(reason) && reason->text().contains(reasonTold), qPrintable(told()));
+        QCOMPARE(headline->text(), headlineTold);
+        // Said once, in the list.
+        QVERIFY2(!reason->text().contains(rule), qPrintable(reason->text()));
         QVERIFY(whole(headline));
+        // The line beside the buttons, read whole too, naming what it is about.
+        auto *message = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(message);
+        // Its two rows at most, none ending in an ellipsis (where it is cut,
+        // the whole text is its tooltip).
+        const auto needs = [message](const QString &text) {
+            return message->fontMetrics()
+                .boundingRect(QRect(0, 0, message->contentsRect().width(), QWIDGETSIZE_MAX), Qt::TextWordWrap, text)
+                .height();
+        };
+        const auto lineWhole = [&] {
+            return message->isVisible() && message->toolTip().isEmpty() &&
+                   needs(message->text()) <= 2 * needs(QStringLiteral("W")) &&
+                   message->text().contains(QStringLiteral("App Essentials"));
+        };
+        const auto lineTold = [&] {
+            return QStringLiteral("%1: %2 px wide, needs %3")
+                .arg(message->text())
+                .arg(message->width())
+                .arg(needs(message->text()));
+        };
+        QTRY_VERIFY2(lineWhole(), qPrintable(lineTold()));
         QVERIFY(prompt->rect().contains(QRect(reason->mapTo(prompt, QPoint()), reason->size())));
         // The rule broken since, in its list.
         QTRY_VERIFY(prompt->isBlockerListShown());
         QStringList fields;
         for (QLabel *line : prompt->blockerLines())
             fields.append(line->property("fieldName").toString());
-        QVERIFY2(fields.contains(QStringLiteral("subtitle")), qPrintable(fields.join(u',')));
+        QVERIFY2(fields.count(QStringLiteral("subtitle")) == 1, qPrintable(fields.join(u',')));
         const auto top = [prompt](const QWidget *shown) { return shown->mapTo(prompt, QPoint()).y(); };
         QLabel *firstRule = prompt->blockerLines().value(0);
         QVERIFY(firstRule && firstRule->isVisible());
@@ -4038,6 +4087,7 @@ private slots:
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Details"));
         QTRY_VERIFY(!prompt->isBlockerListShown());
+        QTRY_VERIFY2(lineWhole(), qPrintable(lineTold()));
     }
 
     // Details takes the list's room from the page's foot once, at the click:
@@ -4441,7 +4491,7 @@ private slots:
                                    {QStringLiteral("title"), QStringLiteral("Unexpected error")},
                                    {QStringLiteral("detail"),
                                     QStringLiteral("The server could not store the change. Your changes are kept "
-                                                   "here; press Save Changes to send them again.")}}});
+                                                   "here; save again to send them.")}}});
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_COMPARE(finished.size(), 1);
@@ -4616,7 +4666,7 @@ private slots:
         } else {
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
-                                    "changes since. They are kept here; press Save Changes to send them again."));
+                                    "changes since. They are kept here; save again to send them."));
             QVERIFY(prompt->saveButton()->isEnabled());
         }
     }
@@ -4799,11 +4849,10 @@ private slots:
         }
         const QString kept = outcome == u"read-back fails"
                                  ? QStringLiteral("App Store Connect did not answer in time, so your changes may or "
-                                                  "may not have been saved. They are kept here; press Save Changes "
-                                                  "to send them again.")
+                                                  "may not have been saved. They are kept here; save again to send "
+                                                  "them.")
                                  : QStringLiteral("App Store Connect did not answer in time and has not confirmed "
-                                                  "your changes since. They are kept here; press Save Changes to "
-                                                  "send them again.");
+                                                  "your changes since. They are kept here; save again to send them.");
         // The confirmed checklist went through beside the store texts, and
         // is told as stored before what is not known.
         const QString stored = pressed == u"Submit for Review"
@@ -4945,7 +4994,7 @@ private slots:
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
         const QString told = guard->openQuestion()->informativeText();
         QVERIFY2(told.contains(QStringLiteral("may or may not have been added")), qPrintable(told));
-        QVERIFY2(!told.contains(QStringLiteral("Press Save Changes to try again")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("Try saving again")), qPrintable(told));
         QCOMPARE(told.count(QStringLiteral("kept")), 1);
         QTest::mouseClick(guard->openQuestion()->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(!guard->openQuestion());
@@ -5174,11 +5223,11 @@ private slots:
             QCOMPARE(app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("GAMES")));
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
-                                    "changes since. They are kept here; press Save Changes to send them again."));
+                                    "changes since. They are kept here; save again to send them."));
         } else {
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may "
-                                    "not have been saved. They are kept here; press Save Changes to send them again."));
+                                    "not have been saved. They are kept here; save again to send them."));
         }
         if (!arrived)
             QVERIFY(prompt->saveButton()->isEnabled());
@@ -5213,7 +5262,7 @@ private slots:
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
-                              "have been saved. They are kept here; press Save Changes to send them again.");
+                              "have been saved. They are kept here; save again to send them.");
     }
     void aTimedOutReleaseSaveIsReadBack()
     {
@@ -5345,7 +5394,7 @@ private slots:
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
-                              "have been saved. They are kept here; press Save Changes to send them again.");
+                              "have been saved. They are kept here; save again to send them.");
     }
     void aTimedOutComplianceSaveIsReadBack()
     {
@@ -5449,11 +5498,11 @@ private slots:
         QTest::newRow("changed elsewhere meanwhile")
             << QStringLiteral("changed elsewhere")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
-                              "changes since. They are kept here; press Save Changes to send them again.");
+                              "changes since. They are kept here; save again to send them.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
-                              "have been saved. They are kept here; press Save Changes to send them again.");
+                              "have been saved. They are kept here; save again to send them.");
     }
     void aTimedOutAgeRatingSaveIsReadBack()
     {

@@ -14,6 +14,7 @@
 #include "info_display_row.h"
 #include "log_capture.h"
 #include "pending_changes_indicator.h"
+#include "place_log.h"
 #include "pointer_events.h"
 #include "readiness_slot.h"
 #include "service_errors.h"
@@ -33,6 +34,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -798,11 +800,11 @@ private slots:
         QTest::newRow("changed elsewhere meanwhile")
             << QStringLiteral("changed elsewhere")
             << QStringLiteral("App Store Connect did not answer in time and has not confirmed your changes since. "
-                              "They are kept here; press Save Changes to send them again.");
+                              "They are kept here; save again to send them.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("App Store Connect did not answer in time, so your changes may or may not have been "
-                              "saved. They are kept here; press Save Changes to send them again.");
+                              "saved. They are kept here; save again to send them.");
     }
     void theCategoriesEntityReadsBackATimedOutSave()
     {
@@ -1222,17 +1224,138 @@ private slots:
         }
     }
 
-    // After a failed save the card says what is known in its headline, with
-    // the reason when one item is at fault; for several it says the headline
-    // alone. The band kept for it at the page's foot holds no blank line for
-    // a reason it does not give: between the page's foot and the card there
-    // is no more room with the headline alone than with the reason below it.
-    void aHeadlineAloneKeepsNoRoomForAReason()
+    // A save started elsewhere in the same moment as the first edit, before
+    // the card was ever laid out, keeps the room for the outcome it may
+    // tell at the card's own width: the page's foot takes it once, and is
+    // not pulled up past that first while the card has no width yet.
+    void aSaveBeforeTheCardsFirstLayoutKeepsItsRoomAtItsWidth()
     {
         GenericModuleView::Values values;
         values.businessTitle = QStringLiteral("App Information");
         values.changeTracker =
             std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = values.changeTracker;
+        const auto story = std::make_shared<NamedFakeEntity>(QStringLiteral("Story"));
+        story->gated = true;
+        QVERIFY(tracker->registerEntity(story));
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = story->entityName();
+        column->addWidget(new kit::TrackedEditableFieldRow(story->name, options));
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto rest = testing::waitUntilIdle(&frame);
+        QVERIFY2(rest.idle, qPrintable(rest.report));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(prompt->isHidden());
+        QWidget *viewport = frame.page()->viewport();
+        testing::PlaceLog log(viewport, testing::PlaceLog::At::ownChanges);
+        story->name.setWrappedValue(QStringLiteral("Newer"));
+        QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker);
+        // Its spinner turns while the save runs: the frame never rests.
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        testing::runQueuedWork();
+        const int kept = viewport->height();
+        for (const QRect &place : log.trail())
+            QVERIFY2(place.height() >= kept, qPrintable(QStringLiteral("the page %1 px high for a moment, %2 after")
+                                                            .arg(place.height())
+                                                            .arg(kept)));
+        emit story->release();
+        QTRY_VERIFY(!prompt->isSubmitting());
+        testing::waitFor(std::move(save));
+    }
+
+    // A Discard from the card after a save whose answer never came checks
+    // what is stored first; a save that takes the changes as that check
+    // ends refuses the discard, and the card tells it as a section's
+    // Discard does, the edits kept. Once that save is over, Discard goes.
+    void aRefusedDiscardFromTheCardIsTold()
+    {
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = values.changeTracker;
+        const auto story = std::make_shared<FailingNamedFakeEntity>(QStringLiteral("Story"));
+        story->thrown = std::make_exception_ptr(AscError(AscError::Kind::Timeout, QString()));
+        QVERIFY(tracker->registerEntity(story));
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = story->entityName();
+        auto *row = new kit::TrackedEditableFieldRow(story->name, options);
+        column->addWidget(row);
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(kit::outcomeUnknown(*tracker));
+        // Another save takes the tracker the moment the check lets it go.
+        std::unique_ptr<vantro::UnifiedChangeTracker::Submission> elsewhere;
+        bool checked = false;
+        const QMetaObject::Connection taking =
+            connect(tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this, [&] {
+                if (kit::isReadingBack(*tracker))
+                    checked = true;
+                else if (checked && !elsewhere && !tracker->isSubmitting())
+                    elsewhere = tracker->beginSubmission();
+            });
+        const auto untake = qScopeGuard([taking] { disconnect(taking); });
+        const auto confirmDiscard = [&] {
+            QTRY_VERIFY(prompt->discardButton()->isEnabled());
+            QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+            QPushButton *confirm = nullptr;
+            QTRY_VERIFY((confirm = frame.window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+            QVERIFY(testing::clickWhenReachable(confirm));
+        };
+        confirmDiscard();
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = frame.window()->findChild<QMessageBox *>(QStringLiteral("discardErrorAlert"))));
+        QTRY_VERIFY(alert->isVisible());
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Could Not Discard"));
+        QCOMPARE(alert->text(), QStringLiteral("Not discarded"));
+        QVERIFY2(alert->informativeText().contains(QStringLiteral("Another save runs")),
+                 qPrintable(alert->informativeText()));
+        QVERIFY(story->name.hasChanged());
+        QVERIFY(testing::clickWhenReachable(alert->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!frame.window()->findChild<QMessageBox *>(QStringLiteral("discardErrorAlert")));
+        disconnect(taking);
+        elsewhere.reset();
+        QVERIFY(story->name.hasChanged());
+        confirmDiscard();
+        QTRY_VERIFY(!story->name.hasChanged());
+    }
+
+    // After a failed save the card says what is known in its headline and
+    // why, and keeps saying it as rules break since: each rule, or how many,
+    // is told on a line under the reason, never in its place. The band kept
+    // for it at the page's foot does not grow as a second rule breaks.
+    void aFailureStaysToldAsRulesBreakSince()
+    {
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = values.changeTracker;
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         QList<kit::TrackedEditableFieldRow *> rows;
@@ -1275,6 +1398,9 @@ private slots:
         auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
         auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
         QVERIFY(headline && reason);
+        const QString failedHeadline = headline->text();
+        const QString failure = reason->text();
+        QVERIFY(!failedHeadline.isEmpty() && !failure.isEmpty());
         const auto placeOf = [&frame](const QWidget *part) {
             return QRect(part->mapTo(&frame, QPoint()), part->size());
         };
@@ -1289,18 +1415,21 @@ private slots:
             QTest::keyClick(row->inputWidget(), Qt::Key_Delete);
         };
         empty(rows.at(0));
-        QTRY_COMPARE(headline->text(), QStringLiteral("Save failed"));
+        QTRY_COMPARE(tracker->validationErrors().size(), 1);
+        QTRY_COMPARE(reason->text(), failure + u'\n' + tracker->validationErrors().first());
+        QCOMPARE(headline->text(), failedHeadline);
         QTRY_VERIFY(reason->isVisible());
         const auto rest = testing::waitUntilIdle(&frame);
         QVERIFY2(rest.idle, qPrintable(rest.report));
         const int withReason = band();
         empty(rows.at(1));
-        QTRY_COMPARE(headline->text(), QStringLiteral("Save failed for 2 items"));
-        QTRY_VERIFY(reason->isHidden());
+        QTRY_COMPARE(reason->text(), failure + QStringLiteral("\n2 items need fixing before saving"));
+        QCOMPARE(headline->text(), failedHeadline);
+        QVERIFY(reason->isVisible());
         const auto restAlone = testing::waitUntilIdle(&frame);
         QVERIFY2(restAlone.idle, qPrintable(restAlone.report));
         QVERIFY2(band() <= withReason,
-                 qPrintable(QStringLiteral("%1 px between the page and the headline alone, %2 with the reason")
+                 qPrintable(QStringLiteral("%1 px between the page and the card with two rules, %2 with one")
                                 .arg(band())
                                 .arg(withReason)));
         QVERIFY(placeOf(frame.page()->viewport()).bottom() < placeOf(prompt).top());
@@ -1322,7 +1451,9 @@ private slots:
         QTest::addColumn<bool>("lateTypedOn");
         const QString partly = QStringLiteral("Your changes to Names are saved; those to Texts are not, as you chose.");
         const QString partlyLogged = QStringLiteral("Save ended by the user's choice: ") + partly;
-        const QString both = QStringLiteral("You have unsaved changes to Names and Texts.");
+        // Beside the buttons of the card at this size the whole sentence
+        // would be cut: it is said in fewer words.
+        const QString both = QStringLiteral("Unsaved changes to Names and Texts.");
         QTest::newRow("one of two stopped") << false << partly << partlyLogged << -1 << partly << false;
         QTest::newRow("both stopped") << true << both
                                       << QStringLiteral("Save ended by the user's choice; nothing was stored") << -1

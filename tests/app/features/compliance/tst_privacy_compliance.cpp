@@ -468,11 +468,11 @@ private slots:
         QTest::newRow("changed elsewhere meanwhile")
             << u"changed elsewhere"_qs
             << u"App Store Connect did not answer in time and has not confirmed your changes since. They are kept "
-               "here; press Save Changes to send them again."_qs;
+               "here; save again to send them."_qs;
         QTest::newRow("read-back fails")
             << u"read-back fails"_qs
             << u"App Store Connect did not answer in time, so your changes may or may not have been saved. They are "
-               "kept here; press Save Changes to send them again."_qs;
+               "kept here; save again to send them."_qs;
     }
     void contentRightsEntityReadsBackATimedOutSave()
     {

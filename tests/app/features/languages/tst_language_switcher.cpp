@@ -2238,8 +2238,7 @@ private slots:
                 fixture.server->setLatency(std::chrono::milliseconds(0), path);
         } else if (!twoSections) {
             QCOMPARE(failure->text(), QStringLiteral("Your changes could not be saved. The language was not switched."));
-            QVERIFY2(told.endsWith(QStringLiteral("Your changes are kept. Correct them, then press Save Changes "
-                                                  "again.")),
+            QVERIFY2(told.endsWith(QStringLiteral("Your changes are kept. Correct them, then save again.")),
                      qPrintable(told));
             QVERIFY(texts->hasUnsavedChanges());
         } else {
@@ -2255,8 +2254,7 @@ private slots:
             QVERIFY2(told.startsWith(QStringLiteral("Your changes to %1 are saved.\n%2: ")
                                          .arg(stored->entityName(), kept->entityName())),
                      qPrintable(told));
-            QVERIFY2(told.endsWith(QStringLiteral("Your changes are kept. Correct them, then press Save Changes "
-                                                  "again.")),
+            QVERIFY2(told.endsWith(QStringLiteral("Your changes are kept. Correct them, then save again.")),
                      qPrintable(told));
             const std::optional<QJsonObject> held =
                 fixture.server->resource(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"));
