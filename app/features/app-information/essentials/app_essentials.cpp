@@ -279,7 +279,7 @@ QCoro::Task<void> AppEssentials::saveChanges()
     // Still unconfirmed here, the earlier creation is not seen yet and this
     // one goes out again; it may meet the earlier one arriving meanwhile.
     const bool earlierUnseen = !localizationId && locale && unconfirmed(*locale);
-    m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack};
+    m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack, changes};
     // The parts App Store Connect answered, as it answered them.
     struct Answered {
         bool texts = false;
@@ -318,7 +318,7 @@ QCoro::Task<void> AppEssentials::saveChanges()
             localizationId = arrived->localizationId;
             // The parts answered already are not sent again.
             const AppEssentialsChanges rest = unanswered();
-            m_unanswered = SentSave{rest, m_app->id(), appInfoId, localizationId, locale, heldBack};
+            m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack, rest};
             failure = nullptr;
             try {
                 created = co_await repository->save(appInfoId, localizationId, locale, rest, tell);
@@ -337,9 +337,10 @@ QCoro::Task<void> AppEssentials::saveChanges()
         if (self) {
             settleSent(stored);
             // A read-back after a request left unanswered judges only what
-            // is still unknown: the parts answered are saved already.
+            // is still unknown: the parts answered are saved already, and
+            // what it reads of them shows what App Store Connect holds since.
             if (m_unanswered)
-                m_unanswered->changes = unanswered();
+                m_unanswered->judged = unanswered();
         }
         std::rethrow_exception(failure);
     }
@@ -421,9 +422,9 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     // fields show by now.
     const bool textsShown =
         textsArrived && info && info->appInfoId() == sent->appInfoId && info->currentLocale() == sent->locale;
-    result.settle(appName, kit::sentIf(sent && sent->changes.appNameChanged, sent ? sent->changes.appName : QString()),
+    result.settle(appName, kit::sentIf(sent && sent->judged.appNameChanged, sent ? sent->judged.appName : QString()),
                   textsShown ? std::optional<QString>(stored->appName) : std::nullopt);
-    result.settle(subtitle, kit::sentIf(sent && sent->changes.subtitleChanged, sent ? sent->changes.subtitle : QString()),
+    result.settle(subtitle, kit::sentIf(sent && sent->judged.subtitleChanged, sent ? sent->judged.subtitle : QString()),
                   textsShown ? std::optional<QString>(stored->subtitle) : std::nullopt);
     const bool categoriesRead = sent && categories;
     // The category the service holds, as loading shows it; two are the same
@@ -436,12 +437,12 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         return AppCategoryRegistry::apiIdOf(held) == AppCategoryRegistry::apiIdOf(shown);
     };
     result.settle(primaryCategory,
-                  kit::sentIf(sent && sent->changes.primaryCategoryChanged,
-                               sent ? sent->changes.primaryCategory : AppCategory()),
+                  kit::sentIf(sent && sent->judged.primaryCategoryChanged,
+                               sent ? sent->judged.primaryCategory : AppCategory()),
                   heldCategory(categoriesRead ? categories->primaryCategoryId : std::nullopt), sameCategory);
     result.settle(secondaryCategory,
-                  kit::sentIf(sent && sent->changes.secondaryCategoryChanged,
-                               sent ? sent->changes.secondaryCategory : AppCategory()),
+                  kit::sentIf(sent && sent->judged.secondaryCategoryChanged,
+                               sent ? sent->judged.secondaryCategory : AppCategory()),
                   heldCategory(categoriesRead ? categories->secondaryCategoryId : std::nullopt), sameCategory);
     if (textsArrived) {
         // The model shows what the service holds, whichever of the texts arrived.

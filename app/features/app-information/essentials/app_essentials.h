@@ -188,6 +188,9 @@ private:
         // The language whose name and subtitle this save held back, as it
         // is not added to the app yet.
         std::optional<QString> heldBack;
+        // The part of `changes` whose arrival is still unknown: the parts
+        // answered before the request left unanswered are saved already.
+        AppEssentialsChanges judged;
     };
     std::optional<SentSave> m_unanswered;
     QString m_entityId;

@@ -433,6 +433,47 @@ private slots:
         QVERIFY(!entity->hasUnsavedChanges());
     }
 
+    // The name was answered before the categories' write went unanswered:
+    // the read-back judges only the categories. The name changed elsewhere
+    // since is what the field and the model show, not a change that did
+    // not arrive.
+    void aReadBackAfterAnAnsweredNameJudgesOnlyTheCategories()
+    {
+        const std::chrono::milliseconds timeout(1000);
+        m_asc.stop();
+        QVERIFY(m_asc.start(timeout));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        m_app = testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(m_app);
+        m_app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        const auto entity = essentials();
+        entity->appName.setWrappedValue(QStringLiteral("Calm Notes 2"));
+        entity->secondaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("GAMES")));
+        m_asc.server->setLatency(timeout * 2, QStringLiteral("/v1/appInfos/info-next"));
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity->saveChanges()));
+        QVERIFY(!entity->appName.hasChanged());
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/info-next"));
+        // The categories' write lands late; the name is changed elsewhere since.
+        QTRY_COMPARE_WITH_TIMEOUT(m_asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
+                                      ->value(QStringLiteral("relationships"))[QStringLiteral("secondaryCategory")]
+                                                                              [QStringLiteral("data")][QStringLiteral("id")]
+                                      .toString(),
+                                  QStringLiteral("GAMES"), 5000);
+        QJsonObject stored = *m_asc.server->resource(QStringLiteral("appInfoLocalizations"), QStringLiteral("il-en"));
+        QJsonObject attributes = stored.value(QStringLiteral("attributes")).toObject();
+        attributes.insert(QStringLiteral("name"), QStringLiteral("Calm Notes Else"));
+        stored.insert(QStringLiteral("attributes"), attributes);
+        m_asc.server->put(stored);
+
+        const kit::ConfirmsUnansweredSave::Confirmation found = testing::waitFor(entity->confirmUnansweredSave());
+        QCOMPARE(found.unconfirmed, 0);
+        QCOMPARE(found.confirmed, 1);
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(entity->appName.wrappedValue(), QStringLiteral("Calm Notes Else"));
+        QCOMPARE(m_app->displayName(), QStringLiteral("Calm Notes Else"));
+        QCOMPARE(m_app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("GAMES")));
+    }
+
     // After the refusal a Discard goes back to what App Store Connect
     // holds: the name stored before the categories were refused.
     void aDiscardAfterAPartSaveShowsWhatIsStored()
