@@ -37,6 +37,11 @@ SaveOutcome SaveOutcome::failed(std::exception_ptr error)
             return refused(e.errorDescription(), e.details());
     } catch (const SaveEndedByChoice &) {
         return stoppedByChoice();
+    } catch (const SaveStoppedAtFailure &e) {
+        // Part of the section is stored: never told as a save that stored nothing.
+        SaveOutcome outcome{Kind::failed, describeSaveFailure(error), {}, error};
+        outcome.partlySaved = !e.saved().isEmpty();
+        return outcome;
     } catch (...) {
     }
     return {Kind::failed, describeSaveFailure(error), {}, error};
@@ -103,24 +108,35 @@ QString sentence(const QString &text)
 
 namespace {
 
-QString notSentLine(const QStringList &notSent)
+// What a stop left unsaved, and what it stored before: the user sends
+// again only what is still to send.
+QString notSentLine(const QStringList &notSent, const QStringList &saved, const QString &failed)
 {
-    const QString line = notSent.size() > 1 ? QObject::tr("%1 were not sent: the save stopped at this failure.")
-                                            : QObject::tr("%1 was not sent: the save stopped at this failure.");
-    return line.arg(listText(notSent));
+    QStringList lines;
+    if (!saved.isEmpty()) {
+        lines.append(QObject::tr("Saved before this failure: %1.").arg(listText(saved)));
+        if (!failed.isEmpty())
+            lines.append(QObject::tr("Not saved: %1.").arg(failed));
+    }
+    if (!notSent.isEmpty()) {
+        const QString line = notSent.size() > 1 ? QObject::tr("%1 were not sent: the save stopped at this failure.")
+                                                : QObject::tr("%1 was not sent: the save stopped at this failure.");
+        lines.append(line.arg(listText(notSent)));
+    }
+    return lines.join(u' ');
 }
 
 // `notSent`, when given, follows the reason as a sentence of its own, before
-// what the user can do.
-QString describeSaveFailure(std::exception_ptr error, const QString &notSent)
+// what the user can do; `partly`, the changes kept are only those not saved.
+QString describeSaveFailure(std::exception_ptr error, const QString &notSent, bool partly = false)
 {
-    const QString kept =
-        notSent.isEmpty() ? QObject::tr("Your changes are kept.") : notSent + u' ' + QObject::tr("Your changes are kept.");
+    const QString keptLine = partly ? QObject::tr("Your other changes are kept.") : QObject::tr("Your changes are kept.");
+    const QString kept = notSent.isEmpty() ? keptLine : notSent + u' ' + keptLine;
     const QString retry = QObject::tr("Try saving again.");
     try {
         std::rethrow_exception(error);
     } catch (const SaveStoppedAtFailure &e) {
-        return describeSaveFailure(e.cause(), notSentLine(e.notSent()));
+        return describeSaveFailure(e.cause(), notSentLine(e.notSent(), e.saved(), e.failed()), !e.saved().isEmpty());
     } catch (const vantro::ChangeTrackingError &e) {
         if (!notSent.isEmpty())
             return sentence(e.errorDescription()) + u' ' + notSent;
@@ -161,16 +177,20 @@ QString describeSaveFailure(std::exception_ptr error)
     return describeSaveFailure(std::move(error), QString());
 }
 
-SaveStoppedAtFailure::SaveStoppedAtFailure(std::exception_ptr cause, QStringList notSent)
+SaveStoppedAtFailure::SaveStoppedAtFailure(std::exception_ptr cause, QStringList notSent, QStringList saved,
+                                           QString failed)
     : m_cause(std::move(cause))
     , m_notSent(std::move(notSent))
-    , m_what(describeSaveFailure(m_cause, notSentLine(m_notSent)).toUtf8())
+    , m_saved(std::move(saved))
+    , m_failed(std::move(failed))
+    , m_what(describeSaveFailure(m_cause, notSentLine(m_notSent, m_saved, m_failed), !m_saved.isEmpty()).toUtf8())
 {
 }
 
-void rethrowStoppedBefore(std::exception_ptr error, const QStringList &notSent)
+void rethrowStoppedBefore(std::exception_ptr error, const QStringList &notSent, const QStringList &saved,
+                          const QString &failed)
 {
-    if (notSent.isEmpty() || timedOut(error))
+    if ((notSent.isEmpty() && saved.isEmpty()) || timedOut(error))
         std::rethrow_exception(error);
     try {
         std::rethrow_exception(error);
@@ -178,7 +198,7 @@ void rethrowStoppedBefore(std::exception_ptr error, const QStringList &notSent)
         throw;
     } catch (...) {
     }
-    throw SaveStoppedAtFailure(std::move(error), notSent);
+    throw SaveStoppedAtFailure(std::move(error), notSent, saved, failed);
 }
 
 QString saveFailureHeadline(bool partlySaved)

@@ -202,22 +202,31 @@ QString describeSaveFailure(std::exception_ptr error);
 // that fails; the parts after it were never sent, and the failure names them
 // beside its cause, or the user would take them for sent and refused too.
 // A request that went unanswered is not wrapped: whether it arrived is read
-// back, and the parts after it are told as not confirmed.
+// back, and the parts after it are told as not confirmed. The parts stored
+// before the failure are named too, with the one that failed: the section
+// is then saved in part, and never told as one that stored nothing.
 class SaveStoppedAtFailure : public std::exception {
 public:
-    SaveStoppedAtFailure(std::exception_ptr cause, QStringList notSent);
+    SaveStoppedAtFailure(std::exception_ptr cause, QStringList notSent, QStringList saved = {},
+                         QString failed = {});
     std::exception_ptr cause() const { return m_cause; }
     const QStringList &notSent() const { return m_notSent; }
+    const QStringList &saved() const { return m_saved; }
+    const QString &failed() const { return m_failed; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     std::exception_ptr m_cause;
     QStringList m_notSent;
+    QStringList m_saved;
+    QString m_failed;
     QByteArray m_what;
 };
-// Rethrows `error` (a failure of one part of a section's save) as such a
-// stop when any of `notSent` was left, as it is otherwise.
-[[noreturn]] void rethrowStoppedBefore(std::exception_ptr error, const QStringList &notSent);
+// Rethrows `error` (a failure of the part `failed` of a section's save) as
+// such a stop when any of `notSent` was left or any of `saved` was stored
+// before it, as it is otherwise.
+[[noreturn]] void rethrowStoppedBefore(std::exception_ptr error, const QStringList &notSent,
+                                       const QStringList &saved = {}, const QString &failed = {});
 
 // The first line of a notice that a save did not go through: one that
 // stored part of its changes is never told as one that stored none, or the

@@ -279,32 +279,71 @@ QCoro::Task<void> AppEssentials::saveChanges()
     // Still unconfirmed here, the earlier creation is not seen yet and this
     // one goes out again; it may meet the earlier one arriving meanwhile.
     const bool earlierUnseen = !localizationId && locale && unconfirmed(*locale);
-    m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack};
+    m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack, changes};
+    // The parts App Store Connect answered, as it answered them.
+    struct Answered {
+        bool texts = false;
+        bool categories = false;
+        std::optional<QString> createdId;
+    };
+    const auto answered = std::make_shared<Answered>();
+    const AppEssentialsPartAnswered tell = [answered](AppEssentialsPart part, const std::optional<QString> &createdId) {
+        switch (part) {
+        case AppEssentialsPart::texts:
+            answered->texts = true;
+            answered->createdId = createdId;
+            break;
+        case AppEssentialsPart::categories: answered->categories = true; break;
+        }
+    };
+    // What of `changes` is still to be answered.
+    const auto unanswered = [&changes, answered] {
+        return changes.only(!answered->texts, !answered->categories);
+    };
     std::optional<QString> created;
     std::exception_ptr failure;
     try {
-        created = co_await repository->save(appInfoId, localizationId, locale, changes);
+        created = co_await repository->save(appInfoId, localizationId, locale, changes, tell);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && earlierUnseen && !kit::timedOut(failure)) {
+    if (failure && earlierUnseen && !kit::timedOut(failure) && !answered->texts) {
         // Refused, perhaps as a duplicate of the earlier one landing: only
         // what App Store Connect holds now tells.
         QCoro::Task<std::optional<StoredAppTexts>> looking = lookFor(*locale);
         const std::optional<StoredAppTexts> arrived = co_await std::move(looking);
         if (arrived)
             app->confirmAppInfoCreation(appInfoId, *locale);
-        if (!self)
-            co_return;
-        if (!arrived)
-            std::rethrow_exception(failure);
-        localizationId = arrived->localizationId;
-        m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack};
-        created = co_await repository->save(appInfoId, localizationId, locale, changes);
-        failure = nullptr;
+        if (self && arrived) {
+            localizationId = arrived->localizationId;
+            // The parts answered already are not sent again.
+            const AppEssentialsChanges rest = unanswered();
+            m_unanswered = SentSave{changes, m_app->id(), appInfoId, localizationId, locale, heldBack, rest};
+            failure = nullptr;
+            try {
+                created = co_await repository->save(appInfoId, localizationId, locale, rest, tell);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
     }
-    if (failure)
+    if (failure) {
+        // The parts written before the failure are stored: they are saved,
+        // so that the next Save sends only what is still unsaved.
+        const AppEssentialsChanges stored = changes.only(answered->texts, answered->categories);
+        storeInModel(info, stored, answered->createdId ? answered->createdId : localizationId, locale);
+        if (locale && answered->texts)
+            app->confirmAppInfoCreation(appInfoId, *locale);
+        if (self) {
+            settleSent(stored);
+            // A read-back after a request left unanswered judges only what
+            // is still unknown: the parts answered are saved already, and
+            // what it reads of them shows what App Store Connect holds since.
+            if (m_unanswered)
+                m_unanswered->judged = unanswered();
+        }
         std::rethrow_exception(failure);
+    }
     if (locale && (created || localizationId))
         app->confirmAppInfoCreation(appInfoId, *locale);
 
@@ -313,13 +352,18 @@ QCoro::Task<void> AppEssentials::saveChanges()
     if (!self)
         co_return;
     m_unanswered.reset();
-    // What was sent is saved; an edit typed meanwhile stays a change.
-    kit::settleAnswered(appName, kit::sentIf(changes.appNameChanged, changes.appName));
-    kit::settleAnswered(subtitle, kit::sentIf(changes.subtitleChanged, changes.subtitle));
-    kit::settleAnswered(primaryCategory, kit::sentIf(changes.primaryCategoryChanged, changes.primaryCategory));
-    kit::settleAnswered(secondaryCategory, kit::sentIf(changes.secondaryCategoryChanged, changes.secondaryCategory));
+    settleSent(changes);
     if (heldBack)
         throw languageNotAdded(m_app, *heldBack, true);
+}
+
+void AppEssentials::settleSent(const AppEssentialsChanges &sent)
+{
+    // What was sent is saved; an edit typed meanwhile stays a change.
+    kit::settleAnswered(appName, kit::sentIf(sent.appNameChanged, sent.appName));
+    kit::settleAnswered(subtitle, kit::sentIf(sent.subtitleChanged, sent.subtitle));
+    kit::settleAnswered(primaryCategory, kit::sentIf(sent.primaryCategoryChanged, sent.primaryCategory));
+    kit::settleAnswered(secondaryCategory, kit::sentIf(sent.secondaryCategoryChanged, sent.secondaryCategory));
 }
 
 QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUnansweredSave()
@@ -378,9 +422,9 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
     // fields show by now.
     const bool textsShown =
         textsArrived && info && info->appInfoId() == sent->appInfoId && info->currentLocale() == sent->locale;
-    result.settle(appName, kit::sentIf(sent && sent->changes.appNameChanged, sent ? sent->changes.appName : QString()),
+    result.settle(appName, kit::sentIf(sent && sent->judged.appNameChanged, sent ? sent->judged.appName : QString()),
                   textsShown ? std::optional<QString>(stored->appName) : std::nullopt);
-    result.settle(subtitle, kit::sentIf(sent && sent->changes.subtitleChanged, sent ? sent->changes.subtitle : QString()),
+    result.settle(subtitle, kit::sentIf(sent && sent->judged.subtitleChanged, sent ? sent->judged.subtitle : QString()),
                   textsShown ? std::optional<QString>(stored->subtitle) : std::nullopt);
     const bool categoriesRead = sent && categories;
     // The category the service holds, as loading shows it; two are the same
@@ -393,12 +437,12 @@ QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> AppEssentials::confirmUna
         return AppCategoryRegistry::apiIdOf(held) == AppCategoryRegistry::apiIdOf(shown);
     };
     result.settle(primaryCategory,
-                  kit::sentIf(sent && sent->changes.primaryCategoryChanged,
-                               sent ? sent->changes.primaryCategory : AppCategory()),
+                  kit::sentIf(sent && sent->judged.primaryCategoryChanged,
+                               sent ? sent->judged.primaryCategory : AppCategory()),
                   heldCategory(categoriesRead ? categories->primaryCategoryId : std::nullopt), sameCategory);
     result.settle(secondaryCategory,
-                  kit::sentIf(sent && sent->changes.secondaryCategoryChanged,
-                               sent ? sent->changes.secondaryCategory : AppCategory()),
+                  kit::sentIf(sent && sent->judged.secondaryCategoryChanged,
+                               sent ? sent->judged.secondaryCategory : AppCategory()),
                   heldCategory(categoriesRead ? categories->secondaryCategoryId : std::nullopt), sameCategory);
     if (textsArrived) {
         // The model shows what the service holds, whichever of the texts arrived.
@@ -458,10 +502,20 @@ AppStoreConnectAppEssentialsRepository::AppStoreConnectAppEssentialsRepository(
 {
 }
 
+QString appEssentialsPartName(AppEssentialsPart part)
+{
+    switch (part) {
+    case AppEssentialsPart::texts: return AppEssentials::tr("App Name and Subtitle");
+    case AppEssentialsPart::categories: return AppEssentials::tr("Categories");
+    }
+    return {};
+}
+
 QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save(QString appInfoId,
                                                                                  std::optional<QString> localizationId,
                                                                                  std::optional<QString> locale,
-                                                                                 AppEssentialsChanges changes)
+                                                                                 AppEssentialsChanges changes,
+                                                                                 AppEssentialsPartAnswered answered)
 {
     const std::shared_ptr<AscRequestProvider> provider = m_provider;
     // Both refusals come before any request, so nothing is half stored.
@@ -473,6 +527,33 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
         categoryWrite(kit::sentIf(changes.primaryCategoryChanged, changes.primaryCategory),
                       kit::sentIf(changes.secondaryCategoryChanged, changes.secondaryCategory));
 
+    // The parts this save writes, in the order they go. A localization is
+    // made last: made and then lost to a failed category write, it would be
+    // made again on the next save, and refused.
+    QList<AppEssentialsPart> parts;
+    if (changes.textsChanged() && localizationId)
+        parts.append(AppEssentialsPart::texts);
+    if (!categories.isEmpty())
+        parts.append(AppEssentialsPart::categories);
+    if (changes.textsChanged() && !localizationId)
+        parts.append(AppEssentialsPart::texts);
+    // The requests go in turn and the first that fails ends the save: the
+    // parts before it are stored, those after it were never sent.
+    const auto stoppedAt = [&parts](AppEssentialsPart failed, std::exception_ptr failure) {
+        const qsizetype at = parts.indexOf(failed);
+        QStringList saved;
+        for (qsizetype before = 0; before < at; ++before)
+            saved.append(appEssentialsPartName(parts.at(before)));
+        QStringList unsent;
+        for (qsizetype after = at + 1; after < parts.size(); ++after)
+            unsent.append(appEssentialsPartName(parts.at(after)));
+        kit::rethrowStoppedBefore(std::move(failure), unsent, saved, appEssentialsPartName(failed));
+    };
+    const auto tell = [&answered](AppEssentialsPart part, const std::optional<QString> &createdId) {
+        if (answered)
+            answered(part, createdId);
+    };
+
     if (changes.textsChanged() && localizationId) {
         asc::UpdateAppInfoLocalization request;
         request.id = *localizationId;
@@ -480,16 +561,22 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
         // unchanged would overwrite one saved since elsewhere.
         request.name = kit::sentIf(changes.appNameChanged, changes.appName);
         request.subtitle = kit::sentIf(changes.subtitleChanged, changes.subtitle);
+        std::exception_ptr failure;
         try {
             co_await provider->send(request);
         } catch (const std::exception &error) {
             qCCritical(lcStatistics).noquote()
                 << QStringLiteral("❌ Failed to update basic app information for localization: %1")
                        .arg(QString::fromUtf8(error.what()));
-            throw;
+            failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
         }
+        if (failure)
+            stoppedAt(AppEssentialsPart::texts, failure);
         qCInfo(lcStatistics).noquote() << QStringLiteral(
             "✅ Successfully updated basic app information for localization");
+        tell(AppEssentialsPart::texts, std::nullopt);
     }
     if (!categories.isEmpty()) {
         qCInfo(lcStatistics).noquote() << QStringLiteral("Category IDs: primary %1, secondary %2")
@@ -497,10 +584,16 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
                                                    categories.secondaryId.value_or(QStringLiteral("unchanged")));
         const asc::UpdateAppInfoCategories request =
             asc::UpdateAppInfoCategories::changing(appInfoId, categories.primaryId, categories.secondaryId);
-        co_await provider->send(request);
+        std::exception_ptr failure;
+        try {
+            co_await provider->send(request);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            stoppedAt(AppEssentialsPart::categories, failure);
+        tell(AppEssentialsPart::categories, std::nullopt);
     }
-    // Made last: a localization made and then lost to a failed category
-    // write would be made again on the next save, and refused.
     if (!changes.textsChanged() || localizationId)
         co_return std::nullopt;
     asc::CreateAppInfoLocalization request;
@@ -510,9 +603,18 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
     request.subtitle = changes.subtitle.isEmpty() ? std::nullopt : std::optional(changes.subtitle);
     request.privacyPolicyUrl = changes.copiedPrivacyPolicyURL;
     request.privacyChoicesUrl = changes.copiedPrivacyChoicesURL;
-    const asc::CreateAppInfoLocalization::Response reply = co_await provider->send(request);
+    std::optional<asc::CreateAppInfoLocalization::Response> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await provider->send(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        stoppedAt(AppEssentialsPart::texts, failure);
     qCInfo(lcStatistics).noquote() << QStringLiteral("✅ Created the app information localization for %1").arg(*locale);
-    co_return reply.data.id;
+    tell(AppEssentialsPart::texts, reply->data.id);
+    co_return reply->data.id;
 }
 
 QCoro::Task<std::optional<StoredAppTexts>> AppEssentialsRepository::storedTexts(QString, QString)

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,16 @@ struct AppEssentialsChanges {
     std::optional<QString> copiedPrivacyChoicesURL;
 
     bool textsChanged() const { return appNameChanged || subtitleChanged; }
+    // The same changes with only the texts and/or the categories left changed.
+    AppEssentialsChanges only(bool texts, bool categories) const
+    {
+        AppEssentialsChanges part = *this;
+        part.appNameChanged = texts && appNameChanged;
+        part.subtitleChanged = texts && subtitleChanged;
+        part.primaryCategoryChanged = categories && primaryCategoryChanged;
+        part.secondaryCategoryChanged = categories && secondaryCategoryChanged;
+        return part;
+    }
     bool categoriesChanged() const { return primaryCategoryChanged || secondaryCategoryChanged; }
 };
 
@@ -62,6 +73,18 @@ struct StoredAppCategories {
     std::optional<QString> primaryCategoryId;
     std::optional<QString> secondaryCategoryId;
 };
+
+// The parts a save writes, each in a request of its own.
+enum class AppEssentialsPart { texts, categories };
+
+// A part's name, wherever a save names it.
+QString appEssentialsPartName(AppEssentialsPart part);
+
+// Told of a part as App Store Connect answers its write, before the next
+// part goes; `createdId` is the id of the localization the texts' write
+// made, none when it updated one.
+using AppEssentialsPartAnswered =
+    std::function<void(AppEssentialsPart part, const std::optional<QString> &createdId)>;
 
 // Where the app essentials are stored.
 class AppEssentialsRepository {
@@ -80,9 +103,13 @@ public:
     // made for `locale` where there is none yet, the categories to the app
     // info. Answers the id of a localization it made, none when it made none.
     // Throws the request's error, or refuses before sending anything what
-    // cannot be stored as meant.
+    // cannot be stored as meant. The requests go in turn: each part answered
+    // is told to `answered` as it is, so that a save that fails further on
+    // keeps what went through, and the failure names the parts stored
+    // before it and those left unsent (kit::SaveStoppedAtFailure).
     virtual QCoro::Task<std::optional<QString>> save(QString appInfoId, std::optional<QString> localizationId,
-                                                     std::optional<QString> locale, AppEssentialsChanges changes) = 0;
+                                                     std::optional<QString> locale, AppEssentialsChanges changes,
+                                                     AppEssentialsPartAnswered answered) = 0;
 };
 
 // Over App Store Connect: PATCH /v1/appInfoLocalizations/{id} with name and
@@ -93,7 +120,8 @@ class AppStoreConnectAppEssentialsRepository final : public AppEssentialsReposit
 public:
     explicit AppStoreConnectAppEssentialsRepository(std::shared_ptr<AscRequestProvider> provider);
     QCoro::Task<std::optional<QString>> save(QString appInfoId, std::optional<QString> localizationId,
-                                             std::optional<QString> locale, AppEssentialsChanges changes) override;
+                                             std::optional<QString> locale, AppEssentialsChanges changes,
+                                             AppEssentialsPartAnswered answered) override;
     QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString appInfoId, QString locale) override;
     QCoro::Task<std::optional<StoredAppCategories>> storedCategories(QString appId, QString appInfoId) override;
 
@@ -105,7 +133,7 @@ private:
 class MockAppEssentialsRepository final : public AppEssentialsRepository {
 public:
     QCoro::Task<std::optional<QString>> save(QString, std::optional<QString>, std::optional<QString>,
-                                             AppEssentialsChanges) override
+                                             AppEssentialsChanges, AppEssentialsPartAnswered) override
     {
         co_return std::nullopt;
     }
@@ -114,7 +142,8 @@ public:
 // The app's name and subtitle in the current store language and its primary
 // and secondary category: the entity behind the "App Essentials" section.
 // After a save the sent values are the saved ones and are written back into
-// the app model, so a discard or a language switch shows what the store holds.
+// the app model, so a discard or a language switch shows what the store holds;
+// a save that fails part way keeps saved the parts answered before the failure.
 class AppEssentials final : public vantro::TrackableEntity,
                             public AppLanguageAware,
                             public SubmissionAppSource,
@@ -143,6 +172,8 @@ public:
     vantro::Tracked<AppCategory> secondaryCategory;
 
 private:
+    // Marks saved what `sent` sent and App Store Connect answered.
+    void settleSent(const AppEssentialsChanges &sent);
     static void storeInModel(const AppStore::AppInfoPtr &info, const AppEssentialsChanges &sent,
                              const std::optional<QString> &localizationId, const std::optional<QString> &locale);
 
@@ -157,6 +188,9 @@ private:
         // The language whose name and subtitle this save held back, as it
         // is not added to the app yet.
         std::optional<QString> heldBack;
+        // The part of `changes` whose arrival is still unknown: the parts
+        // answered before the request left unanswered are saved already.
+        AppEssentialsChanges judged;
     };
     std::optional<SentSave> m_unanswered;
     QString m_entityId;

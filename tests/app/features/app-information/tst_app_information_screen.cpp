@@ -1007,6 +1007,66 @@ private slots:
                  QStringLiteral("Note Calme"));
     }
 
+    // The name was stored before App Store Connect refused the categories:
+    // the card says what was saved and what was not; the next Save sends
+    // only the categories, and a Discard shows the name the store holds.
+    void aNameSavedBeforeRefusedCategoriesStaysSaved_data()
+    {
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("saved again") << false;
+        QTest::newRow("discarded") << true;
+    }
+    void aNameSavedBeforeRefusedCategoriesStaysSaved()
+    {
+        QFETCH(bool, discard);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        const auto essentials = entity<AppEssentials>(*screen);
+        QTRY_VERIFY(!essentials->appName.wrappedValue().isEmpty());
+        const QString name = QStringLiteral("Calm Notes 3");
+        type(*screen, QStringLiteral("appNameRow"), name);
+        pickCategory(*screen, false, QStringLiteral("Food & Drink"));
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfos/info-next"), 409);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->isErrorRowShown(), 10000);
+        const QString error = prompt->errorText();
+        QVERIFY2(error.contains(QStringLiteral("Saved before this failure: App Name and Subtitle. Not saved: "
+                                               "Categories. Your other changes are kept.")),
+                 qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("Your changes are kept")), qPrintable(error));
+        QVERIFY(!essentials->appName.hasChanged());
+        QVERIFY(essentials->secondaryCategory.hasChanged());
+
+        m_asc.server->clearRequests();
+        if (discard) {
+            QTRY_VERIFY(prompt->isVisible() && prompt->discardButton()->isEnabled());
+            QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+            QTRY_VERIFY(prompt->discardConfirmation());
+            QVERIFY(testing::clickWhenReachable(
+                prompt->discardConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+            QTRY_VERIFY(!prompt->isVisible());
+            auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+            QVERIFY(row);
+            QTRY_COMPARE(qobject_cast<QLineEdit *>(row->inputWidget())->text(), name);
+            QCOMPARE(essentials->secondaryCategory.wrappedValue().apiID, QStringLiteral("PRODUCTIVITY"));
+            QVERIFY(writes().isEmpty());
+            return;
+        }
+        QTRY_VERIFY(prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const QList<fakes::RecordedRequest> sent = writes();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().method + u' ' + sent.first().path, QStringLiteral("PATCH /v1/appInfos/info-next"));
+        QCOMPARE(m_asc.server->resource(QStringLiteral("appInfoLocalizations"), QStringLiteral("il-en"))
+                     ->value(QStringLiteral("attributes"))[QStringLiteral("name")]
+                     .toString(),
+                 name);
+    }
+
     // A languages save from the sheet ends only the failure it can have
     // ended: a name waiting for its language goes once the language is
     // saved; a subtitle the service refused stays, as it is still refused.

@@ -38,7 +38,7 @@ public:
     {
     }
     QCoro::Task<std::optional<QString>> save(QString, std::optional<QString>, std::optional<QString>,
-                                             AppEssentialsChanges) override
+                                             AppEssentialsChanges, AppEssentialsPartAnswered) override
     {
         throw AscError(AscError::Kind::Timeout, QStringLiteral("no answer"));
         co_return std::nullopt;
@@ -72,7 +72,7 @@ private:
 class LateArrivingEssentialsRepository final : public AppEssentialsRepository {
 public:
     QCoro::Task<std::optional<QString>> save(QString, std::optional<QString>, std::optional<QString>,
-                                             AppEssentialsChanges changes) override
+                                             AppEssentialsChanges changes, AppEssentialsPartAnswered) override
     {
         m_name = changes.appName;
         throw AscError(AscError::Kind::Timeout, QStringLiteral("no answer"));
@@ -325,6 +325,8 @@ private slots:
         QVERIFY(entity->primaryCategory.hasChanged());
     }
 
+    // The name was stored before the categories were refused: it is saved,
+    // and the model holds it; the categories stay a change.
     void essentialsKeepChangesWhenTheServerRefuses()
     {
         const auto entity = essentials();
@@ -333,9 +335,158 @@ private slots:
         m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfos/info-next"), 409);
         QVERIFY_THROWS_EXCEPTION(std::exception, testing::waitFor(entity->saveChanges()));
         QCOMPARE(writes(*m_asc.server).size(), 2);
-        QVERIFY(entity->appName.hasChanged());
+        QVERIFY(!entity->appName.hasChanged());
+        QCOMPARE(m_app->displayName(), QStringLiteral("Calm Notes 2"));
         QVERIFY(entity->secondaryCategory.hasChanged());
         QCOMPARE(m_app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("PRODUCTIVITY")));
+    }
+
+    // A save stops at the first request refused. The parts answered before
+    // it are saved, so the next Save does not send them again (over a name
+    // saved since elsewhere) and a Discard shows what App Store Connect
+    // holds; the failure names what was saved and what was not.
+    void aSaveStoppedPartWayKeepsWhatWasAnswered_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("textsSaved");
+        QTest::addColumn<bool>("categoriesSaved");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QStringList>("sentNext");
+        const QString texts = QStringLiteral("PATCH /v1/appInfoLocalizations/il-en");
+        const QString categories = QStringLiteral("PATCH /v1/appInfos/info-next");
+        const QString creation = QStringLiteral("POST /v1/appInfoLocalizations");
+        QTest::newRow("categories refused after the name")
+            << "en-US" << categories << true << false
+            << "Saved before this failure: App Name and Subtitle. Not saved: Categories. Your other changes are kept."
+            << QStringList{categories};
+        QTest::newRow("name refused before the categories")
+            << "en-US" << texts << false << false
+            << "Categories was not sent: the save stopped at this failure. Your changes are kept."
+            << QStringList{texts, categories};
+        QTest::newRow("made name refused after the categories")
+            << "fr-FR" << creation << false << true
+            << "Saved before this failure: Categories. Not saved: App Name and Subtitle. Your other changes are kept."
+            << QStringList{creation};
+        QTest::newRow("categories refused before the made name")
+            << "fr-FR" << categories << false << false
+            << "App Name and Subtitle was not sent: the save stopped at this failure. Your changes are kept."
+            << QStringList{categories, creation};
+    }
+    void aSaveStoppedPartWayKeepsWhatWasAnswered()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, failing);
+        QFETCH(bool, textsSaved);
+        QFETCH(bool, categoriesSaved);
+        QFETCH(QString, told);
+        QFETCH(QStringList, sentNext);
+        if (locale != QLatin1String("en-US")) {
+            // A language with store texts and no app information yet.
+            m_asc.server->put(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-fr"),
+                              QJsonObject{{"locale", locale}, {"description", "Des notes au calme."}},
+                              QJsonObject{{"appStoreVersion", fakes::FakeAscServer::toOne(
+                                                                  QStringLiteral("appStoreVersions"),
+                                                                  QStringLiteral("v-next"))}});
+            m_app = testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
+            QVERIFY(m_app);
+            m_app->appInfo()->setCurrentLocale(locale);
+        }
+        const auto entity = essentials();
+        const QString nameBefore = entity->appName.wrappedValue();
+        const QString name = QStringLiteral("Calm Notes 2");
+        entity->appName.setWrappedValue(name);
+        entity->secondaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("GAMES")));
+        m_asc.server->clearRequests();
+        const qsizetype space = failing.indexOf(u' ');
+        m_asc.server->failNext(failing.left(space), failing.mid(space + 1), 409);
+
+        std::exception_ptr failure;
+        try {
+            testing::waitFor(entity->saveChanges());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY(failure);
+        const kit::SaveOutcome outcome = kit::SaveOutcome::failed(failure);
+        QVERIFY2(outcome.message.contains(told), qPrintable(outcome.message));
+        QCOMPARE(outcome.partlySaved, textsSaved || categoriesSaved);
+        QCOMPARE(entity->appName.hasChanged(), !textsSaved);
+        QCOMPARE(entity->secondaryCategory.hasChanged(), !categoriesSaved);
+        QCOMPARE(m_app->appInfo()->secondaryCategory(),
+                 std::optional(categoriesSaved ? QStringLiteral("GAMES") : QStringLiteral("PRODUCTIVITY")));
+        const auto shown = m_app->currentAppInfoLocalization();
+        QCOMPARE(shown ? std::optional(shown->appName) : std::nullopt,
+                 textsSaved ? std::optional(name) : shown ? std::optional(nameBefore) : std::nullopt);
+
+        // The next Save sends only what is still unsaved.
+        m_asc.server->clearRequests();
+        testing::waitFor(entity->saveChanges());
+        QStringList sent;
+        for (const auto &request : writes(*m_asc.server)) {
+            sent.append(request.method + u' ' + request.path);
+            QCOMPARE(dataOf(request).value("attributes").toObject().contains("name"), !textsSaved &&
+                                                                                          request.path.startsWith(
+                                                                                              "/v1/appInfoLocalizations"));
+        }
+        QCOMPARE(sent, sentNext);
+        QVERIFY(!entity->hasUnsavedChanges());
+    }
+
+    // The name was answered before the categories' write went unanswered:
+    // the read-back judges only the categories. The name changed elsewhere
+    // since is what the field and the model show, not a change that did
+    // not arrive.
+    void aReadBackAfterAnAnsweredNameJudgesOnlyTheCategories()
+    {
+        const std::chrono::milliseconds timeout(1000);
+        m_asc.stop();
+        QVERIFY(m_asc.start(timeout));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        m_app = testing::waitFor(m_asc.service->populateAppDetails(QStringLiteral("app-1")));
+        QVERIFY(m_app);
+        m_app->appInfo()->setCurrentLocale(QStringLiteral("en-US"));
+        const auto entity = essentials();
+        entity->appName.setWrappedValue(QStringLiteral("Calm Notes 2"));
+        entity->secondaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("GAMES")));
+        m_asc.server->setLatency(timeout * 2, QStringLiteral("/v1/appInfos/info-next"));
+        QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity->saveChanges()));
+        QVERIFY(!entity->appName.hasChanged());
+        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/info-next"));
+        // The categories' write lands late; the name is changed elsewhere since.
+        QTRY_COMPARE_WITH_TIMEOUT(m_asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
+                                      ->value(QStringLiteral("relationships"))[QStringLiteral("secondaryCategory")]
+                                                                              [QStringLiteral("data")][QStringLiteral("id")]
+                                      .toString(),
+                                  QStringLiteral("GAMES"), 5000);
+        QJsonObject stored = *m_asc.server->resource(QStringLiteral("appInfoLocalizations"), QStringLiteral("il-en"));
+        QJsonObject attributes = stored.value(QStringLiteral("attributes")).toObject();
+        attributes.insert(QStringLiteral("name"), QStringLiteral("Calm Notes Else"));
+        stored.insert(QStringLiteral("attributes"), attributes);
+        m_asc.server->put(stored);
+
+        const kit::ConfirmsUnansweredSave::Confirmation found = testing::waitFor(entity->confirmUnansweredSave());
+        QCOMPARE(found.unconfirmed, 0);
+        QCOMPARE(found.confirmed, 1);
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(entity->appName.wrappedValue(), QStringLiteral("Calm Notes Else"));
+        QCOMPARE(m_app->displayName(), QStringLiteral("Calm Notes Else"));
+        QCOMPARE(m_app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("GAMES")));
+    }
+
+    // After the refusal a Discard goes back to what App Store Connect
+    // holds: the name stored before the categories were refused.
+    void aDiscardAfterAPartSaveShowsWhatIsStored()
+    {
+        const auto entity = essentials();
+        entity->appName.setWrappedValue(QStringLiteral("Calm Notes 2"));
+        entity->primaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("GAMES")));
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfos/info-next"), 409);
+        QVERIFY_THROWS_EXCEPTION(std::exception, testing::waitFor(entity->saveChanges()));
+        entity->discardChanges();
+        QVERIFY(!entity->hasUnsavedChanges());
+        QCOMPARE(entity->appName.wrappedValue(), QStringLiteral("Calm Notes 2"));
+        QCOMPARE(entity->primaryCategory.wrappedValue().apiID, QStringLiteral("BUSINESS"));
     }
 
     void anEditTypedDuringTheSaveStaysAChange()
