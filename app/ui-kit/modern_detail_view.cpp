@@ -401,6 +401,12 @@ bool ModernDetailView::revealEdited(QWidget *focus)
     // may be aimed at anything on the page, which must not move under it.
     if (focus == m_clicked)
         return revealArea(edited);
+    // Under a pointer brought to rest over the page the field typed in is
+    // kept clear of the cover, and no more: its section's bar and the field
+    // after it stay where they are, in reach of a scroll, and so does what
+    // the pointer rests on.
+    if (pointerRestsOverView())
+        return revealArea(edited);
     // The field after it too: the user may be on the way to click it, and a
     // bar coming up over it would take that click. A cover kept beneath the
     // view comes over nothing: the page then stays where the user put it.

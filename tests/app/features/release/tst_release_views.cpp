@@ -705,6 +705,8 @@ private slots:
         // A maximised window on a 900×600 screen: the section's bar, opening
         // beneath the field, does not fit in the view with it.
         page.resize(900, 560);
+        // The pointer is brought to the page later, from wherever it was as the page came up.
+        QCursor::setPos(QPoint(1, 1));
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
