@@ -4,10 +4,12 @@
 #include "modern_detail_header.h"
 #include "pending_changes_indicator.h"
 #include "pointer_anchor.h"
+#include "still_pointer_guard.h"
 #include "tracked_editable_field_row.h"
 #include "tracked_entity_frame.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -257,6 +259,37 @@ bool ModernDetailView::event(QEvent *event)
     return handled;
 }
 
+bool ModernDetailView::pointerRestsOverView() const
+{
+    // A pointer the page came up under, not moved since, was aimed at
+    // nothing on it: only one brought to rest over the page holds it still.
+    const QWidget *view = viewport();
+    const QPoint at = QCursor::pos();
+    return view->isVisible() && m_pointerAtShow && StillPointerGuard::moved(*m_pointerAtShow, at) &&
+           view->rect().contains(view->mapFromGlobal(at)) && (view->underMouse() || StillPointerGuard::isOver(view));
+}
+
+void ModernDetailView::showEvent(QShowEvent *event)
+{
+    m_pointerAtShow = QCursor::pos();
+    QScrollArea::showEvent(event);
+}
+
+bool ModernDetailView::focusNextPrevChild(bool next)
+{
+    if (!pointerRestsOverView())
+        return QScrollArea::focusNextPrevChild(next);
+    // Under a pointer at rest the page moves only for a control Tab reached
+    // wholly out of sight: one the view's foot cuts is in reach as it is,
+    // and what the pointer rests on stays where the user aimed.
+    const bool moved = QWidget::focusNextPrevChild(next);
+    QWidget *focus = QApplication::focusWidget();
+    if (moved && isOnPage(focus) &&
+        !QRect(focus->mapTo(viewport(), QPoint(0, 0)), focus->size()).intersects(viewport()->rect()))
+        ensureWidgetVisible(focus);
+    return moved;
+}
+
 void ModernDetailView::focusInEvent(QFocusEvent *event)
 {
     // The page is a Tab stop of its own only while nothing on it is: a page
@@ -368,6 +401,12 @@ bool ModernDetailView::revealEdited(QWidget *focus)
     // may be aimed at anything on the page, which must not move under it.
     if (focus == m_clicked)
         return revealArea(edited);
+    // Under a pointer brought to rest over the page the field typed in is
+    // kept clear of the cover, and no more: its section's bar and the field
+    // after it stay where they are, in reach of a scroll, and so does what
+    // the pointer rests on.
+    if (pointerRestsOverView())
+        return revealArea(edited);
     // The field after it too: the user may be on the way to click it, and a
     // bar coming up over it would take that click. A cover kept beneath the
     // view comes over nothing: the page then stays where the user put it.
@@ -403,6 +442,10 @@ bool ModernDetailView::revealEditingWithin(QWidget *section)
     // foot cuts included, unless the bar just opened can be brought into
     // sight whole with the field.
     if (!isOnPage(focus) || !focus->isVisible())
+        return false;
+    // A pointer resting over the page may be on its way to click what lies
+    // under it: the bar stays cut at the view's foot, in reach of a scroll.
+    if (pointerRestsOverView())
         return false;
     const QRect edited = placeOf(focus);
     const QRect shown = withSectionBar(focus, edited);

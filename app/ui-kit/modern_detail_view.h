@@ -61,16 +61,21 @@ public:
     // Shows the field being typed in within `section` clear of the cover
     // again, now that the section's own bar has opened beneath it; a field
     // only clicked stays where it is. With no cover reaching the view, the
-    // page moves only to bring the bar whole into sight with the field.
+    // page moves only to bring the bar whole into sight with the field, and
+    // not while the pointer rests over the view.
     // Returns whether it moved the page.
     bool revealEditingWithin(QWidget *section);
 
 protected:
     bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether the pointer was brought to rest over the view where it shows.
+    bool pointerRestsOverView() const;
     bool isOnPage(const QWidget *widget) const;
     // The field the user works in: the one with the focus, or the one the
     // focus left for what floats over the page (Save clicked there).
@@ -107,6 +112,8 @@ private:
     bool m_resizing = false;
     // The field the focus last left the page from.
     QPointer<QWidget> m_left;
+    // Where the pointer was as the page last came into sight.
+    std::optional<QPoint> m_pointerAtShow;
     // Where a window's resize is to hold the field typed in, until the hold
     // is taken after the area's layout step.
     struct ResizeHold {

@@ -6498,6 +6498,93 @@ private slots:
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
     }
 
+    // A pointer resting over the page while the user works by keys alone:
+    // the first keys in a field (its section's own bar opening beneath it,
+    // the save card coming) and the save key after them move nothing of the
+    // page under it, in a window as small as the app allows.
+    void keysMoveNothingUnderAPointerAtRest_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("rowName");
+        // Where the field's top stands in the view, as a share of its height.
+        QTest::addColumn<double>("fieldAt");
+        QTest::addColumn<bool>("saveByKey");
+        for (const QSize size : {QSize(900, 560), QSize(640, 480)}) {
+            for (const double at : {0.1, 0.4, 0.65}) {
+                QTest::addRow("%dx%d App Name at %.2f, save key", size.width(), size.height(), at)
+                    << size << QStringLiteral("appNameRow") << at << true;
+                QTest::addRow("%dx%d Promotional Text at %.2f, first keys", size.width(), size.height(), at)
+                    << size << QStringLiteral("promotionalTextRow") << at << false;
+                QTest::addRow("%dx%d Promotional Text at %.2f, save key", size.width(), size.height(), at)
+                    << size << QStringLiteral("promotionalTextRow") << at << true;
+            }
+        }
+    }
+    void keysMoveNothingUnderAPointerAtRest()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, rowName);
+        QFETCH(double, fieldAt);
+        QFETCH(bool, saveByKey);
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+        // The pointer is brought to the page later, from wherever it was as the window came up.
+        QCursor::setPos(QPoint(1, 1));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::ModernDetailView *page = frame->page();
+        VantroSavePrompt *prompt = frame->savePrompt();
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(rowName);
+        QVERIFY(row);
+        QWidget *field = row->inputWidget();
+        QScrollBar *scroll = page->verticalScrollBar();
+        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() -
+                                      int(page->viewport()->height() * fieldAt)),
+                     testing::waitUntilIdle(screen.get()).idle));
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        if (saveByKey) {
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, QStringLiteral(" 3"));
+            QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
+        }
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        // The pointer at rest over the page, beside the field, as a user's
+        // hand left on the mouse.
+        const QPoint rest = page->viewport()->mapToGlobal(QPoint(page->viewport()->width() - 60, page->viewport()->height() / 3));
+        QCursor::setPos(rest);
+        QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(rest));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const int before = scroll->value();
+        QList<int> seen;
+        connect(scroll, &QScrollBar::valueChanged, screen.get(), [&seen](int value) { seen << value; });
+        testing::PlaceLog places(frame, testing::PlaceLog::At::frames,
+                                 [field] { return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(field)}}; });
+        if (saveByKey) {
+            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 10000);
+        } else {
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, QStringLiteral(" now"));
+            QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        }
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QString moves;
+        for (int value : seen)
+            moves += QStringLiteral(" %1").arg(value - before);
+        QVERIFY2(seen.isEmpty() && scroll->value() == before, qPrintable(QStringLiteral("moved by%1").arg(moves)));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
     // The first key typed in Keywords moves nothing of its row, nor does the
     // save that ends the change.
     void theFirstKeyInKeywordsMovesNothing_data()

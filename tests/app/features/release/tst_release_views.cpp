@@ -189,7 +189,7 @@ class TstReleaseViews : public QObject {
 
     // An editable version "v-1" of app "app-1" with builds 7 (attached) and 8, as
     // the service holds it.
-    AppStore::AppPtr seedEditableApp(QList<AppStore::Build> builds)
+    AppStore::AppPtr seedEditableApp(QList<AppStore::Build> builds, ReleaseType releaseType = ReleaseType::Manual)
     {
         m_asc.server->put(u"apps"_qs, u"app-1"_qs, QJsonObject{{"name", "Alpine"}});
         m_asc.server->put(u"appStoreVersions"_qs, u"v-1"_qs, QJsonObject{{"versionString", "1.1"}, {"platform", "IOS"}},
@@ -197,7 +197,7 @@ class TstReleaseViews : public QObject {
         for (const AppStore::Build &build : builds)
             m_asc.server->put(u"builds"_qs, build.id, QJsonObject{{"version", build.version}});
         auto version = std::make_shared<AppStore::AppStoreVersion>(
-            u"v-1"_qs, u"1.1"_qs, u"IOS"_qs, u"2026 Alpine"_qs, u"PREPARE_FOR_SUBMISSION"_qs, ReleaseType::Manual,
+            u"v-1"_qs, u"1.1"_qs, u"IOS"_qs, u"2026 Alpine"_qs, u"PREPARE_FOR_SUBMISSION"_qs, releaseType,
             std::nullopt, QList<AppStore::AppStoreVersionLocalization>{}, builds, std::nullopt);
         AppStore::AppPtr app = fixtures::app({version});
         app->setSelectedVersion(version);
@@ -744,6 +744,88 @@ private slots:
         QTRY_VERIFY(bar->saveButton()->isEnabled());
         QCOMPARE(bar->saveBlockerText(), QString());
         QVERIFY(line->isHidden());
+    }
+
+    // A date typed in a scheduled release's empty date field, then Tab: its
+    // "required" line goes, the pending changes come, the field's refusal
+    // comes, and the release type under a pointer at rest stays under it, so
+    // a click there picks what the user aimed at.
+    void typingADateMovesNoReleaseTypeFromUnderAStillPointer_data()
+    {
+        QTest::addColumn<int>("aimed"); // the release type row the pointer rests on
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("unreadable, on Manual") << 0 << u"next friday"_qs;
+        QTest::newRow("unreadable, on Automatic") << 1 << u"next friday"_qs;
+        QTest::newRow("valid, on Manual") << 0 << u"2026-4-1 10:00"_qs;
+        QTest::newRow("valid, on Automatic") << 1 << u"2026-4-1 10:00"_qs;
+    }
+    void typingADateMovesNoReleaseTypeFromUnderAStillPointer()
+    {
+        QFETCH(int, aimed);
+        QFETCH(QString, typed);
+        // A blinking caret is the only work left once the page has settled.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        // A maximised window on a 900×600 screen: the section's bar, opening
+        // beneath the field, does not fit in the view with it.
+        page.resize(900, 560);
+        // The pointer is brought to the page later, from wherever it was as the page came up.
+        QCursor::setPos(QPoint(1, 1));
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(view->buildCards().size(), 1);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        // The date field at the view's foot, as a user who scrolled down to it.
+        QWidget *date = view->datePicker();
+        page.verticalScrollBar()->setValue(date->mapTo(page.widget(), QPoint(0, date->height())).y() -
+                                           page.viewport()->height() + 12);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QVERIFY(page.viewport()->rect().contains(view->datePicker()->dateEdit()->geometry().translated(
+            view->datePicker()->dateEdit()->parentWidget()->mapTo(page.viewport(), QPoint()))));
+        QDateTimeEdit *field = view->datePicker()->dateEdit();
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_VERIFY(field->hasFocus());
+        // The keys go where the focus is, as a user's do: typing moves it
+        // into the field's typed entry.
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        };
+        const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
+        const QPoint pointer = rows[aimed]->mapToGlobal(QPoint(120, rows[aimed]->height() - 6));
+        QCursor::setPos(pointer);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        const auto underPointer = [&] {
+            QWidget *at = QApplication::widgetAt(pointer);
+            for (int i = 0; i < rows.size(); ++i)
+                if (at && (at == rows[i] || rows[i]->isAncestorOf(at)))
+                    return i;
+            return -1;
+        };
+        QCOMPARE(underPointer(), aimed);
+
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : typed)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTRY_VERIFY(view->container()->pendingChanges()->isVisible());
+        const auto typedOut = testing::waitUntilIdle(&page);
+        QVERIFY2(typedOut.idle, qPrintable(typedOut.report));
+        QCOMPARE(underPointer(), aimed);
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(!view->datePicker()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QCOMPARE(underPointer(), aimed);
+        // The click aimed there picks what was aimed at.
+        QTest::mouseClick(page.viewport()->window()->windowHandle(), Qt::LeftButton, {},
+                          page.window()->mapFromGlobal(pointer));
+        QTRY_VERIFY(rows[aimed]->isSelected());
     }
 
     // A pick moves the choice between the cards in place: the same cards
