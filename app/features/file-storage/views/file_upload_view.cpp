@@ -327,6 +327,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(m_uploadOptions, &UploadOptionsView::uploadFilesRequested, this, &FileUploadView::openFileImporter);
     connect(m_uploadOptions, &UploadOptionsView::uploadFolderRequested, this, &FileUploadView::openFolderImporter);
     connect(m_fileList, &FileListSection::settingsRequested, this, &FileUploadView::settingsRequested);
+    connect(m_fileList, &FileListSection::retryRequested, this, [this] { start(m_fileManager->loadFiles()); });
     connect(m_navigationError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::clearErrorMessage);
     connect(m_uploadError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::dismissUploadReport);
     connect(m_cancelledNote, &ErrorBanner::dismissed, m_fileManager,
@@ -427,12 +428,15 @@ void FileUploadView::refresh()
     if (QLabel *subtitle = sectionSubtitle(m_navigationCard))
         subtitle->setText(tr("Current location: ") + shortened(m_fileManager->currentFolderName()));
     const qsizetype count = m_fileManager->files().size();
-    // Without settings the list section says so, once; nothing else claims an empty folder.
     const bool unconfigured = m_fileManager->needsConfiguration();
+    // The count says what the list shows: nothing while the settings are
+    // missing (the list says so), the folder is first listed or its listing failed.
     if (QLabel *subtitle = sectionSubtitle(m_filesCard)) {
-        subtitle->setText(unconfigured ? QString()
-                          : count > 0  ? tr("%n item(s)", nullptr, int(count))
-                                       : tr("No files in this location"));
+        using State = FileListSection::State;
+        const State state = m_fileList->state();
+        subtitle->setText(state == State::files   ? tr("%n item(s)", nullptr, int(count))
+                          : state == State::empty ? tr("No files in this location")
+                                                  : QString());
         subtitle->setVisible(!subtitle->text().isEmpty());
     }
     // Nothing can be stored before the settings are read, nor without them.

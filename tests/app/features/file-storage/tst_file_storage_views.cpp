@@ -68,6 +68,7 @@
 #include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -465,6 +466,8 @@ private slots:
     void refreshKeepsTheFocusThroughItsListing();
     void refreshSaysSoUntilItsListingEnds_data();
     void refreshSaysSoUntilItsListingEnds();
+    void aFailedListingIsToldAsAFailureNotAnEmptyFolder_data();
+    void aFailedListingIsToldAsAFailureNotAnEmptyFolder();
     void theDeleteQuestionsDeleteLooksLikeWhatItDoes();
     void aRenamedRowThatMovesTakesTheFocusIntoSight_data();
     void aRenamedRowThatMovesTakesTheFocusIntoSight();
@@ -3412,6 +3415,84 @@ void TestFileStorageViews::refreshSaysSoUntilItsListingEnds()
     QCOMPARE(placeOf(view.newFolderButton()), newFolderAt);
 }
 
+void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder_data()
+{
+    QTest::addColumn<bool>("listedBefore");
+    QTest::newRow("first listing") << false;
+    QTest::newRow("refresh of a listed folder") << true;
+}
+
+// While a folder is first listed the card claims no count and no empty
+// folder; once its listing failed, the failure with its Try Again is all
+// the list says, until the listing tried again ends.
+void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder()
+{
+    QFETCH(bool, listedBefore);
+    bool fails = !listedBefore;
+    bool hold = true;
+    ScriptedStore store([&fails, &hold](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+        ScriptedStore::Answer answer =
+            fails ? ScriptedStore::Answer{"500 Internal Server Error",
+                                          "<Error><Code>InternalError</Code><Message>We encountered an internal "
+                                          "error.</Message></Error>"}
+                  : listingOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+        answer.held = hold;
+        return answer;
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    FileListSection *list = view.fileList();
+    QLabel *count = sectionSubtitle(view.filesCard());
+    QVERIFY(count);
+    const auto saysOnlyThatItLoads = [&] {
+        QTRY_VERIFY(list->loadingRow()->isVisible());
+        QVERIFY(count->isHidden());
+        QVERIFY(list->emptyState()->isHidden());
+        QVERIFY(list->errorBanner()->isHidden());
+        QVERIFY(list->list()->isHidden());
+    };
+    QTRY_COMPARE(store.held(), 1);
+    if (listedBefore) {
+        store.answerHeld();
+        QTRY_COMPARE(rowNames(view).size(), 2);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        fails = true;
+        QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(store.held(), 1);
+    } else {
+        saysOnlyThatItLoads();
+    }
+
+    store.answerHeld();
+    QTRY_VERIFY(list->errorBanner()->isVisible());
+    QVERIFY(list->errorText()->text().contains(QStringLiteral("InternalError")));
+    QVERIFY(list->errorBanner()->retryButton()->isVisible());
+    QCOMPARE(list->errorBanner()->retryButton()->text(), QStringLiteral("Try Again"));
+    QVERIFY(list->dismissButton()->isHidden());
+    QVERIFY(list->emptyState()->isHidden());
+    QVERIFY(list->list()->isHidden());
+    QVERIFY(list->loadingRow()->isHidden());
+    QVERIFY2(count->isHidden(), qPrintable(count->text()));
+
+    // Tried again from the keyboard: the focus waits through the listing
+    // and goes to the first row it brings.
+    fails = false;
+    list->errorBanner()->retryButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list->errorBanner()->retryButton(), Qt::Key_Space);
+    QTRY_COMPARE(store.held(), 1);
+    saysOnlyThatItLoads();
+    store.answerHeld();
+    QTRY_COMPARE(rowNames(view), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    QTRY_VERIFY(list->list()->isVisible());
+    QCOMPARE(count->text(), QStringLiteral("2 items"));
+    QVERIFY(list->errorBanner()->isHidden());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list->rows().constFirst()));
+}
+
 // "Delete File?" answers Delete in red and a plain Cancel, without the
 // style's cross a standard Cancel carries; Enter where the question opens
 // keeps the file, and only a press on Delete, by Enter or Space once the
@@ -4128,9 +4209,11 @@ void TestFileStorageViews::failuresShowInTheBanner()
     view.show();
     QTRY_VERIFY(view.fileList()->errorBanner()->isVisible());
     QVERIFY(view.fileList()->errorText()->text().contains(QStringLiteral("NoSuchBucket")));
-    QVERIFY(view.fileList()->emptyState()->isVisible());
-    QTest::mouseClick(view.fileList()->dismissButton(), Qt::LeftButton);
-    QVERIFY(view.fileList()->errorBanner()->isHidden());
+    // A bucket that could not be listed is no empty folder.
+    QVERIFY(view.fileList()->emptyState()->isHidden());
+    QTest::mouseClick(view.fileList()->errorBanner()->retryButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(view.fileList()->errorBanner()->isVisible());
 
     // A failed upload is shown on its record, with its error in place of the size.
     const QString file = m_dir.filePath(QStringLiteral("x.txt"));
