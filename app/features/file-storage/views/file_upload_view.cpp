@@ -500,8 +500,10 @@ void FileUploadView::rebuildBreadcrumb()
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(kit::font(TextStyle::Caption, QFont::Medium));
         button->setProperty("isCurrent", last);
+        // Room on every side for the focus ring, drawn inside the button:
+        // without it the ring runs through the name's letters.
         button->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; padding: 2px 0; color: %1; }")
+            QStringLiteral("QPushButton { border: none; padding: 4px 6px; color: %1; }")
                 .arg((last ? theme::color(ColorRole::PrimaryText) : theme::color(ColorRole::Blue)).name()));
         connect(button, &QPushButton::clicked, this, [this, i] {
             m_fileManager->setCurrentPath(m_fileManager->pathForComponent(i));

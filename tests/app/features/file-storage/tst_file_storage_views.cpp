@@ -466,6 +466,7 @@ private slots:
     void refreshKeepsTheFocusThroughItsListing();
     void refreshSaysSoUntilItsListingEnds_data();
     void refreshSaysSoUntilItsListingEnds();
+    void theBreadcrumbsFocusRingLeavesItsLettersClear();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder_data();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder();
     void theDeleteQuestionsDeleteLooksLikeWhatItDoes();
@@ -3413,6 +3414,33 @@ void TestFileStorageViews::refreshSaysSoUntilItsListingEnds()
     QVERIFY(testing::runQueuedWork());
     QCOMPARE(placeOf(refresh), refreshAt);
     QCOMPARE(placeOf(view.newFolderButton()), newFolderAt);
+}
+
+// The ring is drawn inside the control it frames, about 4 px deep: a
+// breadcrumb's name keeps clear of it on every side.
+void TestFileStorageViews::theBreadcrumbsFocusRingLeavesItsLettersClear()
+{
+    ScriptedStore store([](const QByteArray &, const QString &) { return ScriptedStore::emptyListing(); });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QPushButton *root = view.breadcrumbButtons().value(0);
+    QVERIFY(root);
+    QVERIFY(testing::tabTo(root));
+    QTRY_COMPARE(FocusRings::ringedWidget(), static_cast<QWidget *>(root));
+    const QRect letters = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                              root->fontMetrics().size(Qt::TextSingleLine, root->text()), root->rect());
+    constexpr int ringDepth = 4;
+    QVERIFY2(root->rect().adjusted(ringDepth, ringDepth, -ringDepth, -ringDepth).contains(letters),
+             qPrintable(QStringLiteral("letters %1x%2 in a button of %3x%4")
+                            .arg(letters.width())
+                            .arg(letters.height())
+                            .arg(root->width())
+                            .arg(root->height())));
 }
 
 void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder_data()
