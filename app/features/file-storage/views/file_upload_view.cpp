@@ -6,6 +6,7 @@
 #include "error_banner.h"
 #include "file_list_section.h"
 #include "file_upload_section_manager.h"
+#include "focus_ring.h"
 #include "key_hand_over.h"
 #include "kit_style.h"
 #include "modern_detail_view.h"
@@ -665,9 +666,16 @@ void FileUploadView::refreshProgress()
             row->setRecord(*record);
         } else {
             row = new UploadProgressRow(*record, m_progressCard);
-            connect(row, &UploadProgressRow::cancelRequested, this, [this](const QUuid &id) {
+            connect(row, &UploadProgressRow::cancelRequested, this, [this, row](const QUuid &id) {
+                // Its ✕ goes with the file it cancels: the focus it had, or
+                // that nothing had, goes to the nearest ✕ left, not to the
+                // card, where the next Tab would start over at the page's top.
+                QWidget *focused = window()->focusWidget();
+                const bool handOn = !focused || focused == row->cancelButton() || focused == m_progressCard;
                 m_fileManager->cancelUpload(id);
                 refreshProgress();
+                if (handOn)
+                    focusNearestCancel(id);
             });
         }
         m_rowsByRecord.insert(record->id, row);
@@ -687,6 +695,30 @@ void FileUploadView::refreshProgress()
         m_progressRows->removeWidget(wanted.at(i));
         m_progressRows->insertWidget(int(i), wanted.at(i));
     }
+}
+
+void FileUploadView::focusNearestCancel(const QUuid &cancelled)
+{
+    const QList<UploadProgressRow *> rows = progressRows();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i)->record().id == cancelled)
+            at = i;
+    }
+    const auto takes = [](UploadProgressRow *row) { return !row->cancelButton()->isHidden(); };
+    QWidget *next = nullptr;
+    // The row under it, else the one above it, else Stop.
+    for (qsizetype i = at + 1; at >= 0 && !next && i < rows.size(); ++i)
+        next = takes(rows.at(i)) ? rows.at(i)->cancelButton() : nullptr;
+    for (qsizetype i = (at >= 0 ? at : rows.size()) - 1; !next && i >= 0; --i)
+        next = takes(rows.at(i)) ? rows.at(i)->cancelButton() : nullptr;
+    if (!next && !m_stopUploads->isHidden() && m_stopUploads->isEnabled())
+        next = m_stopUploads;
+    if (!next)
+        return;
+    next->setFocus(Qt::OtherFocusReason);
+    // Moved by the page, not by the user: shown, so the next key is pressed knowingly.
+    FocusRings::showFocus();
 }
 
 void FileUploadView::showNewFolderDialog()

@@ -65,6 +65,9 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
     m_cancel = new QToolButton(this);
     m_cancel->setObjectName(QStringLiteral("cancelUploadButton"));
     m_cancel->setAutoRaise(true);
+    // A click focuses it, as it does the page's push buttons: the focus then
+    // goes on from the row the user acted on as the row's ✕ goes.
+    m_cancel->setFocusPolicy(Qt::StrongFocus);
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), secondary));
     m_cancel->setIconSize(QSize(18, 18));

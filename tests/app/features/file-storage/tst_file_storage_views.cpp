@@ -467,6 +467,10 @@ private slots:
     void refreshSaysSoUntilItsListingEnds_data();
     void refreshSaysSoUntilItsListingEnds();
     void theBreadcrumbsFocusRingLeavesItsLettersClear();
+    void aCancelledRowHandsItsFocusToTheNearestCancel_data();
+    void aCancelledRowHandsItsFocusToTheNearestCancel();
+    void aTestsResultComesIntoSight_data();
+    void aTestsResultComesIntoSight();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder_data();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder();
     void theDeleteQuestionsDeleteLooksLikeWhatItDoes();
@@ -3443,6 +3447,47 @@ void TestFileStorageViews::theBreadcrumbsFocusRingLeavesItsLettersClear()
                             .arg(root->height())));
 }
 
+void TestFileStorageViews::aTestsResultComesIntoSight_data()
+{
+    QTest::addColumn<bool>("pointerOnPage");
+    QTest::newRow("pointer off the page") << false;
+    QTest::newRow("pointer resting on the page") << true;
+}
+
+// In a window too short for it, the result of a connection test comes into
+// sight as it comes, unless a pointer rests on the page: then nothing moves
+// under it until the next key.
+void TestFileStorageViews::aTestsResultComesIntoSight()
+{
+    QFETCH(bool, pointerOnPage);
+    const auto manager = makeManager(QStringLiteral("screens"));
+    R2SettingsView view(*manager);
+    view.resize(900, 420);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(view.testButton()->isEnabled());
+    QVERIFY(testing::tabTo(view.testButton()));
+    QTRY_VERIFY(whollyVisible(view.testButton()));
+    auto *page = view.findChild<QScrollArea *>();
+    QVERIFY(page);
+    if (pointerOnPage)
+        QCursor::setPos(page->viewport()->mapToGlobal(page->viewport()->rect().center()));
+    QVERIFY(testing::runQueuedWork());
+    const int scrolled = page->verticalScrollBar()->value();
+    QTest::keyClick(view.testButton(), Qt::Key_Space);
+    QTRY_VERIFY(view.statusCard());
+    QTRY_VERIFY(view.statusCard()->isVisible());
+    if (pointerOnPage) {
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
+        QVERIFY(!whollyVisible(view.statusCard()));
+        // The next key brings it first.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+    }
+    QTRY_VERIFY(whollyVisible(view.statusCard()));
+}
+
 void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder_data()
 {
     QTest::addColumn<bool>("listedBefore");
@@ -5580,6 +5625,68 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     QVERIFY(manager->r2Service().notUploaded().isEmpty());
     QVERIFY(view.uploadErrorBanner()->isHidden());
     QCOMPARE(progress->detailLabel()->text(), QStringLiteral("Cancelled"));
+}
+
+void TestFileStorageViews::aCancelledRowHandsItsFocusToTheNearestCancel_data()
+{
+    QTest::addColumn<bool>("byKey");
+    // The row whose ✕ is pressed (0 is the one being sent), and the row whose ✕ has the focus then.
+    QTest::addColumn<int>("cancelled");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("a click on a waiting row's") << false << 1 << 2;
+    QTest::newRow("Space on a waiting row's") << true << 1 << 2;
+    QTest::newRow("Space on the last row's") << true << 2 << 1;
+    QTest::newRow("Space on the running row's") << true << 0 << 1;
+}
+
+// The ✕ pressed goes with its file's turn: the focus goes on to the nearest
+// ✕ left, ringed, never to nothing, where the next Tab starts at the page's top.
+void TestFileStorageViews::aCancelledRowHandsItsFocusToTheNearestCancel()
+{
+    QFETCH(bool, byKey);
+    QFETCH(int, cancelled);
+    QFETCH(int, focused);
+    ScriptedStore stalled([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "GET")
+            return ScriptedStore::emptyListing();
+        return {};
+    });
+    auto manager = managerAt(stalled);
+    FileUploadView view(*manager);
+    view.resize(900, 600);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QStringList files;
+    for (const QString &name : {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")}) {
+        files << m_dir.filePath(name);
+        writeFile(files.constLast(), QByteArray(1024, 'x'));
+    }
+    view.handleFilesChosen(files);
+    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/a.bin")));
+    QTRY_COMPARE(view.progressRows().size(), 3);
+    QList<UploadProgressRow *> rows = view.progressRows();
+    for (UploadProgressRow *row : rows)
+        QTRY_VERIFY(row->cancelButton()->isVisible());
+    QToolButton *pressed = rows.at(cancelled)->cancelButton();
+    if (byKey) {
+        QVERIFY(testing::tabTo(pressed));
+        QTest::keyClick(pressed, Qt::Key_Space);
+    } else {
+        view.findChild<QScrollArea *>()->ensureWidgetVisible(pressed, 0, 0);
+        QTRY_VERIFY(whollyVisible(pressed));
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    }
+    QTRY_VERIFY(rows.at(cancelled)->record().isCancelled());
+    QWidget *expected = view.progressRows().at(focused)->cancelButton();
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    QCOMPARE(FocusRings::ringedWidget(), expected);
+    // Stopped before the store goes: the held PUT ends now.
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::anEndedRowSaysHowItEnded_data()
