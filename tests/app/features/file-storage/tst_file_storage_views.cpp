@@ -471,6 +471,7 @@ private slots:
     void aCancelledRowHandsItsFocusToTheNearestCancel();
     void aTestsResultComesIntoSight_data();
     void aTestsResultComesIntoSight();
+    void aRowThatFailsMovesNothingUnderThePointer();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder_data();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder();
     void theDeleteQuestionsDeleteLooksLikeWhatItDoes();
@@ -3486,6 +3487,57 @@ void TestFileStorageViews::aTestsResultComesIntoSight()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
     }
     QTRY_VERIFY(whollyVisible(view.statusCard()));
+}
+
+// A reason too long for the row's width keeps to the row's line: the row is
+// as tall failed as it was waiting, and Stop and the rows below stay where
+// the pointer aims. The whole reason is the line's text and tooltip.
+void TestFileStorageViews::aRowThatFailsMovesNothingUnderThePointer()
+{
+    const QByteArray refusal = "<Error><Code>AccessDenied</Code><Message>The request was refused because the "
+                               "credentials it was signed with are not allowed to write to this bucket at this "
+                               "time of day</Message></Error>";
+    ScriptedStore store([&refusal](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "GET")
+            return ScriptedStore::emptyListing();
+        if (path.endsWith(u"a.bin"))
+            return {"403 Forbidden", refusal, 0, true};
+        return {};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(560, 600);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QStringList files;
+    for (const QString &name : {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")}) {
+        files << m_dir.filePath(name);
+        writeFile(files.constLast(), QByteArray(1024, 'x'));
+    }
+    view.handleFilesChosen(files);
+    QTRY_COMPARE(store.held(), 1);
+    QTRY_COMPARE(view.progressRows().size(), 3);
+    QVERIFY(testing::runQueuedWork());
+    const auto placeOf = [&view](QWidget *widget) { return QRect(widget->mapTo(&view, QPoint()), widget->size()); };
+    UploadProgressRow *failing = view.progressRows().first();
+    const QRect rowAt = placeOf(failing);
+    const QRect stopAt = placeOf(view.stopUploadsButton());
+    const QRect nextAt = placeOf(view.progressRows().at(1)->cancelButton());
+
+    store.answerHeld();
+    QTRY_VERIFY(failing->record().isFailed());
+    QTRY_VERIFY(store.requests().contains(QStringLiteral("PUT /uploads/b.bin")));
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY2(failing->detailLabel()->text().contains(QStringLiteral("time of day")),
+             qPrintable(failing->detailLabel()->text()));
+    QCOMPARE(failing->detailLabel()->toolTip(), failing->detailLabel()->text());
+    QCOMPARE(placeOf(failing), rowAt);
+    QCOMPARE(placeOf(view.stopUploadsButton()), stopAt);
+    QCOMPARE(placeOf(view.progressRows().at(1)->cancelButton()), nextAt);
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder_data()
