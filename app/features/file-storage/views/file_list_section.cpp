@@ -701,7 +701,9 @@ FileListSection::State FileListSection::state() const
         return State::notConfigured;
     if (isFirstListing())
         return State::firstListing;
-    if (!loading && m_manager.listingFailure())
+    // Listed again and failed, a folder keeps the rows its last listing
+    // brought, under the failure; never listed, it has nothing but the failure.
+    if (!loading && m_manager.listingFailure() && folderPlace() != m_lastListedFolder)
         return State::failed;
     return m_manager.files().isEmpty() ? State::empty : State::files;
 }
@@ -722,12 +724,13 @@ void FileListSection::refresh()
     // stays as it is until its new listing replaces it: a loading line in
     // its place would shrink the card for a moment and pull up what is under it.
     const QString place = folderPlace();
-    // A folder whose listing failed was not listed: the next one is its first.
+    // A folder whose listing failed was not listed: the folder last listed
+    // stays the one whose rows may still be shown.
     const bool failed = !loading && m_manager.listingFailure().has_value();
     if (loading)
         m_listing = true;
-    else if (std::exchange(m_listing, false) || unconfigured)
-        m_lastListedFolder = unconfigured || failed ? QString() : place;
+    else if ((std::exchange(m_listing, false) && !failed) || unconfigured)
+        m_lastListedFolder = unconfigured ? QString() : place;
     const State shown = state();
     const bool firstListing = shown == State::firstListing;
     const bool listShown = shown == State::files;

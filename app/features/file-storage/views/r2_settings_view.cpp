@@ -4,9 +4,7 @@
 #include "change_indicator.h"
 #include "confirmation_question.h"
 #include "field_validation_indicator.h"
-#include "into_sight.h"
 #include "kit_style.h"
-#include "layout_now.h"
 #include "modern_detail_view.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
@@ -27,7 +25,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -610,17 +607,6 @@ void R2SettingsView::refreshStatusCard()
     m_statusCard = makeSectionCard(tr("Connection Status"), tr("Current connection test result"), symbol, color, row);
     m_statusCard->setObjectName(QStringLiteral("connectionStatusCard"));
     m_statusSlot->layout()->addWidget(m_statusCard);
-    // The answer to the test comes under the actions, below the fold of a
-    // short window: it is scrolled into sight by the page's rule for what
-    // comes later, which leaves alone a pointer resting on the page.
-    if (isVisible())
-        kit::bringIntoSight(m_page, kit::SightCause::later,
-                            [page = QPointer(m_page), card = QPointer(m_statusCard)] {
-                                if (!page || !card)
-                                    return;
-                                kit::layOutNow(page->widget());
-                                page->ensureWidgetVisible(card, 0, 0);
-                            });
 }
 
 } // namespace tessaro

@@ -469,8 +469,6 @@ private slots:
     void theBreadcrumbsFocusRingLeavesItsLettersClear();
     void aCancelledRowHandsItsFocusToTheNearestCancel_data();
     void aCancelledRowHandsItsFocusToTheNearestCancel();
-    void aTestsResultComesIntoSight_data();
-    void aTestsResultComesIntoSight();
     void aRowThatFailsMovesNothingUnderThePointer();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder_data();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder();
@@ -3448,47 +3446,6 @@ void TestFileStorageViews::theBreadcrumbsFocusRingLeavesItsLettersClear()
                             .arg(root->height())));
 }
 
-void TestFileStorageViews::aTestsResultComesIntoSight_data()
-{
-    QTest::addColumn<bool>("pointerOnPage");
-    QTest::newRow("pointer off the page") << false;
-    QTest::newRow("pointer resting on the page") << true;
-}
-
-// In a window too short for it, the result of a connection test comes into
-// sight as it comes, unless a pointer rests on the page: then nothing moves
-// under it until the next key.
-void TestFileStorageViews::aTestsResultComesIntoSight()
-{
-    QFETCH(bool, pointerOnPage);
-    const auto manager = makeManager(QStringLiteral("screens"));
-    R2SettingsView view(*manager);
-    view.resize(900, 420);
-    view.show();
-    view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&view));
-    QTRY_VERIFY(view.testButton()->isEnabled());
-    QVERIFY(testing::tabTo(view.testButton()));
-    QTRY_VERIFY(whollyVisible(view.testButton()));
-    auto *page = view.findChild<QScrollArea *>();
-    QVERIFY(page);
-    if (pointerOnPage)
-        QCursor::setPos(page->viewport()->mapToGlobal(page->viewport()->rect().center()));
-    QVERIFY(testing::runQueuedWork());
-    const int scrolled = page->verticalScrollBar()->value();
-    QTest::keyClick(view.testButton(), Qt::Key_Space);
-    QTRY_VERIFY(view.statusCard());
-    QTRY_VERIFY(view.statusCard()->isVisible());
-    if (pointerOnPage) {
-        QVERIFY(testing::runQueuedWork());
-        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
-        QVERIFY(!whollyVisible(view.statusCard()));
-        // The next key brings it first.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
-    }
-    QTRY_VERIFY(whollyVisible(view.statusCard()));
-}
-
 // A reason too long for the row's width keeps to the row's line: the row is
 // as tall failed as it was waiting, and Stop and the rows below stay where
 // the pointer aims. The whole reason is the line's text and tooltip.
@@ -3544,7 +3501,6 @@ void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder_data()
 {
     QTest::addColumn<bool>("listedBefore");
     QTest::newRow("first listing") << false;
-    QTest::newRow("refresh of a listed folder") << true;
 }
 
 // While a folder is first listed the card claims no count and no empty
