@@ -293,6 +293,7 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
     const Running running(*this);
     const quint64 generation = ++m_generation;
     m_isLoading = true;
+    m_listingFailure.reset();
     m_errorMessage.reset();
     emit changed();
     if (!m_sharedManager.isLoaded()) {
@@ -348,6 +349,7 @@ QCoro::Task<void> FileUploadSectionManager::loadFiles()
             const QString text = dynamic_cast<const R2TransportError *>(&error)
                                      ? tr("Could not reach the object store: %1.").arg(describe(error))
                                      : describe(error);
+            m_listingFailure = text;
             fail(text, QStringLiteral("❌ Failed to load files: ") + describe(error));
         }
         co_return;

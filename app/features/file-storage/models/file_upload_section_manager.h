@@ -77,6 +77,9 @@ public:
     // The last listing found no usable settings for the store: the screen
     // points to the settings instead of showing an empty folder and an error.
     bool needsConfiguration() const { return m_needsConfiguration; }
+    // Why the last listing of the open folder failed; nullopt once another
+    // starts or when it did not fail. files() then is not what the folder holds.
+    const std::optional<QString> &listingFailure() const { return m_listingFailure; }
     void clearErrorMessage();
     // Every file of the batches so far that was not uploaded, with why; kept
     // through reloads and later errors until dismissed. nullopt when none.
@@ -195,6 +198,7 @@ private:
     // Why the last freeName() could not answer.
     QString m_lastCheckFailure;
     bool m_needsConfiguration = false;
+    std::optional<QString> m_listingFailure;
     // The last listing of a folder found the folder's own marker object.
     bool m_folderMarked = false;
     FileSortOption m_sortOption = FileSortOption::name;

@@ -107,7 +107,20 @@ ErrorBanner::ErrorBanner(QWidget *parent, Tone tone)
     m_dismiss->setFont(kit::font(TextStyle::Caption));
     connect(m_dismiss, &QPushButton::clicked, this, &ErrorBanner::dismissed);
     row->addWidget(m_dismiss, 0, Qt::AlignTop);
+    m_retry = new QPushButton(this);
+    m_retry->setObjectName(QStringLiteral("retryButton"));
+    m_retry->setFont(kit::font(TextStyle::Caption));
+    m_retry->hide();
+    connect(m_retry, &QPushButton::clicked, this, &ErrorBanner::retryRequested);
+    row->addWidget(m_retry, 0, Qt::AlignTop);
     hide();
+}
+
+void ErrorBanner::setRetryText(const QString &text)
+{
+    m_retry->setText(text);
+    m_retry->setVisible(!text.isEmpty());
+    m_dismiss->setVisible(text.isEmpty());
 }
 
 void ErrorBanner::setMessage(const std::optional<QString> &message)

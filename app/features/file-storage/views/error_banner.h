@@ -53,13 +53,19 @@ public:
     void setMaximumTextLines(int lines) { m_text->setMaximumLines(lines); }
     WrappingText *textLabel() const { return m_text; }
     QPushButton *dismissButton() const { return m_dismiss; }
+    // A button that does the failed action again, in the place of Dismiss:
+    // what failed stays told until it is tried again. Empty: none, and Dismiss.
+    void setRetryText(const QString &text);
+    QPushButton *retryButton() const { return m_retry; }
 
 signals:
     void dismissed();
+    void retryRequested();
 
 private:
     WrappingText *m_text;
     QPushButton *m_dismiss;
+    QPushButton *m_retry;
     QString m_message;
 };
 

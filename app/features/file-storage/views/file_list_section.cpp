@@ -324,6 +324,15 @@ FileListSection::FileListSection(FileUploadSectionManager &manager, QNetworkAcce
     m_errorText = m_banner->textLabel();
     m_dismiss = m_banner->dismissButton();
     connect(m_banner, &ErrorBanner::dismissed, this, [this] { m_manager.clearErrorMessage(); });
+    connect(m_banner, &ErrorBanner::retryRequested, this, [this] {
+        // The banner goes as the listing starts: the focus waits here, not
+        // on whatever control the window would hand it to.
+        if (m_banner->isAncestorOf(QApplication::focusWidget())) {
+            m_focusAtRetry = true;
+            setFocus(Qt::OtherFocusReason);
+        }
+        emit retryRequested();
+    });
     column->addWidget(m_banner);
 
     m_sortBar = new QWidget(this);
@@ -587,18 +596,7 @@ void FileListSection::giveBackFocus()
     if (window()->focusWidget() != this)
         return;
     const QList<FileRowView *> shown = rows();
-    // No row to come back to: the control before the list, in sight, rather
-    // than a hidden list that hands the focus on later to whatever comes next.
-    const auto focusBeforeList = [this] {
-        for (QWidget *w = previousInFocusChain(); w && w != this; w = w->previousInFocusChain()) {
-            if (w->window() == window() && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::OtherFocusReason);
-                FocusRings::showFocus();
-                return;
-            }
-        }
-        clearFocus();
-    };
+    const auto focusBeforeList = [this] { this->focusBeforeList(); };
     // The folder's last entry went.
     if (!m_scroll->isVisible() || shown.isEmpty()) {
         focusBeforeList();
@@ -656,6 +654,20 @@ void FileListSection::giveBackFocus()
     bringFocusIntoSight();
 }
 
+void FileListSection::focusBeforeList()
+{
+    // No row to come back to: the control before the list, in sight, rather
+    // than a hidden list that hands the focus on later to whatever comes next.
+    for (QWidget *w = previousInFocusChain(); w && w != this; w = w->previousInFocusChain()) {
+        if (w->window() == window() && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            FocusRings::showFocus();
+            return;
+        }
+    }
+    clearFocus();
+}
+
 void FileListSection::bringFocusIntoSight()
 {
     if (!m_scroll->isVisible() || !m_rowsHost->isAncestorOf(QApplication::focusWidget()))
@@ -682,6 +694,20 @@ void FileListSection::scrollToFocus()
     m_scroll->ensureWidgetVisible(row, 0, 0);
 }
 
+FileListSection::State FileListSection::state() const
+{
+    const bool loading = m_manager.isLoading();
+    if (!loading && m_manager.needsConfiguration())
+        return State::notConfigured;
+    if (isFirstListing())
+        return State::firstListing;
+    // Listed again and failed, a folder keeps the rows its last listing
+    // brought, under the failure; never listed, it has nothing but the failure.
+    if (!loading && m_manager.listingFailure() && folderPlace() != m_lastListedFolder)
+        return State::failed;
+    return m_manager.files().isEmpty() ? State::empty : State::files;
+}
+
 bool FileListSection::isFirstListing() const
 {
     // Read off the manager and the last listing that ended, never off what
@@ -693,18 +719,21 @@ bool FileListSection::isFirstListing() const
 void FileListSection::refresh()
 {
     const bool loading = m_manager.isLoading();
-    const bool hasFiles = !m_manager.files().isEmpty();
     const bool unconfigured = !loading && m_manager.needsConfiguration();
     // The folder shown, listed again (after an upload, a rename, Refresh),
     // stays as it is until its new listing replaces it: a loading line in
     // its place would shrink the card for a moment and pull up what is under it.
     const QString place = folderPlace();
+    // A folder whose listing failed was not listed: the folder last listed
+    // stays the one whose rows may still be shown.
+    const bool failed = !loading && m_manager.listingFailure().has_value();
     if (loading)
         m_listing = true;
-    else if (std::exchange(m_listing, false) || unconfigured)
+    else if ((std::exchange(m_listing, false) && !failed) || unconfigured)
         m_lastListedFolder = unconfigured ? QString() : place;
-    const bool firstListing = isFirstListing();
-    const bool listShown = !firstListing && hasFiles && !unconfigured;
+    const State shown = state();
+    const bool firstListing = shown == State::firstListing;
+    const bool listShown = shown == State::files;
     // Rows are rebuilt only when what they show changed: the entries, or their order.
     QString signature = listedPlace();
     for (const R2FileItem &item : m_manager.files())
@@ -721,7 +750,7 @@ void FileListSection::refresh()
         updateGeometry();
     }
     holdFocusOfGoingRows(!listShown || rowsGo, listShown);
-    const bool emptyShown = !firstListing && !hasFiles && !unconfigured;
+    const bool emptyShown = shown == State::empty;
     // Fitted before it shows: shown first, it would be laid out in its own height.
     fitEmptyState(emptyShown);
     m_sortBar->setVisible(listShown);
@@ -747,7 +776,26 @@ void FileListSection::refresh()
         toldAtRow = toldAtRow || its;
         showUnderway(row);
     }
-    m_banner->setMessage(here && !toldAtRow ? m_manager.errorMessage() : std::nullopt);
+    // The listing's own failure stays told, with its Try Again, until the
+    // folder is listed again: it is all the list shows meanwhile.
+    m_banner->setRetryText(failed ? tr("Try Again") : QString());
+    m_banner->setMessage(failed && !unconfigured ? m_manager.listingFailure()
+                         : here && !toldAtRow     ? m_manager.errorMessage()
+                                                  : std::nullopt);
+    if (m_focusAtRetry && !loading) {
+        m_focusAtRetry = false;
+        if (hasFocus()) {
+            // Failed again: back on Try Again. Listed: the first row, or the
+            // control before the list when the folder is empty.
+            if (failed && !unconfigured)
+                m_banner->retryButton()->setFocus(Qt::OtherFocusReason);
+            else if (listShown && !rows().isEmpty())
+                rows().constFirst()->setFocus(Qt::OtherFocusReason);
+            else
+                focusBeforeList();
+            FocusRings::showFocus();
+        }
+    }
     // A failure told at a row without a size or date line gives it one.
     fitListHeight();
     // The held focus goes back once what it waits for has come: the rows of
@@ -757,7 +805,7 @@ void FileListSection::refresh()
     // A focus held for an action waits for that action's own end instead.
     // A folder opened is not listed yet as its path changes: the rows shown
     // then are the last folder's.
-    if (!m_refocusForAction && !loading && (place == m_lastListedFolder || unconfigured) &&
+    if (!m_refocusForAction && !loading && (place == m_lastListedFolder || unconfigured || failed) &&
         (rowsGo || m_manager.errorMessage() || unconfigured))
         giveBackFocus();
 }

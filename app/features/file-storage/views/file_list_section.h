@@ -57,6 +57,12 @@ public:
     // since `action` began.
     void actionEnded(int action, const QString &key);
 
+    // What the list shows for the open folder: the one answer its body and
+    // the card's count read. A failed listing is told as a failure, never as
+    // an empty folder; a first listing is told as under way, with no count.
+    enum class State { notConfigured, firstListing, failed, empty, files };
+    State state() const;
+
     // Whether the folder shown is being listed for the first time, told in
     // the list in place of its rows; false while it is listed again (its
     // rows stay until the new listing ends) and while nothing is listed.
@@ -72,6 +78,8 @@ signals:
     void renameRequested(const R2FileItem &item);
     void deleteRequested(const R2FileItem &item);
     void settingsRequested();
+    // The listing failed and the user asked for it again.
+    void retryRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -91,6 +99,7 @@ private:
     int rowsBuiltAgain() const;
     bool keepsRow(const FileRowView *row) const;
     void giveBackFocus();
+    void focusBeforeList();
     // Scrolls the list to the focus a rebuild moved, by the kit's rule for
     // what comes later than a key: a pointer resting on the list is waited
     // for to move or leave, or for the next key.
@@ -154,6 +163,9 @@ private:
     // The folder and store of the last listing that ended; empty before one.
     QString m_lastListedFolder;
     bool m_listing = false;
+    // The focus was on the failure's Try Again as the listing started again:
+    // it waits in the list for how that listing ends.
+    bool m_focusAtRetry = false;
     // The listedPlace() the rows were built for.
     QString m_shownPlace;
     // Their folderPlace() and folder: a folder opened is current before its rows come.

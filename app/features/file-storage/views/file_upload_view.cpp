@@ -6,6 +6,7 @@
 #include "error_banner.h"
 #include "file_list_section.h"
 #include "file_upload_section_manager.h"
+#include "focus_ring.h"
 #include "key_hand_over.h"
 #include "kit_style.h"
 #include "modern_detail_view.h"
@@ -329,6 +330,7 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     connect(m_uploadOptions, &UploadOptionsView::uploadFilesRequested, this, &FileUploadView::openFileImporter);
     connect(m_uploadOptions, &UploadOptionsView::uploadFolderRequested, this, &FileUploadView::openFolderImporter);
     connect(m_fileList, &FileListSection::settingsRequested, this, &FileUploadView::settingsRequested);
+    connect(m_fileList, &FileListSection::retryRequested, this, [this] { start(m_fileManager->loadFiles()); });
     connect(m_navigationError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::clearErrorMessage);
     connect(m_uploadError, &ErrorBanner::dismissed, m_fileManager, &FileUploadSectionManager::dismissUploadReport);
     connect(m_cancelledNote, &ErrorBanner::dismissed, m_fileManager,
@@ -429,12 +431,15 @@ void FileUploadView::refresh()
     if (QLabel *subtitle = sectionSubtitle(m_navigationCard))
         subtitle->setText(tr("Current location: ") + shortened(m_fileManager->currentFolderName()));
     const qsizetype count = m_fileManager->files().size();
-    // Without settings the list section says so, once; nothing else claims an empty folder.
     const bool unconfigured = m_fileManager->needsConfiguration();
+    // The count says what the list shows: nothing while the settings are
+    // missing (the list says so), the folder is first listed or its listing failed.
     if (QLabel *subtitle = sectionSubtitle(m_filesCard)) {
-        subtitle->setText(unconfigured ? QString()
-                          : count > 0  ? tr("%n item(s)", nullptr, int(count))
-                                       : tr("No files in this location"));
+        using State = FileListSection::State;
+        const State state = m_fileList->state();
+        subtitle->setText(state == State::files   ? tr("%n item(s)", nullptr, int(count))
+                          : state == State::empty ? tr("No files in this location")
+                                                  : QString());
         subtitle->setVisible(!subtitle->text().isEmpty());
     }
     // Nothing can be stored before the settings are read, nor without them.
@@ -498,8 +503,10 @@ void FileUploadView::rebuildBreadcrumb()
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(kit::font(TextStyle::Caption, QFont::Medium));
         button->setProperty("isCurrent", last);
+        // Room on every side for the focus ring, drawn inside the button:
+        // without it the ring runs through the name's letters.
         button->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; padding: 2px 0; color: %1; }")
+            QStringLiteral("QPushButton { border: none; padding: 4px 6px; color: %1; }")
                 .arg((last ? theme::color(ColorRole::PrimaryText) : theme::color(ColorRole::Blue)).name()));
         connect(button, &QPushButton::clicked, this, [this, i] {
             m_fileManager->setCurrentPath(m_fileManager->pathForComponent(i));
@@ -668,9 +675,16 @@ void FileUploadView::refreshProgress()
             row->setRecord(*record);
         } else {
             row = new UploadProgressRow(*record, m_progressCard);
-            connect(row, &UploadProgressRow::cancelRequested, this, [this](const QUuid &id) {
+            connect(row, &UploadProgressRow::cancelRequested, this, [this, row](const QUuid &id) {
+                // Its ✕ goes with the file it cancels: the focus it had, or
+                // that nothing had, goes to the nearest ✕ left, not to the
+                // card, where the next Tab would start over at the page's top.
+                QWidget *focused = window()->focusWidget();
+                const bool handOn = !focused || focused == row->cancelButton() || focused == m_progressCard;
                 m_fileManager->cancelUpload(id);
                 refreshProgress();
+                if (handOn)
+                    focusNearestCancel(id);
             });
         }
         m_rowsByRecord.insert(record->id, row);
@@ -690,6 +704,30 @@ void FileUploadView::refreshProgress()
         m_progressRows->removeWidget(wanted.at(i));
         m_progressRows->insertWidget(int(i), wanted.at(i));
     }
+}
+
+void FileUploadView::focusNearestCancel(const QUuid &cancelled)
+{
+    const QList<UploadProgressRow *> rows = progressRows();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i)->record().id == cancelled)
+            at = i;
+    }
+    const auto takes = [](UploadProgressRow *row) { return !row->cancelButton()->isHidden(); };
+    QWidget *next = nullptr;
+    // The row under it, else the one above it, else Stop.
+    for (qsizetype i = at + 1; at >= 0 && !next && i < rows.size(); ++i)
+        next = takes(rows.at(i)) ? rows.at(i)->cancelButton() : nullptr;
+    for (qsizetype i = (at >= 0 ? at : rows.size()) - 1; !next && i >= 0; --i)
+        next = takes(rows.at(i)) ? rows.at(i)->cancelButton() : nullptr;
+    if (!next && !m_stopUploads->isHidden() && m_stopUploads->isEnabled())
+        next = m_stopUploads;
+    if (!next)
+        return;
+    next->setFocus(Qt::OtherFocusReason);
+    // Moved by the page, not by the user: shown, so the next key is pressed knowingly.
+    FocusRings::showFocus();
 }
 
 void FileUploadView::showNewFolderDialog()

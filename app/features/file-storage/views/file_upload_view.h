@@ -107,6 +107,8 @@ private:
     // every fifth of a second, so that a folder of small files lays the card
     // out a few times a second, not twice per file.
     void onProgressesChanged();
+    // The focus after the ✕ of `cancelled`'s row: the nearest ✕ left, else Stop.
+    void focusNearestCancel(const QUuid &cancelled);
     // One record's row, when it has one: a tick of bytes touches nothing else.
     void refreshRecord(const QUuid &record);
     // What a batch asks about a name already taken in its folder.

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +19,35 @@
 #include <algorithm>
 
 namespace tessaro {
+
+namespace {
+
+// The row's last line, one line whatever it says: a failure's reason that
+// would wrap makes the row no taller, and nothing under the pointer moves
+// as a file fails. Cut at its end where it does not fit; the whole of it is
+// its text, its tooltip and the report under the rows.
+class OneLineLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+} // namespace
 
 UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *parent)
     : QWidget(parent)
@@ -57,14 +87,21 @@ UploadProgressRow::UploadProgressRow(const UploadProgress &record, QWidget *pare
         metrics.height());
     details->addWidget(m_percent);
     details->addStretch(1);
-    m_detail = kit::makeLabel(QString(), TextStyle::Caption, secondary, this);
+    m_detail = new OneLineLabel(this);
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setFont(kit::font(TextStyle::Caption));
+    kit::setTextColor(m_detail, secondary);
     m_detail->setObjectName(QStringLiteral("detail"));
+    m_detail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     details->addWidget(m_detail);
     column->addLayout(details);
     row->addLayout(column, 1);
     m_cancel = new QToolButton(this);
     m_cancel->setObjectName(QStringLiteral("cancelUploadButton"));
     m_cancel->setAutoRaise(true);
+    // A click focuses it, as it does the page's push buttons: the focus then
+    // goes on from the row the user acted on as the row's ✕ goes.
+    m_cancel->setFocusPolicy(Qt::StrongFocus);
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), secondary));
     m_cancel->setIconSize(QSize(18, 18));
@@ -120,6 +157,7 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
     m_shownError = record.error;
     m_shownTotal = record.totalBytes;
     kit::setTextColor(m_percent, theme::color(record.isFailed() ? ColorRole::Red : ColorRole::SecondaryText));
+    m_detail->setToolTip(QString());
     // Each end told as what it is: stopped, cancelled or failed.
     switch (record.state) {
     case UploadState::stopped:
@@ -140,6 +178,7 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
         // report of files not uploaded does, not "failed" twice over.
         m_detail->setText(record.reason.value_or(record.error.value_or(QString())));
         kit::setTextColor(m_detail, theme::color(ColorRole::Red));
+        m_detail->setToolTip(m_detail->text());
         break;
     case UploadState::sending:
     case UploadState::completed:

@@ -68,6 +68,7 @@
 #include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -505,6 +506,12 @@ private slots:
     void refreshKeepsTheFocusThroughItsListing();
     void refreshSaysSoUntilItsListingEnds_data();
     void refreshSaysSoUntilItsListingEnds();
+    void theBreadcrumbsFocusRingLeavesItsLettersClear();
+    void aCancelledRowHandsItsFocusToTheNearestCancel_data();
+    void aCancelledRowHandsItsFocusToTheNearestCancel();
+    void aRowThatFailsMovesNothingUnderThePointer();
+    void aFailedListingIsToldAsAFailureNotAnEmptyFolder_data();
+    void aFailedListingIsToldAsAFailureNotAnEmptyFolder();
     void theDeleteQuestionsDeleteLooksLikeWhatItDoes();
     void aRenamedRowThatMovesTakesTheFocusIntoSight_data();
     void aRenamedRowThatMovesTakesTheFocusIntoSight();
@@ -3458,6 +3465,161 @@ void TestFileStorageViews::refreshSaysSoUntilItsListingEnds()
     QCOMPARE(placeOf(view.newFolderButton()), newFolderAt);
 }
 
+// The ring is drawn inside the control it frames, about 4 px deep: a
+// breadcrumb's name keeps clear of it on every side.
+void TestFileStorageViews::theBreadcrumbsFocusRingLeavesItsLettersClear()
+{
+    ScriptedStore store([](const QByteArray &, const QString &) { return ScriptedStore::emptyListing(); });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QPushButton *root = view.breadcrumbButtons().value(0);
+    QVERIFY(root);
+    QVERIFY(testing::tabTo(root));
+    QTRY_COMPARE(FocusRings::ringedWidget(), static_cast<QWidget *>(root));
+    const QRect letters = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                              root->fontMetrics().size(Qt::TextSingleLine, root->text()), root->rect());
+    constexpr int ringDepth = 4;
+    QVERIFY2(root->rect().adjusted(ringDepth, ringDepth, -ringDepth, -ringDepth).contains(letters),
+             qPrintable(QStringLiteral("letters %1x%2 in a button of %3x%4")
+                            .arg(letters.width())
+                            .arg(letters.height())
+                            .arg(root->width())
+                            .arg(root->height())));
+}
+
+// A reason too long for the row's width keeps to the row's line: the row is
+// as tall failed as it was waiting, and Stop and the rows below stay where
+// the pointer aims. The whole reason is the line's text and tooltip.
+void TestFileStorageViews::aRowThatFailsMovesNothingUnderThePointer()
+{
+    const QByteArray refusal = "<Error><Code>AccessDenied</Code><Message>The request was refused because the "
+                               "credentials it was signed with are not allowed to write to this bucket at this "
+                               "time of day</Message></Error>";
+    ScriptedStore store([&refusal](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "GET")
+            return ScriptedStore::emptyListing();
+        if (path.endsWith(u"a.bin"))
+            return {"403 Forbidden", refusal, 0, true};
+        return {};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(560, 600);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QStringList files;
+    for (const QString &name : {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")}) {
+        files << m_dir.filePath(name);
+        writeFile(files.constLast(), QByteArray(1024, 'x'));
+    }
+    view.handleFilesChosen(files);
+    QTRY_COMPARE(store.held(), 1);
+    QTRY_COMPARE(view.progressRows().size(), 3);
+    QVERIFY(testing::runQueuedWork());
+    const auto placeOf = [&view](QWidget *widget) { return QRect(widget->mapTo(&view, QPoint()), widget->size()); };
+    UploadProgressRow *failing = view.progressRows().first();
+    const QRect rowAt = placeOf(failing);
+    const QRect stopAt = placeOf(view.stopUploadsButton());
+    const QRect nextAt = placeOf(view.progressRows().at(1)->cancelButton());
+
+    store.answerHeld();
+    QTRY_VERIFY(failing->record().isFailed());
+    QTRY_VERIFY(store.requests().contains(QStringLiteral("PUT /uploads/b.bin")));
+    QVERIFY(testing::runQueuedWork());
+    QVERIFY2(failing->detailLabel()->text().contains(QStringLiteral("time of day")),
+             qPrintable(failing->detailLabel()->text()));
+    QCOMPARE(failing->detailLabel()->toolTip(), failing->detailLabel()->text());
+    QCOMPARE(placeOf(failing), rowAt);
+    QCOMPARE(placeOf(view.stopUploadsButton()), stopAt);
+    QCOMPARE(placeOf(view.progressRows().at(1)->cancelButton()), nextAt);
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+}
+
+void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder_data()
+{
+    QTest::addColumn<bool>("listedBefore");
+    QTest::newRow("first listing") << false;
+}
+
+// While a folder is first listed the card claims no count and no empty
+// folder; once its listing failed, the failure with its Try Again is all
+// the list says, until the listing tried again ends.
+void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder()
+{
+    QFETCH(bool, listedBefore);
+    bool fails = !listedBefore;
+    bool hold = true;
+    ScriptedStore store([&fails, &hold](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+        ScriptedStore::Answer answer =
+            fails ? ScriptedStore::Answer{"500 Internal Server Error",
+                                          "<Error><Code>InternalError</Code><Message>We encountered an internal "
+                                          "error.</Message></Error>"}
+                  : listingOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+        answer.held = hold;
+        return answer;
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    FileListSection *list = view.fileList();
+    QLabel *count = sectionSubtitle(view.filesCard());
+    QVERIFY(count);
+    const auto saysOnlyThatItLoads = [&] {
+        QTRY_VERIFY(list->loadingRow()->isVisible());
+        QVERIFY(count->isHidden());
+        QVERIFY(list->emptyState()->isHidden());
+        QVERIFY(list->errorBanner()->isHidden());
+        QVERIFY(list->list()->isHidden());
+    };
+    QTRY_COMPARE(store.held(), 1);
+    if (listedBefore) {
+        store.answerHeld();
+        QTRY_COMPARE(rowNames(view).size(), 2);
+        QTRY_VERIFY(!view.fileManager().isBusy());
+        fails = true;
+        QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(store.held(), 1);
+    } else {
+        saysOnlyThatItLoads();
+    }
+
+    store.answerHeld();
+    QTRY_VERIFY(list->errorBanner()->isVisible());
+    QVERIFY(list->errorText()->text().contains(QStringLiteral("InternalError")));
+    QVERIFY(list->errorBanner()->retryButton()->isVisible());
+    QCOMPARE(list->errorBanner()->retryButton()->text(), QStringLiteral("Try Again"));
+    QVERIFY(list->dismissButton()->isHidden());
+    QVERIFY(list->emptyState()->isHidden());
+    QVERIFY(list->list()->isHidden());
+    QVERIFY(list->loadingRow()->isHidden());
+    QVERIFY2(count->isHidden(), qPrintable(count->text()));
+
+    // Tried again from the keyboard: the focus waits through the listing
+    // and goes to the first row it brings.
+    fails = false;
+    list->errorBanner()->retryButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list->errorBanner()->retryButton(), Qt::Key_Space);
+    QTRY_COMPARE(store.held(), 1);
+    saysOnlyThatItLoads();
+    store.answerHeld();
+    QTRY_COMPARE(rowNames(view), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    QTRY_VERIFY(list->list()->isVisible());
+    QCOMPARE(count->text(), QStringLiteral("2 items"));
+    QVERIFY(list->errorBanner()->isHidden());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list->rows().constFirst()));
+}
+
 // "Delete File?" answers Delete in red and a plain Cancel, without the
 // style's cross a standard Cancel carries; Enter where the question opens
 // keeps the file, and only a press on Delete, by Enter or Space once the
@@ -4174,9 +4336,11 @@ void TestFileStorageViews::failuresShowInTheBanner()
     view.show();
     QTRY_VERIFY(view.fileList()->errorBanner()->isVisible());
     QVERIFY(view.fileList()->errorText()->text().contains(QStringLiteral("NoSuchBucket")));
-    QVERIFY(view.fileList()->emptyState()->isVisible());
-    QTest::mouseClick(view.fileList()->dismissButton(), Qt::LeftButton);
-    QVERIFY(view.fileList()->errorBanner()->isHidden());
+    // A bucket that could not be listed is no empty folder.
+    QVERIFY(view.fileList()->emptyState()->isHidden());
+    QTest::mouseClick(view.fileList()->errorBanner()->retryButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_VERIFY(view.fileList()->errorBanner()->isVisible());
 
     // A failed upload is shown on its record, with its error in place of the size.
     const QString file = m_dir.filePath(QStringLiteral("x.txt"));
@@ -5517,6 +5681,68 @@ void TestFileStorageViews::aRunningUploadCanBeCancelled()
     QVERIFY(manager->r2Service().notUploaded().isEmpty());
     QVERIFY(view.uploadErrorBanner()->isHidden());
     QCOMPARE(progress->detailLabel()->text(), QStringLiteral("Cancelled"));
+}
+
+void TestFileStorageViews::aCancelledRowHandsItsFocusToTheNearestCancel_data()
+{
+    QTest::addColumn<bool>("byKey");
+    // The row whose ✕ is pressed (0 is the one being sent), and the row whose ✕ has the focus then.
+    QTest::addColumn<int>("cancelled");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("a click on a waiting row's") << false << 1 << 2;
+    QTest::newRow("Space on a waiting row's") << true << 1 << 2;
+    QTest::newRow("Space on the last row's") << true << 2 << 1;
+    QTest::newRow("Space on the running row's") << true << 0 << 1;
+}
+
+// The ✕ pressed goes with its file's turn: the focus goes on to the nearest
+// ✕ left, ringed, never to nothing, where the next Tab starts at the page's top.
+void TestFileStorageViews::aCancelledRowHandsItsFocusToTheNearestCancel()
+{
+    QFETCH(bool, byKey);
+    QFETCH(int, cancelled);
+    QFETCH(int, focused);
+    ScriptedStore stalled([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "GET")
+            return ScriptedStore::emptyListing();
+        return {};
+    });
+    auto manager = managerAt(stalled);
+    FileUploadView view(*manager);
+    view.resize(900, 600);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QStringList files;
+    for (const QString &name : {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")}) {
+        files << m_dir.filePath(name);
+        writeFile(files.constLast(), QByteArray(1024, 'x'));
+    }
+    view.handleFilesChosen(files);
+    QTRY_VERIFY(stalled.requests().contains(QStringLiteral("PUT /uploads/a.bin")));
+    QTRY_COMPARE(view.progressRows().size(), 3);
+    QList<UploadProgressRow *> rows = view.progressRows();
+    for (UploadProgressRow *row : rows)
+        QTRY_VERIFY(row->cancelButton()->isVisible());
+    QToolButton *pressed = rows.at(cancelled)->cancelButton();
+    if (byKey) {
+        QVERIFY(testing::tabTo(pressed));
+        QTest::keyClick(pressed, Qt::Key_Space);
+    } else {
+        view.findChild<QScrollArea *>()->ensureWidgetVisible(pressed, 0, 0);
+        QTRY_VERIFY(whollyVisible(pressed));
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    }
+    QTRY_VERIFY(rows.at(cancelled)->record().isCancelled());
+    QWidget *expected = view.progressRows().at(focused)->cancelButton();
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    QCOMPARE(FocusRings::ringedWidget(), expected);
+    // Stopped before the store goes: the held PUT ends now.
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
 void TestFileStorageViews::anEndedRowSaysHowItEnded_data()
