@@ -19,6 +19,7 @@
 #include "file_upload_view.h"
 #include "focus_ring.h"
 #include "focus_walk.h"
+#include "frozen_hand_over_clock.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
 #include "late_secret_store.h"
@@ -5997,9 +5998,7 @@ void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt()
     QFETCH(bool, answersAtOnce);
     // The count's time and the question's moment go by on a clock the test
     // moves, however busy the machine is.
-    const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
-    kit::KeyHandOver::setClockForNew([now] { return *now; });
-    const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+    testing::FrozenHandOverClock clock;
     QToolButton *bin = row(view, QStringLiteral("album"))->deleteButton();
     QVERIFY(testing::clickWhenReachable(bin));
     QVERIFY2(QTest::qWaitFor([&store] { return store.held() == 1; }, 5000),
@@ -6019,7 +6018,7 @@ void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt()
     typedAt->installEventFilter(&escapesAtThePage);
     if (typedMeanwhile)
         QTest::keyClick(typedAt, Qt::Key_Shift);
-    *now += std::chrono::milliseconds(countTakes);
+    clock.advance(std::chrono::milliseconds(countTakes));
     store.answerHeld();
     QPointer<QMessageBox> box;
     QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("deleteFolderConfirmation"))) &&
@@ -6036,7 +6035,7 @@ void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt()
         QVERIFY(box && box->isVisible());
         QCOMPARE(escapesAtThePage.seen, 1);
         // Once the keys are the question's own, it answers them.
-        *now += kit::KeyHandOver::heldFromAppearance + kit::KeyHandOver::activationWait;
+        clock.advance(kit::KeyHandOver::heldFromAppearance + kit::KeyHandOver::activationWait);
         if (auto *handOver = box->findChild<kit::KeyHandOver *>())
             QTRY_VERIFY(!handOver->isActive());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
