@@ -1290,25 +1290,35 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteKey(QString key, Q
     co_return R2OperationResult{true, QStringLiteral("File deleted successfully"), {}};
 }
 
-QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFolder(QString folderKey)
+QCoro::Task<DefaultR2StorageService::FolderDeletion> DefaultR2StorageService::deleteFolder(QString folderKey,
+                                                                                        QStringList contents)
 {
-    QStringList keys = co_await listAllKeys(folderKey);
     // The contents first, the marker last: a failure part way leaves the
     // folder visible with what is still in it.
-    keys.removeAll(folderKey);
-    int deleted = 0;
-    for (const QString &key : std::as_const(keys)) {
+    contents.removeAll(folderKey);
+    FolderDeletion result;
+    for (const QString &key : std::as_const(contents)) {
         co_await deleteFile(key);
-        ++deleted;
+        ++result.deleted;
+    }
+    // What was put in the folder while the user was asked (by someone else,
+    // or by an upload of this app's own) was never counted to them.
+    QStringList left = co_await listAllKeys(folderKey);
+    left.removeAll(folderKey);
+    if (!left.isEmpty()) {
+        console::print(QStringLiteral("📁 Folder %1 kept: %2 added after the question: %3")
+                           .arg(folderKey)
+                           .arg(left.size())
+                           .arg(left.join(QStringLiteral(", "))));
+        result.added = left;
+        co_return result;
     }
     const bool hasMarker = co_await objectExists(folderKey);
     if (hasMarker) {
         co_await deleteFile(folderKey);
-        ++deleted;
+        ++result.deleted;
     }
-    co_return R2OperationResult{
-        true, QCoreApplication::translate("DefaultR2StorageService", "Deleted %n object(s)", nullptr, int(deleted)),
-        deleted};
+    co_return result;
 }
 
 QCoro::Task<bool> DefaultR2StorageService::testConnection(R2Configuration configuration)

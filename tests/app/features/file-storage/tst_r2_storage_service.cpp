@@ -281,8 +281,19 @@ void TestR2StorageService::deletesObjectsAndWholeFolders()
 
     const R2OperationResult deleted = testing::waitFor(m_service->deleteFile(QStringLiteral("single.txt")));
     QCOMPARE(deleted.message, QStringLiteral("File deleted successfully"));
-    const R2OperationResult folder = testing::waitFor(m_service->deleteFolder(QStringLiteral("album/")));
-    QCOMPARE(folder.data.toInt(), 3);
+    // What was put in a folder after its contents were listed stays, and so does the folder.
+    const QStringList listed = testing::waitFor(m_service->listAllKeys(QStringLiteral("album/")));
+    put(QStringLiteral("album/deep/late.jpg"));
+    const DefaultR2StorageService::FolderDeletion kept =
+        testing::waitFor(m_service->deleteFolder(QStringLiteral("album/"), listed));
+    QCOMPARE(kept.deleted, 2);
+    QCOMPARE(kept.added, QStringList{"album/deep/late.jpg"});
+    QCOMPARE(keysIn(QString()), QStringList({"album/", "album/deep/late.jpg", "albums-other/c.jpg"}));
+
+    const DefaultR2StorageService::FolderDeletion folder = testing::waitFor(m_service->deleteFolder(
+        QStringLiteral("album/"), testing::waitFor(m_service->listAllKeys(QStringLiteral("album/")))));
+    QCOMPARE(folder.deleted, 2);
+    QVERIFY(folder.added.isEmpty());
     QCOMPARE(keysIn(QString()), QStringList{"albums-other/c.jpg"});
 }
 
