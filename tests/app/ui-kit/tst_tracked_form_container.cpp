@@ -5,6 +5,7 @@
 #include "entity_validation_block.h"
 #include "event_turns.h"
 #include "fake_entity.h"
+#include "frozen_hand_over_clock.h"
 #include "key_hand_over.h"
 #include "kit_style.h"
 #include "log_capture.h"
@@ -336,21 +337,19 @@ private slots:
 
         // The alert's moment is counted on a clock the test moves, so the
         // pauses are exact however busy the machine is.
-        const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
-        kit::KeyHandOver::setClockForNew([now] { return *now; });
-        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+        testing::FrozenHandOverClock clock;
         // The time the desktop takes from the alert's opening to its showing.
         struct SlowShowing final : QObject {
-            std::shared_ptr<std::chrono::steady_clock::time_point> now;
+            testing::FrozenHandOverClock *clock = nullptr;
             std::chrono::milliseconds taking;
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("saveErrorAlert"))
-                    *now += taking;
+                    clock->advance(taking);
                 return false;
             }
         } slowShowing;
-        slowShowing.now = now;
+        slowShowing.clock = &clock;
         slowShowing.taking = std::chrono::milliseconds(comingUp);
         qApp->installEventFilter(&slowShowing);
         emit entity.release();
@@ -362,11 +361,11 @@ private slots:
         QVERIFY(handOver);
         QString typed;
         if (typedBefore > 0) {
-            *now += std::chrono::milliseconds(typedBefore);
+            clock.advance(std::chrono::milliseconds(typedBefore));
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
             typed += QStringLiteral("ab");
         }
-        *now += std::chrono::milliseconds(pause);
+        clock.advance(std::chrono::milliseconds(pause));
         QWidget *typedAt = QApplication::focusWidget();
         QVERIFY(typedAt && typedAt->window() == alert);
         QTest::keyClick(typedAt, Qt::Key_Space);
@@ -374,7 +373,7 @@ private slots:
         QVERIFY2(alert && alert->isVisible(), "a key typed for the field answered the alert");
         QCOMPARE(field->text(), typed);
         // Once the moment is over, the alert's keys are its own.
-        *now += kit::KeyHandOver::heldFromAppearance;
+        clock.advance(kit::KeyHandOver::heldFromAppearance);
         QTRY_VERIFY(!handOver->isActive());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QTRY_VERIFY(!alert);
@@ -408,18 +407,16 @@ private slots:
         QTRY_VERIFY(field->hasFocus());
         entity.failure = QStringLiteral("The server refused the change.");
 
-        const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
-        kit::KeyHandOver::setClockForNew([now] { return *now; });
-        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+        testing::FrozenHandOverClock clock;
         // The click reaches the alert before the desktop makes it active.
         struct ClickedBeforeActive final : QObject {
-            std::shared_ptr<std::chrono::steady_clock::time_point> now;
+            testing::FrozenHandOverClock *clock = nullptr;
             std::chrono::milliseconds after;
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("saveErrorAlert")) {
                     auto *alert = static_cast<QMessageBox *>(watched);
-                    *now += after;
+                    clock->advance(after);
                     // On its symbol, which takes no focus: the key goes to its button.
                     QWidget *symbol = alert->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
                     QTest::mouseClick(symbol ? symbol : alert, Qt::LeftButton);
@@ -427,7 +424,7 @@ private slots:
                 return false;
             }
         } clicked;
-        clicked.now = now;
+        clicked.clock = &clock;
         clicked.after = std::chrono::milliseconds(clickedAfter);
         qApp->installEventFilter(&clicked);
         emit entity.release();
@@ -436,7 +433,7 @@ private slots:
         qApp->removeEventFilter(&clicked);
         const QPointer<QMessageBox> alert = alertOf(form);
         QVERIFY(QTest::qWaitForWindowActive(alert));
-        *now += std::chrono::milliseconds(100);
+        clock.advance(std::chrono::milliseconds(100));
         QWidget *typedAt = QApplication::focusWidget();
         QVERIFY(typedAt && typedAt->window() == alert);
         QTest::keyClick(typedAt, Qt::Key_Space);

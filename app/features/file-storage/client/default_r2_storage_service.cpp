@@ -891,6 +891,13 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::upload(QString localPath
             progress.reason = failureReason(error);
         });
         console::print(QStringLiteral("❌ Upload failed: ") + description);
+        // A transfer that broke off unanswered (the store silent past the
+        // timeout, the connection lost) may leave a part at a store that
+        // keeps one, as a cancelled one may: it is cleared away the same way.
+        if (dynamic_cast<const R2TransportError *>(&error)) {
+            QCoro::Task<void> clearing = clearUpAfter(key, record, uploadTag, before, knownBefore, writesAtStart);
+            Q_UNUSED(clearing);
+        }
         throw;
     }
     if (cancelled) {
@@ -949,14 +956,24 @@ QCoro::Task<void> DefaultR2StorageService::clearUpAfter(QString key, QUuid recor
             if (brokenOff() || m_keyWrites.value(key) != writesAtStart)
                 break;
             const QUuid noRecord;
-            const std::optional<ObjectHead> after = co_await headOf(key, noRecord, record);
-            if (!self || !after || m_keyWrites.value(key) != writesAtStart)
+            std::optional<ObjectHead> after;
+            bool looked = true;
+            try {
+                after = co_await headOf(key, noRecord, record);
+            } catch (const R2TransportError &error) {
+                // The store out of reach still: it may keep the part once
+                // it is back, so the next look goes as planned.
+                console::print(QStringLiteral("⚠️ Could not look for what the ended upload left: ") +
+                               QString::fromUtf8(error.what()));
+                looked = false;
+            }
+            if (!self || !looked || !after || m_keyWrites.value(key) != writesAtStart)
                 continue;
             const bool ownTag = after->uploadTag == uploadTag;
             const bool untaggedNewPart =
                 knownBefore && after->uploadTag.isEmpty() && (!before || before->etag != after->etag);
             if (ownTag || untaggedNewPart) {
-                console::print(QStringLiteral("🗑️ Removing what the cancelled upload left: ") + key);
+                console::print(QStringLiteral("🗑️ Removing what the ended upload left: ") + key);
                 ++m_clearing[key];
                 const auto cleared = qScopeGuard([self, key] {
                     if (self && --self->m_clearing[key] <= 0)
@@ -966,9 +983,9 @@ QCoro::Task<void> DefaultR2StorageService::clearUpAfter(QString key, QUuid recor
             }
         }
     } catch (const R2RequestStopped &) {
-        console::print(QStringLiteral("⏹️ Clearing up the cancelled upload was broken off: ") + key);
+        console::print(QStringLiteral("⏹️ Clearing up the ended upload was broken off: ") + key);
     } catch (const std::exception &error) {
-        console::print(QStringLiteral("❌ Could not clear the cancelled upload: ") +
+        console::print(QStringLiteral("❌ Could not clear the ended upload: ") +
                        QString::fromUtf8(error.what()));
     }
 }
@@ -1290,25 +1307,35 @@ QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteKey(QString key, Q
     co_return R2OperationResult{true, QStringLiteral("File deleted successfully"), {}};
 }
 
-QCoro::Task<R2OperationResult> DefaultR2StorageService::deleteFolder(QString folderKey)
+QCoro::Task<DefaultR2StorageService::FolderDeletion> DefaultR2StorageService::deleteFolder(QString folderKey,
+                                                                                        QStringList contents)
 {
-    QStringList keys = co_await listAllKeys(folderKey);
     // The contents first, the marker last: a failure part way leaves the
     // folder visible with what is still in it.
-    keys.removeAll(folderKey);
-    int deleted = 0;
-    for (const QString &key : std::as_const(keys)) {
+    contents.removeAll(folderKey);
+    FolderDeletion result;
+    for (const QString &key : std::as_const(contents)) {
         co_await deleteFile(key);
-        ++deleted;
+        ++result.deleted;
+    }
+    // What was put in the folder while the user was asked (by someone else,
+    // or by an upload of this app's own) was never counted to them.
+    QStringList left = co_await listAllKeys(folderKey);
+    left.removeAll(folderKey);
+    if (!left.isEmpty()) {
+        console::print(QStringLiteral("📁 Folder %1 kept: %2 added after the question: %3")
+                           .arg(folderKey)
+                           .arg(left.size())
+                           .arg(left.join(QStringLiteral(", "))));
+        result.added = left;
+        co_return result;
     }
     const bool hasMarker = co_await objectExists(folderKey);
     if (hasMarker) {
         co_await deleteFile(folderKey);
-        ++deleted;
+        ++result.deleted;
     }
-    co_return R2OperationResult{
-        true, QCoreApplication::translate("DefaultR2StorageService", "Deleted %n object(s)", nullptr, int(deleted)),
-        deleted};
+    co_return result;
 }
 
 QCoro::Task<bool> DefaultR2StorageService::testConnection(R2Configuration configuration)

@@ -121,9 +121,16 @@ public:
     QCoro::Task<R2OperationResult> createFolder(QString name, QString parentPath) override;
     QCoro::Task<R2OperationResult> renameFile(QString oldKey, QString newKey) override;
     QCoro::Task<R2OperationResult> deleteFile(QString key) override;
-    // Deletes every object under `folderKey` (ending in "/"), its marker too.
-    // Stops at the first failure; `data` holds the number deleted.
-    QCoro::Task<R2OperationResult> deleteFolder(QString folderKey);
+    struct FolderDeletion {
+        int deleted = 0;
+        // Keys found under the folder once the asked ones had gone: none of
+        // them was asked about, so they and the folder's marker stay.
+        QStringList added;
+    };
+    // Deletes `contents`, the objects under `folderKey` (ending in "/") the
+    // user was asked about, then its marker unless anything else is under it
+    // by then. Stops at the first failure.
+    QCoro::Task<FolderDeletion> deleteFolder(QString folderKey, QStringList contents);
     QCoro::Task<bool> testConnection(R2Configuration configuration) override;
     // Stops the connection test that runs: it fails with R2RequestStopped.
     void stopConnectionTest();

@@ -779,24 +779,37 @@ QCoro::Task<std::optional<QStringList>> FileUploadSectionManager::folderContents
     co_return std::nullopt;
 }
 
-QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey)
+QCoro::Task<void> FileUploadSectionManager::deleteFolder(QString folderKey, QStringList contents)
 {
     const Running running(*this);
     const QString folder = m_currentPath;
     std::optional<QString> failure;
+    DefaultR2StorageService::FolderDeletion deletion;
     const ActingOn acting(*this, folderKey, EntryAction::deleting);
     try {
-        co_await m_sharedManager.r2Service().deleteFolder(folderKey);
+        deletion = co_await m_sharedManager.r2Service().deleteFolder(folderKey, std::move(contents));
     } catch (const std::exception &error) {
         failure = describe(error);
     }
-    if (!failure)
+    if (!failure && deletion.added.isEmpty())
         console::print(QStringLiteral("✅ Successfully deleted file: ") + folderKey);
     // Reload either way: after a failure part of the folder may be gone.
     co_await loadFiles();
     if (failure) {
         // Told at the folder's row, which stays while anything is left in it.
         fail(tr("Failed to delete folder: %1").arg(*failure), QStringLiteral("❌ Delete failed: ") + *failure,
+             ErrorPlace::files, folderKey);
+        co_return;
+    }
+    if (!deletion.added.isEmpty()) {
+        const QStringList parts = nonEmptyParts(folderKey);
+        const QString name = parts.isEmpty() ? folderKey : parts.last();
+        const int added = int(deletion.added.size());
+        fail(tr("“%1” was not removed: %n item(s) (was|were) added to it after you were asked; (it|they) (is|are) "
+                "kept.",
+                nullptr, added)
+                 .arg(name),
+             QStringLiteral("⚠️ Folder kept: %1 item(s) added to %2 after the question").arg(added).arg(folderKey),
              ErrorPlace::files, folderKey);
         co_return;
     }

@@ -144,8 +144,10 @@ public:
     // Every object under a folder entry at any depth, its own marker left out;
     // nullopt (with errorMessage set) when they could not be listed.
     QCoro::Task<std::optional<QStringList>> folderContents(QString folderKey);
-    // Deletes the folder's contents and its marker, then reloads.
-    QCoro::Task<void> deleteFolder(QString folderKey);
+    // Deletes `contents`, what folderContents() found and the user was asked
+    // about, and the folder's marker, then reloads. Anything found under the
+    // folder that was not among them stays, with the folder, and is told.
+    QCoro::Task<void> deleteFolder(QString folderKey, QStringList contents);
     // Whether deleting `item` takes the open folder with it: a store has no
     // folders, only names under a prefix, so a folder without a marker of
     // its own is gone once its last entry is.

@@ -822,14 +822,14 @@ QCoro::Task<void> FileUploadView::renameKeepingFocus(R2FileItem item, QString ne
         list->actionEnded(action, key);
 }
 
-QCoro::Task<void> FileUploadView::deleteKeepingFocus(R2FileItem item)
+QCoro::Task<void> FileUploadView::deleteKeepingFocus(R2FileItem item, QStringList contents)
 {
     // Not where the window would hand it on, far down the page.
     const QPointer<FileListSection> list = m_fileList;
     FileUploadSectionManager *manager = m_fileManager;
     const int action = list->keepFocusAt(item);
     if (item.isFolder)
-        co_await manager->deleteFolder(item.key);
+        co_await manager->deleteFolder(item.key, std::move(contents));
     else
         co_await manager->deleteFile(item.key);
     if (list)
@@ -927,7 +927,7 @@ QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
 {
     const kit::KeyHandOver::Press press = kit::KeyHandOver::userPress();
     if (!item.isFolder) {
-        askToDelete(item, tr("Delete the file “%1”?"), press);
+        askToDelete(item, tr("Delete the file “%1”?"), press, {});
         co_return;
     }
     // A folder is everything under its prefix: say how much goes with it.
@@ -946,11 +946,11 @@ QCoro::Task<void> FileUploadView::confirmAndDelete(R2FileItem item)
                 : count == 1 ? tr("Delete the folder “%1” and the 1 item in it?")
                              : tr("Delete the folder “%1” and the %2 items in it?")
                                    .arg(QStringLiteral("%1"), QString::number(count)),
-                press);
+                press, *contents);
 }
 
 void FileUploadView::askToDelete(const R2FileItem &item, const QString &question,
-                                 const kit::KeyHandOver::Press &press)
+                                 const kit::KeyHandOver::Press &press, const QStringList &contents)
 {
     // Window-modal and answered through its signal: no nested event loop runs
     // inside the click of a row that a reload may replace meanwhile.
@@ -971,10 +971,11 @@ void FileUploadView::askToDelete(const R2FileItem &item, const QString &question
     QPushButton *remove = box->deleteButton();
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QDialog::finished, this, [this, box, remove, item] {
+    // What was counted is what goes: the folder is not listed again once answered.
+    connect(box, &QDialog::finished, this, [this, box, remove, item, contents] {
         if (box->clickedButton() != remove)
             return;
-        start(deleteKeepingFocus(item));
+        start(deleteKeepingFocus(item, contents));
     });
     kit::KeyHandOver::openAnswering(box, this, press);
 }

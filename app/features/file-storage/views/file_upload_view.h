@@ -117,10 +117,12 @@ private:
     askAboutTakenName(QString name, QString alternative, int othersTaken, std::shared_ptr<std::optional<QRect>> place);
     // Asks `question` (its "%1" the name) about deleting `item`; deletes it only on "Delete".
     // It answers `press`, the user's own, when what comes between has ended.
-    void askToDelete(const R2FileItem &item, const QString &question, const kit::KeyHandOver::Press &press);
+    // `contents`: a folder's objects the question counted, the ones deleted.
+    void askToDelete(const R2FileItem &item, const QString &question, const kit::KeyHandOver::Press &press,
+                     const QStringList &contents);
     // The action with the list's focus held for it until it ends.
     QCoro::Task<void> renameKeepingFocus(R2FileItem item, QString newName);
-    QCoro::Task<void> deleteKeepingFocus(R2FileItem item);
+    QCoro::Task<void> deleteKeepingFocus(R2FileItem item, QStringList contents);
 
     R2Manager &m_sharedManager;
     QNetworkAccessManager *m_network;

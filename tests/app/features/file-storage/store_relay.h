@@ -13,8 +13,8 @@
 #include <memory>
 
 // A loopback relay in front of a real store: every byte goes on to the store
-// and back unchanged, and every request that reaches the store is recorded
-// as "METHOD path". A request held (holdFrom()) and whatever follows it on
+// and back unchanged, and every request that reaches the store (a stalled one
+// too, see stallBodyAfter()) is recorded as "METHOD path". A request held (holdFrom()) and whatever follows it on
 // its connection go no further: the store never sees them, and the client
 // waits for an answer until it gives up or breaks off.
 class StoreRelay final : public QObject {
@@ -50,6 +50,14 @@ public:
     {
         m_lateFrom = request;
         m_lateMs = delayMs;
+    }
+    // Sends the first request whose line starts with `request` on to the
+    // store with only the first `bytes` of its body, and nothing after: a
+    // store that stops taking an upload part way.
+    void stallBodyAfter(const QString &request, qint64 bytes)
+    {
+        m_stallFrom = request;
+        m_stallAfter = bytes;
     }
 
 private:
@@ -94,6 +102,10 @@ private:
                     stream.late = true;
                 }
                 (stream.holdAt < 0 || stream.late ? m_requests : m_held).append(request);
+                if (stream.holdAt < 0 && !m_stallFrom.isEmpty() && request.startsWith(m_stallFrom)) {
+                    stream.holdAt = headEnd + 4 + m_stallAfter;
+                    m_stallFrom.clear();
+                }
             }
             for (const QByteArray &line : lines.mid(1)) {
                 const qsizetype colon = line.indexOf(':');
@@ -112,7 +124,8 @@ private:
         connect(client, &QTcpSocket::readyRead, this, [this, client, store, stream] {
             stream->bytes.append(client->readAll());
             readRequests(*stream);
-            const qsizetype sendUpTo = stream->holdAt < 0 ? stream->bytes.size() : stream->holdAt;
+            const qsizetype sendUpTo =
+                stream->holdAt < 0 ? stream->bytes.size() : std::min(stream->holdAt, stream->bytes.size());
             if (sendUpTo > stream->sentUpTo) {
                 store->write(stream->bytes.mid(stream->sentUpTo, sendUpTo - stream->sentUpTo));
                 stream->sentUpTo = sendUpTo;
@@ -141,4 +154,6 @@ private:
     QStringList m_alsoHeld;
     QString m_lateFrom;
     int m_lateMs = 0;
+    QString m_stallFrom;
+    qint64 m_stallAfter = 0;
 };

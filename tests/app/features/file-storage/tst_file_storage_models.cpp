@@ -515,7 +515,7 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     testing::waitFor(browser.navigateUp());
     const std::optional<QStringList> contents = testing::waitFor(browser.folderContents(QStringLiteral("docs/")));
     QCOMPARE(*contents, QStringList{"docs/notes.txt"});
-    testing::waitFor(browser.deleteFolder(QStringLiteral("docs/")));
+    testing::waitFor(browser.deleteFolder(QStringLiteral("docs/"), *contents));
     QVERIFY(browser.files().isEmpty());
     QVERIFY(!browser.errorMessage());
 }
@@ -677,7 +677,7 @@ void TestFileStorageModels::failuresSpeakTheUsersLanguage()
     else if (action == u"folderContents")
         testing::waitFor(browser.folderContents(QStringLiteral("trip/")));
     else if (action == u"deleteFolder")
-        testing::waitFor(browser.deleteFolder(QStringLiteral("trip/")));
+        testing::waitFor(browser.deleteFolder(QStringLiteral("trip/"), {}));
     else if (action == u"createFolder")
         testing::waitFor(browser.createFolder(QStringLiteral("trip")));
     else if (action == u"createRefused")

@@ -19,6 +19,7 @@
 #include "file_upload_view.h"
 #include "focus_ring.h"
 #include "focus_walk.h"
+#include "frozen_hand_over_clock.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
 #include "late_secret_store.h"
@@ -524,6 +525,8 @@ private slots:
     void aHeldFocusStaysOutOfAnotherStoresList();
     void deletingAFolderAsksWithItsCount_data();
     void deletingAFolderAsksWithItsCount();
+    void aFolderDeletesOnlyWhatItsQuestionCounted_data();
+    void aFolderDeletesOnlyWhatItsQuestionCounted();
     void theDeleteQuestionSaysWhenTheFolderGoesToo_data();
     void theDeleteQuestionSaysWhenTheFolderGoesToo();
     void aGoneFolderLeavesTheFocusOnItsNeighbour_data();
@@ -634,7 +637,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes", "grown"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -4143,6 +4146,90 @@ void TestFileStorageViews::deletingAFolderAsksWithItsCount()
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
+void TestFileStorageViews::aFolderDeletesOnlyWhatItsQuestionCounted_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("counted");
+    QTest::addColumn<QStringList>("added"); // while the question stood
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("known by its prefix")
+        << "trip" << QStringList{"trip/a.jpg"} << QStringList{"trip/late.jpg"}
+        << QStringLiteral("Delete the folder “trip” and the 1 item in it?")
+        << QStringLiteral("“trip” was not removed: 1 item was added to it after you were asked; it is kept.");
+    // Made with New Folder: its marker stays with what came in.
+    QTest::newRow("empty, with its marker")
+        << "album" << QStringList{} << QStringList{"album/late.jpg", "album/day 2/later.jpg"}
+        << QStringLiteral("Delete the empty folder “album”?")
+        << QStringLiteral("“album” was not removed: 2 items were added to it after you were asked; they are kept.");
+}
+
+// Objects put in a folder while its delete question stands, by someone else
+// or by an upload into it, were never counted to the user: what they were
+// asked about goes, those stay, and so does the folder, with the reason told
+// at its row.
+void TestFileStorageViews::aFolderDeletesOnlyWhatItsQuestionCounted()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, counted);
+    QFETCH(QStringList, added);
+    QFETCH(QString, question);
+    QFETCH(QString, told);
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("grown"));
+    // Straight to the store, as another user's app writes.
+    R2Configuration direct = manager->currentConfiguration();
+    direct.endpoint = m_server.endpoint();
+    DefaultR2StorageService store;
+    store.setConfiguration(direct);
+    for (const QString &key : testing::waitFor(store.listAllKeys(QString())))
+        testing::waitFor(store.deleteFile(key));
+    if (counted.isEmpty())
+        testing::waitFor(store.createFolder(folder, QString()));
+    for (const QString &key : counted + QStringList{QStringLiteral("keep.txt")})
+        put(*manager, key);
+    const QStringList before = testing::waitFor(store.listAllKeys(folder + u'/'));
+
+    FileUploadView view(*manager);
+    view.resize(900, 780);
+    view.show();
+    QTRY_VERIFY(row(view, folder));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QVERIFY(testing::clickWhenReachable(row(view, folder)->deleteButton()));
+    QPointer<QMessageBox> box;
+    QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("deleteFolderConfirmation"))) &&
+                box->isVisible());
+    QCOMPARE(readerText(box->text()), question);
+    QAbstractButton *remove = nullptr;
+    for (QAbstractButton *button : box->buttons())
+        if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+            remove = button;
+    QVERIFY(remove);
+
+    for (const QString &key : std::as_const(added)) {
+        const QString local = m_dir.filePath(QStringLiteral("late"));
+        writeFile(local, key.toUtf8());
+        testing::waitFor(store.uploadFile(local, key));
+    }
+    QVERIFY(testing::clickWhenReachable(remove));
+    QTRY_VERIFY(!box || !box->isVisible());
+    QTRY_VERIFY(!view.fileManager().isBusy());
+
+    QStringList left = added;
+    if (before.contains(folder + u'/'))
+        left.prepend(folder + u'/');
+    left.sort();
+    QCOMPARE(testing::waitFor(store.listAllKeys(folder + u'/')), left);
+    for (const QString &key : std::as_const(counted))
+        QVERIFY2(relay.requests().contains(QStringLiteral("DELETE /grown/") + key), qPrintable(key));
+    QCOMPARE(relay.requests().filter(QStringLiteral("DELETE /grown/") + folder + u'/').size(), counted.size());
+    // The folder stays in the list, saying why.
+    QTRY_VERIFY(row(view, folder));
+    QVERIFY(row(view, QStringLiteral("keep.txt")));
+    QTRY_VERIFY(row(view, folder)->problemLabel()->isVisible());
+    QCOMPARE(row(view, folder)->problemLabel()->text(), told);
+}
+
 void TestFileStorageViews::theDeleteQuestionSaysWhenTheFolderGoesToo_data()
 {
     QTest::addColumn<QStringList>("keys");
@@ -6223,9 +6310,7 @@ void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt()
     QFETCH(bool, answersAtOnce);
     // The count's time and the question's moment go by on a clock the test
     // moves, however busy the machine is.
-    const auto now = std::make_shared<std::chrono::steady_clock::time_point>();
-    kit::KeyHandOver::setClockForNew([now] { return *now; });
-    const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+    testing::FrozenHandOverClock clock;
     QToolButton *bin = row(view, QStringLiteral("album"))->deleteButton();
     QVERIFY(testing::clickWhenReachable(bin));
     QVERIFY2(QTest::qWaitFor([&store] { return store.held() == 1; }, 5000),
@@ -6245,7 +6330,7 @@ void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt()
     typedAt->installEventFilter(&escapesAtThePage);
     if (typedMeanwhile)
         QTest::keyClick(typedAt, Qt::Key_Shift);
-    *now += std::chrono::milliseconds(countTakes);
+    clock.advance(std::chrono::milliseconds(countTakes));
     store.answerHeld();
     QPointer<QMessageBox> box;
     QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("deleteFolderConfirmation"))) &&
@@ -6262,7 +6347,7 @@ void TestFileStorageViews::aFolderQuestionTakesNoKeyTypedBeforeIt()
         QVERIFY(box && box->isVisible());
         QCOMPARE(escapesAtThePage.seen, 1);
         // Once the keys are the question's own, it answers them.
-        *now += kit::KeyHandOver::heldFromAppearance + kit::KeyHandOver::activationWait;
+        clock.advance(kit::KeyHandOver::heldFromAppearance + kit::KeyHandOver::activationWait);
         if (auto *handOver = box->findChild<kit::KeyHandOver *>())
             QTRY_VERIFY(!handOver->isActive());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

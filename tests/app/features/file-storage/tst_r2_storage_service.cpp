@@ -67,6 +67,8 @@ private slots:
     void aRenameDeletesOnlyAConfirmedCopy_data();
     void aRenameDeletesOnlyAConfirmedCopy();
     void aCancelledUploadLeavesNothing();
+    void aTimedOutUploadLeavesNothing_data();
+    void aTimedOutUploadLeavesNothing();
     void aCancelNeverRemovesALaterUploadOfTheSameName();
     void failedConnectionTestsNameTheStoresReason_data();
     void failedConnectionTestsNameTheStoresReason();
@@ -281,8 +283,19 @@ void TestR2StorageService::deletesObjectsAndWholeFolders()
 
     const R2OperationResult deleted = testing::waitFor(m_service->deleteFile(QStringLiteral("single.txt")));
     QCOMPARE(deleted.message, QStringLiteral("File deleted successfully"));
-    const R2OperationResult folder = testing::waitFor(m_service->deleteFolder(QStringLiteral("album/")));
-    QCOMPARE(folder.data.toInt(), 3);
+    // What was put in a folder after its contents were listed stays, and so does the folder.
+    const QStringList listed = testing::waitFor(m_service->listAllKeys(QStringLiteral("album/")));
+    put(QStringLiteral("album/deep/late.jpg"));
+    const DefaultR2StorageService::FolderDeletion kept =
+        testing::waitFor(m_service->deleteFolder(QStringLiteral("album/"), listed));
+    QCOMPARE(kept.deleted, 2);
+    QCOMPARE(kept.added, QStringList{"album/deep/late.jpg"});
+    QCOMPARE(keysIn(QString()), QStringList({"album/", "album/deep/late.jpg", "albums-other/c.jpg"}));
+
+    const DefaultR2StorageService::FolderDeletion folder = testing::waitFor(m_service->deleteFolder(
+        QStringLiteral("album/"), testing::waitFor(m_service->listAllKeys(QStringLiteral("album/")))));
+    QCOMPARE(folder.deleted, 2);
+    QVERIFY(folder.added.isEmpty());
     QCOMPARE(keysIn(QString()), QStringList{"albums-other/c.jpg"});
 }
 
@@ -526,6 +539,49 @@ void TestR2StorageService::aCancelledUploadLeavesNothing()
     // The record has ended: cancelling again changes nothing.
     m_service->cancelUpload(record.id);
     QCOMPARE(m_service->uploadProgresses().last().state, UploadState::cancelled);
+}
+
+void TestR2StorageService::aTimedOutUploadLeavesNothing_data()
+{
+    QTest::addColumn<bool>("firstLookTimesOut");
+    QTest::newRow("the transfer timed out") << false;
+    // The store is still out of reach when the clean-up first looks.
+    QTest::newRow("its first look timed out too") << true;
+}
+
+// The store stops taking the file part way and the upload fails on its
+// timeout, as nobody stopped it: what the store kept of the file is removed
+// all the same, as after a Cancel, or its name would read as taken.
+void TestR2StorageService::aTimedOutUploadLeavesNothing()
+{
+    QFETCH(bool, firstLookTimesOut);
+    StoreRelay relay(quint16(m_server.port()));
+    R2Configuration tested = config(QStringLiteral("cancels"));
+    tested.endpoint = relay.endpoint();
+    m_service->setConfiguration(tested);
+    m_service->setTransferTimeout(1000);
+    const QString key = QStringLiteral("timed-out/big1.bin");
+    const QString path = m_files.filePath(QStringLiteral("big1.bin"));
+    writeFile(path, QByteArray(1024 * 1024, 'b'));
+    relay.stallBodyAfter(QStringLiteral("PUT /cancels/") + key, 256 * 1024);
+
+    QCoro::Task<R2OperationResult> upload = m_service->uploadFile(path, key);
+    QTRY_VERIFY(relay.requests().contains(QStringLiteral("PUT /cancels/") + key));
+    if (firstLookTimesOut)
+        relay.holdFrom(QStringLiteral("HEAD /cancels/") + key);
+    try {
+        testing::waitFor(std::move(upload));
+        QFAIL("an upload the store stopped taking succeeded");
+    } catch (const R2TransportError &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("did not answer in time")), error.what());
+    }
+    QCOMPARE(m_service->uploadProgresses().last().state, UploadState::failed);
+    if (firstLookTimesOut) {
+        QTRY_VERIFY(relay.held().contains(QStringLiteral("HEAD /cancels/") + key));
+        relay.holdFrom(QString());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(relay.requests().contains(QStringLiteral("DELETE /cancels/") + key), 10000);
+    QTRY_COMPARE(keysIn(QStringLiteral("timed-out/")), QStringList());
 }
 
 void TestR2StorageService::aCancelNeverRemovesALaterUploadOfTheSameName()
