@@ -133,9 +133,8 @@ private slots:
         QTRY_VERIFY2(paints.count >= before + 3, "the spinner stands still");
         QTRY_VERIFY_WITH_TIMEOUT(!sample->isPlaying(), 10000);
         QVERIFY(submitting->controller()->isSubmitting());
-        const int resting = paints.count;
-        QTest::qWait(200);
-        QCOMPARE(paints.count, resting);
+        const testing::IdleOutcome outcome = testing::waitUntilIdle(m_window.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
     }
 
     void everyPageRestsOnceSettled_data()

@@ -7,7 +7,7 @@
 #include "character_count_view.h"
 #include "event_turns.h"
 #include "field_frame.h"
-#include "key_hand_over.h"
+#include "frozen_hand_over_clock.h"
 #include "local_enhancements.h"
 #include "openai_enhancements.h"
 #include "pending_changes_indicator.h"
@@ -26,7 +26,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1020,9 +1019,7 @@ private slots:
         QFETCH(int, pauseMs);
         // The sheet's first moment is counted on a clock the test moves, so
         // the pause is exact however busy the machine is.
-        const auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-        kit::KeyHandOver::setClockForNew([now] { return *now; });
-        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+        testing::FrozenHandOverClock clock;
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
         ai.server.setLatency(std::chrono::milliseconds(400));
@@ -1042,7 +1039,7 @@ private slots:
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
         QVERIFY(QTest::qWaitForWindowActive(sheet));
-        *now += std::chrono::milliseconds(pauseMs);
+        clock.advance(std::chrono::milliseconds(pauseMs));
         QVERIFY(sheet->isPassingKeysOn());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("QW"));
         QCOMPARE(form.entity.name.wrappedValue(), QStringLiteral("Focus Timer Pro Plus for TeamsQW"));

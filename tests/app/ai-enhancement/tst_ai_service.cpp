@@ -412,20 +412,38 @@ private slots:
                  QStringLiteral("https://b.example/v1"));
         QCOMPARE(ai.secrets.items().value(kAccount), ai.key.toUtf8());
     }
+    void aKeyOnlyInTheRecordMovesWithABaseUrlSave_data()
+    {
+        QTest::addColumn<Op>("failingAtLoad");
+        QTest::addColumn<QByteArray>("expectedKeychain");
+        QTest::addColumn<QString>("expectedRecordKey");
+        QTest::newRow("keychain write fails") << Op::Write << QByteArray("sk-only-copy") << QString();
+        // The keychain's key is unknown, so it is not overwritten and the record keeps its copy.
+        QTest::newRow("keychain read fails") << Op::Read << QByteArray() << QStringLiteral("sk-only-copy");
+    }
     void aKeyOnlyInTheRecordMovesWithABaseUrlSave()
     {
+        QFETCH(Op, failingAtLoad);
+        QFETCH(QByteArray, expectedKeychain);
+        QFETCH(QString, expectedRecordKey);
         QTemporaryDir dir;
         auto defaults = std::make_shared<SettingsStore>(dir.filePath(QStringLiteral("s.ini")));
         defaults->setValue(kRecordKey, QByteArray("{\"openaiBaseURL\":\"\",\"openaiAPIKey\":\"sk-only-copy\"}"));
         MemorySecretStore secrets;
-        secrets.failNext(Op::Write, QStringLiteral("keyring full"));
+        secrets.failNext(failingAtLoad, QStringLiteral("keyring trouble"));
         const auto repository = std::make_shared<LocalAIEnhancementRepository>(defaults, secrets);
         AIEnhancementEntity entity(repository);
         testing::waitFor(repository->load(entity));
         entity.setOpenaiBaseURL(QStringLiteral("https://b.example/v1"));
         testing::waitFor(entity.saveChanges());
-        QCOMPARE(secrets.items().value(kAccount), QByteArray("sk-only-copy"));
-        QVERIFY(!storedRecord(*defaults).contains(QStringLiteral("openaiAPIKey")));
+        QCOMPARE(secrets.items().value(kAccount), expectedKeychain);
+        QCOMPARE(storedRecord(*defaults).value(QStringLiteral("openaiAPIKey")).toString(), expectedRecordKey);
+        QCOMPARE(storedRecord(*defaults).value(QStringLiteral("openaiBaseURL")).toString(),
+                 QStringLiteral("https://b.example/v1"));
+        // Either way the key is still there for the next load.
+        AIEnhancementEntity again(repository);
+        testing::waitFor(repository->load(again));
+        QCOMPARE(again.openaiAPIKey(), QStringLiteral("sk-only-copy"));
     }
 
     void unsafeValuesAreRefusedOnSave_data()

@@ -47,9 +47,13 @@ std::optional<QJsonObject> decodeRecord(const QByteArray &data, QString *reason)
     return object;
 }
 
-QByteArray encodeRecord(const QString &baseURL)
+// `legacyKey`, when given, is a key the keychain does not hold yet: the record keeps it.
+QByteArray encodeRecord(const QString &baseURL, const QString &legacyKey = QString())
 {
-    return QJsonDocument(QJsonObject{{kBaseURLMember, baseURL}}).toJson(QJsonDocument::Compact);
+    QJsonObject object{{kBaseURLMember, baseURL}};
+    if (!legacyKey.isEmpty())
+        object.insert(kLegacyKeyMember, legacyKey);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -183,7 +187,8 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
     // Only a key the user typed is written: a keychain that fails would otherwise fail a
     // save of the base URL alone, and an unreadable one left the key unknown, so writing
     // the empty field back would erase the stored key. A key the record still holds, not
-    // yet moved to the keychain, goes there now: the record written below drops it.
+    // yet moved to the keychain, goes there now: the record written below drops it. When the
+    // keychain could not be read the key there is unknown, so the record keeps its copy.
     QString unreadable;
     const std::optional<QJsonObject> stored =
         decodeRecord(m_defaults->value(defaultsKey()).toByteArray(), &unreadable);
@@ -200,7 +205,8 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
         if (guard)
             entity.setAPIKeyUnavailable(false);
     }
-    m_defaults->setValue(defaultsKey(), encodeRecord(baseURL));
+    const QString keptKey = keyOnlyInRecord && !writeKey ? stored->value(kLegacyKeyMember).toString() : QString();
+    m_defaults->setValue(defaultsKey(), encodeRecord(baseURL, keptKey));
     if (!m_defaults->sync())
         throw fail(QStringLiteral("The settings file could not be written"));
     qCInfo(lcStatistics).noquote() << QStringLiteral("💾 Saving AI enhancement settings for app %1").arg(m_appId);

@@ -314,6 +314,11 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
             if (m_unanswered)
                 m_unanswered->saved = savedValues();
         }
+        // A declaration written before the failure was rated anew all the same.
+        if (self && answered->declarationId) {
+            QCoro::Task<void> reading = readBackAgeRating(repository, appInfoId);
+            co_await std::move(reading);
+        }
         std::rethrow_exception(failure);
     }
     if (!self)
@@ -321,30 +326,37 @@ QCoro::Task<void> PrivacyCompliance::saveChanges()
     m_unanswered.reset();
     settleSent(sent, saved, !urlsRefused, declarationId, true, true);
     if (declarationId) {
-        // App Store Connect rates the answers just written: the card shows
-        // its new rating, not the one it gave before.
-        std::optional<QString> given;
-        bool read = false;
-        try {
-            QCoro::Task<std::optional<QString>> reading = repository->storedAgeRating(appInfoId);
-            given = co_await std::move(reading);
-            read = true;
-        } catch (const std::exception &error) {
-            qCWarning(lcStatistics).noquote() << QStringLiteral("The age rating could not be read after the save: %1")
-                                                     .arg(QString::fromUtf8(error.what()));
-        }
-        if (!self)
-            co_return;
-        const AppStore::AppInfoPtr shown = m_app->appInfo();
-        if (read && shown && shown->appInfoId() == appInfoId)
-            shown->setAppStoreAgeRating(given && !given->isEmpty() ? given : std::nullopt);
-        if (m_ageRatingUnread != !read) {
-            m_ageRatingUnread = !read;
-            emit ageRatingUnreadChanged();
-        }
+        QCoro::Task<void> reading = readBackAgeRating(repository, appInfoId);
+        co_await std::move(reading);
     }
     if (urlsRefused)
         throw PrivacyComplianceError(PrivacyComplianceError::Case::NoStoreLocalization);
+}
+
+QCoro::Task<void> PrivacyCompliance::readBackAgeRating(std::shared_ptr<PrivacyComplianceRepository> repository,
+                                                      QString appInfoId)
+{
+    // The card shows the new rating, not the one given before.
+    QPointer<PrivacyCompliance> self(this);
+    std::optional<QString> given;
+    bool read = false;
+    try {
+        QCoro::Task<std::optional<QString>> reading = repository->storedAgeRating(appInfoId);
+        given = co_await std::move(reading);
+        read = true;
+    } catch (const std::exception &error) {
+        qCWarning(lcStatistics).noquote() << QStringLiteral("The age rating could not be read after the save: %1")
+                                                 .arg(QString::fromUtf8(error.what()));
+    }
+    if (!self)
+        co_return;
+    const AppStore::AppInfoPtr shown = m_app->appInfo();
+    if (read && shown && shown->appInfoId() == appInfoId)
+        shown->setAppStoreAgeRating(given && !given->isEmpty() ? given : std::nullopt);
+    if (m_ageRatingUnread != !read) {
+        m_ageRatingUnread = !read;
+        emit ageRatingUnreadChanged();
+    }
 }
 
 void PrivacyCompliance::settleSent(const PrivacyComplianceValues &sent, const PrivacyComplianceValues &saved,

@@ -95,6 +95,9 @@ private:
     // the save has `ended`, also the changes that needed no request.
     void settleSent(const PrivacyComplianceValues &sent, const PrivacyComplianceValues &saved, bool urlsAnswered,
                     const std::optional<QString> &declarationId, bool contentRightsAnswered, bool ended);
+    // App Store Connect rates the answers just written: reads its new rating for the card,
+    // or marks the one shown as unread. Never throws.
+    QCoro::Task<void> readBackAgeRating(std::shared_ptr<PrivacyComplianceRepository> repository, QString appInfoId);
 
     // The last save sent, kept until its answer arrives, so a save whose
     // answer never came can be compared with what the service holds.

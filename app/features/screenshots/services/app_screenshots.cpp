@@ -1,4 +1,5 @@
 #include "app_screenshots.h"
+#include "app_language_aware.h"
 #include "list_text.h"
 
 #include "screenshot_upload_error.h"
@@ -389,9 +390,11 @@ QCoro::Task<void> AppScreenshots::loadScreenshots()
         << QStringLiteral("Loaded screenshots for %1 available display types").arg(loaded.size());
 }
 
-QString AppScreenshots::noStoreTextsMessage()
+QString AppScreenshots::noStoreTextsMessage(const QString &locale)
 {
-    return tr("This version has no store texts in this language yet: add or save the language first.");
+    return tr("This version has no store texts in %1 (%2) yet, so it has no screenshots in it: add or save the "
+              "language first.")
+        .arg(localeDisplayName(locale), locale);
 }
 
 void AppScreenshots::failLoad(const QString &reason)
@@ -844,7 +847,7 @@ QCoro::Task<void> AppScreenshots::uploadEntry(AppScreenshotPtr entry)
     entry->startUpload();
     if (localizationId.isEmpty()) {
         // Shown as failed and open to a retry rather than pending for ever.
-        const QString text = noStoreTextsMessage();
+        const QString text = noStoreTextsMessage(m_locale);
         failUpload(entry, text);
         throw AppScreenshotsOperationError(2, text);
     }
@@ -1130,7 +1133,7 @@ QCoro::Task<void> AppScreenshots::createScreenshotSet(ScreenshotDisplayType type
         co_return;
     const QString localizationId = co_await currentLocalizationId();
     if (localizationId.isEmpty())
-        throw AppScreenshotsOperationError(3, noStoreTextsMessage());
+        throw AppScreenshotsOperationError(3, noStoreTextsMessage(m_locale));
     if (m_creatingSets.contains(type))
         co_return;
     co_await ensureScreenshotSet(type, localizationId);
@@ -1175,7 +1178,7 @@ QCoro::Task<void> AppScreenshots::saveChanges()
         throw AppScreenshotsError(AppScreenshotsError::Kind::screenshotsNotLoaded);
     const QString localizationId = co_await currentLocalizationId();
     if (localizationId.isEmpty())
-        throw AppScreenshotsOperationError(1, noStoreTextsMessage());
+        throw AppScreenshotsOperationError(1, noStoreTextsMessage(m_locale));
     // The orders left pending on other display types first; each one sent stops being pending.
     const QList<ScreenshotDisplayType> pendingTypes = m_savedOrders.keys();
     for (const ScreenshotDisplayType pendingType : pendingTypes) {

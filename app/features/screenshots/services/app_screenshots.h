@@ -92,8 +92,8 @@ public:
     // there is nothing to load and nothing failed. Screenshots come once the language's
     // store texts are on App Store Connect.
     bool lacksStoreTexts() const { return m_lacksStoreTexts; }
-    // What an operation refused for that reason says.
-    static QString noStoreTextsMessage();
+    // What the screen and an operation refused for that reason say, naming the language.
+    static QString noStoreTextsMessage(const QString &locale);
 
     // The display types that have a set on App Store Connect (or hold screenshots here);
     // before the first load, the defaults of the version's platform.

@@ -101,7 +101,7 @@ QString AddScreenshotCard::heldReason() const
     // Files added without the list known would go to a set that may not be the one the
     // server holds, past a count that is not known.
     if (entity && entity->lacksStoreTexts())
-        return AppScreenshots::noStoreTextsMessage();
+        return AppScreenshots::noStoreTextsMessage(entity->locale());
     if (!entity || !entity->hasLoadFailed())
         return {};
     return tr("Screenshots can be added once they have loaded");

@@ -104,9 +104,7 @@ void AppScreenshotsView::updateLocalization()
 {
     const bool noStoreTexts = m_entity->lacksStoreTexts();
     if (noStoreTexts)
-        m_noStoreTexts->setText(tr("This version has no store texts in %1 (%2) yet, so it has no screenshots in it: "
-                                   "add or save the language first.")
-                                    .arg(localeDisplayName(m_entity->locale()), m_entity->locale()));
+        m_noStoreTexts->setText(AppScreenshots::noStoreTextsMessage(m_entity->locale()));
     m_noStoreTexts->setVisible(noStoreTexts);
     m_deviceSection->setVisible(!noStoreTexts);
     m_divider->setVisible(!noStoreTexts);

@@ -18,12 +18,12 @@
 #include "event_turns.h"
 #include "focus_ring.h"
 #include "form_layout.h"
+#include "frozen_hand_over_clock.h"
 #include "card_shadow.h"
 #include "kit_style.h"
 #include "generic_module_view.h"
 #include "idle_work.h"
 #include "issue_section.h"
-#include "key_hand_over.h"
 #include "language_manager.h"
 #include "language_switch_guard.h"
 #include "language_switcher.h"
@@ -2305,9 +2305,7 @@ private slots:
         const QString before = line->text();
         // The box's first moment is counted on a clock that stands still, so
         // the keys below fall within it however busy the machine is.
-        const auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-        kit::KeyHandOver::setClockForNew([now] { return *now; });
-        const auto restore = qScopeGuard([] { kit::KeyHandOver::setClockForNew({}); });
+        const testing::FrozenHandOverClock clock;
         QTest::keyClicks(line, QStringLiteral("ab"));
         const auto failureBox = []() -> QMessageBox * {
             for (QWidget *top : QApplication::topLevelWidgets())

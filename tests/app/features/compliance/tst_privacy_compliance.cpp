@@ -209,19 +209,25 @@ private slots:
         QTest::addColumn<QStringList>("notSent");
         // What the next Save sends: only the parts still unsaved.
         QTest::addColumn<QStringList>("sentNext");
+        // The rating App Store Connect holds after the failed save: answers
+        // written before the failure are rated all the same.
+        QTest::addColumn<QString>("ratingAfter");
         const QString urls = u"/v1/appInfoLocalizations/il-en"_qs;
         const QString declaration = u"/v1/ageRatingDeclarations/ard-1"_qs;
         const QString rights = u"/v1/apps/app-1"_qs;
         QTest::newRow("urls") << urls << QStringList{u"PATCH "_qs + urls}
                               << QStringList{u"Age Rating"_qs, u"Content Rights"_qs}
                               << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration, u"PATCH "_qs + rights,
-                                             kRatingRead};
+                                             kRatingRead}
+                              << u"FOUR_PLUS"_qs;
         QTest::newRow("age rating") << declaration << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration}
                                     << QStringList{u"Content Rights"_qs}
-                                    << QStringList{u"PATCH "_qs + declaration, u"PATCH "_qs + rights, kRatingRead};
+                                    << QStringList{u"PATCH "_qs + declaration, u"PATCH "_qs + rights, kRatingRead}
+                                    << u"FOUR_PLUS"_qs;
         QTest::newRow("content rights")
-            << rights << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration, u"PATCH "_qs + rights}
-            << QStringList{} << QStringList{u"PATCH "_qs + rights};
+            << rights
+            << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration, u"PATCH "_qs + rights, kRatingRead}
+            << QStringList{} << QStringList{u"PATCH "_qs + rights} << u"SEVENTEEN_PLUS"_qs;
     }
 
     void aFailedRequestEndsTheSaveAndKeepsEveryChange()
@@ -229,6 +235,7 @@ private slots:
         QFETCH(QString, failing);
         QFETCH(QStringList, sent);
         QFETCH(QStringList, notSent);
+        QFETCH(QString, ratingAfter);
         auto entity = makeEntity();
         entity->privacyPolicyURL.setWrappedValue(u"https://example.com/p2"_qs);
         questionnaireOver(*entity).setAnswer(AgeRatingQuestionnaire::Question::gambling, true);
@@ -264,6 +271,8 @@ private slots:
         QVERIFY2(told.contains(u"App Store Connect is unavailable"_qs), qPrintable(told));
 
         QCOMPARE(m_fixture.requestLines(), sent);
+        QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), ratingAfter);
+        QVERIFY(!entity->ageRatingUnread());
         QVERIFY(entity->hasUnsavedChanges());
         QVERIFY(entity->contentRightsDeclaration.hasChanged());
         QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::DoesNotUseThirdPartyContent);
@@ -275,7 +284,7 @@ private slots:
         QVERIFY(!entity->hasUnsavedChanges());
         QCOMPARE(entity->privacyPolicyURL.wrappedValue(),
                  urlsStored ? u"https://example.com/p2"_qs : u"https://example.com/privacy"_qs);
-        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"FOUR_PLUS"_qs);
+        QCOMPARE(entity->appStoreAgeRating.wrappedValue(), ratingAfter);
     }
 
     // The parts written before the failure are saved: the next Save sends
@@ -301,6 +310,8 @@ private slots:
                  u"https://example.com/p2"_qs);
         QCOMPARE(m_fixture.app->appInfo()->ageRatingDeclaration()->attributes->value("gambling"), QJsonValue(true));
         QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::UsesThirdPartyContent);
+        // The rating shown is the one App Store Connect gave the answers written.
+        QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), u"SEVENTEEN_PLUS"_qs);
 
         m_fixture.asc.server->clearRequests();
         testing::waitFor(entity->saveChanges());

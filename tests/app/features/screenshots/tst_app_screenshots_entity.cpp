@@ -85,8 +85,9 @@ private slots:
             QFAIL("uploaded without a localization");
         } catch (const AppScreenshotsOperationError &error) {
             QCOMPARE(error.code(), 2);
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("This version has no store texts in this language yet: "
-                                                                    "add or save the language first."));
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("This version has no store texts in English (United States) (en-US) "
+                                                                    "yet, so it has no screenshots in it: add or save "
+                                                                    "the language first."));
         }
         const AppScreenshotPtr entry = entity->screenshots.wrappedValue().last();
         QCOMPARE(entry->uploadState(), ScreenshotUploadState::failed);

@@ -19,6 +19,7 @@
 #include "focus_walk.h"
 #include "model_fixtures.h"
 #include "pointer_events.h"
+#include "save_discard_flow.h"
 #include "screen_size_option.h"
 #include "screenshot_card.h"
 #include "screenshot_fixture.h"
@@ -1095,7 +1096,13 @@ private slots:
         QTRY_COMPARE(f->server->heldReplies(), 2); // the new file's upload, still on its way
         f->server->releaseReplies(1);
         QTRY_COMPARE(f->server->heldReplies(), 1);
-        QTest::qWait(200); // the save goes on from the iPad order's answer
+        // The save goes on from the iPad order's answer and stops at the iPhone order, the new
+        // file still on its way.
+        const kit::SaveDiscardFlow *flow = screen->editor()->form()->flow();
+        QTRY_VERIFY(!flow->isSaving());
+        QVERIFY(flow->saveError());
+        QVERIFY2(flow->saveError()->contains(QStringLiteral("Wait until every upload has finished")),
+                 qPrintable(*flow->saveError()));
         f->server->stopHolding();
         f->server->releaseReplies();
         QTRY_VERIFY_WITH_TIMEOUT(
