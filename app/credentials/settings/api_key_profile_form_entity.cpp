@@ -156,11 +156,13 @@ APIKeyProfileFormEntity::Values APIKeyProfileFormEntity::currentValues() const
     return {name.wrappedValue(), keyID.wrappedValue(), issuerID.wrappedValue(), privateKey.wrappedValue()};
 }
 
-void APIKeyProfileFormEntity::setCheckState(bool validating, bool validated, std::optional<QString> error)
+void APIKeyProfileFormEntity::setCheckState(bool validating, bool validated, std::optional<QString> error,
+                                            bool errorJudged)
 {
     m_isValidating = validating;
     m_validated = validated;
     m_validationError = std::move(error);
+    m_validationErrorJudged = errorJudged;
     emit validationStateChanged();
     emit changed();
 }
@@ -200,14 +202,14 @@ QCoro::Task<void> APIKeyProfileFormEntity::validateCredentials()
     if (generation != m_checkGeneration) {
         // The values changed while the check ran; its outcome is not theirs.
         if (m_isValidating)
-            setCheckState(false, false, m_validationError);
+            setCheckState(false, false, m_validationError, m_validationErrorJudged);
         co_return;
     }
     if (result.success) {
         m_checkedValues = checked;
         m_checkedAt = fromReferenceSeconds(toReferenceSeconds(QDateTime::currentDateTimeUtc()));
     }
-    setCheckState(false, result.success, result.message);
+    setCheckState(false, result.success, result.message, result.judged);
 }
 
 APIKeyProfile APIKeyProfileFormEntity::makeProfile() const

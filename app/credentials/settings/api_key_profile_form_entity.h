@@ -39,6 +39,9 @@ public:
     bool isValidatingCredentials() const { return m_isValidating; }
     bool credentialsValidated() const { return m_validated; }
     const std::optional<QString> &validationError() const { return m_validationError; }
+    // False when the error is a check the service could not answer (no
+    // connection, a failing or busy service): no refusal of the values.
+    bool validationErrorJudged() const { return m_validationErrorJudged; }
     const std::optional<APIKeyProfile> &editingProfile() const { return m_editingProfile; }
 
     bool isComplete() const;
@@ -86,7 +89,7 @@ private:
         bool operator==(const Values &) const = default;
     };
     Values currentValues() const;
-    void setCheckState(bool validating, bool validated, std::optional<QString> error);
+    void setCheckState(bool validating, bool validated, std::optional<QString> error, bool errorJudged = true);
 
     const QString m_entityId;
     UserSettings &m_settings;
@@ -95,6 +98,7 @@ private:
     bool m_isValidating = false;
     bool m_validated = false;
     std::optional<QString> m_validationError;
+    bool m_validationErrorJudged = true;
     // The key values the last successful check accepted, and when.
     std::optional<Values> m_checkedValues;
     QDateTime m_checkedAt;

@@ -214,6 +214,12 @@ AppStoreConnectSettingsView_MultiKey_Redesigned::AppStoreConnectSettingsView_Mul
                     value = std::max(value, noticeFoot - viewport->height());
                 }
                 bar->setValue(std::min(value, maximum));
+                // Held there as the page before held it: what else the new
+                // page does as it settles (the window's layout resizing the
+                // view, the focus given to the next key's row, the removed
+                // row closing) moves nothing under the pointer.
+                m_page->pointerAnchor()->holdPlaceOfField(
+                    m_keysCard, m_keysCard->mapTo(m_page->widget(), QPoint(0, 0)).y() - bar->value());
                 return;
             }
             bar->setValue(std::min(*m_pendingPlace, maximum));

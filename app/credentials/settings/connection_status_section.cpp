@@ -79,9 +79,12 @@ public:
         return heightForWidthOf(width, [this](int wordsWidth) { return wordsHeight(wordsWidth); });
     }
     // As tall as it is with words `wordsHeight` takes at a width tall.
-    int heightForWidthOf(int width, const std::function<int(int)> &wordsHeight) const
+    // `asShown`: as laid out now, where a hidden action leaves the words its width.
+    int heightForWidthOf(int width, const std::function<int(int)> &wordsHeight, bool asShown = false) const
     {
         const QSize action = actionSize();
+        if (beside(width) && asShown && (!m_action || m_action->widget()->isHidden()))
+            return std::max(wordsHeight(width), action.height());
         if (beside(width))
             return std::max(wordsHeight(width - spacing() - action.width()), action.height());
         return wordsHeight(width) + spacing() + action.height();
@@ -150,6 +153,20 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return m_tallest ? tallestAt(width) : QVBoxLayout::heightForWidth(width); }
     int minimumHeightForWidth(int width) const override { return heightForWidth(width); }
+    // The lines take their own height from the top, as the tallest state
+    // does: what a shorter one leaves is not shared out between them, so the
+    // identifiers stay right under the words that say which key is in use.
+    void setGeometry(const QRect &rect) override
+    {
+        QRect lines = rect;
+        if (m_shown) {
+            if (const int own = m_shown(rect.width()); own > 0 && own < rect.height())
+                lines.setHeight(own);
+        }
+        QVBoxLayout::setGeometry(lines);
+    }
+    // `shown` tells the height of the state shown now at a width, margins included.
+    void setShown(std::function<int(int)> shown) { m_shown = std::move(shown); }
     void invalidate() override
     {
         m_cachedWidth = -1;
@@ -169,6 +186,7 @@ private:
     }
 
     std::function<int(int)> m_tallest;
+    std::function<int(int)> m_shown;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
 };
@@ -363,21 +381,28 @@ ConnectionStatusSection::ConnectionStatusSection(const std::optional<APIKeyProfi
     auto probe = std::make_shared<QLabel>();
     probe->setTextFormat(Qt::PlainText);
     probe->setWordWrap(true);
-    column->setTallest([this, column, top, texts, beside, states, probe](int width) {
+    const auto stateHeight = [this, column, top, texts, beside, probe](const State &state, int width,
+                                                                       bool asShown = false) {
         const QMargins margins = column->contentsMargins();
         const int inner = width - margins.left() - margins.right();
         const int besideWidth = inner - m_symbol->width() - std::max(0, top->spacing());
+        const int words = beside->heightForWidthOf(besideWidth, [&](int wordsWidth) {
+            return textHeight(*probe, m_headline, state.headline, wordsWidth) + texts->spacing() +
+                   textHeight(*probe, m_why, state.words, wordsWidth);
+        }, asShown);
+        const int under = m_details->heightForWidth(inner) +
+                          (state.under == Under::refusal ? column->spacing() + m_failure->heightForWidth(inner) : 0);
+        return std::max(words, m_symbol->height()) + column->spacing() + under + margins.top() + margins.bottom();
+    };
+    column->setTallest([states, stateHeight](int width) {
         int tallest = 0;
-        for (const State &state : states) {
-            const int words = beside->heightForWidthOf(besideWidth, [&](int wordsWidth) {
-                return textHeight(*probe, m_headline, state.headline, wordsWidth) + texts->spacing() +
-                       textHeight(*probe, m_why, state.words, wordsWidth);
-            });
-            const int under = m_details->heightForWidth(inner) +
-                              (state.under == Under::refusal ? column->spacing() + m_failure->heightForWidth(inner) : 0);
-            tallest = std::max(tallest, std::max(words, m_symbol->height()) + column->spacing() + under);
-        }
-        return tallest + margins.top() + margins.bottom();
+        for (const State &state : states)
+            tallest = std::max(tallest, stateHeight(state, width));
+        return tallest;
+    });
+    column->setShown([this, stateHeight](int width) {
+        return stateHeight({m_headline->text(), m_why->text(), m_failure->isHidden() ? Under::identifiers : Under::refusal},
+                           width, true);
     });
     layout->addWidget(m_panel);
     applyState(checkPassedBefore);

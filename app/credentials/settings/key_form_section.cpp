@@ -242,7 +242,7 @@ void ValidationSectionWithCancel::refresh()
     // Malformed values are shown under their rows; a check of them would only be refused.
     const bool checkable = entity.isComplete() && !entity.formProblem();
     m_validate->setFlags(checkable, entity.isValidatingCredentials(), entity.credentialsValidated(),
-                         entity.validationError().has_value());
+                         entity.validationError().has_value(), entity.validationErrorJudged());
     // What went wrong in the user's words; the service's own reply, for
     // whoever reports it, rests in the notice's tooltip.
     const FailedKeyCheckWords failure = failedKeyCheckWords(entity.validationError().value_or(QString()));

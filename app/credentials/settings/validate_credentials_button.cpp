@@ -7,12 +7,16 @@ namespace tessaro {
 ValidateCredentialsButton::Look ValidateCredentialsButton::lookFor(bool isConfigured, bool isValidating,
                                                                    bool isValidated, bool hasError,
                                                                    const std::optional<QString> &customText,
-                                                                   const std::optional<QString> &busyText)
+                                                                   const std::optional<QString> &busyText,
+                                                                   bool errorJudged)
 {
     const QString idleTitle = customText.value_or(tr("Validate Credentials"));
     const QColor blue = theme::color(ColorRole::Blue);
     if (isValidating)
         return {State::validating, QString(), busyText.value_or(tr("Validating...")), blue};
+    if (hasError && !errorJudged)
+        return {State::unchecked, QStringLiteral("exclamationmark.triangle.fill"), idleTitle,
+                theme::color(ColorRole::Orange)};
     if (hasError)
         return {State::failed, QStringLiteral("xmark.circle.fill"), idleTitle, theme::color(ColorRole::Red)};
     if (isValidated)
@@ -42,9 +46,10 @@ ValidateCredentialsButton::ValidateCredentialsButton(std::optional<QString> cust
     setFlags(false, false, false, false);
 }
 
-void ValidateCredentialsButton::setFlags(bool isConfigured, bool isValidating, bool isValidated, bool hasError)
+void ValidateCredentialsButton::setFlags(bool isConfigured, bool isValidating, bool isValidated, bool hasError,
+                                         bool errorJudged)
 {
-    const Look look = lookFor(isConfigured, isValidating, isValidated, hasError, m_customText, m_busyText);
+    const Look look = lookFor(isConfigured, isValidating, isValidated, hasError, m_customText, m_busyText, errorJudged);
     m_state = look.state;
     setLook(look.symbol, look.title, look.foreground, theme::withOpacity(look.foreground, 0.1));
     setBusy(look.state == State::validating);

@@ -8,12 +8,13 @@ namespace tessaro {
 
 // The compact button that starts a key check and shows its progress and
 // outcome. A running check hides an earlier error, an error hides an earlier
-// success. Disabled while not configured; while a check runs it keeps its
+// success. A check the service could not answer (unreachable, busy) refused
+// nothing: it shows as not checked, a warning, never as a refusal. Disabled while not configured; while a check runs it keeps its
 // focus but is busy, and its owner ignores presses.
 class ValidateCredentialsButton : public PillButton {
     Q_OBJECT
 public:
-    enum class State { validating, failed, validated, ready, notConfigured };
+    enum class State { validating, failed, unchecked, validated, ready, notConfigured };
     Q_ENUM(State)
 
     struct Look {
@@ -23,13 +24,16 @@ public:
         QColor foreground;
     };
     // `busyText`: the title while a check runs, when not "Validating...".
+    // `errorJudged`: the error is the service's word on the key, not a check
+    // that could not be answered.
     static Look lookFor(bool isConfigured, bool isValidating, bool isValidated, bool hasError,
-                        const std::optional<QString> &customText, const std::optional<QString> &busyText = {});
+                        const std::optional<QString> &customText, const std::optional<QString> &busyText = {},
+                        bool errorJudged = true);
 
     explicit ValidateCredentialsButton(std::optional<QString> customText = std::nullopt, QWidget *parent = nullptr,
                                        std::optional<QString> busyText = std::nullopt);
 
-    void setFlags(bool isConfigured, bool isValidating, bool isValidated, bool hasError);
+    void setFlags(bool isConfigured, bool isValidating, bool isValidated, bool hasError, bool errorJudged = true);
     State state() const { return m_state; }
 
 private:

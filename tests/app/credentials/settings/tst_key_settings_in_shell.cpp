@@ -525,16 +525,22 @@ private slots:
     {
         QTest::addColumn<int>("checkAnswer");
         QTest::addColumn<QSize>("windowSize");
-        QTest::newRow("the next key passes its check") << 200 << QSize(1100, 700);
-        QTest::newRow("the next key could not be checked") << 503 << QSize(1100, 700);
+        // Removed by the trash on its row in the list, two keys stored, the
+        // pointer resting where it clicked: nothing moves under it.
+        QTest::addColumn<bool>("fromRow");
+        QTest::newRow("the next key passes its check") << 200 << QSize(1100, 700) << false;
+        QTest::newRow("the next key could not be checked") << 503 << QSize(1100, 700) << false;
         // What a magnified 1800×1200 screen gives a window.
-        QTest::newRow("passes, in the smallest window") << 200 << QSize(900, 600);
-        QTest::newRow("could not be checked, in the smallest window") << 503 << QSize(900, 600);
+        QTest::newRow("passes, in the smallest window") << 200 << QSize(900, 600) << false;
+        QTest::newRow("could not be checked, in the smallest window") << 503 << QSize(900, 600) << false;
+        QTest::newRow("passes, from the row, in the smallest window") << 200 << QSize(900, 600) << true;
+        QTest::newRow("could not be checked, from the row, in the smallest window") << 503 << QSize(900, 600) << true;
     }
     void removingTheActiveKeyKeepsThePageWhereItWas()
     {
         QFETCH(int, checkAnswer);
         QFETCH(QSize, windowSize);
+        QFETCH(bool, fromRow);
         const fakes::TestKeyPair key = fakes::generateEcKey();
         fakes::FakeAscServer server({kIssuer, kKeyID, key.publicKeyPem});
         QVERIFY(server.start());
@@ -544,10 +550,13 @@ private slots:
         testing::waitFor(settings.load());
         const QString pem = QString::fromUtf8(key.privateKeyPem);
         APIKeyProfile main = APIKeyProfile::create(QStringLiteral("Main"), kKeyID, kIssuer, pem, true);
-        main.markValidated(true);
+        // From the row: a key whose apps loaded, never checked itself.
+        if (!fromRow)
+            main.markValidated(true);
         const APIKeyProfile backup = APIKeyProfile::create(QStringLiteral("Backup"), kKeyID, kIssuer, pem, false);
         const APIKeyProfile spare = APIKeyProfile::create(QStringLiteral("Spare"), kKeyID, kIssuer, pem, false);
-        testing::waitFor(settings.saveAPIKeyProfiles({main, backup, spare}));
+        testing::waitFor(settings.saveAPIKeyProfiles(fromRow ? APIKeyProfileList{main, backup}
+                                                             : APIKeyProfileList{main, backup, spare}));
         testing::waitFor(settings.setActiveAPIKeyProfile(main.id));
 
         ConnectionFactories factories = ConnectionFactories::live();
@@ -572,12 +581,25 @@ private slots:
             return page ? page->verticalScrollBar() : nullptr;
         };
 
-        screen->select(main.id);
-        QTRY_VERIFY(screen->detailsSection());
-        QTRY_VERIFY([&screen] {
-            testing::scrollIntoView(screen->detailsSection()->deleteButton());
-            return testing::reachable(screen->detailsSection()->deleteButton());
-        }());
+        QPointer<QWidget> trash;
+        if (fromRow) {
+            // The user's window: the focus in it is the application's.
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QTRY_VERIFY(screen->keysSection()->rows().size() == 2);
+            trash = screen->keysSection()->rows().first()->deleteButton();
+            QTRY_VERIFY([&] {
+                testing::scrollIntoView(screen->keysSection());
+                return testing::reachable(trash);
+            }());
+        } else {
+            screen->select(main.id);
+            QTRY_VERIFY(screen->detailsSection());
+            QTRY_VERIFY([&screen] {
+                testing::scrollIntoView(screen->detailsSection()->deleteButton());
+                return testing::reachable(screen->detailsSection()->deleteButton());
+            }());
+        }
         const int scrolled = barOf(screen)->value();
         QVERIFY(scrolled > 0);
         // The keys' list where the user sees it; a notice may come above it.
@@ -588,7 +610,44 @@ private slots:
         const int listBefore = listAt(screen);
         if (checkAnswer != 200)
             server.failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/appCategories"), checkAnswer, 1);
-        removeSelectedKey(window, *screen, main.id);
+        if (fromRow) {
+            // The pointer clicks the trash and rests there.
+            const QPoint at = trash->rect().center();
+            QCursor::setPos(trash->mapToGlobal(at));
+            QTest::mouseMove(trash, at);
+            QTest::mouseClick(trash, Qt::LeftButton, {}, at);
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("removeKeyDialog"))) && box->isVisible());
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                    QTest::keyClick(button, Qt::Key_Space);
+            }
+            // The question gone, its window is the active one again.
+            QTRY_VERIFY(!window.findChild<QMessageBox *>(QStringLiteral("removeKeyDialog")));
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        } else {
+            removeSelectedKey(window, *screen, main.id);
+        }
+        // The list stays where it was while the page built anew settles,
+        // also when the window lays it out anew at another width meanwhile
+        // (as a magnified screen's window does, the page first laid out in a
+        // size of its own): the focus on the next key's row holds nothing.
+        QList<int> listSeen;
+        bool resized = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+            AppStoreConnectSettingsView_MultiKey_Redesigned *shown = shownScreen(window);
+            if (!shown || shown == screen || !shown->isVisible())
+                return;
+            if (fromRow && !resized && shown->isAncestorOf(QApplication::focusWidget())) {
+                resized = true;
+                window.resize(windowSize + QSize(60, 0));
+            }
+            if (resized && (listSeen.isEmpty() || listSeen.last() != listAt(shown)))
+                listSeen.append(listAt(shown));
+        });
+        watch.start(1);
         QTRY_COMPARE_WITH_TIMEOUT(settings.activeProfileId(), backup.id, 10000);
         QTRY_VERIFY(shownScreen(window) && shownScreen(window) != screen);
         // The page it lands on tells which key took over, in sight.
@@ -600,6 +659,20 @@ private slots:
         QTRY_VERIFY(bar->maximum() > 0);
         QTRY_COMPARE(listAt(shownScreen(window)), listBefore);
         QVERIFY(bar->value() > 0);
+        if (fromRow) {
+            QVERIFY(resized);
+            QTest::qWait(600);
+            QCOMPARE(listAt(shownScreen(window)), listBefore);
+            QVERIFY2(std::all_of(listSeen.cbegin(), listSeen.cend(), [&](int y) { return y == listBefore; }),
+                     qPrintable(QStringLiteral("the list at %1, was at %2")
+                                    .arg([&] {
+                                        QStringList seen;
+                                        for (int y : listSeen)
+                                            seen << QString::number(y);
+                                        return seen.join(QStringLiteral(", "));
+                                    }())
+                                    .arg(listBefore)));
+        }
         QWidget *notice = shownScreen(window)->findChild<QWidget *>(QStringLiteral("noticeBanner"));
         QVERIFY(notice);
         QWidget *viewport = shownScreen(window)->findChild<QScrollArea *>()->viewport();

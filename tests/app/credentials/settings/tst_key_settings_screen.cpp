@@ -2957,6 +2957,60 @@ private slots:
         QTRY_COMPARE(screen.connectionStatus()->headline(), QStringLiteral("App Store Connect Refused the Active Key"));
     }
 
+    // A check in the add form that the service could not answer (busy, or
+    // not reached) refused nothing: the button says the values are not
+    // checked, in the warning's look, never the refusal's red cross; a key
+    // the service turned down still shows as refused.
+    void theFormsCheckTellsAnOutageFromARefusal_data()
+    {
+        QTest::addColumn<int>("status"); // what the service answers the check; 0: not reached
+        QTest::addColumn<bool>("wrongTeam");
+        QTest::addColumn<ValidateCredentialsButton::State>("shown");
+        QTest::newRow("service unavailable") << 503 << false << ValidateCredentialsButton::State::unchecked;
+        QTest::newRow("service not reached") << 0 << false << ValidateCredentialsButton::State::unchecked;
+        QTest::newRow("key refused") << 200 << true << ValidateCredentialsButton::State::failed;
+    }
+    void theFormsCheckTellsAnOutageFromARefusal()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, wrongTeam);
+        QFETCH(ValidateCredentialsButton::State, shown);
+        Account account(QStringLiteral("69a6de7e-1111-47e3-e053-5b8c7c11a4d1"), QStringLiteral("OUTAGE1234"));
+        QVERIFY(account.server->start());
+        if (status >= 500)
+            account.server->failNextUnder(QStringLiteral("GET"), QStringLiteral("/v1/"), status, 10);
+        // A port nothing listens on: the check never reaches a service.
+        AscKeyChecker checker(status == 0 ? QUrl(QStringLiteral("http://127.0.0.1:1")) : account.server->baseUrl());
+        testing::LateSecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, checker);
+        screen.resize(1100, 1000);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        click(screen.connectionStatus()->addFirstKeyButton());
+        KeyFormSection *form = screen.formSection();
+        QVERIFY(form);
+        type(*form, 0, QStringLiteral("Outage"));
+        type(*form, 1, account.keyID);
+        type(*form, 2, wrongTeam ? QStringLiteral("00000000-1111-2222-3333-444444444444") : account.issuer);
+        type(*form, 3, QString::fromUtf8(account.key.privateKeyPem));
+        auto *validate = form->validationSection()->validateButton();
+        QTRY_COMPARE(validate->state(), ValidateCredentialsButton::State::ready);
+        click(validate);
+        QTRY_VERIFY_WITH_TIMEOUT(validate->state() != ValidateCredentialsButton::State::validating &&
+                                     validate->state() != ValidateCredentialsButton::State::ready,
+                                 15000);
+        QCOMPARE(validate->state(), shown);
+        QVERIFY(!form->validationSection()->errorText().isEmpty());
+        const bool red = validate->tint() == theme::color(ColorRole::Red);
+        QCOMPARE(red, shown == ValidateCredentialsButton::State::failed);
+        // Not checked is no pass either: Save still waits for a check.
+        auto *passed = form->validationSection()->findChild<QLabel *>(QStringLiteral("checkPassed"));
+        QVERIFY(passed);
+        QVERIFY(!passed->isVisible());
+    }
+
     // A key never checked whose apps loaded, then checked while the service
     // is unavailable: the check verified nothing, and card, row and details
     // agree that nothing did.

@@ -1036,6 +1036,53 @@ private slots:
                                                   .arg(panelHeight)));
     }
 
+    // A state shorter than the tallest keeps the card's height with its
+    // blank at the card's foot: the identifiers stand right under the words
+    // that tell which key is in use, not halfway down the spare room.
+    void theStatusCardsIdentifiersStayUnderItsWords_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("wide page, connected") << 900 << true;
+        QTest::newRow("wide page, not verified yet") << 900 << false;
+        QTest::newRow("narrow page, connected") << 480 << true;
+        QTest::newRow("narrow page, not verified yet") << 480 << false;
+    }
+    void theStatusCardsIdentifiersStayUnderItsWords()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, verified);
+        APIKeyProfile key = APIKeyProfile::create(QStringLiteral("Production"), QStringLiteral("PROD123456"),
+                                                  QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"),
+                                                  QStringLiteral("unused"), true);
+        if (verified)
+            key.markValidated(true);
+        else
+            key.isValid = true;
+        ConnectionStatusSection card(key, {}, {});
+        card.resize(width, card.heightForWidth(width));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(card.isConnected());
+        auto *reason = card.findChild<QLabel *>(QStringLiteral("statusReason"));
+        auto *symbol = card.findChild<QWidget *>(QStringLiteral("statusSymbol"));
+        const QList<ConnectionDetail *> details = card.findChildren<ConnectionDetail *>();
+        QVERIFY(reason && symbol && !details.isEmpty());
+        const int wordsFoot = std::max(reason->mapTo(&card, QPoint(0, reason->height())).y(),
+                                       symbol->mapTo(&card, QPoint(0, symbol->height())).y());
+        int detailsTop = card.height();
+        for (const ConnectionDetail *detail : details)
+            detailsTop = std::min(detailsTop, detail->mapTo(&card, QPoint(0, 0)).y());
+        // The column's spacing, give or take a pixel of a badge's frame.
+        QVERIFY2(detailsTop - wordsFoot <= 16,
+                 qPrintable(QStringLiteral("%1 px between the words and the identifiers").arg(detailsTop - wordsFoot)));
+        // The panel keeps the tallest state's height all the same.
+        auto *panel = card.findChild<kit::PanelWidget *>();
+        QVERIFY(panel);
+        QCOMPARE(card.heightForWidth(width), card.height());
+    }
+
     // However narrow the page, the card of an active key asks for no more
     // width than it is given: Verify goes under the words when they would
     // be squeezed beside it, and never lies over them or past the card.
