@@ -3838,6 +3838,57 @@ private slots:
         fixture.stop();
     }
 
+    // Both halves of an addition answered after the client gave up, and
+    // each read back as arrived: from the moment the store texts are found
+    // the card says they arrived, while the rest is still on its way, and
+    // the end of the save is told in the sheet.
+    void aLanguageReadBackAsArrivedSaysSoAtOnce()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start(std::chrono::milliseconds(1000)));
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        const QString french = QStringLiteral("fr-FR");
+        AvailableLanguageCard *found = nullptr;
+        QTRY_VERIFY([&] {
+            for (AvailableLanguageCard *card : sheet->availableCards())
+                found = card->locale() == french ? card : found;
+            return found != nullptr;
+        }());
+        QTest::mouseClick(found, Qt::LeftButton);
+        QTRY_VERIFY(languages->isPendingAddition(french));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        for (const char *path : {"/v1/appStoreVersionLocalizations", "/v1/appInfoLocalizations"})
+            fixture.server->setLatency(std::chrono::milliseconds(2500), QString::fromLatin1(path));
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        const auto statusOf = [sheet](const QString &locale) {
+            ActiveLanguageCard *card = activeCard(sheet, locale);
+            QLabel *status = card ? card->findChild<QLabel *>(QStringLiteral("languageStatus")) : nullptr;
+            return status ? status->text() : QString();
+        };
+        // The store texts read back: the app information is still on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(languages->appStoreVersionLocalizationId(french).has_value(), 10000);
+        QVERIFY(languages->isSendingLanguages());
+        QTRY_COMPARE(statusOf(french), QStringLiteral("Arrived · finishing"));
+        QVERIFY(languages->isSendingLanguages());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 15000);
+        QTRY_COMPARE(statusOf(french), QStringLiteral("Active"));
+        QTRY_COMPARE(sheet->savedLineText(), QStringLiteral("Your language changes are saved."));
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("languagesSavedLine"))->isVisible());
+        for (const char *path : {"/v1/appStoreVersionLocalizations", "/v1/appInfoLocalizations"})
+            fixture.server->setLatency(std::chrono::milliseconds(0), QString::fromLatin1(path));
+        fixture.stop();
+    }
+
     // A save of the languages against a slow service says in the manager
     // which language it is sending and how far it has come, in the room the
     // line under the title has: the longest name there is widens nothing.
