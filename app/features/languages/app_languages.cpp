@@ -417,6 +417,11 @@ bool AppLanguages::isHalfAdded(const QString &locale) const
     return isPendingAddition(locale) && appStoreVersionLocalizationId(locale).has_value();
 }
 
+bool AppLanguages::isBeingFinished(const QString &locale) const
+{
+    return m_saving && m_sendingLocale == locale && isHalfAdded(locale);
+}
+
 QList<AppLanguage> AppLanguages::activeLanguages() const
 {
     QList<AppLanguage> active;
@@ -670,6 +675,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
             return;
         self->m_saving = false;
         self->m_sendingStep.clear();
+        self->m_sendingLocale.clear();
         emit self->saveStateChanged();
     });
     if (m_appStoreVersionId.isEmpty() &&
@@ -701,10 +707,11 @@ QCoro::Task<void> AppLanguages::saveChanges()
     // Told wherever the save shows, as each change goes out.
     const int steps = int(additions.size()) + (primaryChanged ? 1 : 0) + int(removals.size());
     int step = 0;
-    const auto sending = [self, steps, &step](const QString &change) {
+    const auto sending = [self, steps, &step](const QString &change, const QString &adding = {}) {
         if (!self)
             return;
         self->m_sendingStep = tr("%1… %2 of %3").arg(change).arg(++step).arg(steps);
+        self->m_sendingLocale = adding;
         emit self->saveStateChanged();
     };
     // What this save stored before a change stopped it: the failure names
@@ -713,7 +720,7 @@ QCoro::Task<void> AppLanguages::saveChanges()
     for (int i = 0; i < additions.size(); ++i) {
         if (!self)
             co_return;
-        sending(tr("Adding %1").arg(localeDisplayName(additions.at(i))));
+        sending(tr("Adding %1").arg(localeDisplayName(additions.at(i))), additions.at(i));
         try {
             co_await addOnServer(additions.at(i));
         } catch (LanguageSaveError &error) {

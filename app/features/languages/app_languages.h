@@ -139,6 +139,9 @@ public:
     // An addition whose store texts are on App Store Connect while its app
     // information got no answer and is not seen yet.
     bool isHalfAdded(const QString &locale) const;
+    // A half-added language the running save is finishing now: its store
+    // texts were just seen on App Store Connect, the rest is on its way.
+    bool isBeingFinished(const QString &locale) const;
     QList<AppLanguage> activeLanguages() const;
     bool canRemove(const AppLanguage &language) const;
     QList<AppLanguage> removableLanguages() const;
@@ -216,6 +219,8 @@ private:
     AppLanguage m_currentLanguage;
     bool m_saving = false;
     QString m_sendingStep;
+    // The language whose addition the running save sends now.
+    QString m_sendingLocale;
     std::optional<QString> m_switchAfterSave;
     // Locales whose last request got no answer and was not read back since.
     QSet<QString> m_unconfirmed;

@@ -187,6 +187,15 @@ void LanguageListSheet::showSavedLine()
 void LanguageListSheet::showSaveState()
 {
     const bool running = m_appLanguages->isSaveRunning();
+    // A save of the languages this sheet saw running tells its end here,
+    // also one started elsewhere (before the sheet was opened again, or by
+    // the page): the user is looking at the sheet, not at where it began.
+    if (m_appLanguages->isSendingLanguages()) {
+        m_sawLanguagesSent = true;
+    } else if (m_sawLanguagesSent && !running) {
+        m_sawLanguagesSent = false;
+        m_showsSaved = m_appLanguages->unkeptCopiesWarning().isEmpty() && !m_appLanguages->hasUnsavedChanges();
+    }
     if (m_closeOnceSaved && !running) {
         // The sheet's own save tells how it ended only once this returns.
         QTimer::singleShot(0, this, [this] {

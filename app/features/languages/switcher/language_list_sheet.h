@@ -177,6 +177,8 @@ private:
     QWidget *m_savedLine = nullptr;
     QLabel *m_savedLineText = nullptr;
     bool m_showsSaved = false;
+    // A save of the languages was seen sending while the sheet was open.
+    bool m_sawLanguagesSent = false;
     QPointer<QLabel> m_copiedTextsNote;
     // What was last asked for during the running save and not done.
     QString m_heldChange;

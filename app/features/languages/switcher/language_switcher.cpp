@@ -651,7 +651,11 @@ ActiveLanguageCard::ActiveLanguageCard(AppLanguage language, std::shared_ptr<App
     status->addWidget(dot);
     const bool withoutInformation = m_appLanguages->lacksAppInformation(m_language.locale);
     const bool halfAdded = m_appLanguages->isHalfAdded(m_language.locale);
+    // Seen by the save that reads it back, it is no longer "not seen": the
+    // card says so at once, not once the rest of the save has gone out.
+    const bool finishing = m_appLanguages->isBeingFinished(m_language.locale);
     const QString statusWords = m_pendingRemoval      ? tr("Removed when saved")
+                                : finishing           ? tr("Arrived · finishing")
                                 : halfAdded           ? tr("Not seen yet · may still arrive")
                                 : pendingAddition     ? tr("Not saved yet")
                                 : pendingPrimary      ? tr("Primary when saved")
@@ -1119,6 +1123,7 @@ QString LanguageSwitcherSheet::listsKey() const
                      (languages.pendingRemovals.wrappedValue().contains(language.locale) ? QStringLiteral("+r")
                                                                                           : QString()) +
                      (languages.isHalfAdded(language.locale) ? QStringLiteral("+h") : QString()) +
+                     (languages.isBeingFinished(language.locale) ? QStringLiteral("+f") : QString()) +
                      (languages.lacksAppInformation(language.locale) ? QStringLiteral("+i") : QString()));
     parts.append(QString::number(languages.availableLanguages.wrappedValue().size()));
     parts.append(addableLocales(languages, searchText()).join(QLatin1Char(',')));

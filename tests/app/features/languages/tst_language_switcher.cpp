@@ -3838,6 +3838,99 @@ private slots:
         fixture.stop();
     }
 
+    // A save left running as its sheet was closed tells its end in the
+    // sheet opened again meanwhile: that is where the user is looking.
+    void aSheetOpenedAgainDuringASaveTellsItsEnd()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10000, false});
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        languages->setEditorsTracker(tracker);
+        QWidget window;
+        QPointer<LanguageSwitcherSheet> first = openSheet(window, languages);
+        QVERIFY(first);
+        testing::scrollIntoView(availableCard(first, QStringLiteral("fr-FR")));
+        QVERIFY(testing::clickWhenReachable(availableCard(first, QStringLiteral("fr-FR"))));
+        QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
+        fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        kit::PendingChangesIndicator *bar = first->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(bar->saveButton()));
+        QTRY_VERIFY(languages->isSendingLanguages());
+        QTest::keyClick(first, Qt::Key_Escape);
+        QTRY_VERIFY(!first);
+        QVERIFY(languages->isSendingLanguages());
+        auto *button = window.findChild<LanguageSwitcherButton *>();
+        QVERIFY(testing::clickWhenReachable(button));
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *again = button->sheet();
+        QVERIFY(again != first);
+        QVERIFY(languages->isSendingLanguages());
+        QCOMPARE(again->savedLineText(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
+        QVERIFY(!languages->hasUnsavedChanges());
+        QTRY_COMPARE(again->savedLineText(), QStringLiteral("Your language changes are saved."));
+        QVERIFY(testing::reachable(again->findChild<QWidget *>(QStringLiteral("languagesSavedLine"))));
+        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QTest::keyClick(again, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // Both halves of an addition answered after the client gave up, and
+    // each read back as arrived: from the moment the store texts are found
+    // the card says they arrived, while the rest is still on its way, and
+    // the end of the save is told in the sheet.
+    void aLanguageReadBackAsArrivedSaysSoAtOnce()
+    {
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start(std::chrono::milliseconds(1000)));
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        auto *button = new LanguageSwitcherButton(languages, &window);
+        window.resize(400, 200);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
+        LanguageSwitcherSheet *sheet = button->sheet();
+        const QString french = QStringLiteral("fr-FR");
+        AvailableLanguageCard *found = nullptr;
+        QTRY_VERIFY([&] {
+            for (AvailableLanguageCard *card : sheet->availableCards())
+                found = card->locale() == french ? card : found;
+            return found != nullptr;
+        }());
+        QTest::mouseClick(found, Qt::LeftButton);
+        QTRY_VERIFY(languages->isPendingAddition(french));
+        kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        for (const char *path : {"/v1/appStoreVersionLocalizations", "/v1/appInfoLocalizations"})
+            fixture.server->setLatency(std::chrono::milliseconds(2500), QString::fromLatin1(path));
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        const auto statusOf = [sheet](const QString &locale) {
+            ActiveLanguageCard *card = activeCard(sheet, locale);
+            QLabel *status = card ? card->findChild<QLabel *>(QStringLiteral("languageStatus")) : nullptr;
+            return status ? status->text() : QString();
+        };
+        // The store texts read back: the app information is still on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(languages->appStoreVersionLocalizationId(french).has_value(), 10000);
+        QVERIFY(languages->isSendingLanguages());
+        QTRY_COMPARE(statusOf(french), QStringLiteral("Arrived · finishing"));
+        QVERIFY(languages->isSendingLanguages());
+        QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 15000);
+        QTRY_COMPARE(statusOf(french), QStringLiteral("Active"));
+        QTRY_COMPARE(sheet->savedLineText(), QStringLiteral("Your language changes are saved."));
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("languagesSavedLine"))->isVisible());
+        for (const char *path : {"/v1/appStoreVersionLocalizations", "/v1/appInfoLocalizations"})
+            fixture.server->setLatency(std::chrono::milliseconds(0), QString::fromLatin1(path));
+        fixture.stop();
+    }
+
     // A save of the languages against a slow service says in the manager
     // which language it is sending and how far it has come, in the room the
     // line under the title has: the longest name there is widens nothing.
