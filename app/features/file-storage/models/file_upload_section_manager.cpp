@@ -557,7 +557,8 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         }
         if (forAll) {
             choice = *forAll;
-        } else if (answerable) {
+        } else if (answerable && !m_released) {
+            // The screen may have gone while the free name was looked for.
             const TakenNameAnswer answer = co_await ask(file.name, *alternative, taken);
             choice = answer.choice;
             if (answer.forAll)
