@@ -556,6 +556,7 @@ void VantroSavePrompt::setAvailableWidth(int width)
         layout()->invalidate();
         updateGeometry();
     }
+    rewordUnsavedLine();
 }
 
 bool VantroSavePrompt::isMessageBesideButtons() const
@@ -969,10 +970,8 @@ bool VantroSavePrompt::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_error && event->type() == QEvent::Resize && m_showsFailure)
         refreshDetails();
     if (watched == m_message && event->type() == QEvent::Resize) {
-        // The line is worded for the width it has (unsavedLine()).
-        if (!m_unsavedOf.isEmpty())
-            if (const QString line = unsavedLine(m_unsavedOf); line != m_message->text())
-                m_message->setCappedText(line);
+        // The line is worded for the room it has (unsavedLine()).
+        rewordUnsavedLine();
         alignStatusSymbol();
     }
     return QWidget::eventFilter(watched, event);
@@ -1240,6 +1239,27 @@ QStringList VantroSavePrompt::unknownOutcomeIds() const
     return ids;
 }
 
+int VantroSavePrompt::messageRoom() const
+{
+    // Not told the room it stands in, it has the width it is laid out at.
+    if (m_availableWidth == QWIDGETSIZE_MAX)
+        return m_message->width();
+    // As placeHead() counts it: the margins, the symbol and its spacing, and
+    // the buttons where the message stands beside them.
+    const QMargins margins = layout()->contentsMargins();
+    int room = std::min(m_availableWidth, maximumWidth()) - margins.left() - margins.right() - 8 - 14;
+    if (isMessageBesideButtons())
+        room -= 12 + m_head->itemAt(1)->minimumSize().width();
+    return room;
+}
+
+void VantroSavePrompt::rewordUnsavedLine()
+{
+    if (!m_unsavedOf.isEmpty())
+        if (const QString line = unsavedLine(m_unsavedOf); line != m_message->text())
+            m_message->setCappedText(line);
+}
+
 QString VantroSavePrompt::unsavedLine(const QString &names) const
 {
     // Under a headline that says the save may have arrived, "unsaved" would
@@ -1249,8 +1269,11 @@ QString VantroSavePrompt::unsavedLine(const QString &names) const
                                   : tr("You have unsaved changes to %1.").arg(names);
     // Beside the buttons of a compact card the line has two short rows: a
     // sentence cut there would not say what it is about, so it is said in
-    // fewer words, whole (it follows the message's width as it is laid out).
-    const int width = m_message->width();
+    // fewer words, whole. Measured against the room the whole sentence would
+    // get, not the message's width now: beside the other bar the card is as
+    // wide as its words, and the shorter ones would keep it too narrow for
+    // the whole sentence ever after.
+    const int width = messageRoom();
     if (width <= 0 || !m_message->wouldCut(whole, width))
         return whole;
     return unknown ? tr("%1 may not be saved.").arg(names) : tr("Unsaved changes to %1.").arg(names);

@@ -156,6 +156,10 @@ private:
     // Worded for the width the message has: shorter where the whole
     // sentence would be cut.
     QString unsavedLine(const QString &names) const;
+    // The width the message gets in the room the prompt stands in.
+    int messageRoom() const;
+    // Words the line of unsaved changes anew for the room it has now.
+    void rewordUnsavedLine();
     // The sections the message's line tells as unsaved, while it says only
     // that; empty while it says anything else.
     QString m_unsavedOf;

@@ -1097,7 +1097,7 @@ QString endedReason(const UploadProgress *record)
     if (!record)
         return tr("Cancelled");
     switch (record->state) {
-    case UploadState::stopped: return record->reason.value_or(tr("Stopped"));
+    case UploadState::stopped: return record->reason.value_or(UploadProgress::stoppedReason());
     case UploadState::cancelled: return tr("Cancelled");
     case UploadState::failed: return record->reason.value_or(QString());
     default: return tr("Not uploaded");
@@ -1121,7 +1121,8 @@ void DefaultR2StorageService::reportEnded(const QUuid &record)
     const BatchFile &file = named.file;
     const UploadProgress::NotUploaded notUploaded{
         named.batch, file.order, file.localPath, file.folder, file.name, endedReason(ended),
-        ended ? ended->state : UploadState::failed, false};
+        ended ? ended->state : UploadState::failed, false,
+        ended && ended->state == UploadState::stopped && !ended->reason};
     reportNotUploaded(record, notUploaded);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QUuid>
 
@@ -56,6 +57,10 @@ struct UploadProgress {
         UploadState outcome = UploadState::failed;
         // Named since the user last saw the report.
         bool unseen = false;
+        // Stopped by the user's Stop and nothing else: `reason` is then
+        // stoppedReason(). Told by kind, so the report never has to match
+        // the wording, whatever language it is in.
+        bool plainStop = false;
 
         bool operator==(const NotUploaded &) const = default;
         // Ended on the user's word, by Stop or by its own Cancel.
@@ -66,6 +71,10 @@ struct UploadProgress {
     bool cleared = false;
 
     bool operator==(const UploadProgress &) const = default;
+
+    // What an upload stopped by the user's Stop alone says: one wording
+    // for its row and for the report.
+    static QString stoppedReason() { return QCoreApplication::translate("UploadProgress", "Stopped"); }
 
     // Still to end: waiting or sending.
     bool isRunning() const { return state == UploadState::waiting || state == UploadState::sending; }

@@ -184,21 +184,24 @@ std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
         if (!folders.contains(file.folder))
             folders.append(file.folder);
     }
-    QStringList reasons;
+    // A plain Stop is one group whatever its wording; any other reason is its own.
+    const auto groupOf = [](const DefaultR2StorageService::NotUploaded &file) {
+        return file.plainStop ? std::optional<QString>() : std::optional<QString>(file.reason);
+    };
+    QList<std::optional<QString>> reasons;
     for (const DefaultR2StorageService::NotUploaded &file : std::as_const(stopped)) {
-        if (!reasons.contains(file.reason))
-            reasons.append(file.reason);
+        if (!reasons.contains(groupOf(file)))
+            reasons.append(groupOf(file));
     }
-    for (const QString &reason : std::as_const(reasons)) {
+    for (const std::optional<QString> &reason : std::as_const(reasons)) {
         QStringList names;
         for (const DefaultR2StorageService::NotUploaded &file : std::as_const(stopped)) {
-            if (file.reason == reason)
+            if (groupOf(file) == reason)
                 names.append(shownName(folders.size() > 1 ? keyIn(file.folder, file.name) : file.name));
         }
         const QString named = names.join(QStringLiteral(", "));
-        lines.append(reason == tr("Stopped")
-                         ? tr("%n file(s) stopped: %1", nullptr, int(names.size())).arg(named)
-                         : tr("%1 (%n file(s)): %2", nullptr, int(names.size())).arg(reason, named));
+        lines.append(!reason ? tr("%n file(s) stopped: %1", nullptr, int(names.size())).arg(named)
+                             : tr("%1 (%n file(s)): %2", nullptr, int(names.size())).arg(*reason, named));
     }
     QList<DefaultR2StorageService::NotUploaded> cancelledFiles = files;
     cancelledFiles.removeIf([](const auto &file) { return file.outcome != UploadState::cancelled; });
@@ -556,7 +559,8 @@ QCoro::Task<void> FileUploadSectionManager::uploadBatch(Batch batch, TakenNameAs
         }
         if (forAll) {
             choice = *forAll;
-        } else if (answerable) {
+        } else if (answerable && !m_released) {
+            // The screen may have gone while the free name was looked for.
             const TakenNameAnswer answer = co_await ask(file.name, *alternative, taken);
             choice = answer.choice;
             if (answer.forAll)

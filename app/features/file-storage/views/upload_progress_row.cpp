@@ -161,7 +161,7 @@ void UploadProgressRow::setRecord(const UploadProgress &record)
     // Each end told as what it is: stopped, cancelled or failed.
     switch (record.state) {
     case UploadState::stopped:
-        m_detail->setText(record.reason.value_or(tr("Stopped")));
+        m_detail->setText(record.reason.value_or(UploadProgress::stoppedReason()));
         kit::setTextColor(m_detail, theme::color(ColorRole::SecondaryText));
         break;
     case UploadState::cancelled:

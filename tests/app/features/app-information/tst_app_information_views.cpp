@@ -1452,8 +1452,8 @@ private slots:
         const QString partly = QStringLiteral("Your changes to Names are saved; those to Texts are not, as you chose.");
         const QString partlyLogged = QStringLiteral("Save ended by the user's choice: ") + partly;
         // Beside the buttons of the card at this size the whole sentence
-        // would be cut: it is said in fewer words.
-        const QString both = QStringLiteral("Unsaved changes to Names and Texts.");
+        // takes its two rows.
+        const QString both = QStringLiteral("You have unsaved changes to Names and Texts.");
         QTest::newRow("one of two stopped") << false << partly << partlyLogged << -1 << partly << false;
         QTest::newRow("both stopped") << true << both
                                       << QStringLiteral("Save ended by the user's choice; nothing was stored") << -1
@@ -1547,6 +1547,53 @@ private slots:
         QTRY_VERIFY(input->text().endsWith(QStringLiteral("ers")));
         QTRY_COMPARE(prompt->messageText(), lineAfter);
         QVERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+    }
+
+    // The card's line of unsaved changes is worded for the room the card
+    // stands in, not for the width the card had before: after a save the
+    // user stopped, when the card was only as wide as its "Saving…", and
+    // after a narrow window that got it in fewer words, widened again.
+    void theCardLineTakesBackItsWholeSentenceWhenWidened()
+    {
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto names = std::make_shared<NamedFakeEntity>(QStringLiteral("Names and Subtitles"));
+        names->endedByChoice = true;
+        QVERIFY(values.changeTracker->registerEntity(names));
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = names->entityName();
+        auto *row = new kit::TrackedEditableFieldRow(names->name, options);
+        auto *content = new QWidget;
+        (new QVBoxLayout(content))->addWidget(row);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        const int wide = 900;
+        frame.resize(wide, 600);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        const QString whole = QStringLiteral("You have unsaved changes to Names and Subtitles.");
+        QTRY_VERIFY(prompt->isVisible());
+        QTRY_COMPARE(prompt->messageText(), whole);
+        QTRY_VERIFY(prompt->saveButton()->isEnabled());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(names->hasUnsavedChanges());
+        QTRY_COMPARE(prompt->messageText(), whole);
+        frame.resize(500, 600);
+        QTRY_COMPARE(prompt->messageText(), QStringLiteral("Unsaved changes to Names and Subtitles."));
+        frame.resize(wide, 600);
+        QTRY_COMPARE(prompt->messageText(), whole);
+        QVERIFY(prompt->isVisible());
     }
 
     void theModuleFrameOffersWhatTheVersionAllows()

@@ -79,6 +79,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -581,6 +582,7 @@ private slots:
     void theProgressCardIsAsTallAsWhatItShows();
     void stopUploadsShowsAPlainStopSymbol();
     void everyBatchStopsAtOnce();
+    void aStopIsToldApartFromFailures_data();
     void aStopIsToldApartFromFailures();
     void aStopEndsTheBatchWhileItsCleanUpWaits();
     void aBatchsNoteStandsUnderItsRows();
@@ -6031,19 +6033,47 @@ QStringList chosenFiles(const QTemporaryDir &dir, const QStringList &names)
     return paths;
 }
 
+// A translation that words "Stopped" its own way in every place that asks
+// for it: whatever tells a plain Stop apart must not depend on the words.
+class PlaceWordingTranslator : public QTranslator {
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (QLatin1StringView(sourceText) != QLatin1StringView("Stopped"))
+            return {};
+        return QStringLiteral("Stopped · ") + QString::fromLatin1(context);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+void TestFileStorageViews::aStopIsToldApartFromFailures_data()
+{
+    QTest::addColumn<bool>("translated");
+    QTest::newRow("as written") << false;
+    QTest::newRow("translated") << true;
+}
+
 void TestFileStorageViews::aStopIsToldApartFromFailures()
 {
+    QFETCH(bool, translated);
+    const QString bucket = QStringLiteral("halted");
+    PlaceWordingTranslator translator;
+    if (translated)
+        QCoreApplication::installTranslator(&translator);
+    const auto untranslate = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
     StoreRelay relay(quint16(m_server.port()));
-    auto manager = managerThrough(relay, QStringLiteral("halted"));
+    auto manager = managerThrough(relay, bucket);
+    // The one file an earlier run stored goes: the bucket starts empty.
+    QVERIFY(testing::waitFor(manager->r2Service().deleteFile(QStringLiteral("a.txt"))).success);
     FileUploadView view(*manager);
     view.resize(900, 900);
     view.show();
     QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
     QTemporaryDir local;
     // The store never hears of b.txt: its upload runs until it is stopped.
-    relay.holdFrom(QStringLiteral("PUT /halted/b.txt"));
+    relay.holdFrom(QStringLiteral("PUT /%1/b.txt").arg(bucket));
     view.handleFilesChosen(chosenFiles(local, {"a.txt", "bell\x07.txt", "b.txt", "c.txt"}));
-    QTRY_COMPARE(relay.held(), QStringList{"PUT /halted/b.txt"});
+    QTRY_COMPARE(relay.held(), QStringList{QStringLiteral("PUT /%1/b.txt").arg(bucket)});
     view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
     QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
     QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
@@ -6064,13 +6094,16 @@ void TestFileStorageViews::aStopIsToldApartFromFailures()
     QVERIFY(view.cancelledNote()->textLabel()->palette().color(QPalette::Text) != red);
     const QList<UploadProgressRow *> rows = view.progressRows();
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(detailTexts(view).mid(1), QStringList({reason, "Stopped", "Stopped"}));
+    // The rows say the one wording of a plain Stop.
+    const QString stopped = translated ? rows.at(2)->detailLabel()->text() : QStringLiteral("Stopped");
+    QVERIFY(stopped.startsWith(QStringLiteral("Stopped")));
+    QCOMPARE(detailTexts(view).mid(1), QStringList({reason, stopped, stopped}));
     QCOMPARE(rows.at(1)->detailLabel()->palette().color(QPalette::WindowText), red);
     for (UploadProgressRow *row : rows.mid(2))
         QVERIFY(row->detailLabel()->palette().color(QPalette::WindowText) != red);
     // What was stopped calls for no attention as a failure would.
     QCOMPARE(manager->r2Service().unseenNotUploaded(), 0);
-    QCOMPARE(relay.requests().filter(QStringLiteral("PUT ")), QStringList{"PUT /halted/a.txt"});
+    QCOMPARE(relay.requests().filter(QStringLiteral("PUT ")), QStringList{QStringLiteral("PUT /%1/a.txt").arg(bucket)});
 }
 
 // The stopped transfer's clean-up looks at its key through a store that
