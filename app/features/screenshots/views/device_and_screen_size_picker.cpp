@@ -369,6 +369,10 @@ void DeviceAndScreenSizePicker::refreshOptions()
         if (found != previous.end()) {
             if (i >= m_options.size() || m_options.at(i) != *found)
                 changed = true;
+            // A Retry that failed for another reason: the option kept from before tells the
+            // latest one, as one made now would.
+            if (!want.known)
+                (*found)->setUnknown(unknownReason());
             next.append(*found);
             previous.erase(found);
             continue;

@@ -56,6 +56,12 @@ void ScreenSizeOption::setSelected(bool selected)
 
 void ScreenSizeOption::setUnknown(const QString &why)
 {
+    // Told again: only the reason may have changed, and an unchanged one costs nothing.
+    if (m_unknown) {
+        if (toolTip() != why)
+            setToolTip(why);
+        return;
+    }
     m_unknown = true;
     setObjectName(QStringLiteral("screenSizeUnknownOption"));
     setAccessibleName(tr("%1: cannot be loaded").arg(displaytypes::shortName(m_displayType)));

@@ -30,7 +30,7 @@ public:
     bool isHovered() const { return m_hovered; }
     // While the screenshot sets could not be listed, whether this type has one is not known:
     // the option offers nothing (neither to create its set nor to show it as chosen), says
-    // so, and tells `why` in its tooltip.
+    // so, and tells `why` in its tooltip; told again, it tells the latest `why`.
     void setUnknown(const QString &why);
     bool isUnknown() const { return m_unknown; }
     // "1290 × 2796", or empty without accepted sizes.

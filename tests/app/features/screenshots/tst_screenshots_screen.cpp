@@ -571,6 +571,77 @@ private slots:
         QVERIFY(visibleOption(T::APP_IPHONE_65) && !visibleOption(T::APP_IPHONE_65)->isAvailable());
     }
 
+    // A Retry that fails for another reason than the first: every option tells the latest
+    // reason, in the tiles kept from before the Retry as in those made since, and none the
+    // reason that is no longer true.
+    void unlistedOptionsTellTheLatestFailure_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("then");
+        QTest::newRow("unavailable, then refused") << 503 << 403;
+        QTest::newRow("too many requests, then unavailable") << 429 << 503;
+    }
+    void unlistedOptionsTellTheLatestFailure()
+    {
+        QFETCH(int, first);
+        QFETCH(int, then);
+        const QString sets = QStringLiteral("/v1/appStoreVersionLocalizations/loc-en/appScreenshotSets");
+        f->server->failNext(QStringLiteral("GET"), sets, first);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto entity = screen->appScreenshots();
+        ScreenshotManagementSection *section = screen->editor()->management();
+        QTRY_VERIFY(section->failureMessage().startsWith(QStringLiteral("The screenshots could not be loaded")));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        DeviceAndScreenSizePicker *picker = screen->editor()->picker();
+        const auto shown = [picker] {
+            QList<ScreenSizeOption *> options;
+            for (auto *option : picker->findChildren<ScreenSizeOption *>())
+                if (option->isVisible())
+                    options.append(option);
+            return options;
+        };
+        const auto allTell = [&shown](const QString &failure, const QString &gone) {
+            const QList<ScreenSizeOption *> options = shown();
+            if (options.isEmpty())
+                return QStringLiteral("no option shown");
+            for (ScreenSizeOption *option : options) {
+                const QString tip = option->toolTip();
+                if (!tip.startsWith(failure) || (!gone.isEmpty() && tip.contains(gone)))
+                    return displaytypes::shortName(option->displayType()) + QStringLiteral(": ") + tip;
+            }
+            return QString();
+        };
+        QVERIFY(entity->loadFailure());
+        const QString before = *entity->loadFailure();
+        QTRY_COMPARE(allTell(before, QString()), QString());
+
+        f->server->failNext(QStringLiteral("GET"), sets, then);
+        QVERIFY(testing::clickWhenReachable(section->findChild<QPushButton *>(QStringLiteral("retryLoad"))));
+        QTRY_VERIFY(section->failureMessage().contains(QStringLiteral("Tried again")));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QVERIFY(entity->loadFailure());
+        const QString latest = *entity->loadFailure();
+        QVERIFY2(latest != before, qPrintable(latest));
+        QVERIFY2(section->failureMessage().startsWith(latest), qPrintable(section->failureMessage()));
+        QCOMPARE(allTell(latest, before), QString());
+
+        // Another family's tiles, made since, and this family's again tell it too.
+        QTRY_VERIFY(tab(QStringLiteral("iPad")) && tab(QStringLiteral("iPhone")));
+        for (const QString &family : {QStringLiteral("iPad"), QStringLiteral("iPhone")}) {
+            QVERIFY(testing::clickWhenReachable(tab(family)));
+            QTRY_VERIFY2(tab(family)->isChecked(), qPrintable(family));
+            testing::runQueuedWork();
+            QCOMPARE(allTell(latest, before), QString());
+        }
+
+        QVERIFY(testing::clickWhenReachable(section->findChild<QPushButton *>(QStringLiteral("retryLoad"))));
+        QTRY_COMPARE(section->failureMessage(), QString());
+        QTRY_VERIFY(visibleOption(T::APP_IPHONE_67) && visibleOption(T::APP_IPHONE_67)->isAvailable());
+        for (ScreenSizeOption *option : shown())
+            QVERIFY(!option->isUnknown() && option->isEnabled());
+    }
+
     // The Add card held until the screenshots have loaded looks it under the pointer too:
     // it neither grows nor brightens, offers no hand and takes no press, and once the list
     // is known it answers the pointer again.
