@@ -4,7 +4,9 @@
 #include "change_indicator.h"
 #include "confirmation_question.h"
 #include "field_validation_indicator.h"
+#include "into_sight.h"
 #include "kit_style.h"
+#include "layout_now.h"
 #include "modern_detail_view.h"
 #include "panel_widget.h"
 #include "r2_manager.h"
@@ -26,6 +28,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -607,6 +610,34 @@ void R2SettingsView::refreshStatusCard()
     m_statusCard = makeSectionCard(tr("Connection Status"), tr("Current connection test result"), symbol, color, row);
     m_statusCard->setObjectName(QStringLiteral("connectionStatusCard"));
     m_statusSlot->layout()->addWidget(m_statusCard);
+    // Shown now, not at the layout's next turn: it is laid out and scrolled to at once.
+    m_statusCard->show();
+    // Below everything else, the outcome may stand past the view's foot in a
+    // small window: it comes up into sight as it arrives, by the kit's rule,
+    // which moves nothing under a pointer resting on the page. One already
+    // there when the screen is built has not just arrived.
+    if (!isVisible())
+        return;
+    kit::bringIntoSight(m_page, kit::SightCause::later, [view = QPointer(this)] {
+        if (view)
+            view->scrollToStatusCard();
+    });
+}
+
+void R2SettingsView::scrollToStatusCard()
+{
+    if (!m_statusCard || !m_statusCard->isVisible())
+        return;
+    // Where the card lands is known once the page has taken it in.
+    kit::layOutNow(m_statusCard);
+    QWidget *viewport = m_page->viewport();
+    const QRect card(m_statusCard->mapTo(viewport, QPoint(0, 0)), m_statusCard->size());
+    const int below = card.bottom() + 1 - viewport->height();
+    if (below <= 0)
+        return;
+    // No further than it takes; a card taller than the view shows from its top.
+    QScrollBar *bar = m_page->verticalScrollBar();
+    bar->setValue(bar->value() + std::min(below, card.top()));
 }
 
 } // namespace tessaro

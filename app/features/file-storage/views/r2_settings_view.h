@@ -75,6 +75,8 @@ private:
     void refresh();
     void refreshWarnings();
     void refreshStatusCard();
+    // Scrolls the page the least that shows the status card whole.
+    void scrollToStatusCard();
     // The warning a field shows now, empty for none.
     QString warningFor(kit::AppTextField *field) const;
     // Shows every warning; true when the typed values may be used. Otherwise

@@ -25,6 +25,7 @@
 #include "late_secret_store.h"
 #include "memory_secret_store.h"
 #include "middle_elided_label.h"
+#include "modern_detail_view.h"
 #include "name_prompt_dialog.h"
 #include "place_log.h"
 #include "pointer_events.h"
@@ -615,6 +616,9 @@ private slots:
     void errorsShowWhereTheActionWasTaken();
     void longNamesLeaveEveryRowsActionsInReach();
     void aTestResultSpeaksForWhatItTested();
+    void aTestResultComesIntoSight_data();
+    void aTestResultComesIntoSight();
+    void aTestResultFromBeforeTheWindowOpenedStaysPut();
     void closingTheSettingsWindowAsks();
 
 private:
@@ -7640,6 +7644,132 @@ void TestFileStorageViews::aTestResultSpeaksForWhatItTested()
     QTRY_COMPARE(headline(), QStringLiteral("Store Answered with an Error"));
     QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusMessage"))->text(),
              QStringLiteral("The store is unavailable at the moment (HTTP 500); trying again later may help"));
+}
+
+// In a small window the test's outcome stands below the view's foot, where
+// the user does not see it: it comes up into sight, whole, when it arrives,
+// unless the pointer rests on the page; there nothing moves under it until
+// the pointer moves on.
+void TestFileStorageViews::aTestResultComesIntoSight_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("pointerRests");
+    QTest::newRow("900\u00d7600, the pointer gone") << QSize(900, 600) << false;
+    QTest::newRow("900\u00d7600, the pointer at rest on the page") << QSize(900, 600) << true;
+    // What a 1440\u00d7900 screen gives the window at twice the scale.
+    QTest::newRow("720\u00d7450, the pointer gone") << QSize(720, 450) << false;
+    QTest::newRow("720\u00d7450, the pointer at rest on the page") << QSize(720, 450) << true;
+}
+
+void TestFileStorageViews::aTestResultComesIntoSight()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, pointerRests);
+    // The store is unavailable, and says so only once the test lets it answer.
+    ScriptedStore store([](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+        return {"503 Service Unavailable",
+                "<Error><Code>ServiceUnavailable</Code><Message>Please try again later.</Message></Error>", 0, true};
+    });
+    const auto manager = managerAt(store);
+    R2SettingsView view(*manager);
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(view.testButton()->isEnabled());
+    kit::ModernDetailView *page = kit::ModernDetailView::around(view.testButton());
+    QVERIFY(page);
+    QScrollBar *bar = page->verticalScrollBar();
+    const auto cardInSight = [&view, page] {
+        QWidget *card = view.statusCard();
+        const QRect at(card->mapTo(page->viewport(), QPoint()), card->size());
+        return page->viewport()->rect().contains(at);
+    };
+    // The user turns the wheel down to the button and clicks it.
+    QVERIFY(wheelUntil(page, [&view, page] {
+        QPushButton *button = view.testButton();
+        return page->viewport()->rect().contains(QRect(button->mapTo(page->viewport(), QPoint()), button->size()));
+    }));
+    const auto scrolledDown = testing::waitUntilIdle(&view);
+    QVERIFY2(scrolledDown.idle, qPrintable(scrolledDown.report));
+    const QPoint buttonAt = view.testButton()->mapTo(&view, view.testButton()->rect().center());
+    restPointer(&view, buttonAt);
+    QTest::mouseClick(view.testButton(), Qt::LeftButton);
+    QTRY_COMPARE(store.held(), 1);
+    if (!pointerRests)
+        restPointer(&view, QPoint(-40, -40)); // off the window, while the store takes its time
+    QVERIFY(testing::runQueuedWork());
+    const int scrolled = bar->value();
+
+    store.answerHeld();
+    QTRY_VERIFY(view.statusCard() && view.statusCard()->isVisible());
+    QCOMPARE(view.statusCard()->findChild<QLabel *>(QStringLiteral("statusHeadline"))->text(),
+             QStringLiteral("Store Answered with an Error"));
+    // Idle also while a scroll waits for the pointer to move on.
+    const auto answered = testing::waitUntilIdle(&view);
+    QVERIFY2(answered.idle, qPrintable(answered.report));
+    if (pointerRests) {
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(view.testButton()->mapTo(&view, view.testButton()->rect().center()), buttonAt);
+        // Below the foot, or this row would show nothing.
+        QVERIFY(!cardInSight());
+        restPointer(&view, buttonAt + QPoint(8, 0));
+        const auto movedOn = testing::waitUntilIdle(&view);
+        QVERIFY2(movedOn.idle, qPrintable(movedOn.report));
+    }
+    QVERIFY2(cardInSight(), qPrintable(QStringLiteral("the card at %1 in a view %2 tall")
+                                           .arg(view.statusCard()->mapTo(page->viewport(), QPoint()).y())
+                                           .arg(page->viewport()->height())));
+    // No further than it takes: the card's foot at the view's.
+    QCOMPARE(view.statusCard()->mapTo(page->viewport(), QPoint()).y() + view.statusCard()->height(),
+             page->viewport()->height());
+}
+
+// A result from before the window opened has not just arrived: the window
+// opens at the page's top and stays there, also once the pointer that rested
+// where it opened moves on.
+void TestFileStorageViews::aTestResultFromBeforeTheWindowOpenedStaysPut()
+{
+    ScriptedStore store([](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+        return {"503 Service Unavailable",
+                "<Error><Code>ServiceUnavailable</Code><Message>Please try again later.</Message></Error>"};
+    });
+    const auto manager = managerAt(store);
+    {
+        R2SettingsView earlier(*manager);
+        earlier.resize(900, 600);
+        earlier.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&earlier));
+        QTRY_VERIFY(earlier.testButton()->isEnabled());
+        kit::ModernDetailView *page = kit::ModernDetailView::around(earlier.testButton());
+        QVERIFY(page);
+        QVERIFY(wheelUntil(page, [&earlier, page] {
+            QPushButton *button = earlier.testButton();
+            return page->viewport()->rect().contains(QRect(button->mapTo(page->viewport(), QPoint()), button->size()));
+        }));
+        QVERIFY(testing::clickWhenReachable(earlier.testButton()));
+        QTRY_VERIFY(earlier.statusCard() && earlier.statusCard()->isVisible());
+    }
+    QVERIFY(manager->connectionTestResult());
+
+    R2SettingsView view(*manager);
+    view.resize(720, 450);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QPoint restAt(view.width() / 2, view.height() / 2);
+    restPointer(&view, restAt);
+    QTRY_VERIFY(view.testButton()->isEnabled());
+    kit::ModernDetailView *page = kit::ModernDetailView::around(view.testButton());
+    QVERIFY(page);
+    QVERIFY(view.statusCard());
+    const testing::IdleOutcome settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(page->verticalScrollBar()->value(), 0);
+    // Below the foot, or this would show nothing.
+    QVERIFY(!page->viewport()->rect().contains(
+        QRect(view.statusCard()->mapTo(page->viewport(), QPoint()), view.statusCard()->size())));
+    restPointer(&view, restAt + QPoint(8, 0));
+    QVERIFY(testing::runQueuedWork());
+    QCOMPARE(page->verticalScrollBar()->value(), 0);
 }
 
 void TestFileStorageViews::closingTheSettingsWindowAsks()
