@@ -738,6 +738,11 @@ QString readingBackLine()
     return QObject::tr("Checking what App Store Connect holds before discarding\u2026");
 }
 
+QString discardHeldBySaveLine()
+{
+    return QObject::tr("Another save runs; your changes can be discarded once it ends.");
+}
+
 bool outcomeUnknown(const vantro::UnifiedChangeTracker &tracker, const std::optional<QStringList> &entityIds)
 {
     const QStringList unknown = tracker.property(kUnknownOutcome).toStringList();

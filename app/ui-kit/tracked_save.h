@@ -187,6 +187,9 @@ bool outcomeUnknown(const vantro::UnifiedChangeTracker &tracker, const std::opti
 // Whether the tracker is held by such a read-back, and what it is told as.
 bool isReadingBack(const vantro::UnifiedChangeTracker &tracker);
 QString readingBackLine();
+// Why a Discard that read back first discarded nothing when another save
+// took the tracker: every control's Discard tells it in these words.
+QString discardHeldBySaveLine();
 // Why a Discard that read back first discarded nothing.
 QString describeReadBackFailure(std::exception_ptr error);
 // The few words above that reason where it is told, as SaveOutcome::headline()
