@@ -29,13 +29,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStyleFactory>
 #include <QSignalSpy>

@@ -1334,7 +1334,8 @@ private slots:
         QCOMPARE(alert->windowTitle(), QStringLiteral("Could Not Discard"));
         QCOMPARE(alert->text(), QStringLiteral("Not discarded"));
         // In the words a section's own Discard uses.
-        QCOMPARE(alert->informativeText(), QStringLiteral("Another save runs; your changes can be discarded once it ends."));
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("Another save runs; your changes can be discarded once it ends."));
         QVERIFY(story->name.hasChanged());
         QVERIFY(testing::clickWhenReachable(alert->button(QMessageBox::Ok)));
         QTRY_VERIFY(!frame.window()->findChild<QMessageBox *>(QStringLiteral("discardErrorAlert")));

@@ -131,8 +131,8 @@ private slots:
                  QStringLiteral("The screenshots could not be loaded: The app version these screenshots belong to "
                                 "was not found"));
 
-        QVERIFY_THROWS_EXCEPTION(std::exception,
-                                 testing::waitFor(entity->uploadScreenshot(f->pngFile(QStringLiteral("a.png"), 10, 10))));
+        const QUrl file = f->pngFile(QStringLiteral("a.png"), 10, 10);
+        QVERIFY_THROWS_EXCEPTION(std::exception, testing::waitFor(entity->uploadScreenshot(file)));
         const AppScreenshotPtr entry = entity->screenshots.wrappedValue().last();
         QCOMPARE(entry->uploadState(), ScreenshotUploadState::failed);
         QVERIFY2(!entry->uploadError().value_or(QString()).contains(QStringLiteral("store texts")),
