@@ -204,7 +204,7 @@ QCoro::Task<void> SaveDiscardFlow::discardAfterReadBack(QPointer<SaveDiscardFlow
     // was refused): its edits are neither saved nor discarded until it has
     // ended, and the user is told so rather than left to think them gone.
     const auto refused = [&self] {
-        const QString message = tr("Another save runs; this section can be discarded once it ends.");
+        const QString message = discardHeldBySaveLine();
         emit self->stateChanged();
         emit self->discardFailed(message);
     };

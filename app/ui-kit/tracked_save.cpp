@@ -187,9 +187,11 @@ SaveStoppedAtFailure::SaveStoppedAtFailure(std::exception_ptr cause, QStringList
 {
 }
 
-void rethrowStoppedBefore(std::exception_ptr error, const QStringList &notSent, const QStringList &saved,
-                          const QString &failed)
+void rethrowStoppedAt(std::exception_ptr error, const QStringList &parts, qsizetype failedAt)
 {
+    const QStringList saved = parts.mid(0, std::max<qsizetype>(failedAt, 0));
+    const QStringList notSent = failedAt < 0 ? QStringList() : parts.mid(failedAt + 1);
+    const QString failed = failedAt < 0 ? QString() : parts.value(failedAt);
     if ((notSent.isEmpty() && saved.isEmpty()) || timedOut(error))
         std::rethrow_exception(error);
     try {
@@ -734,6 +736,11 @@ QCoro::Task<UnansweredReadBack> readBackUnanswered(std::shared_ptr<vantro::Track
 QString readingBackLine()
 {
     return QObject::tr("Checking what App Store Connect holds before discarding\u2026");
+}
+
+QString discardHeldBySaveLine()
+{
+    return QObject::tr("Another save runs; your changes can be discarded once it ends.");
 }
 
 bool outcomeUnknown(const vantro::UnifiedChangeTracker &tracker, const std::optional<QStringList> &entityIds)

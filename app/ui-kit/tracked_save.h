@@ -187,6 +187,9 @@ bool outcomeUnknown(const vantro::UnifiedChangeTracker &tracker, const std::opti
 // Whether the tracker is held by such a read-back, and what it is told as.
 bool isReadingBack(const vantro::UnifiedChangeTracker &tracker);
 QString readingBackLine();
+// Why a Discard that read back first discarded nothing when another save
+// took the tracker: every control's Discard tells it in these words.
+QString discardHeldBySaveLine();
 // Why a Discard that read back first discarded nothing.
 QString describeReadBackFailure(std::exception_ptr error);
 // The few words above that reason where it is told, as SaveOutcome::headline()
@@ -222,11 +225,23 @@ private:
     QString m_failed;
     QByteArray m_what;
 };
-// Rethrows `error` (a failure of the part `failed` of a section's save) as
-// such a stop when any of `notSent` was left or any of `saved` was stored
-// before it, as it is otherwise.
-[[noreturn]] void rethrowStoppedBefore(std::exception_ptr error, const QStringList &notSent,
-                                       const QStringList &saved = {}, const QString &failed = {});
+// Rethrows `error`, the failure of the part at `failedAt` among `parts` (the
+// names of the parts a section's save writes, in the order they go), as such
+// a stop: the parts before it are stored, those after it were never sent.
+// A save of that one part alone fails as it is. Every section that saves in
+// parts tells its stop by this one rule.
+[[noreturn]] void rethrowStoppedAt(std::exception_ptr error, const QStringList &parts, qsizetype failedAt);
+// The same for parts of a type of the section's own, named by `nameOf`.
+template <typename Part, typename NameOf>
+[[noreturn]] void rethrowStoppedAt(std::exception_ptr error, const QList<Part> &parts, const Part &failed,
+                                   NameOf nameOf)
+{
+    QStringList names;
+    names.reserve(parts.size());
+    for (const Part &part : parts)
+        names.append(nameOf(part));
+    rethrowStoppedAt(std::move(error), names, parts.indexOf(failed));
+}
 
 // The first line of a notice that a save did not go through: one that
 // stored part of its changes is never told as one that stored none, or the

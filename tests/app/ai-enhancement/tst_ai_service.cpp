@@ -415,15 +415,21 @@ private slots:
     void aKeyOnlyInTheRecordMovesWithABaseUrlSave_data()
     {
         QTest::addColumn<Op>("failingAtLoad");
+        QTest::addColumn<bool>("writeFailsAtSave");
         QTest::addColumn<QByteArray>("expectedKeychain");
         QTest::addColumn<QString>("expectedRecordKey");
-        QTest::newRow("keychain write fails") << Op::Write << QByteArray("sk-only-copy") << QString();
+        QTest::newRow("keychain write fails") << Op::Write << false << QByteArray("sk-only-copy") << QString();
         // The keychain's key is unknown, so it is not overwritten and the record keeps its copy.
-        QTest::newRow("keychain read fails") << Op::Read << QByteArray() << QStringLiteral("sk-only-copy");
+        QTest::newRow("keychain read fails") << Op::Read << false << QByteArray() << QStringLiteral("sk-only-copy");
+        // The key did not change: a keychain that does not take it now fails
+        // no save of the base URL, and the record keeps its copy.
+        QTest::newRow("keychain write fails at save too")
+            << Op::Write << true << QByteArray() << QStringLiteral("sk-only-copy");
     }
     void aKeyOnlyInTheRecordMovesWithABaseUrlSave()
     {
         QFETCH(Op, failingAtLoad);
+        QFETCH(bool, writeFailsAtSave);
         QFETCH(QByteArray, expectedKeychain);
         QFETCH(QString, expectedRecordKey);
         QTemporaryDir dir;
@@ -434,8 +440,11 @@ private slots:
         const auto repository = std::make_shared<LocalAIEnhancementRepository>(defaults, secrets);
         AIEnhancementEntity entity(repository);
         testing::waitFor(repository->load(entity));
+        if (writeFailsAtSave)
+            secrets.failNext(Op::Write, QStringLiteral("keyring locked"));
         entity.setOpenaiBaseURL(QStringLiteral("https://b.example/v1"));
         testing::waitFor(entity.saveChanges());
+        QVERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(secrets.items().value(kAccount), expectedKeychain);
         QCOMPARE(storedRecord(*defaults).value(QStringLiteral("openaiAPIKey")).toString(), expectedRecordKey);
         QCOMPARE(storedRecord(*defaults).value(QStringLiteral("openaiBaseURL")).toString(),

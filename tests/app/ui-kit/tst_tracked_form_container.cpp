@@ -927,6 +927,58 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("Newer"));
     }
 
+    // A save that takes the tracker the moment the check before a Discard
+    // lets it go holds that Discard: nothing is discarded, the text typed
+    // meanwhile stays, and the alert says why in the words the save card's
+    // Discard uses.
+    void aDiscardHeldByASaveAfterItsCheckIsToldAsEveryDiscardTellsIt()
+    {
+        ConfirmsUnansweredSave::Confirmation found;
+        found.unconfirmed = 1;
+        found.pending = 1;
+        auto entity = std::make_shared<UnansweredEntity>(QStringLiteral("names"), QStringLiteral("Names"), found);
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        tracker->registerEntity(entity);
+        auto *field = new QLineEdit;
+        connect(field, &QLineEdit::textEdited, entity.get(),
+                [&entity](const QString &text) { entity->name.setWrappedValue(text); });
+        TrackedFormContainer form(entity.get(), TrackedFormContainer::Mode::edit, field);
+        form.resize(600, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("New"));
+        QCOMPARE(testing::waitFor(saveTrackedChanges(tracker)).kind, SaveOutcome::Kind::failed);
+        QVERIFY(kit::outcomeUnknown(*tracker));
+
+        entity->readBackGated = true;
+        discardThroughTheQuestion(form);
+        QTRY_VERIFY(kit::isReadingBack(*tracker));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("er"));
+        std::unique_ptr<vantro::UnifiedChangeTracker::Submission> elsewhere;
+        const QMetaObject::Connection taking =
+            connect(tracker.get(), &vantro::UnifiedChangeTracker::submittingChanged, this, [&] {
+                if (!elsewhere && !tracker->isSubmitting())
+                    elsewhere = tracker->beginSubmission();
+            });
+        const auto untake = qScopeGuard([taking] { disconnect(taking); });
+        emit entity->release();
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = form.findChild<QMessageBox *>(QStringLiteral("discardErrorAlert"))) &&
+                    alert->isVisible());
+        QVERIFY(elsewhere);
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("Another save runs; your changes can be discarded once it ends."));
+        QCOMPARE(entity->name.wrappedValue(), QStringLiteral("Newer"));
+        QVERIFY(entity->name.hasChanged());
+        QVERIFY(testing::clickWhenReachable(alert->button(QMessageBox::Ok)));
+        QTRY_VERIFY(!form.findChild<QMessageBox *>(QStringLiteral("discardErrorAlert")));
+        disconnect(taking);
+        elsewhere.reset();
+    }
+
     // The same on the way out: a save that starts while its question is
     // open holds the Discard. Nothing is discarded, the user stays and waits
     // for the save, and is asked again once it has ended.

@@ -25,24 +25,23 @@ struct Record {
 };
 
 // A JSON object whose members are all texts; nullopt (with the reason) otherwise.
-std::optional<QJsonObject> decodeRecord(const QByteArray &data, QString *reason)
+std::optional<QJsonObject> decodeRecord(const QByteArray &data, QString *reason = nullptr)
 {
+    const auto refuse = [reason](const QString &why) -> std::optional<QJsonObject> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError) {
-        *reason = error.errorString();
-        return std::nullopt;
-    }
-    if (!document.isObject()) {
-        *reason = QStringLiteral("the record is not a JSON object");
-        return std::nullopt;
-    }
+    if (error.error != QJsonParseError::NoError)
+        return refuse(error.errorString());
+    if (!document.isObject())
+        return refuse(QStringLiteral("the record is not a JSON object"));
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!it.value().isString()) {
-            *reason = QStringLiteral("member \"%1\" is not a text").arg(it.key());
-            return std::nullopt;
-        }
+        if (!it.value().isString())
+            return refuse(QStringLiteral("member \"%1\" is not a text").arg(it.key()));
     }
     return object;
 }
@@ -188,24 +187,29 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
     // save of the base URL alone, and an unreadable one left the key unknown, so writing
     // the empty field back would erase the stored key. A key the record still holds, not
     // yet moved to the keychain, goes there now: the record written below drops it. When the
-    // keychain could not be read the key there is unknown, so the record keeps its copy.
-    QString unreadable;
-    const std::optional<QJsonObject> stored =
-        decodeRecord(m_defaults->value(defaultsKey()).toByteArray(), &unreadable);
+    // keychain could not be read, or does not take the key now, the record keeps its copy:
+    // the key did not change, so its move never fails the save of the base URL.
+    const std::optional<QJsonObject> stored = decodeRecord(m_defaults->value(defaultsKey()).toByteArray());
     const bool keyOnlyInRecord = stored && !stored->value(kLegacyKeyMember).toString().isEmpty();
-    const bool writeKey = entity._openaiAPIKey.hasChanged() || (keyOnlyInRecord && !entity.isAPIKeyUnavailable());
-    if (writeKey) {
+    const bool keyTyped = entity._openaiAPIKey.hasChanged();
+    bool keyWritten = false;
+    if (keyTyped || (keyOnlyInRecord && !entity.isAPIKeyUnavailable())) {
         const QString account = keychainAccount();
         const QByteArray secret = apiKey.toUtf8();
         try {
             co_await m_secrets.write(account, secret);
+            keyWritten = true;
         } catch (const SecretStoreError &error) {
-            throw fail(error.detail().isEmpty() ? QString::fromUtf8(error.what()) : error.detail());
+            const QString detail = error.detail().isEmpty() ? QString::fromUtf8(error.what()) : error.detail();
+            if (keyTyped)
+                throw fail(detail);
+            qCCritical(lcStatistics).noquote()
+                << QStringLiteral("❌ Failed to move the AI API key to the keychain: %1").arg(detail);
         }
-        if (guard)
+        if (keyWritten && guard)
             entity.setAPIKeyUnavailable(false);
     }
-    const QString keptKey = keyOnlyInRecord && !writeKey ? stored->value(kLegacyKeyMember).toString() : QString();
+    const QString keptKey = keyOnlyInRecord && !keyWritten ? stored->value(kLegacyKeyMember).toString() : QString();
     m_defaults->setValue(defaultsKey(), encodeRecord(baseURL, keptKey));
     if (!m_defaults->sync())
         throw fail(QStringLiteral("The settings file could not be written"));

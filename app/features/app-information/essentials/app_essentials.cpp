@@ -540,14 +540,7 @@ QCoro::Task<std::optional<QString>> AppStoreConnectAppEssentialsRepository::save
     // The requests go in turn and the first that fails ends the save: the
     // parts before it are stored, those after it were never sent.
     const auto stoppedAt = [&parts](AppEssentialsPart failed, std::exception_ptr failure) {
-        const qsizetype at = parts.indexOf(failed);
-        QStringList saved;
-        for (qsizetype before = 0; before < at; ++before)
-            saved.append(appEssentialsPartName(parts.at(before)));
-        QStringList unsent;
-        for (qsizetype after = at + 1; after < parts.size(); ++after)
-            unsent.append(appEssentialsPartName(parts.at(after)));
-        kit::rethrowStoppedBefore(std::move(failure), unsent, saved, appEssentialsPartName(failed));
+        kit::rethrowStoppedAt(std::move(failure), parts, failed, appEssentialsPartName);
     };
     const auto tell = [&answered](AppEssentialsPart part, const std::optional<QString> &createdId) {
         if (answered)

@@ -1182,7 +1182,7 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
     const auto refused = [&self] {
         if (!self)
             return;
-        kit::openDiscardErrorAlert(self, tr("Another save runs; your changes can be discarded once it ends."));
+        kit::openDiscardErrorAlert(self, kit::discardHeldBySaveLine());
         self->refresh();
     };
     if (!read.ran) {

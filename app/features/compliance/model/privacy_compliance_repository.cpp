@@ -96,12 +96,10 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
     if (rightsChanged)
         parts.append(PrivacyCompliancePart::contentRights);
     // The requests go in turn and the first that fails ends the save: the
-    // parts after it were never sent, and are named with the failure.
+    // parts before it are stored, those after it were never sent, and both
+    // are named with the failure.
     const auto stoppedAt = [&parts](PrivacyCompliancePart failed, std::exception_ptr failure) {
-        QStringList unsent;
-        for (qsizetype at = parts.indexOf(failed) + 1; at < parts.size(); ++at)
-            unsent.append(privacyCompliancePartName(parts.at(at)));
-        kit::rethrowStoppedBefore(std::move(failure), unsent);
+        kit::rethrowStoppedAt(std::move(failure), parts, failed, privacyCompliancePartName);
     };
     const auto tell = [&answered](PrivacyCompliancePart part, const std::optional<QString> &declarationId) {
         if (answered)
@@ -154,8 +152,16 @@ QCoro::Task<std::optional<QString>> AppStoreConnectPrivacyComplianceRepository::
     // App Store Connect offers no way to withdraw a declaration, and the
     // editor offers none either: only an answer given is sent.
     if (parts.contains(PrivacyCompliancePart::contentRights)) {
-        QCoro::Task<void> contentRights = updateContentRightsDeclaration(appId, *current.contentRightsDeclaration);
-        co_await std::move(contentRights);
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> contentRights =
+                updateContentRightsDeclaration(appId, *current.contentRightsDeclaration);
+            co_await std::move(contentRights);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            stoppedAt(PrivacyCompliancePart::contentRights, failure);
         tell(PrivacyCompliancePart::contentRights, std::nullopt);
     }
 

@@ -596,7 +596,6 @@ void FileListSection::giveBackFocus()
     if (window()->focusWidget() != this)
         return;
     const QList<FileRowView *> shown = rows();
-    const auto focusBeforeList = [this] { this->focusBeforeList(); };
     // The folder's last entry went.
     if (!m_scroll->isVisible() || shown.isEmpty()) {
         focusBeforeList();
@@ -702,7 +701,8 @@ FileListSection::State FileListSection::state() const
     if (isFirstListing())
         return State::firstListing;
     // Listed again and failed, a folder keeps the rows its last listing
-    // brought, under the failure; never listed, it has nothing but the failure.
+    // brought, under the failure; never listed, or with no rows to keep
+    // (see refresh()), it has nothing but the failure.
     if (!loading && m_manager.listingFailure() && folderPlace() != m_lastListedFolder)
         return State::failed;
     return m_manager.files().isEmpty() ? State::empty : State::files;
@@ -731,6 +731,11 @@ void FileListSection::refresh()
         m_listing = true;
     else if ((std::exchange(m_listing, false) && !failed) || unconfigured)
         m_lastListedFolder = unconfigured ? QString() : place;
+    // One listed empty whose listing failed since has no rows to keep under
+    // the failure: it counts as never listed, so the failure is all it shows,
+    // never an empty folder, and its next listing is told as its first.
+    else if (failed && m_manager.files().isEmpty())
+        m_lastListedFolder.clear();
     const State shown = state();
     const bool firstListing = shown == State::firstListing;
     const bool listShown = shown == State::files;

@@ -160,7 +160,8 @@ private:
     // may have come or gone since, before the layout that follows.
     int m_bannerRoomInHeight = 0;
     QString m_shownSignature;
-    // The folder and store of the last listing that ended; empty before one.
+    // The folder and store of the last listing that ended; empty before one,
+    // and once a failed listing left no rows of it to show.
     QString m_lastListedFolder;
     bool m_listing = false;
     // The focus was on the failure's Try Again as the listing started again:

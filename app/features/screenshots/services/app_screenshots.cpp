@@ -55,6 +55,8 @@ QString kindText(AppScreenshotsError::Kind kind)
     case AppScreenshotsError::Kind::screenshotsNotLoaded:
         return QStringLiteral("The screenshots could not be loaded, so their order cannot be saved. Reload them "
                               "first.");
+    case AppScreenshotsError::Kind::versionNotFound:
+        return QStringLiteral("The app version these screenshots belong to was not found");
     }
     return {};
 }
@@ -514,8 +516,10 @@ QCoro::Task<QString> AppScreenshots::currentLocalizationId()
         co_return localization->appStoreVersionLocalizationId;
     const auto own = version();
     if (!own || (*own)->id().isEmpty()) {
-        qCCritical(lcStatistics).noquote() << "No app version ID available";
-        co_return QString();
+        // A failure, not a language without store texts: adding the language
+        // would not help, and an empty list would pass for one.
+        qCCritical(lcStatistics).noquote() << "No current app version ID available";
+        throw AppScreenshotsError(AppScreenshotsError::Kind::versionNotFound);
     }
     const AppStore::AppStoreVersionPtr fetchedFor = *own;
     if (!fetchedFor->appStoreVersionLocalizations().isEmpty())

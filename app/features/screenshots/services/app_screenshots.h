@@ -30,6 +30,9 @@ public:
         // Saving the order now would leave screenshots out of the set's list.
         uploadsInProgress,
         screenshotsNotLoaded,
+        // The entity's version is not in the app, or was never created there:
+        // there is nothing to load from or send to, whatever the language.
+        versionNotFound,
     };
     explicit AppScreenshotsError(Kind kind);
     Kind kind() const { return m_kind; }
@@ -115,7 +118,8 @@ public:
     bool canReorder() const;
 
     QCoro::Task<void> loadScreenshots();
-    // The id of the localization of the entity's version and language; empty when there is none.
+    // The id of the localization of the entity's version and language; empty when the version has no
+    // store texts in the language. Fails (versionNotFound) when the version itself is not there.
     QCoro::Task<QString> currentLocalizationId();
     // Adds one local image file as a pending screenshot of the current display type and
     // uploads it at once.

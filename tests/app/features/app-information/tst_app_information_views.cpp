@@ -1333,8 +1333,9 @@ private slots:
         QTRY_VERIFY(alert->isVisible());
         QCOMPARE(alert->windowTitle(), QStringLiteral("Could Not Discard"));
         QCOMPARE(alert->text(), QStringLiteral("Not discarded"));
-        QVERIFY2(alert->informativeText().contains(QStringLiteral("Another save runs")),
-                 qPrintable(alert->informativeText()));
+        // In the words a section's own Discard uses.
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("Another save runs; your changes can be discarded once it ends."));
         QVERIFY(story->name.hasChanged());
         QVERIFY(testing::clickWhenReachable(alert->button(QMessageBox::Ok)));
         QTRY_VERIFY(!frame.window()->findChild<QMessageBox *>(QStringLiteral("discardErrorAlert")));

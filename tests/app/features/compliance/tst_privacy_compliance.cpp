@@ -201,12 +201,15 @@ private slots:
 
     // The requests go in turn and the first that fails ends the save; what
     // it never sent is named with the failure, so that nobody takes it for
-    // sent and refused.
+    // sent and refused, and so is what it stored before, so that nobody
+    // takes the section for one that stored nothing.
     void aFailedRequestEndsTheSaveAndKeepsEveryChange_data()
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<QStringList>("notSent");
+        QTest::addColumn<QStringList>("savedBefore");
+        QTest::addColumn<QString>("notSaved");
         // What the next Save sends: only the parts still unsaved.
         QTest::addColumn<QStringList>("sentNext");
         // The rating App Store Connect holds after the failed save: answers
@@ -216,18 +219,21 @@ private slots:
         const QString declaration = u"/v1/ageRatingDeclarations/ard-1"_qs;
         const QString rights = u"/v1/apps/app-1"_qs;
         QTest::newRow("urls") << urls << QStringList{u"PATCH "_qs + urls}
-                              << QStringList{u"Age Rating"_qs, u"Content Rights"_qs}
+                              << QStringList{u"Age Rating"_qs, u"Content Rights"_qs} << QStringList{}
+                              << u"Privacy URLs"_qs
                               << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration, u"PATCH "_qs + rights,
                                              kRatingRead}
                               << u"FOUR_PLUS"_qs;
         QTest::newRow("age rating") << declaration << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration}
-                                    << QStringList{u"Content Rights"_qs}
+                                    << QStringList{u"Content Rights"_qs} << QStringList{u"Privacy URLs"_qs}
+                                    << u"Age Rating"_qs
                                     << QStringList{u"PATCH "_qs + declaration, u"PATCH "_qs + rights, kRatingRead}
                                     << u"FOUR_PLUS"_qs;
         QTest::newRow("content rights")
             << rights
             << QStringList{u"PATCH "_qs + urls, u"PATCH "_qs + declaration, u"PATCH "_qs + rights, kRatingRead}
-            << QStringList{} << QStringList{u"PATCH "_qs + rights} << u"SEVENTEEN_PLUS"_qs;
+            << QStringList{} << QStringList{u"Privacy URLs"_qs, u"Age Rating"_qs} << u"Content Rights"_qs
+            << QStringList{u"PATCH "_qs + rights} << u"SEVENTEEN_PLUS"_qs;
     }
 
     void aFailedRequestEndsTheSaveAndKeepsEveryChange()
@@ -235,6 +241,8 @@ private slots:
         QFETCH(QString, failing);
         QFETCH(QStringList, sent);
         QFETCH(QStringList, notSent);
+        QFETCH(QStringList, savedBefore);
+        QFETCH(QString, notSaved);
         QFETCH(QString, ratingAfter);
         auto entity = makeEntity();
         entity->privacyPolicyURL.setWrappedValue(u"https://example.com/p2"_qs);
@@ -250,15 +258,18 @@ private slots:
         }
         QVERIFY(failure);
         QStringList named;
+        QStringList namedSaved;
         std::exception_ptr cause = failure;
         try {
             std::rethrow_exception(failure);
         } catch (const kit::SaveStoppedAtFailure &stopped) {
             named = stopped.notSent();
+            namedSaved = stopped.saved();
             cause = stopped.cause();
         } catch (...) {
         }
         QCOMPARE(named, notSent);
+        QCOMPARE(namedSaved, savedBefore);
         QVERIFY_THROWS_EXCEPTION(AscError, std::rethrow_exception(cause));
         const QString told = kit::describeSaveFailure(failure);
         if (!notSent.isEmpty()) {
@@ -269,6 +280,21 @@ private slots:
             QVERIFY2(!told.contains(u"not sent"_qs), qPrintable(told));
         }
         QVERIFY2(told.contains(u"App Store Connect is unavailable"_qs), qPrintable(told));
+        // What the card tells: a save that stored a part is told as such,
+        // and keeps only the changes it did not store.
+        const kit::SaveOutcome outcome = kit::SaveOutcome::failed(failure);
+        QCOMPARE(outcome.partlySaved, !savedBefore.isEmpty());
+        if (!savedBefore.isEmpty()) {
+            QCOMPARE(kit::saveFailureHeadline(outcome), u"Some of your changes could not be saved."_qs);
+            const QString line = u"Saved before this failure: "_qs + savedBefore.join(u" and "_qs) +
+                                 u". Not saved: "_qs + notSaved + u"."_qs;
+            QVERIFY2(told.contains(line), qPrintable(told));
+            QVERIFY2(told.contains(u"Your other changes are kept."_qs), qPrintable(told));
+        } else {
+            QCOMPARE(kit::saveFailureHeadline(outcome), u"Your changes could not be saved."_qs);
+            QVERIFY2(!told.contains(u"Saved before this failure"_qs), qPrintable(told));
+            QVERIFY2(told.contains(u"Your changes are kept."_qs), qPrintable(told));
+        }
 
         QCOMPARE(m_fixture.requestLines(), sent);
         QCOMPARE(m_fixture.app->appInfo()->appStoreAgeRating(), ratingAfter);

@@ -3555,23 +3555,32 @@ void TestFileStorageViews::aRowThatFailsMovesNothingUnderThePointer()
 void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder_data()
 {
     QTest::addColumn<bool>("listedBefore");
-    QTest::newRow("first listing") << false;
+    // What the folder's listing before the failed one brought.
+    QTest::addColumn<QStringList>("namesBefore");
+    QTest::newRow("first listing") << false << QStringList{};
+    QTest::newRow("refresh of a listed folder")
+        << true << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    QTest::newRow("refresh of an empty folder") << true << QStringList{};
 }
 
 // While a folder is first listed the card claims no count and no empty
 // folder; once its listing failed, the failure with its Try Again is all
-// the list says, until the listing tried again ends.
+// the list says, until the listing tried again ends. A folder listed before
+// keeps the rows its last listing brought under the failure; one listed
+// empty shows the failure alone, never an empty folder.
 void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder()
 {
     QFETCH(bool, listedBefore);
+    QFETCH(QStringList, namesBefore);
     bool fails = !listedBefore;
     bool hold = true;
-    ScriptedStore store([&fails, &hold](const QByteArray &, const QString &) -> ScriptedStore::Answer {
+    QStringList names = namesBefore;
+    ScriptedStore store([&fails, &hold, &names](const QByteArray &, const QString &) -> ScriptedStore::Answer {
         ScriptedStore::Answer answer =
             fails ? ScriptedStore::Answer{"500 Internal Server Error",
                                           "<Error><Code>InternalError</Code><Message>We encountered an internal "
                                           "error.</Message></Error>"}
-                  : listingOf({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+                  : listingOf(names);
         answer.held = hold;
         return answer;
     });
@@ -3594,8 +3603,10 @@ void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder()
     QTRY_COMPARE(store.held(), 1);
     if (listedBefore) {
         store.answerHeld();
-        QTRY_COMPARE(rowNames(view).size(), 2);
         QTRY_VERIFY(!view.fileManager().isBusy());
+        if (namesBefore.isEmpty())
+            QTRY_VERIFY(list->emptyState()->isVisible());
+        QTRY_COMPARE(rowNames(view), namesBefore);
         fails = true;
         QTest::mouseClick(view.refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(store.held(), 1);
@@ -3610,17 +3621,31 @@ void TestFileStorageViews::aFailedListingIsToldAsAFailureNotAnEmptyFolder()
     QCOMPARE(list->errorBanner()->retryButton()->text(), QStringLiteral("Try Again"));
     QVERIFY(list->dismissButton()->isHidden());
     QVERIFY(list->emptyState()->isHidden());
-    QVERIFY(list->list()->isHidden());
     QVERIFY(list->loadingRow()->isHidden());
-    QVERIFY2(count->isHidden(), qPrintable(count->text()));
+    const bool rowsKept = !namesBefore.isEmpty();
+    if (rowsKept) {
+        // The rows stand under the failure, as the last listing brought them.
+        QVERIFY(list->list()->isVisible());
+        QCOMPARE(rowNames(view), namesBefore);
+        QCOMPARE(count->text(), QStringLiteral("2 items"));
+    } else {
+        QVERIFY(list->list()->isHidden());
+        QVERIFY2(count->isHidden(), qPrintable(count->text()));
+    }
 
     // Tried again from the keyboard: the focus waits through the listing
-    // and goes to the first row it brings.
+    // and goes to the first row it brings. Rows kept stay until it ends.
     fails = false;
-    list->errorBanner()->retryButton()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(list->errorBanner()->retryButton(), Qt::Key_Space);
+    names = QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    QVERIFY(tabTo(list->errorBanner()->retryButton()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_COMPARE(store.held(), 1);
-    saysOnlyThatItLoads();
+    if (rowsKept) {
+        QVERIFY(list->list()->isVisible());
+        QVERIFY(list->emptyState()->isHidden());
+    } else {
+        saysOnlyThatItLoads();
+    }
     store.answerHeld();
     QTRY_COMPARE(rowNames(view), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     QTRY_VERIFY(list->list()->isVisible());

@@ -108,6 +108,44 @@ private slots:
         QVERIFY(f->server->requests().isEmpty());
     }
 
+    // Without its version there is nothing to load from or send to, and adding the
+    // language would not help: a failed load, told as such, never an empty list or
+    // the line of a language without store texts.
+    void withoutItsVersionTheLoadFailsAndSaysWhy_data()
+    {
+        QTest::addColumn<bool>("withVersion");
+        QTest::newRow("no version") << false;
+        QTest::newRow("version without an id") << true;
+    }
+    void withoutItsVersionTheLoadFailsAndSaysWhy()
+    {
+        QFETCH(bool, withVersion);
+        QList<AppStore::AppStoreVersionPtr> versions;
+        if (withVersion)
+            versions.append(fixtures::version(QString(), QStringLiteral("2.0")));
+        auto entity = entityFor(fixtures::app(versions));
+        QTRY_VERIFY(!entity->isLoadingAvailableTypes());
+        QVERIFY(entity->hasLoadFailed());
+        QVERIFY(!entity->lacksStoreTexts());
+        QCOMPARE(entity->loadFailure().value_or(QString()),
+                 QStringLiteral("The screenshots could not be loaded: The app version these screenshots belong to "
+                                "was not found"));
+
+        const QUrl file = f->pngFile(QStringLiteral("a.png"), 10, 10);
+        QVERIFY_THROWS_EXCEPTION(std::exception, testing::waitFor(entity->uploadScreenshot(file)));
+        const AppScreenshotPtr entry = entity->screenshots.wrappedValue().last();
+        QCOMPARE(entry->uploadState(), ScreenshotUploadState::failed);
+        QVERIFY2(!entry->uploadError().value_or(QString()).contains(QStringLiteral("store texts")),
+                 qPrintable(entry->uploadError().value_or(QString())));
+        try {
+            testing::waitFor(entity->createScreenshotSet(T::APP_DESKTOP));
+            QFAIL("created a set without a version");
+        } catch (const AppScreenshotsError &error) {
+            QCOMPARE(error.kind(), AppScreenshotsError::Kind::versionNotFound);
+        }
+        QVERIFY(f->server->requests().isEmpty());
+    }
+
     void fetchedLocalizationsStayWithTheirVersion()
     {
         auto first = fixtures::version(QStringLiteral("ver-1"), QStringLiteral("2.0"));
