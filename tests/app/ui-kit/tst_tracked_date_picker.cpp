@@ -911,8 +911,11 @@ private slots:
         picker.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&picker));
         QDateTimeEdit *edit = picker.dateEdit();
-        edit->setFocus();
-        edit->setSelectedSection(QDateTimeEdit::MinuteSection);
+        // Clicked into, and on to the minutes at the end of the line.
+        QTest::mouseClick(edit->findChild<QLineEdit *>(), Qt::LeftButton);
+        QVERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_End);
+        QCOMPARE(edit->currentSection(), QDateTimeEdit::MinuteSection);
         for (const QChar c : keys) {
             if (c == u'^')
                 QTest::keyClick(edit, Qt::Key_Up);
@@ -950,7 +953,8 @@ private slots:
                           QSize(edit->width() - line->geometry().right() - 1, edit->height()));
         // The control itself has no focus while text is typed over it.
         const QImage before = picker.fieldFrame()->grab().toImage();
-        edit->setFocus();
+        QTest::mouseClick(line, Qt::LeftButton);
+        QVERIFY(edit->hasFocus());
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_2);
         QVERIFY(picker.typedEntry()->isVisible());

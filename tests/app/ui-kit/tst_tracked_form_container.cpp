@@ -701,6 +701,9 @@ private slots:
             popup.hide();
             QTRY_VERIFY(!QApplication::activeWindow());
         }
+        // The box's first moment is counted on a clock the test moves, so
+        // the keys below are typed within it however busy the machine is.
+        const testing::FrozenHandOverClock clock;
         emit entity->release();
         const auto findBox = [&window] {
             for (QWidget *top : QApplication::topLevelWidgets())
@@ -714,9 +717,6 @@ private slots:
         QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box.data();
         QTest::keyClicks(typedAt, QStringLiteral(" x"));
         QTest::keyClick(typedAt, Qt::Key_Space);
-        const kit::KeyHandOver *handOver = box ? box->findChild<kit::KeyHandOver *>() : nullptr;
-        if (handOver && !handOver->isActive())
-            QSKIP("The machine was too busy to type within the box's first moment");
         QVERIFY(box && box->isVisible());
         QCOMPARE(field->text(), fieldText);
         box->close();
@@ -760,6 +760,9 @@ private slots:
         const QPointer<QMessageBox> box(new QMessageBox(QMessageBox::Warning, QStringLiteral("Came by itself"),
                                                         QStringLiteral("Read me"), QMessageBox::Ok));
         box->setAttribute(Qt::WA_DeleteOnClose);
+        // Its first moment lasts until the test moves this clock: the keys
+        // below are typed within it however busy the machine is.
+        const testing::FrozenHandOverClock clock;
         kit::KeyHandOver::openOver(box, nullptr);
         QVERIFY(QTest::qWaitForWindowActive(box));
         const kit::KeyHandOver *handOver = box->findChild<kit::KeyHandOver *>();
@@ -767,8 +770,6 @@ private slots:
         QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box.data();
         QTest::keyClicks(typedAt, QStringLiteral(" x"));
         QTest::keyClick(typedAt, Qt::Key_Space);
-        if (box && !handOver->isActive())
-            QSKIP("The machine was too busy to type within the box's first moment");
         QVERIFY2(box && box->isVisible(), "a key typed in the first moment answered the box");
         for (int i = 0; i < 2; ++i)
             QCOMPARE(fields[i]->text(), i == active ? QStringLiteral(" x ") : QString());

@@ -10,6 +10,7 @@
 #include "fake_asc_server.h"
 #include "focus_ring.h"
 #include "focus_walk.h"
+#include "idle_work.h"
 #include "key_details_section.h"
 #include "key_display_rows.h"
 #include "late_secret_store.h"
@@ -661,7 +662,9 @@ private slots:
         QVERIFY(bar->value() > 0);
         if (fromRow) {
             QVERIFY(resized);
-            QTest::qWait(600);
+            // Once the page has settled at its new width, the list is still there.
+            const testing::IdleOutcome settled = testing::waitUntilIdle(shownScreen(window));
+            QVERIFY2(settled.idle, qPrintable(settled.report));
             QCOMPARE(listAt(shownScreen(window)), listBefore);
             QVERIFY2(std::all_of(listSeen.cbegin(), listSeen.cend(), [&](int y) { return y == listBefore; }),
                      qPrintable(QStringLiteral("the list at %1, was at %2")

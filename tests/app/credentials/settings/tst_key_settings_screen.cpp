@@ -10,6 +10,7 @@
 #include "fake_asc_server.h"
 #include "focus_ring.h"
 #include "focus_walk.h"
+#include "frozen_hand_over_clock.h"
 #include "growing_text_edit.h"
 #include "idle_work.h"
 #include "key_details_section.h"
@@ -2234,6 +2235,14 @@ private slots:
         auto *page = screen.findChild<kit::ModernDetailView *>();
         QVERIFY(page);
         QWidget *save = form->container()->pendingChanges()->saveButton();
+        const bool typedOn = QString(QTest::currentDataTag()).endsWith(QStringLiteral("typed on"));
+        const bool escaped = QString(QTest::currentDataTag()).endsWith(QStringLiteral("Escape"));
+        // Where keys reach the question in its first moment, that moment is
+        // counted on a clock the test moves: the keys come within it, and it
+        // ends when the test says, however busy the machine is.
+        std::optional<testing::FrozenHandOverClock> clock;
+        if (typedOn || escaped)
+            clock.emplace();
         QVERIFY(testing::clickWhenReachable(save));
         const int scrolled = page->verticalScrollBar()->value();
         QCOMPARE(settings.apiKeyProfiles().size(), 1);
@@ -2292,7 +2301,7 @@ private slots:
             }
             QCOMPARE(screen.noticeText(), QString());
         };
-        if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("typed on"))) {
+        if (typedOn) {
             LogCapture log;
             // Typed in its first moment, a Space would press the focused
             // button unread: the keys go back to what was typed into.
@@ -2302,9 +2311,9 @@ private slots:
             QTest::keyClicks(typedAt, QStringLiteral(" x"));
             QTest::keyClick(typedAt, Qt::Key_Space);
             const kit::KeyHandOver *handOver = asked ? asked->findChild<kit::KeyHandOver *>() : nullptr;
-            if (!handOver || handOver->isActive())
-                QVERIFY2(asked && asked->isVisible(), "a key typed while the question opened answered it");
+            QVERIFY2(asked && asked->isVisible(), "a key typed while the question opened answered it");
             // Once the moment has passed, the keys are the box's own.
+            clock->advance(kit::KeyHandOver::heldFromAppearance);
             QTRY_VERIFY(!asked || !handOver || !handOver->isActive());
             for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
                 if (QPointer<QMessageBox> open =
@@ -2321,16 +2330,16 @@ private slots:
             typedStaysUnasked();
             return;
         }
-        if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("Escape"))) {
+        if (escaped) {
             QVERIFY(QTest::qWaitForWindowActive(box));
             const QPointer<QMessageBox> asked(box);
             const kit::KeyHandOver *handOver = box->findChild<kit::KeyHandOver *>();
             QVERIFY(handOver);
             QWidget *typedAt = box->focusWidget() ? box->focusWidget() : box;
-            if (!handOver->isActive())
-                QSKIP("The machine was too busy to type within the question's first moment");
+            QVERIFY(handOver->isActive());
             QTest::keyClick(typedAt, Qt::Key_Escape);
             QVERIFY2(asked && asked->isVisible(), "an Escape typed while the question opened answered it unread");
+            clock->advance(kit::KeyHandOver::heldFromAppearance);
             QTRY_VERIFY(!handOver->isActive());
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
             QTRY_VERIFY(!screen.findChild<QMessageBox *>(QStringLiteral("updateStoredKeyDialog")));

@@ -1077,9 +1077,24 @@ private slots:
         // The column's spacing, give or take a pixel of a badge's frame.
         QVERIFY2(detailsTop - wordsFoot <= 16,
                  qPrintable(QStringLiteral("%1 px between the words and the identifiers").arg(detailsTop - wordsFoot)));
-        // The panel keeps the tallest state's height all the same.
+        // The panel keeps the tallest state's height all the same: as tall as
+        // that of a card telling a refusal, with its reason under the
+        // identifiers, at the same width.
         auto *panel = card.findChild<kit::PanelWidget *>();
         QVERIFY(panel);
+        APIKeyProfile refusedKey = key;
+        refusedKey.markValidated(false);
+        ConnectionStatusSection refused(key, {}, {});
+        QVERIFY(refused.showState(refusedKey, true, std::nullopt, std::nullopt));
+        refused.setCheckState(false, QStringLiteral("Invalid credentials: App Store Connect refused the request (HTTP "
+                                                    "401): the signature does not verify"));
+        refused.resize(width, refused.heightForWidth(width));
+        refused.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&refused));
+        QVERIFY(testing::runQueuedWork());
+        auto *refusedPanel = refused.findChild<kit::PanelWidget *>();
+        QVERIFY(refusedPanel);
+        QCOMPARE(panel->height(), refusedPanel->height());
         QCOMPARE(card.heightForWidth(width), card.height());
     }
 

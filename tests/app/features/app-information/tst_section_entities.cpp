@@ -6,7 +6,8 @@
 #include "service_errors.h"
 #include "support_contact.h"
 
-#include <QCoroTimer>
+#include <QCoroSignal>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,12 +30,36 @@ QJsonObject dataOf(const fakes::RecordedRequest &request)
     return request.body.toObject().value(QStringLiteral("data")).toObject();
 }
 
-// A store whose save gets no answer and whose read-backs each answer a
-// moment after they were asked, noting when.
+// Holds what waits at it until the test opens it: a read answers when the
+// test says, not after a pause that a busy machine may outlast.
+class Gate final : public QObject {
+    Q_OBJECT
+public:
+    void open()
+    {
+        m_open = true;
+        emit opened();
+    }
+    static QCoro::Task<void> passed(QPointer<Gate> self)
+    {
+        if (self && !self->m_open)
+            co_await qCoro(self.data(), &Gate::opened);
+    }
+
+signals:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
+// A store whose save gets no answer and whose read-backs each answer once
+// the gate opens, noting when they were asked and answered.
 class UnansweredEssentialsRepository final : public AppEssentialsRepository {
 public:
-    explicit UnansweredEssentialsRepository(std::shared_ptr<QStringList> events)
+    UnansweredEssentialsRepository(std::shared_ptr<QStringList> events, QPointer<Gate> gate)
         : m_events(std::move(events))
+        , m_gate(std::move(gate))
     {
     }
     QCoro::Task<std::optional<QString>> save(QString, std::optional<QString>, std::optional<QString>,
@@ -45,32 +70,38 @@ public:
     }
     QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString, QString) override
     {
-        QCoro::Task<void> reading = read(m_events, QStringLiteral("texts"));
+        QCoro::Task<void> reading = read(m_events, m_gate, QStringLiteral("texts"));
         co_await std::move(reading);
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<StoredAppCategories>> storedCategories(QString, QString) override
     {
-        QCoro::Task<void> reading = read(m_events, QStringLiteral("categories"));
+        QCoro::Task<void> reading = read(m_events, m_gate, QStringLiteral("categories"));
         co_await std::move(reading);
         co_return std::nullopt;
     }
 
 private:
-    static QCoro::Task<void> read(std::shared_ptr<QStringList> events, QString what)
+    static QCoro::Task<void> read(std::shared_ptr<QStringList> events, QPointer<Gate> gate, QString what)
     {
         events->append(what + QStringLiteral(" asked"));
-        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        QCoro::Task<void> waiting = Gate::passed(gate);
+        co_await std::move(waiting);
         events->append(what + QStringLiteral(" answered"));
     }
 
     std::shared_ptr<QStringList> m_events;
+    QPointer<Gate> m_gate;
 };
 
-// A store whose save gets no answer and whose read-back, a moment later,
-// finds the texts sent: the localization the save made arrived.
+// A store whose save gets no answer and whose read-back, once the gate
+// opens, finds the texts sent: the localization the save made arrived.
 class LateArrivingEssentialsRepository final : public AppEssentialsRepository {
 public:
+    explicit LateArrivingEssentialsRepository(QPointer<Gate> gate)
+        : m_gate(std::move(gate))
+    {
+    }
     QCoro::Task<std::optional<QString>> save(QString, std::optional<QString>, std::optional<QString>,
                                              AppEssentialsChanges changes, AppEssentialsPartAnswered) override
     {
@@ -81,12 +112,14 @@ public:
     QCoro::Task<std::optional<StoredAppTexts>> storedTexts(QString, QString) override
     {
         const QString name = m_name;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        QCoro::Task<void> waiting = Gate::passed(m_gate);
+        co_await std::move(waiting);
         co_return StoredAppTexts{name, QString(), QStringLiteral("il-made")};
     }
 
 private:
     QString m_name;
+    QPointer<Gate> m_gate;
 };
 
 } // namespace
@@ -262,7 +295,8 @@ private slots:
     void essentialsReadBackTextsAndCategoriesTogether()
     {
         const auto events = std::make_shared<QStringList>();
-        AppEssentials entity(m_app, std::make_unique<UnansweredEssentialsRepository>(events));
+        Gate answers;
+        AppEssentials entity(m_app, std::make_unique<UnansweredEssentialsRepository>(events, &answers));
         entity.appName.setWrappedValue(QStringLiteral("Calm Notes Pro"));
         entity.primaryCategory.setWrappedValue(AppCategoryRegistry::categoryOrEmpty(QStringLiteral("FOOD_AND_DRINK")));
         bool threw = false;
@@ -272,7 +306,11 @@ private slots:
             threw = true;
         }
         QVERIFY(threw);
-        testing::waitFor(entity.confirmUnansweredSave());
+        QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> reading = entity.confirmUnansweredSave();
+        // Both asked while neither has answered.
+        QTRY_COMPARE(*events, (QStringList{"texts asked", "categories asked"}));
+        answers.open();
+        testing::waitFor(std::move(reading));
         QCOMPARE(events->size(), 4);
         QCOMPARE(events->mid(0, 2), (QStringList{"texts asked", "categories asked"}));
     }
@@ -294,12 +332,16 @@ private slots:
         QVERIFY(m_app);
         const QString appInfoId = m_app->appInfo()->appInfoId();
         m_app->appInfo()->setCurrentLocale(locale);
-        auto entity = std::make_unique<AppEssentials>(m_app, std::make_unique<LateArrivingEssentialsRepository>());
+        Gate answers;
+        auto entity =
+            std::make_unique<AppEssentials>(m_app, std::make_unique<LateArrivingEssentialsRepository>(&answers));
         entity->appName.setWrappedValue(QStringLiteral("Notes Calmes"));
         QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity->saveChanges()));
         QCoro::Task<kit::ConfirmsUnansweredSave::Confirmation> reading = entity->confirmUnansweredSave();
         QVERIFY(m_app->isAppInfoCreationUnconfirmed(appInfoId, locale));
         entity.reset();
+        // The read-back answers only now, with its section gone.
+        answers.open();
         testing::waitFor(std::move(reading));
         QVERIFY(!m_app->isAppInfoCreationUnconfirmed(appInfoId, locale));
     }

@@ -5284,13 +5284,21 @@ void TestFileStorageViews::theNextQuestionTakesNoKeyMeantForTheLast()
     QTemporaryDir local;
     writeFile(local.filePath(QStringLiteral("a.txt")), "newer bytes");
     writeFile(local.filePath(QStringLiteral("b.txt")), "newer bytes");
+    // The questions' first moments are counted on a clock the test moves:
+    // the second press comes within the next question's moment however busy
+    // the machine is.
+    testing::FrozenHandOverClock clock;
     view.handleFilesChosen({local.filePath(QStringLiteral("a.txt")), local.filePath(QStringLiteral("b.txt"))});
     QPointer<TakenNameQuestion> first;
     QTRY_VERIFY((first = qobject_cast<TakenNameQuestion *>(openTakenNameQuestion(view))));
     QVERIFY(QTest::qWaitForWindowActive(first));
     // Answered once its first moment is over (each key it hands back holds the moment open).
+    clock.advance(kit::KeyHandOver::heldFromAppearance);
     QTRY_VERIFY(!first->findChild<kit::KeyHandOver *>() || !first->findChild<kit::KeyHandOver *>()->isActive());
-    first->keepBothButton()->setFocus(Qt::TabFocusReason);
+    // Tabbed to Keep Both, and pressed there.
+    for (int i = 0; i < 6 && QApplication::focusWidget() != first->keepBothButton(); ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : first.data(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first->keepBothButton()));
     QTest::keyClick(first->keepBothButton(), Qt::Key(key));
     QCOMPARE(first->clickedButton(), first->keepBothButton());
 
@@ -5300,9 +5308,6 @@ void TestFileStorageViews::theNextQuestionTakesNoKeyMeantForTheLast()
     QWidget *typedAt = QApplication::focusWidget();
     QVERIFY(typedAt && typedAt->window() == second);
     QTest::keyClick(typedAt, Qt::Key(key));
-    const kit::KeyHandOver *handOver = second ? second->findChild<kit::KeyHandOver *>() : nullptr;
-    if (handOver && !handOver->isActive())
-        QSKIP("The machine was too busy to press the key within the question's first moment");
     QVERIFY(second && second->isVisible());
     QCOMPARE(second->clickedButton(), nullptr);
     QTest::mouseClick(second->cancelButton(), Qt::LeftButton);

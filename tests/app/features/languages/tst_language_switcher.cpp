@@ -11,6 +11,7 @@
 #include "event_turns.h"
 #include "focus_ring.h"
 #include "focus_walk.h"
+#include "frozen_hand_over_clock.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
 #include "layout_now.h"
@@ -2076,7 +2077,11 @@ private slots:
         texts->keywords.setWrappedValue(QStringLiteral("notes,calm,quiet"));
         fixture.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"),
                                  409);
-        fixture.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // The refusal is held back until the user has typed, and the
+        // notice's first moment lasts until the test moves this clock:
+        // the keys come within it however busy the machine is.
+        fixture.server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        const testing::FrozenHandOverClock clock;
         QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Save and Switch"));
         // Typing in the sheet's field while the save runs. (The offscreen
@@ -2087,6 +2092,8 @@ private slots:
         QTest::mouseClick(field, Qt::LeftButton);
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClicks(field, QStringLiteral("ge"));
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
+        fixture.server->stopHolding();
 
         QMessageBox *failure = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((failure = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) &&
@@ -2097,9 +2104,6 @@ private slots:
         QVERIFY(typedAt && typedAt->window() == failure);
         QTest::keyClicks(typedAt, QStringLiteral(" x"));
         QTest::keyClick(typedAt, Qt::Key_Space);
-        const kit::KeyHandOver *handOver = failure->findChild<kit::KeyHandOver *>();
-        if (handOver && !handOver->isActive())
-            QSKIP("The machine was too busy to type within the notice's first moment");
         QVERIFY(failure->isVisible());
         QCOMPARE(field->text(), QStringLiteral("ge x "));
         failure->close();
@@ -3856,7 +3860,9 @@ private slots:
         testing::scrollIntoView(availableCard(first, QStringLiteral("fr-FR")));
         QVERIFY(testing::clickWhenReachable(availableCard(first, QStringLiteral("fr-FR"))));
         QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
-        fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // The new store texts are answered only once the sheet has been
+        // opened again: the save runs all along however busy the machine is.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         kit::PendingChangesIndicator *bar = first->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
@@ -3868,14 +3874,16 @@ private slots:
         QVERIFY(testing::clickWhenReachable(button));
         QTRY_VERIFY(button->sheet() && button->sheet()->isVisible());
         LanguageSwitcherSheet *again = button->sheet();
-        QVERIFY(again != first);
+        // A sheet of its own, the closed one gone: the end can only be told here.
+        QCOMPARE(window.findChildren<LanguageSwitcherSheet *>(), QList<LanguageSwitcherSheet *>{again});
         QVERIFY(languages->isSendingLanguages());
         QCOMPARE(again->savedLineText(), QString());
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QVERIFY(!languages->hasUnsavedChanges());
         QTRY_COMPARE(again->savedLineText(), QStringLiteral("Your language changes are saved."));
         QVERIFY(testing::reachable(again->findChild<QWidget *>(QStringLiteral("languagesSavedLine"))));
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::keyClick(again, Qt::Key_Escape);
         fixture.stop();
     }
@@ -3909,8 +3917,10 @@ private slots:
         QTRY_VERIFY(languages->isPendingAddition(french));
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        // Both creations land as they arrive, and their answers are held
+        // until the client has given up on each; the read-backs answer.
         for (const char *path : {"/v1/appStoreVersionLocalizations", "/v1/appInfoLocalizations"})
-            fixture.server->setLatency(std::chrono::milliseconds(2500), QString::fromLatin1(path));
+            fixture.server->holdReplies(QStringLiteral("POST"), QString::fromLatin1(path));
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         const auto statusOf = [sheet](const QString &locale) {
             ActiveLanguageCard *card = activeCard(sheet, locale);
@@ -3923,11 +3933,12 @@ private slots:
         QTRY_COMPARE(statusOf(french), QStringLiteral("Arrived · finishing"));
         QVERIFY(languages->isSendingLanguages());
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 15000);
+        // Each half sent once, and neither answered before the save ended.
+        QCOMPARE(fixture.server->heldReplies(), 2);
+        fixture.server->stopHolding();
         QTRY_COMPARE(statusOf(french), QStringLiteral("Active"));
         QTRY_COMPARE(sheet->savedLineText(), QStringLiteral("Your language changes are saved."));
         QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("languagesSavedLine"))->isVisible());
-        for (const char *path : {"/v1/appStoreVersionLocalizations", "/v1/appInfoLocalizations"})
-            fixture.server->setLatency(std::chrono::milliseconds(0), QString::fromLatin1(path));
         fixture.stop();
     }
 
