@@ -43,22 +43,35 @@ protected:
     {
         if (!m_scroll || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != m_area->window())
             return false;
+        // The user scrolled or pressed in the area meanwhile: they look where they chose, and the
+        // scroll that waited is overtaken, never run on the pointer's next move.
+        const bool inArea = watched == m_area || m_area->isAncestorOf(static_cast<QWidget *>(watched));
+        if (inArea && (event->type() == QEvent::Wheel || event->type() == QEvent::MouseButtonPress)) {
+            drop();
+            return false;
+        }
         const bool moved = event->type() == QEvent::MouseMove && StillPointerGuard::moved(m_restAt, QCursor::pos());
         const bool left = event->type() == QEvent::Leave && watched == m_area;
         // Before the key acts: it acts on what the user then sees.
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
         if (moved || left || key) {
-            qApp->removeEventFilter(this);
-            const std::function<void()> scroll = std::exchange(m_scroll, {});
-            // Out of the area's children now: what the scroll starts may wait anew.
-            setParent(nullptr);
-            deleteLater();
+            const std::function<void()> scroll = drop();
             scroll();
         }
         return false;
     }
 
 private:
+    // Ends the wait and gives back the scroll it held.
+    std::function<void()> drop()
+    {
+        qApp->removeEventFilter(this);
+        // Out of the area's children now: what the scroll starts may wait anew.
+        setParent(nullptr);
+        deleteLater();
+        return std::exchange(m_scroll, {});
+    }
+
     QAbstractScrollArea *m_area;
     std::function<void()> m_scroll;
     QPoint m_restAt;

@@ -22,7 +22,8 @@ enum class SightCause {
 // the same, as the key asked for it; what the pointer chose stays where it
 // is, for the user to scroll to what it opened; anything else waits for the
 // pointer to move or to leave the area, or for the next key, and runs before
-// that key acts. A later call for the same area takes the place of one that
+// that key acts; a wheel turn or a press in the area meanwhile overtakes it,
+// and it never runs. A later call for the same area takes the place of one that
 // waits; nothing waits once the area is gone.
 void bringIntoSight(QAbstractScrollArea *area, SightCause cause, std::function<void()> scroll);
 

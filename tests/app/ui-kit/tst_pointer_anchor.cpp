@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace tessaro::kit;
 
@@ -497,21 +498,30 @@ private slots:
     // The one rule for bringing into sight what the focus moved to: at once,
     // unless the pointer rests over the view; then a key's answer still comes
     // at once, the pointer's own choice stays where it is, and what came later
-    // waits for the pointer to move (or for a key) before it scrolls.
+    // waits for the pointer to move (or for a key) before it scrolls. A wheel
+    // turn or a press there meanwhile overtakes it: the user looks where they
+    // chose, and the pointer's next move brings nothing back.
     void focusComesIntoSightByOneRule_data()
     {
         QTest::addColumn<SightCause>("cause");
         QTest::addColumn<bool>("pointerOver");
         QTest::addColumn<bool>("atOnce");
         QTest::addColumn<bool>("onceMoved");
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("key, pointer away") << SightCause::key << false << true << true << false;
-        QTest::newRow("key, pointer over the view") << SightCause::key << true << true << true << false;
-        QTest::newRow("pointer, pointer away") << SightCause::pointer << false << true << true << false;
-        QTest::newRow("pointer, pointer over the view") << SightCause::pointer << true << false << false << false;
-        QTest::newRow("later, pointer away") << SightCause::later << false << true << true << false;
-        QTest::newRow("later, pointer over the view, then moved") << SightCause::later << true << false << true << false;
-        QTest::newRow("later, pointer over the view, then a key") << SightCause::later << true << false << true << true;
+        // What the user does while the pointer rests: "key", "wheel", "press", or nothing.
+        QTest::addColumn<QString>("then");
+        QTest::newRow("key, pointer away") << SightCause::key << false << true << true << QString();
+        QTest::newRow("key, pointer over the view") << SightCause::key << true << true << true << QString();
+        QTest::newRow("pointer, pointer away") << SightCause::pointer << false << true << true << QString();
+        QTest::newRow("pointer, pointer over the view") << SightCause::pointer << true << false << false << QString();
+        QTest::newRow("later, pointer away") << SightCause::later << false << true << true << QString();
+        QTest::newRow("later, pointer over the view, then moved")
+            << SightCause::later << true << false << true << QString();
+        QTest::newRow("later, pointer over the view, then a key")
+            << SightCause::later << true << false << true << QStringLiteral("key");
+        QTest::newRow("later, pointer over the view, then the wheel, then moved")
+            << SightCause::later << true << false << false << QStringLiteral("wheel");
+        QTest::newRow("later, pointer over the view, then a click, then moved")
+            << SightCause::later << true << false << false << QStringLiteral("press");
     }
     void focusComesIntoSightByOneRule()
     {
@@ -519,7 +529,7 @@ private slots:
         QFETCH(bool, pointerOver);
         QFETCH(bool, atOnce);
         QFETCH(bool, onceMoved);
-        QFETCH(bool, byKey);
+        QFETCH(QString, then);
         Page page({120, 120, 120, 120, 120, 120}, QSize(400, 300));
         QWidget *window = page.view.get();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -536,15 +546,32 @@ private slots:
         QCOMPARE(scrolls, atOnce ? 1 : 0);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(scrolls, atOnce ? 1 : 0);
-        if (byKey)
+        int scrolledByUser = 0;
+        if (then == QLatin1String("key")) {
             QTest::keyClick(page.view->viewport(), Qt::Key_Shift);
-        else if (pointerOver)
+        } else if (then == QLatin1String("wheel")) {
+            // One notch down, where the pointer rests, to the view that scrolls by it.
+            QWidget *viewport = page.view->viewport();
+            const QPointF at = viewport->mapFrom(window, QPointF(over));
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            // The view may ease its scroll: what the wheel did is where it comes to rest.
+            QTRY_VERIFY(page.bar()->value() > 0);
+            QVERIFY(testing::waitUntilIdle(window).idle);
+            scrolledByUser = page.bar()->value();
+            QVERIFY2(scrolledByUser < page.bar()->maximum(), qPrintable(QString::number(scrolledByUser)));
+        } else if (then == QLatin1String("press")) {
+            QTest::mouseClick(window->childAt(over), Qt::LeftButton, {}, window->childAt(over)->mapFrom(window, over));
+        } else if (pointerOver) {
             restPointer(window, over + QPoint(6, 0));
+        }
         QVERIFY(testing::runQueuedWork());
         // Once, and not again as the pointer goes on.
         restPointer(window, over + QPoint(12, 4));
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(scrolls, onceMoved ? 1 : 0);
-        QCOMPARE(page.bar()->value(), onceMoved ? page.bar()->maximum() : 0);
+        QCOMPARE(page.bar()->value(), onceMoved ? page.bar()->maximum() : scrolledByUser);
     }
 
     // A page nothing happens on watches nothing: no timer, no filter, no
