@@ -585,40 +585,48 @@ QString acceptedSizesText(ScreenshotDisplayType type)
 }
 
 // Why one file cannot become a screenshot of `type`; none when it can. Reads the file.
-std::optional<FileProblem> problemWithFile(const QUrl &url, ScreenshotDisplayType type)
+// `subject` is how the reason names the file: by its quoted name among the files of a
+// batch, as "the file" on a card and in a line that names it already.
+std::optional<FileProblem> problemWithFile(const QUrl &url, ScreenshotDisplayType type, const QString &subject)
 {
     if (!url.isLocalFile())
-        return AppScreenshots::tr("\"%1\" is not on this computer: only files on this computer can be uploaded.")
-            .arg(url.fileName().isEmpty() ? url.toDisplayString() : url.fileName());
+        return AppScreenshots::tr("%1 is not on this computer: only files on this computer can be uploaded.")
+            .arg(subject);
     const QFileInfo info(url.toLocalFile());
-    const QString name = info.fileName();
     if (!info.isFile() || !info.isReadable())
-        return AppScreenshots::tr("\"%1\" cannot be read.").arg(name);
+        return AppScreenshots::tr("%1 cannot be read.").arg(subject);
     if (!displaytypes::supportedFileExtensions(type).contains(info.suffix().toLower()))
-        return AppScreenshots::tr("\"%1\" is not a PNG or JPEG image.").arg(name);
+        return AppScreenshots::tr("%1 is not a PNG or JPEG image.").arg(subject);
     if (info.size() > displaytypes::maxFileSize(type))
-        return AppScreenshots::tr("\"%1\" is larger than 10 MB.").arg(name);
+        return AppScreenshots::tr("%1 is larger than 10 MB.").arg(subject);
     // The name says nothing about the bytes: what they hold decides.
     QImageReader reader(info.filePath());
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     if (format != "png" && format != "jpeg")
-        return AppScreenshots::tr("\"%1\" is not a PNG or JPEG image.").arg(name);
+        return AppScreenshots::tr("%1 is not a PNG or JPEG image.").arg(subject);
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        return AppScreenshots::tr("\"%1\" is damaged: its image cannot be read (%2).").arg(name, reader.errorString());
+        return AppScreenshots::tr("%1 is damaged: its image cannot be read (%2).").arg(subject, reader.errorString());
     const QList<PixelSize> accepted = displaytypes::acceptedSizes(type);
     const bool fits = accepted.isEmpty() || std::any_of(accepted.begin(), accepted.end(), [&image](PixelSize s) {
                           return s.width == image.width() && s.height == image.height();
                       });
     if (!fits)
-        return FileProblem{AppScreenshots::tr("\"%1\" is %2 \u00d7 %3 pixels; %4 takes %5.")
-                               .arg(name)
-                               .arg(image.width())
-                               .arg(image.height())
-                               .arg(displaytypes::shortName(type), acceptedSizesText(type)),
+        return FileProblem{AppScreenshots::tr("%1 is %2 \u00d7 %3 pixels; %4 takes %5.")
+                               .arg(subject, QString::number(image.width()), QString::number(image.height()),
+                                    displaytypes::shortName(type), acceptedSizesText(type)),
                            image.size()};
     return std::nullopt;
+}
+
+// The same, naming the file by its quoted name.
+std::optional<FileProblem> problemWithFile(const QUrl &url, ScreenshotDisplayType type)
+{
+    QString name = url.fileName().isEmpty() ? url.toDisplayString() : url.fileName();
+    if (url.isLocalFile())
+        name = QFileInfo(url.toLocalFile()).fileName();
+    return problemWithFile(url, type, u'"' + name + u'"');
 }
 
 // The checksum App Store Connect keeps of an uploaded file: Base64 of its MD5 digest.
@@ -1021,6 +1029,32 @@ QCoro::Task<void> AppScreenshots::retryUpload(AppScreenshotPtr screenshot)
     if (!screenshot->canRetry())
         co_return;
     screenshot->resetForRetry();
+    // A retry under way has not failed: the reason of the last attempt leaves the report,
+    // and comes back, told anew, only if this one fails too.
+    forgetFailure(screenshot);
+    // The file may have been replaced since it was given: it goes only as a file given
+    // now would, checked the same way and, as there, away from the UI thread. Its card
+    // names it, so the reason calls it "the file".
+    const QUrl url = *screenshot->fileURL();
+    const ScreenshotDisplayType type = screenshot->displayType();
+    const QString subject = tr("The file");
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    QFuture<std::optional<QString>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, url, type, subject] {
+        const std::optional<FileProblem> problem = problemWithFile(url, type, subject);
+        promise->addResult(problem ? std::optional<QString>(problem->text) : std::nullopt);
+        promise->finish();
+    });
+    const std::optional<QString> problem = co_await future;
+    // Deleted while it was checked: nothing is left to upload or to tell.
+    if (!listOf(type).contains(screenshot))
+        co_return;
+    if (problem) {
+        screenshot->startUpload();
+        failUpload(screenshot, *problem);
+        throw AppScreenshotsOperationError(2, *problem);
+    }
     co_await uploadEntry(screenshot);
 }
 

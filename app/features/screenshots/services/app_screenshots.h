@@ -160,6 +160,8 @@ public:
         static QString fileKey(const QUrl &url);
     };
     QCoro::Task<FileScreening> screenFiles(QList<QUrl> fileURLs) const;
+    // Uploads a failed screenshot's file again, checked first as a file given now is: one
+    // its display type would not take fails again, with why, and nothing is sent.
     QCoro::Task<void> retryUpload(AppScreenshotPtr screenshot);
     QCoro::Task<void> deleteScreenshot(AppScreenshotPtr screenshot);
     QCoro::Task<void> selectDisplayType(ScreenshotDisplayType type);

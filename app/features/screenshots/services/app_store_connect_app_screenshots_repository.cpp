@@ -282,9 +282,8 @@ QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QSt
 {
     // The parts, one after another, each read from disk only when it is sent.
     QFile file(path);
-    const QString name = QFileInfo(path).fileName();
     if (!file.open(QIODevice::ReadOnly))
-        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(name));
+        throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
     const qint64 fileSize = file.size();
     // Every operation is checked before the first byte goes out: a reply that would split a
     // request, send a header that is none, or send bytes twice or not at all is refused whole.
@@ -313,10 +312,10 @@ QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QSt
         const PartRange range = parts.at(i).first;
         AssetUploadRequest request = std::move(parts[i].second);
         if (!file.seek(range.start))
-            throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(name));
+            throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
         request.body = file.read(range.end - range.start);
         if (request.body.size() != range.end - range.start)
-            throw ScreenshotFileError(QStringLiteral("The file \"%1\" changed while it was read").arg(name));
+            throw ScreenshotFileError(QStringLiteral("The file changed while it was read"));
         const qint64 partSize = request.body.size();
         const AssetUploadReply reply = co_await uploads->send(std::move(request));
         if (reply.statusCode < 200 || reply.statusCode > 299)
@@ -485,10 +484,10 @@ completeReservation(std::shared_ptr<AscRequestProvider> provider, std::shared_pt
     // Checksum: the Base64 text of the raw MD5 digest, streamed from disk.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(QFileInfo(path).fileName()));
+        throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
     QCryptographicHash md5(QCryptographicHash::Md5);
     if (!md5.addData(&file))
-        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(QFileInfo(path).fileName()));
+        throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
     file.close();
     const QString checksum = QString::fromLatin1(md5.result().toBase64());
 
@@ -570,7 +569,7 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
     QString setId = co_await existingSetId(provider, setIds, displayType, localizationId);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
-        throw ScreenshotFileError(QStringLiteral("The file \"%1\" cannot be read").arg(info.fileName()));
+        throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
     const qint64 fileSize = info.size();
     asc::AppScreenshot reservation;
     for (;;) {

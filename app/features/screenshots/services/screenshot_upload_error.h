@@ -73,7 +73,8 @@ public:
     }
 };
 
-// A local file that cannot be read.
+// A local file that cannot be read. The text says "the file": it is told on the file's card
+// and after the file's name, never alone.
 class ScreenshotFileError : public std::runtime_error {
 public:
     explicit ScreenshotFileError(const QString &message)

@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 
+#include <QFileInfo>
 #include <QFuture>
 #include <QImage>
 #include <QImageReader>
@@ -69,7 +70,20 @@ void LocalImageLoader::request(const QString &path, QSize size)
 {
     if (path.isEmpty() || size.isEmpty())
         return;
-    Entry &entry = m_entries[path];
+    auto found = m_entries.find(path);
+    if (found == m_entries.end()) {
+        found = m_entries.insert(path, Entry{});
+        found->generation = ++m_generations;
+    }
+    Entry &entry = *found;
+    if (const QFileInfo info(path); info.exists()) {
+        const Stamp stamp{info.size(), info.lastModified(), info.metadataChangeTime()};
+        if (entry.stamp && *entry.stamp != stamp) {
+            entry = Entry{};
+            entry.generation = ++m_generations;
+        }
+        entry.stamp = stamp;
+    }
     if (entry.failed || entry.whole || covers(entry.decodedFor, size) || covers(entry.running, size))
         return;
     entry.running = size;
@@ -85,12 +99,15 @@ void LocalImageLoader::request(const QString &path, QSize size)
     // so is the watcher and the result is dropped. (A continuation with this
     // loader as its context asserts when the loader goes first.)
     auto *watcher = new QFutureWatcher<Decoded>(this);
-    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, path, size] {
+    const int generation = entry.generation;
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, path, size, generation] {
         watcher->deleteLater();
         if (watcher->future().resultCount() == 0)
             return;
         const Decoded decoded = watcher->future().result();
         Entry &done = m_entries[path];
+        if (done.generation != generation)
+            return; // of the file that was there before
         if (done.running == size)
             done.running = QSize();
         if (decoded.image.isNull()) {

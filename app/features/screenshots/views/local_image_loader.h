@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace tessaro {
 
 // Decodes local image files off the UI thread, scaled down to the size asked for, and keeps
 // what it decoded: the cards of one grid share a loader, so neither a relayout nor a card
-// built again decodes a file a second time. Results arrive on the loader's thread.
+// built again decodes a file a second time. A file replaced on disk since (another size or
+// time of change) is decoded anew; one gone keeps what was decoded of it. Results arrive on
+// the loader's thread.
 class LocalImageLoader final : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +34,17 @@ signals:
     void finished(const QString &path);
 
 private:
+    // What tells one file at a path from another put there since.
+    struct Stamp {
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        bool operator==(const Stamp &) const = default;
+    };
     struct Entry {
+        std::optional<Stamp> stamp;
+        // Which decodes count for this entry: one started before the file was replaced does not.
+        int generation = 0;
         QPixmap pixmap;
         QSize decodedFor;
         QSize running;
@@ -38,6 +53,7 @@ private:
     };
     QHash<QString, Entry> m_entries;
     int m_decodesStarted = 0;
+    int m_generations = 0;
 };
 
 } // namespace tessaro

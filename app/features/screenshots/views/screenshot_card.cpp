@@ -427,7 +427,17 @@ void ScreenshotCard::refresh()
             motion::popOut(m_delete, 0.8);
     }
     m_info->setTarget(showsInfoPanel() ? 1 : 0);
-    m_retry->setVisible(shown == Overlay::failedUpload && m_screenshot->canRetry());
+    const bool retryShown = shown == Overlay::failedUpload && m_screenshot->canRetry();
+    // Hidden with the focus, Retry would pass it on down the chain, to the Add card below,
+    // and the page would scroll to that: the card Retry was pressed on keeps the focus and
+    // the page stays under the pointer.
+    if (!retryShown && m_retry->hasFocus()) {
+        if (focusPolicy() != Qt::NoFocus)
+            setFocus(Qt::OtherFocusReason);
+        else
+            m_retry->clearFocus();
+    }
+    m_retry->setVisible(retryShown);
     // The card shows as much of the message as fits; the whole of it is a hover away, above
     // the keys that act on the card.
     QStringList tip;

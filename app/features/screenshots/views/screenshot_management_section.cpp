@@ -290,12 +290,25 @@ QString ScreenshotManagementSection::triedAgain(int retries) const
                         : tr("Tried again %1 times, last at %2: it failed again.").arg(retries).arg(at);
 }
 
+namespace {
+QScrollArea *scrollAreaAround(const QWidget *widget)
+{
+    for (QWidget *around = widget->parentWidget(); around; around = around->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(around))
+            return area;
+    return nullptr;
+}
+} // namespace
+
 void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)
 {
     // A load that failed stays told with its Retry: each file it stopped says so on its own
     // card, and the batch's report comes once the list is known again.
     if (m_entity->loadFailure())
         return;
+    // The report shrinks or goes as uploads are retried from their cards, the pointer on the
+    // grid below it: the grid stays where it is in sight.
+    const std::optional<int> gridAt = gridUnderPointer();
     if (m_entity->uploadReports().contains(type)) {
         showReport(type);
     } else if (m_shownBatch == type) {
@@ -303,6 +316,31 @@ void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)
         m_shownBatch.reset();
         m_failureBar->hide();
     }
+    keepGridAt(gridAt);
+}
+
+std::optional<int> ScreenshotManagementSection::gridUnderPointer() const
+{
+    QScrollArea *area = scrollAreaAround(this);
+    if (!area || !m_grid || !m_grid->isVisible())
+        return std::nullopt;
+    const QPoint pointer = QCursor::pos();
+    if (!m_grid->rect().contains(m_grid->mapFromGlobal(pointer)) ||
+        !area->viewport()->rect().contains(area->viewport()->mapFromGlobal(pointer)))
+        return std::nullopt;
+    return m_grid->mapTo(area->viewport(), QPoint()).y();
+}
+
+void ScreenshotManagementSection::keepGridAt(std::optional<int> at)
+{
+    QScrollArea *area = scrollAreaAround(this);
+    if (!at || !area || !m_grid)
+        return;
+    // From here up to the scroll area: the bar's room is given up level by level.
+    kit::layOutNow(this);
+    const int moved = m_grid->mapTo(area->viewport(), QPoint()).y() - *at;
+    if (moved != 0)
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + moved);
 }
 
 void ScreenshotManagementSection::showReport(ScreenshotDisplayType type)
@@ -315,16 +353,6 @@ void ScreenshotManagementSection::showReport(ScreenshotDisplayType type)
     m_shownBatch = type;
     placeNote();
 }
-
-namespace {
-QScrollArea *scrollAreaAround(QWidget *widget)
-{
-    for (QWidget *around = widget->parentWidget(); around; around = around->parentWidget())
-        if (auto *area = qobject_cast<QScrollArea *>(around))
-            return area;
-    return nullptr;
-}
-} // namespace
 
 void ScreenshotManagementSection::showStill(const QString &message)
 {

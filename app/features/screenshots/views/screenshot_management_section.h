@@ -55,6 +55,11 @@ private:
     void showStill(const QString &message);
     void placeNote();
     void keepGridStill();
+    // Where the grid stands in its scroll area's view while the pointer rests on it; none
+    // when it does not.
+    std::optional<int> gridUnderPointer() const;
+    // Scrolls the page so that the grid stands at `at` again, after the bar above it changed.
+    void keepGridAt(std::optional<int> at);
     // Where the grid stood in its scroll area's view when the report came, while it is
     // kept there.
     std::optional<int> m_keptAt;

@@ -1887,6 +1887,152 @@ private slots:
         QCOMPARE(f->server->resources(QStringLiteral("appScreenshots")).size(), 4);
     }
 
+    // A file that went away while its upload was held fails, told with its name once; put
+    // back, it is retried with a click on its card's Retry, the pointer resting there. Neither
+    // while the retry runs nor once it got in does anything move under the pointer (the
+    // page does not go to the Add card below), and the old failure is no longer told while
+    // the retry runs.
+    void aRetryLeavesThePageUnderThePointer()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        ScreenshotManagementSection *management = screen->editor()->management();
+        f->server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"));
+        const QUrl url = f->pngFile(QStringLiteral("maps.png"));
+        const QString path = url.toLocalFile();
+        const QString away = f->files.filePath(QStringLiteral("moved-away.png"));
+        drop(grid()->addCard(), {url});
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QVERIFY(QFile::rename(path, away));
+        f->server->releaseReplies();
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QPointer<ScreenshotCard> card = grid()->cards().last();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
+        QCOMPARE(card->overlayMessage(), QStringLiteral("The file cannot be read"));
+        QTRY_COMPARE(management->failureMessage(),
+                     QStringLiteral("\"maps.png\" could not be uploaded: The file cannot be read"));
+        QVERIFY(QFile::rename(away, path));
+
+        // A window of a laptop's size, Retry scrolled into sight as the user does, the
+        // pointer brought there through the window and resting.
+        screen->resize(900, 600);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        kit::layOutNow(screen.get());
+        testing::scrollIntoView(card->retryButton());
+        kit::layOutNow(screen.get());
+        QTRY_VERIFY(testing::reachable(card->retryButton()));
+        QWidget *window = screen->window();
+        const QPoint at = card->retryButton()->mapToGlobal(card->retryButton()->rect().center());
+        QTest::mouseMove(window->windowHandle(), window->mapFromGlobal(at));
+        QCursor::setPos(at);
+        const auto rested = testing::waitUntilIdle(screen.get());
+        QVERIFY2(rested.idle, qPrintable(rested.report));
+        const QPoint cardAt = card->mapTo(window, QPoint());
+        const auto onCard = [&] {
+            QWidget *hit = window->childAt(window->mapFromGlobal(at));
+            return card && hit && (hit == card || card->isAncestorOf(hit));
+        };
+        const auto where = [&] {
+            QWidget *hit = window->childAt(window->mapFromGlobal(at));
+            return QStringLiteral("the card moved from %1,%2 to %3,%4; under the pointer: %5 \"%6\"")
+                .arg(cardAt.x())
+                .arg(cardAt.y())
+                .arg(card ? card->mapTo(window, QPoint()).x() : -1)
+                .arg(card ? card->mapTo(window, QPoint()).y() : -1)
+                .arg(hit ? QString::fromLatin1(hit->metaObject()->className()) : QStringLiteral("nothing"),
+                     hit ? hit->objectName() : QString());
+        };
+        QVERIFY(onCard());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(at));
+
+        // The retry's reservation is held: it runs, and is not told as the failure before it.
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QVERIFY(card && card->screenshot()->isUploading());
+        QVERIFY2(onCard() && card->mapTo(window, QPoint()) == cardAt, qPrintable(where()));
+        QCOMPARE(management->failureMessage(), QString());
+        QVERIFY(!management->noteBesideAdd());
+        QCOMPARE(QApplication::focusWidget(), card.data());
+
+        f->server->stopHolding();
+        QTRY_VERIFY_WITH_TIMEOUT(card && card->screenshot()->isCompleted(), 20000);
+        const auto done = testing::waitUntilIdle(screen.get());
+        QVERIFY2(done.idle, qPrintable(done.report));
+        QVERIFY2(onCard() && card->mapTo(window, QPoint()) == cardAt, qPrintable(where()));
+        QCOMPARE(management->failureMessage(), QString());
+    }
+
+    // A failed upload's file replaced on disk before its Retry is checked as a file given
+    // now would be: one the set does not take is not sent and the card says why, naming the
+    // file once with the report; one it takes goes, and the card shows the picture sent.
+    void aRetryChecksTheFileAsAddingDoes_data()
+    {
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a 10 x 10 picture")
+            << QStringLiteral("small") << QStringLiteral("The file is 10 \u00d7 10 pixels; ");
+        QTest::newRow("a text file") << QStringLiteral("text")
+                                     << QStringLiteral("The file is not a PNG or JPEG image.");
+        QTest::newRow("another picture of the size") << QStringLiteral("picture") << QString();
+    }
+    void aRetryChecksTheFileAsAddingDoes()
+    {
+        QFETCH(QString, replacement);
+        QFETCH(QString, reason);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        f->uploads.failNext(403, "Request has expired");
+        const QUrl url = f->pngFile(QStringLiteral("maps.png"));
+        drop(grid()->addCard(), {url});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QPointer<ScreenshotCard> card = grid()->cards().last();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
+        QTRY_VERIFY(!card->image().isNull());
+        const QColor before(30, 90, 160);
+        QCOMPARE(card->image().toImage().pixelColor(card->image().width() / 2, card->image().height() * 3 / 4), before);
+        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
+
+        const QColor after(200, 80, 40);
+        if (replacement == u"small") {
+            f->pngFile(QStringLiteral("maps.png"), 10, 10);
+        } else if (replacement == u"text") {
+            f->rawFile(QStringLiteral("maps.png"), "These are the release notes, not a screenshot.\n");
+        } else {
+            QImage picture(1290, 2796, QImage::Format_RGB32);
+            picture.fill(after);
+            QVERIFY(picture.save(url.toLocalFile(), "PNG"));
+        }
+        QVERIFY(clickInSight(card->retryButton()));
+
+        if (reason.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(card && card->screenshot()->isCompleted(), 20000);
+            QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 2);
+            QTRY_VERIFY(!card->image().isNull() &&
+                        card->image().toImage().pixelColor(card->image().width() / 2, card->image().height() * 3 / 4) ==
+                            after);
+            QCOMPARE(screen->editor()->management()->failureMessage(), QString());
+            return;
+        }
+        QTRY_VERIFY(card && card->overlay() == ScreenshotCard::Overlay::failedUpload &&
+                    card->overlayMessage().startsWith(reason));
+        QVERIFY(card->retryButton()->isVisible());
+        // Nothing was reserved, sent or committed for it.
+        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
+        QCOMPARE(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshots/")).size(), 0);
+        QTRY_COMPARE(screen->editor()->management()->failureMessage(),
+                     QStringLiteral("\"maps.png\" could not be uploaded: ") + card->overlayMessage());
+        // The card no longer shows the picture that was there before.
+        QTRY_VERIFY(!card->isLoadingImage());
+        if (replacement == u"small")
+            QCOMPARE(card->image().size(), QSize(10, 10));
+        else
+            QVERIFY(card->image().isNull());
+    }
+
     QList<ScreenshotCard *> failedCards() const
     {
         QList<ScreenshotCard *> failed;
