@@ -692,6 +692,10 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, reason);
+        // A blinking caret is the only work left once the page has settled.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
         VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
         QWidget *section = makeVersionReleaseSectionView(&entity, true);
@@ -715,6 +719,12 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(!bar->saveButton()->isEnabled());
         QTRY_COMPARE(bar->saveBlockerText(), reason);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        // Where the bar and its buttons stand while the reason shows: its
+        // going moves none of them, nor what stands below the bar.
+        const int barHeight = bar->height();
+        const QPoint savePlace = bar->saveButton()->mapTo(bar, QPoint());
+        const QPoint discardPlace = bar->discardButton()->mapTo(bar, QPoint());
 
         // Down to the bar, the field goes out of sight; the reason stays beside Save.
         QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
@@ -732,6 +742,8 @@ private slots:
 
         // Its field's name, at the start of the line, is a link to the field.
         const QPoint onName(line->contentsRect().left() + 6, line->fontMetrics().height() / 2 + line->contentsRect().top());
+        // The pointer comes to it from along the line, wherever it rested before.
+        QTest::mouseMove(line, onName + QPoint(24, 0));
         QTest::mouseMove(line, onName);
         QTest::mouseClick(line, Qt::LeftButton, {}, onName);
         QTRY_VERIFY(inSight(version));
@@ -744,6 +756,10 @@ private slots:
         QTRY_VERIFY(bar->saveButton()->isEnabled());
         QCOMPARE(bar->saveBlockerText(), QString());
         QVERIFY(line->isHidden());
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QCOMPARE(bar->height(), barHeight);
+        QCOMPARE(bar->saveButton()->mapTo(bar, QPoint()), savePlace);
+        QCOMPARE(bar->discardButton()->mapTo(bar, QPoint()), discardPlace);
     }
 
     // A date typed in a scheduled release's empty date field, then Tab: its
