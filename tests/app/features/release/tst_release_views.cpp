@@ -55,6 +55,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <ctime>
 #include <memory>
@@ -709,7 +710,10 @@ private slots:
         auto *version = qobject_cast<QLineEdit *>(view->versionNumberRow()->inputWidget());
         testing::scrollIntoView(version);
         QTest::mouseClick(version, Qt::LeftButton);
-        version->selectAll();
+        QTRY_VERIFY(version->hasFocus());
+        // The whole number selected by keys, as the user selects it to type over it.
+        QTest::keyClick(version, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(version->selectedText(), version->text());
         if (typed.isEmpty())
             QTest::keyClick(version, Qt::Key_Delete);
         else
@@ -730,7 +734,14 @@ private slots:
         QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         QScrollBar *scroll = page.verticalScrollBar();
         QTRY_VERIFY(scroll->maximum() > 0);
-        scroll->setValue(scroll->maximum());
+        // The wheel turned over the page's blank margin, notch by notch, down to its end.
+        const QPoint wheelAt(4, 4);
+        for (int notch = 0; notch < 64 && scroll->value() < scroll->maximum(); ++notch) {
+            QWheelEvent wheel(wheelAt, page.viewport()->mapToGlobal(wheelAt), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(page.viewport(), &wheel);
+        }
+        QCOMPARE(scroll->value(), scroll->maximum());
         QLabel *line = bar->saveBlockerLine();
         const auto inSight = [&page](QWidget *widget) {
             return widget->isVisible() &&
@@ -751,7 +762,8 @@ private slots:
         QCOMPARE(entity.versionNumber.wrappedValue(), typed);
 
         // Mended, Save comes on and the bar says no more of it.
-        version->selectAll();
+        QTest::keyClick(version, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(version->selectedText(), version->text());
         QTest::keyClicks(version, u"2.1"_qs);
         QTRY_VERIFY(bar->saveButton()->isEnabled());
         QCOMPARE(bar->saveBlockerText(), QString());
