@@ -85,11 +85,12 @@ private:
     QStringList m_others;
 };
 
-// The line that says why Save stays off. It keeps the room of one line while
-// the bar shows, said or not: a bar that grew as a rule broke and shrank as it
-// was mended would move what stands below it, and the page's foot with it.
-// Where the bar is too narrow for the whole reason it ends in an ellipsis;
-// its tooltip then says it whole.
+// The line that says why Save stays off: one line, under the title and the
+// summary. Said once, it keeps its room until the bar goes: a bar that shrank
+// as a rule was mended would lift what stands below it, and at the page's
+// end bring everything above down under the pointer. Where the bar is too
+// narrow for the whole reason it ends in an ellipsis, never wraps into more
+// room; its tooltip then says it whole.
 class BlockerLabel : public QLabel {
 public:
     explicit BlockerLabel(QWidget *parent)
@@ -99,10 +100,17 @@ public:
         setWordWrap(false);
         // Its width is the bar's to give, never one it asks for.
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        QSizePolicy policy = sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        setSizePolicy(policy);
         keepOneLine();
+    }
+
+    // Whether its room stays taken while it says nothing.
+    void keepRoom(bool keep)
+    {
+        QSizePolicy policy = sizePolicy();
+        if (policy.retainSizeWhenHidden() == keep)
+            return;
+        policy.setRetainSizeWhenHidden(keep);
+        setSizePolicy(policy);
     }
 
     void say(const QString &title, const QString &message, bool reachable)
@@ -319,7 +327,10 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
 
 void PendingChangesIndicator::setSaveBlocker(const QString &fieldTitle, const QString &message, bool reachable)
 {
-    static_cast<BlockerLabel *>(m_blocker)->say(message.isEmpty() ? QString() : fieldTitle, message, reachable);
+    auto *line = static_cast<BlockerLabel *>(m_blocker);
+    line->say(message.isEmpty() ? QString() : fieldTitle, message, reachable);
+    if (!message.isEmpty())
+        line->keepRoom(true);
     const Qt::TextInteractionFlags flags =
         reachable ? Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard : Qt::NoTextInteraction;
     if (m_blocker->textInteractionFlags() != flags) {
@@ -406,6 +417,9 @@ void PendingChangesIndicator::showEvent(QShowEvent *event)
 void PendingChangesIndicator::hideEvent(QHideEvent *event)
 {
     PanelWidget::hideEvent(event);
+    // Gone, the bar comes back as tall as what it then says.
+    if (m_blocker->isHidden())
+        static_cast<BlockerLabel *>(m_blocker)->keepRoom(false);
     if (m_pulse->state() == QAbstractAnimation::Running)
         m_pulse->pause();
 }

@@ -673,10 +673,11 @@ private slots:
     }
 
     // The reason a broken rule gives for Save staying off comes and goes
-    // without moving the bar's buttons or changing its height: what stands
-    // below the bar, the page's foot with it, stays where it was. Where the
-    // bar is too narrow for the whole reason its line is cut, never wrapped,
-    // and its tooltip says it whole.
+    // without moving the bar's icon or buttons, and once said keeps its room:
+    // mending the rule shrinks nothing, so what stands below the bar, the
+    // page's foot with it, stays where it was. Where the bar is too narrow
+    // for the whole reason its line is cut, never wrapped into more room, and
+    // its tooltip says it whole.
     void pendingBarKeepsItsPlaceAsAReasonComesAndGoes_data()
     {
         QTest::addColumn<int>("width");
@@ -710,9 +711,14 @@ private slots:
         bar.setSaveBlocker(title, message, true);
         QTRY_VERIFY(line->isVisible());
         QCOMPARE(bar.saveBlockerText(), whole);
-        QCOMPARE(bar.heightForWidth(width) > 0 ? bar.heightForWidth(width) : bar.sizeHint().height(), height);
-        QCOMPARE(bar.sizeHint().height(), hinted);
+        // One line more, whatever the reason's length.
+        const int told = bar.heightForWidth(width) > 0 ? bar.heightForWidth(width) : bar.sizeHint().height();
+        QCOMPARE(told, height + 2 + line->height());
+        QCOMPARE(line->height(), bar.findChild<QWidget *>(QStringLiteral("detail"))->minimumHeight());
         QTRY_VERIFY(line->width() > 0 && line->width() < width);
+        // Given that room, as the layout around gives it.
+        bar.resize(width, told);
+        QTRY_COMPARE(line->mapTo(&bar, QPoint()).y() + line->height(), told - 16);
         QVERIFY(inPlace());
         // The line shows what fits of it on one line, within the bar.
         QTextDocument shown;
@@ -731,9 +737,14 @@ private slots:
         bar.setSaveBlocker(QString(), QString(), false);
         QTRY_VERIFY(line->isHidden());
         QCOMPARE(bar.saveBlockerText(), QString());
-        QCOMPARE(bar.sizeHint().height(), hinted);
-        QCOMPARE(bar.height(), height);
+        QCOMPARE(bar.heightForWidth(width) > 0 ? bar.heightForWidth(width) : bar.sizeHint().height(), told);
         QVERIFY(inPlace());
+
+        // Gone and back, the bar is as tall as what it says then.
+        bar.hide();
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.sizeHint().height(), hinted);
     }
 
     // The saving pulse goes out to 110 % in 0.6 s and back in 0.6 s, each
