@@ -7,10 +7,14 @@
 #include "tinted_button.h"
 #include "tracked_save.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tessaro::kit {
 
@@ -81,6 +85,121 @@ private:
     QStringList m_others;
 };
 
+// The line that says why Save stays off: one line, under the title and the
+// summary. Said once, it keeps its room until the bar goes: a bar that shrank
+// as a rule was mended would lift what stands below it, and at the page's
+// end bring everything above down under the pointer. Where the bar is too
+// narrow for the whole reason it ends in an ellipsis, never wraps into more
+// room; its tooltip then says it whole.
+class BlockerLabel : public QLabel {
+public:
+    explicit BlockerLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::RichText);
+        setWordWrap(false);
+        // Its width is the bar's to give, never one it asks for.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        keepOneLine();
+    }
+
+    // Whether its room stays taken while it says nothing.
+    void keepRoom(bool keep)
+    {
+        QSizePolicy policy = sizePolicy();
+        if (policy.retainSizeWhenHidden() == keep)
+            return;
+        policy.setRetainSizeWhenHidden(keep);
+        setSizePolicy(policy);
+    }
+
+    void say(const QString &title, const QString &message, bool reachable)
+    {
+        m_title = title;
+        m_message = message;
+        m_reachable = reachable;
+        fit();
+    }
+
+    // The whole reason, as the user reads it when it is not cut.
+    QString whole() const
+    {
+        if (m_message.isEmpty())
+            return {};
+        return m_title.isEmpty() ? m_message : m_title + QStringLiteral(": ") + m_message;
+    }
+
+    QSize minimumSizeHint() const override { return {0, height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            keepOneLine();
+            fit();
+        }
+    }
+
+private:
+    void keepOneLine()
+    {
+        // Measured the way the label lays out a line of its words.
+        QTextDocument line;
+        line.setDefaultFont(font());
+        line.setDocumentMargin(0);
+        line.setPlainText(QStringLiteral("M"));
+        const QMargins margins = contentsMargins();
+        setFixedHeight(int(std::ceil(line.size().height())) + margins.top() + margins.bottom() + 2 * margin());
+    }
+
+    void fit()
+    {
+        const QFontMetrics metrics = fontMetrics();
+        // A little slack for the rich text's own rounding of advances.
+        const int room = std::max(0, contentsRect().width() - 2 * margin() - 2);
+        QString title = m_title;
+        QString message = m_message;
+        const QString whole = this->whole();
+        const bool cut = !whole.isEmpty() && metrics.horizontalAdvance(whole) > room;
+        if (cut && !title.isEmpty()) {
+            const int titleWidth = metrics.horizontalAdvance(title + QStringLiteral(": "));
+            if (titleWidth + metrics.horizontalAdvance(QStringLiteral("M…")) > room) {
+                // Even the field's name is cut: the name alone, still a link.
+                title = metrics.elidedText(title, Qt::ElideRight, room);
+                message.clear();
+            } else {
+                message = metrics.elidedText(message, Qt::ElideRight, room - titleWidth);
+            }
+        } else if (cut) {
+            message = metrics.elidedText(message, Qt::ElideRight, room);
+        }
+        QString html = message.toHtmlEscaped();
+        if (!m_message.isEmpty() && !title.isEmpty()) {
+            const QString name = title.toHtmlEscaped();
+            html = (m_reachable ? QStringLiteral("<a href=\"field\" style=\"color:%1;\">%2</a>")
+                                      .arg(theme::color(ColorRole::Red).name(), name)
+                                : name) +
+                   (message.isEmpty() ? QString() : QStringLiteral(": ") + html);
+        }
+        if (html != text())
+            setText(html);
+        const QString tip = cut ? whole : m_reachable ? PendingChangesIndicator::tr("Show %1").arg(m_title) : QString();
+        if (tip != toolTip())
+            setToolTip(tip);
+    }
+
+    QString m_title;
+    QString m_message;
+    bool m_reachable = false;
+};
+
 QColor barFill()
 {
     return faded(theme::color(ColorRole::Orange), 0.1);
@@ -100,11 +219,14 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     const QColor orange = theme::color(ColorRole::Orange);
     setPanel(12, barFill(), faded(orange, 0.3), 1);
     m_savingDetail = tr("Saving...");
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 16, 16, 16);
-    row->setSpacing(12);
+    // The icon and the buttons stand centred on the title and the summary:
+    // the line under them that says why Save stays off moves none of them.
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(2);
     m_icon = new SymbolView(QStringLiteral("clock.fill"), orange, 14, 18, false, this);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    grid->addWidget(m_icon, 0, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title =
@@ -127,16 +249,18 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
         m_detail->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("M")).height());
     // Save turned off by a broken rule says which, beside it: the button's
     // tooltip alone is found by nobody, and the field may be out of sight.
-    m_blocker = makeLabel(QString(), TextStyle::Caption2, theme::color(ColorRole::Red), this, QFont::Medium);
+    m_blocker = new BlockerLabel(this);
     m_blocker->setObjectName(QStringLiteral("saveBlocker"));
-    m_blocker->setTextFormat(Qt::RichText);
-    m_blocker->setWordWrap(true);
+    m_blocker->setFont(kit::font(TextStyle::Caption2, QFont::Medium));
+    setTextColor(m_blocker, theme::color(ColorRole::Red));
     m_blocker->hide();
     connect(m_blocker, &QLabel::linkActivated, this, &PendingChangesIndicator::saveBlockerActivated);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
-    texts->addWidget(m_blocker);
-    row->addLayout(texts, 1);
+    grid->addLayout(texts, 0, 1);
+    grid->setColumnStretch(1, 1);
+    // Under the summary, on into the buttons' column where it is long.
+    grid->addWidget(m_blocker, 1, 1, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const QColor red = theme::color(ColorRole::Red);
@@ -147,7 +271,7 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     m_save->setObjectName(QStringLiteral("saveButton"));
     buttons->addWidget(m_discard);
     buttons->addWidget(m_save);
-    row->addLayout(buttons);
+    grid->addLayout(buttons, 0, 2, Qt::AlignVCenter);
     connect(m_discard, &QPushButton::clicked, this, &PendingChangesIndicator::discardClicked);
     connect(m_save, &QPushButton::clicked, this, &PendingChangesIndicator::saveClicked);
 
@@ -203,23 +327,16 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
 
 void PendingChangesIndicator::setSaveBlocker(const QString &fieldTitle, const QString &message, bool reachable)
 {
-    QString html = message.toHtmlEscaped();
-    if (!message.isEmpty() && !fieldTitle.isEmpty()) {
-        const QString title = fieldTitle.toHtmlEscaped();
-        html = (reachable ? QStringLiteral("<a href=\"field\" style=\"color:%1;\">%2</a>")
-                                .arg(theme::color(ColorRole::Red).name(), title)
-                          : title) +
-               QStringLiteral(": ") + html;
-    }
-    if (html != m_blocker->text())
-        m_blocker->setText(html);
+    auto *line = static_cast<BlockerLabel *>(m_blocker);
+    line->say(message.isEmpty() ? QString() : fieldTitle, message, reachable);
+    if (!message.isEmpty())
+        line->keepRoom(true);
     const Qt::TextInteractionFlags flags =
         reachable ? Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard : Qt::NoTextInteraction;
     if (m_blocker->textInteractionFlags() != flags) {
         m_blocker->setTextInteractionFlags(flags);
         m_blocker->setFocusPolicy(reachable ? Qt::StrongFocus : Qt::NoFocus);
     }
-    m_blocker->setToolTip(reachable ? tr("Show %1").arg(fieldTitle) : QString());
     m_blocker->setVisible(!message.isEmpty());
 }
 
@@ -227,9 +344,7 @@ QString PendingChangesIndicator::saveBlockerText() const
 {
     if (m_blocker->isHidden())
         return {};
-    QTextDocument document;
-    document.setHtml(m_blocker->text());
-    return document.toPlainText();
+    return static_cast<const BlockerLabel *>(m_blocker)->whole();
 }
 
 void PendingChangesIndicator::updateOtherDetails()
@@ -302,6 +417,9 @@ void PendingChangesIndicator::showEvent(QShowEvent *event)
 void PendingChangesIndicator::hideEvent(QHideEvent *event)
 {
     PanelWidget::hideEvent(event);
+    // Gone, the bar comes back as tall as what it then says.
+    if (m_blocker->isHidden())
+        static_cast<BlockerLabel *>(m_blocker)->keepRoom(false);
     if (m_pulse->state() == QAbstractAnimation::Running)
         m_pulse->pause();
 }

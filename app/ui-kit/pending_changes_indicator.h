@@ -33,8 +33,11 @@ public:
     // Why Save stays off while a rule is broken, said beside it: the field's
     // title and the rule's message. A reachable field's title is a link that
     // asks to be shown (saveBlockerActivated). An empty message says nothing.
+    // The line moves none of the bar's buttons; once said, it keeps its room
+    // until the bar goes, so that mending the rule shrinks nothing.
     void setSaveBlocker(const QString &fieldTitle, const QString &message, bool reachable);
-    // What the bar says of it; empty while it says nothing.
+    // The whole reason the bar gives, also where its line cuts it; empty
+    // while it says nothing.
     QString saveBlockerText() const;
     QLabel *saveBlockerLine() const { return m_blocker; }
 

@@ -54,6 +54,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -669,6 +670,81 @@ private slots:
         QCOMPARE(bar.detail(), QString());
         QCOMPARE(bar.heightForWidth(width), worded.heightForWidth(width));
         QCOMPARE(bar.sizeHint().height(), worded.sizeHint().height());
+    }
+
+    // The reason a broken rule gives for Save staying off comes and goes
+    // without moving the bar's icon or buttons, and once said keeps its room:
+    // mending the rule shrinks nothing, so what stands below the bar, the
+    // page's foot with it, stays where it was. Where the bar is too narrow
+    // for the whole reason its line is cut, never wrapped into more room, and
+    // its tooltip says it whole.
+    void pendingBarKeepsItsPlaceAsAReasonComesAndGoes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("wide") << 760 << false;
+        QTest::newRow("narrow") << 300 << true;
+    }
+    void pendingBarKeepsItsPlaceAsAReasonComesAndGoes()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        const QString title = QStringLiteral("Version Number");
+        const QString message = QStringLiteral("Version must follow format like 1.0, 1.2.3, or 2.0.1");
+        const QString whole = title + QStringLiteral(": ") + message;
+        PendingChangesIndicator bar(QStringLiteral("subtitle changed"), true, false, false);
+        const int height = bar.heightForWidth(width) > 0 ? bar.heightForWidth(width) : bar.sizeHint().height();
+        bar.resize(width, height);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QLabel *line = bar.saveBlockerLine();
+        QTRY_VERIFY(bar.saveButton()->width() > 0);
+        const QPoint save = bar.saveButton()->pos();
+        const QPoint discard = bar.discardButton()->pos();
+        const QPoint icon = bar.statusIcon()->pos();
+        const int hinted = bar.sizeHint().height();
+        const auto inPlace = [&] {
+            return bar.saveButton()->pos() == save && bar.discardButton()->pos() == discard &&
+                   bar.statusIcon()->pos() == icon;
+        };
+
+        bar.setSaveBlocker(title, message, true);
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(bar.saveBlockerText(), whole);
+        // One line more, whatever the reason's length.
+        const int told = bar.heightForWidth(width) > 0 ? bar.heightForWidth(width) : bar.sizeHint().height();
+        QCOMPARE(told, height + 2 + line->height());
+        QCOMPARE(line->height(), bar.findChild<QWidget *>(QStringLiteral("detail"))->minimumHeight());
+        QTRY_VERIFY(line->width() > 0 && line->width() < width);
+        // Given that room, as the layout around gives it.
+        bar.resize(width, told);
+        QTRY_COMPARE(line->mapTo(&bar, QPoint()).y() + line->height(), told - 16);
+        QVERIFY(inPlace());
+        // The line shows what fits of it on one line, within the bar.
+        QTextDocument shown;
+        shown.setHtml(line->text());
+        const QString said = shown.toPlainText();
+        QVERIFY2(line->fontMetrics().horizontalAdvance(said) <= line->contentsRect().width(), qPrintable(said));
+        QVERIFY(bar.rect().contains(QRect(line->mapTo(&bar, QPoint()), line->size())));
+        QCOMPARE(said != whole, cut);
+        if (cut) {
+            QVERIFY2(said.startsWith(title) && said.endsWith(QChar(0x2026)), qPrintable(said));
+            QCOMPARE(line->toolTip(), whole);
+        } else {
+            QCOMPARE(line->toolTip(), QStringLiteral("Show %1").arg(title));
+        }
+
+        bar.setSaveBlocker(QString(), QString(), false);
+        QTRY_VERIFY(line->isHidden());
+        QCOMPARE(bar.saveBlockerText(), QString());
+        QCOMPARE(bar.heightForWidth(width) > 0 ? bar.heightForWidth(width) : bar.sizeHint().height(), told);
+        QVERIFY(inPlace());
+
+        // Gone and back, the bar is as tall as what it says then.
+        bar.hide();
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.sizeHint().height(), hinted);
     }
 
     // The saving pulse goes out to 110 % in 0.6 s and back in 0.6 s, each

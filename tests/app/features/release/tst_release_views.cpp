@@ -55,6 +55,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <ctime>
 #include <memory>
@@ -692,6 +693,10 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, reason);
+        // A blinking caret is the only work left once the page has settled.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)});
         VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
         QWidget *section = makeVersionReleaseSectionView(&entity, true);
@@ -705,7 +710,10 @@ private slots:
         auto *version = qobject_cast<QLineEdit *>(view->versionNumberRow()->inputWidget());
         testing::scrollIntoView(version);
         QTest::mouseClick(version, Qt::LeftButton);
-        version->selectAll();
+        QTRY_VERIFY(version->hasFocus());
+        // The whole number selected by keys, as the user selects it to type over it.
+        QTest::keyClick(version, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(version->selectedText(), version->text());
         if (typed.isEmpty())
             QTest::keyClick(version, Qt::Key_Delete);
         else
@@ -715,12 +723,25 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(!bar->saveButton()->isEnabled());
         QTRY_COMPARE(bar->saveBlockerText(), reason);
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        // Where the bar and its buttons stand while the reason shows: its
+        // going moves none of them, nor what stands below the bar.
+        const int barHeight = bar->height();
+        const QPoint savePlace = bar->saveButton()->mapTo(bar, QPoint());
+        const QPoint discardPlace = bar->discardButton()->mapTo(bar, QPoint());
 
         // Down to the bar, the field goes out of sight; the reason stays beside Save.
         QTest::mouseClick(page.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         QScrollBar *scroll = page.verticalScrollBar();
         QTRY_VERIFY(scroll->maximum() > 0);
-        scroll->setValue(scroll->maximum());
+        // The wheel turned over the page's blank margin, notch by notch, down to its end.
+        const QPoint wheelAt(4, 4);
+        for (int notch = 0; notch < 64 && scroll->value() < scroll->maximum(); ++notch) {
+            QWheelEvent wheel(wheelAt, page.viewport()->mapToGlobal(wheelAt), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(page.viewport(), &wheel);
+        }
+        QCOMPARE(scroll->value(), scroll->maximum());
         QLabel *line = bar->saveBlockerLine();
         const auto inSight = [&page](QWidget *widget) {
             return widget->isVisible() &&
@@ -732,6 +753,8 @@ private slots:
 
         // Its field's name, at the start of the line, is a link to the field.
         const QPoint onName(line->contentsRect().left() + 6, line->fontMetrics().height() / 2 + line->contentsRect().top());
+        // The pointer comes to it from along the line, wherever it rested before.
+        QTest::mouseMove(line, onName + QPoint(24, 0));
         QTest::mouseMove(line, onName);
         QTest::mouseClick(line, Qt::LeftButton, {}, onName);
         QTRY_VERIFY(inSight(version));
@@ -739,11 +762,16 @@ private slots:
         QCOMPARE(entity.versionNumber.wrappedValue(), typed);
 
         // Mended, Save comes on and the bar says no more of it.
-        version->selectAll();
+        QTest::keyClick(version, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(version->selectedText(), version->text());
         QTest::keyClicks(version, u"2.1"_qs);
         QTRY_VERIFY(bar->saveButton()->isEnabled());
         QCOMPARE(bar->saveBlockerText(), QString());
         QVERIFY(line->isHidden());
+        QVERIFY(testing::waitUntilIdle(&page).idle);
+        QCOMPARE(bar->height(), barHeight);
+        QCOMPARE(bar->saveButton()->mapTo(bar, QPoint()), savePlace);
+        QCOMPARE(bar->discardButton()->mapTo(bar, QPoint()), discardPlace);
     }
 
     // A date typed in a scheduled release's empty date field, then Tab: its
