@@ -20,6 +20,7 @@
 #include "pop_motion.h"
 #include "save_discard_flow.h"
 #include "statistics_log.h"
+#include "still_pointer_guard.h"
 #include "stored_key_update.h"
 #include "symbol_view.h"
 #include "theme.h"
@@ -371,6 +372,26 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::holdTheList(int listAt)
 {
     if (!m_keysCard->isVisible())
         return;
+    // A pointer resting on the list below the removed row (where the
+    // question over the page was answered) keeps what it is on: the page
+    // scrolls as the row's room closes, so the next row or "Add New API
+    // Key" does not move up under it. On the row leaving, nothing can stay
+    // under it but that row's room; there the list stands still.
+    QWidget *viewport = m_page->viewport();
+    QWidget *under = kit::StillPointerGuard::isOver(viewport)
+                         ? viewport->childAt(viewport->mapFromGlobal(QCursor::pos()))
+                         : nullptr;
+    if (under && m_keysCard->isAncestorOf(under)) {
+        const QList<APIKeyRow *> leaving = m_keys->leavingRows();
+        const bool onLeaving = std::any_of(leaving.cbegin(), leaving.cend(), [under](const APIKeyRow *row) {
+            return row == under || row->isAncestorOf(under);
+        });
+        if (!onLeaving) {
+            m_page->pointerAnchor()->holdPlaceOfField(under, under->mapTo(viewport, QPoint(0, 0)).y());
+            kit::layOutNow(m_keysCard);
+            return;
+        }
+    }
     // Held as a field is: wherever the pointer goes, until the user scrolls
     // or works elsewhere on the page.
     m_page->pointerAnchor()->holdPlaceOfField(m_keysCard, listAt);

@@ -498,14 +498,15 @@ private slots:
     }
 
     // Staying in the quit question asked from the language sheet leaves the
-    // keyboard where it was in the sheet: in the search typed into, on the
-    // language just added by a click (whose card the sheet builds anew), on
-    // the bar's Save tabbed to. Never on the first control of the sheet.
+    // keyboard where it was in the sheet: in the search typed into, in the
+    // search still after a language was added by a click (the card takes no
+    // keyboard, and the sheet builds the lists anew), on the bar's Save
+    // tabbed to. Never on the first control of the sheet.
     void stayingFromTheLanguageSheetKeepsItsFocus_data()
     {
         QTest::addColumn<QString>("where");
         QTest::newRow("in the search") << QStringLiteral("search");
-        QTest::newRow("on a language added by a click") << QStringLiteral("added");
+        QTest::newRow("in the search, a language added by a click") << QStringLiteral("added");
         QTest::newRow("on Save") << QStringLiteral("save");
     }
     void stayingFromTheLanguageSheetKeepsItsFocus()
@@ -535,7 +536,7 @@ private slots:
         const QPointer<QWidget> before = QApplication::focusWidget();
         QVERIFY(before && sheet->isAncestorOf(before));
         if (!added.isEmpty() && where == QLatin1String("added"))
-            QCOMPARE(before->accessibleName(), added);
+            QCOMPARE(before.data(), static_cast<QWidget *>(search));
 
         QTest::keyClick(sheet->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(openBox(QStringLiteral("unsavedChangesQuestion")));

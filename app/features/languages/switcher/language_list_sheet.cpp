@@ -867,6 +867,18 @@ void LanguageListSheet::revealAdded(QWidget *row)
         area->ensureWidgetVisible(row, 0, 0);
 }
 
+void LanguageListSheet::holdEntryAt(QWidget *entry, int viewportY)
+{
+    if (m_anchor)
+        m_anchor->holdPlaceOfField(entry, viewportY);
+}
+
+void LanguageListSheet::letGoOfEntry()
+{
+    if (m_anchor && m_anchor->holdsPlace())
+        m_anchor->release();
+}
+
 bool LanguageListSheet::holdsPlace() const
 {
     return m_anchor && m_anchor->isWatching();

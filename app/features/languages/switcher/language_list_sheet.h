@@ -120,6 +120,13 @@ protected:
     // nothing moves: the sheet then tells of the addition by what is in
     // sight already.
     void revealAdded(QWidget *row);
+    // `entry`, built anew for what the resting pointer picked, stands at
+    // `viewportY` in the lists' view, where that stood: the view scrolls to
+    // it, with room at the lists' end where they are too short, until the
+    // user scrolls or letGoOfEntry().
+    void holdEntryAt(QWidget *entry, int viewportY);
+    // The lists settle again: the room given for an entry held goes.
+    void letGoOfEntry();
     // The pointer moved or left, or the user scrolled: the lists need no
     // longer be held still for a pointer at rest.
     virtual void placeLetGo() {}

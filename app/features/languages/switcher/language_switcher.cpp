@@ -882,6 +882,8 @@ AvailableLanguageCard::AvailableLanguageCard(QString locale, std::shared_ptr<App
     , m_appLanguages(std::move(appLanguages))
 {
     setObjectName(QStringLiteral("availableLanguageCard"));
+    // A click leaves the keyboard where the user types, in the search.
+    setFocusPolicy(Qt::TabFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -1049,6 +1051,9 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("languageScroll"));
+    // A click on a card, which takes no keyboard, leaves it in the search
+    // rather than handing it to the view around the cards.
+    scroll->setFocusPolicy(Qt::TabFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *scrolled = new QWidget;
@@ -1258,10 +1263,10 @@ void LanguageSwitcherSheet::rebuild()
         // Laid out now: a row of active cards gained above it pushed it
         // down, or the page's new end pulled the view up; the scroll takes
         // it back to where it was picked, for a pointer still resting there.
-        if (picked && scroll && pickedAt && !kit::StillPointerGuard::moved(at, QCursor::pos())) {
-            QScrollBar *bar = scroll->verticalScrollBar();
-            bar->setValue(bar->value() + picked->mapTo(scroll->viewport(), QPoint()).y() - *pickedAt);
-        }
+        // Lists too short to scroll that far (a search that leaves a card or
+        // two) are given room at their end for it, until they settle.
+        if (picked && scroll && pickedAt && !kit::StillPointerGuard::moved(at, QCursor::pos()))
+            holdEntryAt(picked, *pickedAt);
         placeLetGo();
     });
 }
@@ -1312,6 +1317,7 @@ void LanguageSwitcherSheet::dropKeptCards()
     if (m_addedUnderPointer.isEmpty())
         return;
     m_addedUnderPointer.clear();
+    letGoOfEntry();
     scheduleRebuild();
 }
 

@@ -1777,6 +1777,80 @@ private slots:
                     (screen.detailsSection() && screen.detailsSection()->isVisible()) != detailsShownBefore);
     }
 
+    // The question is answered with the pointer resting on the list below
+    // the removed key's row (where the question's button stood): as that
+    // row's room closes, the page holds what the pointer is on, the next
+    // key's row or "Add New API Key", instead of bringing what lies below
+    // up under it.
+    void whatThePointerRestsOnBelowARemovedRowStaysUnderIt_data()
+    {
+        QTest::addColumn<QString>("restOn");
+        QTest::newRow("Add New API Key") << QStringLiteral("add");
+        QTest::newRow("the next key's row") << QStringLiteral("next row");
+    }
+    void whatThePointerRestsOnBelowARemovedRowStaysUnderIt()
+    {
+        QFETCH(QString, restOn);
+        MemorySecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        const APIKeyProfile staging =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        const APIKeyProfile spare = APIKeyProfile::create(QStringLiteral("Spare"), m_staging.keyID, m_staging.issuer,
+                                                          QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging, spare}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        std::function<void(bool)> answer;
+        screen.setRemovalPresenter(
+            [&](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { answer = decide; });
+        screen.resize(640, 480);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Staging"));
+        QVERIFY(row);
+        QVERIFY(testing::runQueuedWork());
+        QWidget *target = restOn == QLatin1String("add")
+                              ? static_cast<QWidget *>(screen.keysSection()->addNewButton())
+                              : rowNamed(screen.keysSection(), QStringLiteral("Spare"));
+        QVERIFY(target);
+        // Scrolled far enough for the page to take up the row's room above.
+        QScrollBar *bar = page->verticalScrollBar();
+        bar->setValue(target->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 2);
+        QTRY_VERIFY(testing::reachable(row->deleteButton()) && testing::reachable(target));
+        QVERIFY(bar->value() > row->height());
+        QVERIFY(testing::enter(row->deleteButton()));
+        QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(bool(answer));
+        // The question's button stood over the list where the pointer now rests.
+        const QPoint restAt = target->mapToGlobal(QPoint(40, target->height() / 2));
+        QVERIFY(testing::enter(target));
+        QCursor::setPos(restAt);
+        QTest::mouseMove(target, target->mapFromGlobal(restAt));
+        QTRY_COMPARE(QCursor::pos(), restAt);
+        QVERIFY(testing::runQueuedWork());
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        std::exchange(answer, {})(true);
+        QTRY_COMPARE(removed.size(), 1);
+        QTRY_VERIFY(screen.keysSection()->leavingRows().isEmpty());
+        QTRY_VERIFY(!rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), restAt);
+        QWidget *under = screen.childAt(screen.mapFromGlobal(restAt));
+        QVERIFY(under);
+        QVERIFY2(under == target || target->isAncestorOf(under),
+                 qPrintable(QStringLiteral("%1 came under the pointer")
+                                .arg(QString::fromLatin1(under->metaObject()->className()))));
+    }
+
     // A removed key's row does not vanish: it stays in its place while it
     // fades and its room closes, then it is gone, and the key with it. The
     // last key takes the list card along at once (the page changes in one

@@ -540,6 +540,11 @@ private slots:
     // language waits for the save and once it is saved.
     void cardTitlesShowWholeInTheSheet()
     {
+        // The search keeps the keyboard through the card's click: its caret
+        // would keep the sheet from ever being idle.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
         fixtures::AppInformationFixture fixture;
         QVERIFY(fixture.start());
         fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -1189,6 +1194,67 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(sheet->activeCards().size(), activeBefore);
         QVERIFY(languages->isPendingAddition(picked));
+    }
+
+    // A search leaves one card or two, too few for the lists to scroll: a
+    // click at rest on one adds its language, and its card still stands
+    // under the pointer, saying "Added", rather than the language's new card
+    // among the version's languages coming there and taking the next click.
+    // The keyboard stays in the search typed in. Leaving the section, the
+    // lists settle, the room they were given going with them.
+    void aPickFromAShortSearchKeepsItsCardUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::newRow("one card left") << QStringLiteral("ital");
+        QTest::newRow("two cards left") << QStringLiteral("portu");
+    }
+    void aPickFromAShortSearchKeepsItsCardUnderThePointer()
+    {
+        QFETCH(QString, search);
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        QLineEdit *field = sheet->searchBar()->field();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        // The pointer on the search as the user types, then onto the card.
+        QTest::mouseMove(field, field->rect().center());
+        QTRY_COMPARE(QCursor::pos(), field->mapToGlobal(field->rect().center()));
+        QTest::keyClicks(field, search);
+        QTRY_COMPARE(localesOf(sheet->availableCards()), addableLocales(*languages, search));
+        QVERIFY(!sheet->availableCards().isEmpty() && sheet->availableCards().size() <= 2);
+        QVERIFY(testing::runQueuedWork());
+        AvailableLanguageCard *card = sheet->availableCards().constFirst();
+        QTRY_VERIFY(testing::reachable(card));
+        const QString picked = card->locale();
+        const QPoint spot = card->mapToGlobal(card->rect().center());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(activeCard(sheet, picked));
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(languageAt(sheet, spot), picked);
+        AvailableLanguageCard *kept = availableCard(sheet, picked);
+        QVERIFY(kept && kept->showsAdded());
+        QVERIFY(!activeCard(sheet, picked)->rect().contains(activeCard(sheet, picked)->mapFromGlobal(spot)));
+        // The next click, at rest still, lands on the kept card: nothing more.
+        QWindow *sheetWindow = sheet->windowHandle();
+        QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, sheetWindow->mapFromGlobal(spot));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languages->currentLanguage().locale, QStringLiteral("en-US"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        // Typed on, the search still takes the keys.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTRY_COMPARE(field->text(), search.chopped(1));
+        // Out of the section, onto the search: the lists settle, all in sight.
+        QTest::mouseMove(field, field->rect().center());
+        QTRY_VERIFY(!availableCard(sheet, picked));
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        QTRY_COMPARE(area->verticalScrollBar()->value(), 0);
+        QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
     // A search typed while the pointer rests on a language just added keeps
@@ -3158,10 +3224,11 @@ private slots:
     }
 
     // Right after a card adds a language, the lists are built again and the
-    // card picked is gone with them: the keyboard stays on the language
-    // added, in its card built anew among the version's languages, whether
-    // the card was clicked or picked by keys under a resting pointer. The
-    // Save key, pressed to the sheet, saves the sheet the user is in.
+    // card picked is gone with them: picked by keys under a resting pointer,
+    // the keyboard stays on the language added, in its card built anew among
+    // the version's languages; clicked, the card never took the keyboard,
+    // which stays in the search. The Save key, pressed to the sheet, saves
+    // the sheet the user is in.
     void theSaveKeySavesTheSheetRightAfterACardIsPicked_data()
     {
         QTest::addColumn<bool>("byKeys");
@@ -3203,8 +3270,12 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QWidget *focused = QApplication::focusWidget();
         QVERIFY(focused && sheet->isAncestorOf(focused));
-        QCOMPARE(focused->accessibleName(), localeDisplayName(added));
-        QCOMPARE(focused, activeCard(sheet, added));
+        if (byKeys) {
+            QCOMPARE(focused->accessibleName(), localeDisplayName(added));
+            QCOMPARE(focused, activeCard(sheet, added));
+        } else {
+            QCOMPARE(focused, sheet->searchBar()->field());
+        }
         fixture.server->clearRequests();
         QTest::keySequence(sheet->windowHandle(), QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges() && !languages->isSaveRunning(), 20000);
