@@ -1,12 +1,14 @@
 #include "tracked_option_selector.h"
 
 #include "kit_style.h"
+#include "layout_now.h"
 #include "one_line_first_label.h"
 #include "pop_motion.h"
 #include "symbol_view.h"
 #include "theme.h"
 #include "validation_animation_modifier.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaProperty>
@@ -75,6 +77,23 @@ bool TrackedOptionSelector::showsValidationRow() const
 QString TrackedOptionSelector::validationText() const
 {
     return m_validationMessage->text();
+}
+
+bool TrackedOptionSelector::event(QEvent *event)
+{
+    // The message closing up step by step as a choice answers the rule
+    // changes the height of every level up to the page. Each level would
+    // take it one turn of the event loop after the one inside it, and a
+    // level still as tall as before gives the room to the rows: the one
+    // just chosen would grow and drop under the pointer for a frame. All
+    // levels take it in this one moment instead.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible() && !m_layingOut) {
+        m_layingOut = true;
+        kit::layOutNow(this);
+        m_layingOut = false;
+    }
+    return handled;
 }
 
 void TrackedOptionSelector::refresh()

@@ -64,6 +64,9 @@ public:
     kit::ValidationAnimationModifier *validationAnimation() const { return m_validationAnimation; }
     QString validationText() const;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     TrackedOptionSelector(const QString &title, vantro::TrackedBase &trackedProperty, QWidget *parent);
     void refresh();
@@ -80,6 +83,7 @@ private:
     kit::SymbolView *m_validationIcon;
     QLabel *m_validationMessage;
     QLabel *m_validationFix;
+    bool m_layingOut = false;
 };
 
 } // namespace tessaro

@@ -6583,6 +6583,129 @@ private slots:
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
     }
 
+    // The declaration chosen by a click with the pointer left on it: the
+    // rule's line folds and the section's own bar opens, and nothing of the
+    // page moves under the pointer. The bar is seen whole in the view, or
+    // not at all where the view's foot would cut it, until the user scrolls
+    // to it; its Save, clicked, moves nothing of the page as the bar folds.
+    void aSectionBarOpensWholeAndItsSaveMovesNothing_data()
+    {
+        QTest::addColumn<QSize>("size");
+        // Room the view has below the chosen row when it is clicked, as a
+        // share of the bar's height: none of the bar, half of it (cut once
+        // the rule's line has folded), all of it and more.
+        QTest::addColumn<double>("roomBelow");
+        // Whether the bar is seen at once, whole; otherwise once scrolled to.
+        QTest::addColumn<bool>("seenAtOnce");
+        for (const QSize size : {QSize(900, 600), QSize(1366, 768)})
+            for (const double room : {0.0, 0.5, 1.4})
+                QTest::addRow("%dx%d, %.1f of the bar below", size.width(), size.height(), room)
+                    << size << room << (room > 1);
+    }
+    void aSectionBarOpensWholeAndItsSaveMovesNothing()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, roomBelow);
+        QFETCH(bool, seenAtOnce);
+        QJsonObject app = *m_asc.server->resource(QStringLiteral("apps"), QStringLiteral("app-1"));
+        QJsonObject attributes = app.value(QStringLiteral("attributes")).toObject();
+        attributes.remove(QStringLiteral("contentRightsDeclaration"));
+        app.insert(QStringLiteral("attributes"), attributes);
+        m_asc.server->put(app);
+        // The pointer is brought to the page later, from wherever it was as the window came up.
+        QCursor::setPos(QPoint(1, 1));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        auto *selector = screen->findChild<compliance::TrackedContentRightsSelector *>();
+        QVERIFY(selector);
+        compliance::ContentRightsOptionRow *uses = nullptr;
+        for (compliance::ContentRightsOptionRow *option : selector->rows())
+            if (option->option() == ContentRightsDeclaration::UsesThirdPartyContent)
+                uses = option;
+        QVERIFY(uses);
+        kit::TrackedEntityFrame *frame = nullptr;
+        for (QWidget *up = selector; up && !frame; up = up->parentWidget())
+            frame = qobject_cast<kit::TrackedEntityFrame *>(up);
+        QVERIFY(frame && frame->pendingChanges());
+        // The bar's height as it will open, from a frame like it laid out
+        // alone: the room below the row is a share of it.
+        const int barHeight = frame->pendingChanges()->sizeHint().height();
+        QScrollBar *scroll = page->verticalScrollBar();
+        const auto rowFoot = [&] { return uses->mapTo(page->viewport(), QPoint(0, uses->height())).y(); };
+        QTRY_VERIFY((scroll->setValue(scroll->value() + rowFoot() -
+                                      (page->viewport()->height() - int(barHeight * roomBelow))),
+                     testing::waitUntilIdle(screen.get()).idle));
+        QVERIFY(testing::reachable(uses));
+        // The click on the choice, and the pointer left resting there.
+        const QPoint rest = uses->mapToGlobal(QPoint(uses->width() * 2 / 3, uses->height() / 3));
+        QCursor::setPos(rest);
+        QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(rest));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const int before = scroll->value();
+        QList<int> seen;
+        connect(scroll, &QScrollBar::valueChanged, screen.get(), [&seen](int value) { seen << value; });
+        const auto movesBy = [&] {
+            QString moves;
+            for (int value : seen)
+                moves += QStringLiteral(" %1").arg(value - before);
+            return QStringLiteral("moved by%1").arg(moves);
+        };
+        auto places = std::make_unique<testing::PlaceLog>(screen.get(), testing::PlaceLog::At::frames, [uses] {
+            return testing::PlaceLog::Places{{QStringLiteral("choice"), testing::placeOf(uses)}};
+        });
+        QTest::mouseClick(uses, Qt::LeftButton, {}, uses->mapFromGlobal(rest));
+        QTRY_VERIFY(frame->isBarShown());
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        QVERIFY2(seen.isEmpty() && scroll->value() == before, qPrintable(movesBy()));
+        QString moved = places->moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        // Whole in the view, or not seen in it at all: never cut at its foot.
+        kit::PendingChangesIndicator *bar = frame->pendingChanges();
+        QWidget *barSave = bar->saveButton();
+        const auto placeIn = [page](const QWidget *widget) {
+            return QRect(widget->mapTo(page->viewport(), QPoint()), widget->size());
+        };
+        const QRect view = page->viewport()->rect();
+        const bool barSeen = bar->isVisible() && frame->isBarSeen();
+        QVERIFY2(!barSeen || !placeIn(bar).intersects(view) || view.contains(placeIn(bar)),
+                 qPrintable(QStringLiteral("bar at %1..%2 in a view %3 high")
+                                .arg(placeIn(bar).top()).arg(placeIn(bar).bottom())
+                                .arg(view.height())));
+        QCOMPARE(barSeen && view.contains(placeIn(bar)), seenAtOnce);
+
+        // The user scrolls the bar into sight if it is not, and clicks its
+        // Save, the pointer left on it.
+        if (!testing::reachable(barSave)) {
+            scroll->setValue(scroll->value() + placeIn(bar).bottom() + 1 - view.height());
+            QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        }
+        QTRY_VERIFY(testing::reachable(barSave) && barSave->isEnabled());
+        const QPoint onSave = barSave->mapToGlobal(barSave->rect().center());
+        QCursor::setPos(onSave);
+        QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(onSave));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const int atSave = scroll->value();
+        seen.clear();
+        places = std::make_unique<testing::PlaceLog>(screen.get(), testing::PlaceLog::At::frames, [uses] {
+            return testing::PlaceLog::Places{{QStringLiteral("choice"), testing::placeOf(uses)}};
+        });
+        QTest::mouseClick(barSave, Qt::LeftButton);
+        const auto compliance = entity<compliance::PrivacyCompliance>(*screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!compliance->hasUnsavedChanges(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->isBarShown(), 10000);
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QVERIFY2(seen.isEmpty() && scroll->value() == atSave, qPrintable(movesBy()));
+        moved = places->moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
     // The first key typed in Keywords moves nothing of its row, nor does the
     // save that ends the change.
     void theFirstKeyInKeywordsMovesNothing_data()
