@@ -6,6 +6,7 @@
 #include "event_turns.h"
 #include "fake_entity.h"
 #include "frozen_hand_over_clock.h"
+#include "idle_work.h"
 #include "key_hand_over.h"
 #include "kit_style.h"
 #include "log_capture.h"
@@ -168,8 +169,11 @@ private slots:
         entity.name.setWrappedValue(QStringLiteral("New"));
         entity.name.setWrappedValue(QStringLiteral("Old"));
         entity.name.setWrappedValue(QStringLiteral("Newest"));
-        QTest::qWait(300);
+        // Still shown once every motion has ended.
+        const auto settled = testing::waitUntilIdle(form.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QVERIFY(form->changeIndicator()->isVisible());
+        QVERIFY(form->changeIndicator()->isShownTarget());
     }
 
     void saveIsDisabledFromThePressUntilItEndsAndRunsOnce()
@@ -230,8 +234,10 @@ private slots:
         QVERIFY(entity.hasUnsavedChanges());
         QVERIFY(form->pendingChanges()->saveButton()->isEnabled());
 
-        QTest::qWait(50);
-        QVERIFY(alert->isVisible()); // stays until dismissed
+        // It stays until dismissed, also once all is still.
+        const auto settled = testing::waitUntilIdle(form.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QVERIFY(alert->isVisible());
         QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
         QTRY_VERIFY(!alertOf(*form));
         QVERIFY(!form->flow()->saveError());
@@ -480,7 +486,8 @@ private slots:
         QTRY_VERIFY(guard->openQuestion() &&
                     guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"));
         QTRY_VERIFY(!form->flow()->isSaving());
-        QTest::qWait(50);
+        const auto settled = testing::waitUntilIdle(form.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         const auto shown = [&form] {
             QList<QMessageBox *> boxes;
             for (QMessageBox *box : form->findChildren<QMessageBox *>())
@@ -651,7 +658,8 @@ private slots:
         emit entity.release();
         QTRY_VERIFY(alertOf(*form) && alertOf(*form)->isVisible());
         QTRY_VERIFY(!guard->openQuestion());
-        QTest::qWait(100);
+        const auto settled = testing::waitUntilIdle(form.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(alertOf(*form)));
         QVERIFY(QApplication::focusWidget() != field);
         QVERIFY(!left);
@@ -1277,6 +1285,10 @@ private slots:
     // the bar's buttons: a push button in a dialog is otherwise its default.
     void discardAsksAndEnterNeverDiscards()
     {
+        // The focused field's caret would keep the sheet from ever being idle.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
         FakeEntity entity;
         QDialog sheet;
         auto *column = new QVBoxLayout(&sheet);
@@ -1293,7 +1305,8 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), field);
         for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
             QTest::keyClick(field, key);
-        QTest::qWait(50);
+        const auto settled = testing::waitUntilIdle(&sheet);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QVERIFY(!form->discardQuestion());
         QVERIFY(sheet.isVisible());
         QCOMPARE(entity.discardCalls, 0);
@@ -1321,6 +1334,10 @@ private slots:
     // clicks meanwhile.
     void barAndBlockOpenAndCloseWithTheEase()
     {
+        // The focused field's caret would keep the form from ever being idle.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
         FakeEntity entity;
         TrackedEditableFieldRow::Options o;
         o.label = QStringLiteral("Name");
@@ -1357,7 +1374,8 @@ private slots:
         QTRY_COMPARE(entity.discardCalls, 1);
         QVERIFY(holder->isVisible());
         QTest::mouseClick(modifier.windowHandle(), Qt::LeftButton, {}, onDiscard);
-        QTest::qWait(50);
+        const auto settled = testing::waitUntilIdle(&modifier);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QVERIFY(!modifier.discardQuestion());
         QCOMPARE(entity.discardCalls, 1);
         QTRY_VERIFY(holder->isHidden());

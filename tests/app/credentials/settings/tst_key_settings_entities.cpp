@@ -88,11 +88,12 @@ private slots:
         // message is the newest word, the refusal still stands.
         f.checker.unreachable.insert(QStringLiteral("GOOD123456"));
         testing::waitFor(entity.validateProfileValue(*f.storedProfile(active.id)));
+        const QDateTime checkedBy = QDateTime::currentDateTimeUtc();
         QVERIFY(!current().key.isValid);
         QVERIFY(current().failure && current().failure->contains(QStringLiteral("could not be reached")));
 
         // A later load that worked outdates both.
-        QTest::qWait(2);
+        QTRY_VERIFY(QDateTime::currentDateTimeUtc() > checkedBy);
         f.settings.noteWorkingKey(*f.storedProfile(active.id));
         QVERIFY(current().key.isValid);
         QVERIFY(!current().failure);
@@ -185,8 +186,10 @@ private slots:
         fill(form, QStringLiteral("Staging"), QStringLiteral("NEW1234567"),
              QStringLiteral("69a6de7e-0000-47e3-e053-5b8c7c11a4d1"), kKey);
         testing::waitFor(form.validateCredentials());
+        const QDateTime checkedBy = QDateTime::currentDateTimeUtc();
         QVERIFY(form.credentialsValidated());
-        QTest::qWait(50); // the user reads the result before saving
+        // The user reads the result before saving.
+        QTRY_VERIFY(QDateTime::currentDateTimeUtc() > checkedBy);
         const APIKeyProfile made = form.makeProfile();
         QVERIFY(made.lastValidated);
         QVERIFY2(made.createdAt <= *made.lastValidated,
@@ -207,7 +210,8 @@ private slots:
             co_await keys.updateProfile(std::move(p));
         };
 
-        QTest::qWait(5); // the later check must carry a later time
+        // The later check must carry a later time.
+        QTRY_VERIFY(QDateTime::currentDateTimeUtc() > *f.storedProfile(existing.id)->lastValidated);
         f.checker.refused.insert(existing.keyID);
         testing::waitFor(keys.validateProfile(existing.id));
         const APIKeyProfile refused = *f.storedProfile(existing.id);

@@ -184,7 +184,8 @@ private slots:
 
         const QString dir = qEnvironmentVariable("KEY_SETTINGS_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
-            QTest::qWait(200);
+            const auto settled = testing::waitUntilIdle(&window);
+            QVERIFY2(settled.idle, qPrintable(settled.report));
             window.grab().save(QDir(dir).filePath(QStringLiteral("key-settings-in-window.png")));
         }
     }
@@ -1291,6 +1292,8 @@ private slots:
             QVERIFY(testing::clickWhenReachable(row->deleteButton()));
             QMessageBox *box = nullptr;
             QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("removeKeyDialog"))) && box->isVisible());
+            // The keychain answers the removal only once the user has moved on.
+            secrets.hold();
             for (QAbstractButton *button : box->buttons())
                 if (box->buttonRole(button) == QMessageBox::DestructiveRole)
                     QVERIFY(testing::clickWhenReachable(button));
@@ -1299,12 +1302,15 @@ private slots:
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
             // Before the keychain has answered.
+            QTRY_VERIFY(secrets.heldAnswers() >= 1);
             QCOMPARE(settings.activeProfileId(), main.id);
             const auto keysRow = [&window] {
                 return window.mainView() ? window.mainView()->sidebar()->row(SidebarItem::appStoreConnect) : nullptr;
             };
             QVERIFY(testing::clickWhenReachable(keysRow()));
             QTRY_VERIFY(QApplication::focusWidget() == keysRow());
+            QCOMPARE(settings.activeProfileId(), main.id);
+            secrets.release();
             QTRY_COMPARE_WITH_TIMEOUT(settings.activeProfileId(), backup.id, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(shownScreen(window) && shownScreen(window) != screen, 10000);
             QTRY_COMPARE_WITH_TIMEOUT(app.appListStatus()->phase(), AppListStatus::Phase::loaded, 10000);
@@ -1317,7 +1323,8 @@ private slots:
         }
         // What the window and the application write as they go is answered
         // late too, and has to find the keychain still there.
-        QTest::qWait(2500);
+        QVERIFY(testing::runQueuedWork());
+        QTRY_COMPARE_WITH_TIMEOUT(secrets.unanswered(), 0, 10000);
     }
 };
 

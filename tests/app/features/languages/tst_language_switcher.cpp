@@ -2024,8 +2024,8 @@ private slots:
             fixture.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"),
                                      409);
         fixture.server->clearRequests();
-        // Late enough to be seen: the save shows in the sheet it was started from.
-        fixture.server->setLatency(std::chrono::milliseconds(800), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Held until the test has seen the save in the sheet it was started from.
+        fixture.server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::mouseClick(activeCard(button->sheet(), QStringLiteral("de-DE")), Qt::LeftButton);
         answerConfirmation(QStringLiteral("Save and Switch"));
         if (change == QLatin1String("keywords")) {
@@ -2046,7 +2046,9 @@ private slots:
             QCOMPARE(finished.count(), 1);
             QTRY_VERIFY(!button->sheet());
             QVERIFY(tracker->isSubmitting());
+            QTRY_COMPARE(fixture.server->heldReplies(), 1);
         }
+        fixture.server->stopHolding();
 
         int writes = 0;
         if (switches) {
@@ -2282,13 +2284,14 @@ private slots:
             contact->supportURL.setWrappedValue(QStringLiteral("https://example.com/help"));
         // Both sections write the same localization: whichever write comes
         // first is refused, and the other is stored.
-        // The write and the read-back after it are answered after the client gave up.
-        const QStringList late{QStringLiteral("/v1/appStoreVersionLocalizations"),
-                               QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations")};
-        if (unanswered)
-            for (const QString &path : late)
-                fixture.server->setLatency(timeout * 3, path);
-        else
+        // The write and the read-back after it are answered only once the
+        // client has given up on them.
+        if (unanswered) {
+            fixture.server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"));
+            fixture.server->holdReplies(QStringLiteral("GET"), QStringLiteral("/v1/appStoreVersionLocalizations"));
+            fixture.server->holdReplies(QStringLiteral("GET"),
+                                        QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"));
+        } else
             fixture.server->failNext(QStringLiteral("PATCH"),
                                      QStringLiteral("/v1/appStoreVersionLocalizations/vl-en"), 409);
         QTest::mouseClick(activeCard(sheet, QStringLiteral("de-DE")), Qt::LeftButton);
@@ -2304,8 +2307,8 @@ private slots:
             // It may have been stored: not told as a save that failed.
             QCOMPARE(failure->text(), QStringLiteral("Not known whether saved. The language was not switched."));
             QVERIFY2(told.startsWith(QStringLiteral("App Store Connect did not answer in time")), qPrintable(told));
-            for (const QString &path : late)
-                fixture.server->setLatency(std::chrono::milliseconds(0), path);
+            QVERIFY(fixture.server->heldReplies() >= 1);
+            fixture.server->stopHolding();
         } else if (!twoSections) {
             QCOMPARE(failure->text(), QStringLiteral("Your changes could not be saved. The language was not switched."));
             QVERIFY2(told.endsWith(QStringLiteral("Your changes are kept. Correct them, then save again.")),
@@ -2454,7 +2457,8 @@ private slots:
         QTest::mouseClick(french, Qt::LeftButton);
         QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
 
-        fixture.server->setLatency(std::chrono::milliseconds(500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Held until the screen is gone: the save is still running then.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         if (fails)
             fixture.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 500);
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
@@ -2467,6 +2471,9 @@ private slots:
             screen->hide();
         // The save goes on, shown where it was started.
         QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(languages->isSaveRunning());
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QCOMPARE(languages->hasUnsavedChanges(), fails);
         if (!fails) {
@@ -2480,7 +2487,6 @@ private slots:
             QTest::keyClick(sheet, Qt::Key_Escape);
             QCOMPARE(finished.count(), 1);
         }
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         fixture.stop();
     }
 
@@ -2513,7 +2519,8 @@ private slots:
         QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
         QCOMPARE(sheet->savedLineText(), QString());
 
-        fixture.server->setLatency(std::chrono::milliseconds(800), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Held while the test sees that nothing is said before the end.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         if (fails)
             fixture.server->failNext(
                 QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 409,
@@ -2525,7 +2532,10 @@ private slots:
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(languages->isSendingLanguages());
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(sheet->savedLineText(), QString());
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
 
         const auto alert = [sheet] { return sheet->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
@@ -2856,8 +2866,8 @@ private slots:
             testing::scrollIntoView(availableCard(QStringLiteral("it")));
             QVERIFY(testing::clickWhenReachable(availableCard(QStringLiteral("it"))));
             QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
-            fixture.server->setLatency(std::chrono::milliseconds(1500),
-                                       QStringLiteral("/v1/appStoreVersionLocalizations"));
+            // Held until the test has tried what the running save refuses.
+            fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
             QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
             QVERIFY(testing::clickWhenReachable(bar->saveButton()));
@@ -2896,8 +2906,13 @@ private slots:
         for (AddLanguageRow *row : selector->rows())
             QVERIFY2(!row->isEnabled() && !row->toolTip().isEmpty(), qPrintable(row->locale()));
 
-        if (!languagesSave)
+        QVERIFY(languages->isSaveRunning());
+        if (languagesSave) {
+            QTRY_COMPARE(fixture.server->heldReplies(), 1);
+            fixture.server->stopHolding();
+        } else {
             emit other->release();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QTRY_VERIFY(!selector->rows().isEmpty() && selector->rows().first()->isEnabled());
         QTest::keyClick(selector, Qt::Key_Escape);
@@ -2905,7 +2920,6 @@ private slots:
         QTRY_VERIFY(frenchInSight());
         QTest::mouseClick(french(), Qt::LeftButton);
         QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("fr-FR")));
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
@@ -2949,7 +2963,8 @@ private slots:
         std::optional<QCoro::Task<kit::SaveOutcome>> save;
         if (languagesSave) {
             // Saved from the keyboard: the pointer stays at rest on the card.
-            fixture.server->setLatency(std::chrono::milliseconds(500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+            // The refusal is held until the test has seen the save run.
+            fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
             fixture.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 500);
             QTest::keySequence(sheet->windowHandle(), QKeySequence::Save);
         } else {
@@ -2958,8 +2973,12 @@ private slots:
         }
         QTRY_VERIFY(languages->isSaveRunning());
         QVERIFY(testing::runQueuedWork());
-        if (!languagesSave)
+        if (languagesSave) {
+            QTRY_COMPARE(fixture.server->heldReplies(), 1);
+            fixture.server->stopHolding();
+        } else {
             emit other->release();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(QCursor::pos(), spot);
@@ -3031,8 +3050,9 @@ private slots:
         QVERIFY(testing::clickWhenReachable(setPrimary));
         QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
 
-        // The save of the added language starts behind the question.
-        fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // The save of the added language starts behind the question, and
+        // is answered once the question has been.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QCoro::Task<kit::SaveOutcome> save = AppLanguages::saveAlone(languages);
         QTRY_VERIFY(languages->isSendingLanguages());
         answerConfirmation(QStringLiteral("Set as Primary"));
@@ -3044,13 +3064,15 @@ private slots:
         QVERIFY(sheet->saveStatusText().contains(localeDisplayName(QStringLiteral("de-DE"))));
         // Nor does the entity take a removal from anywhere else.
         QVERIFY(!languages->removeLanguage(QStringLiteral("de-DE")));
+        QVERIFY(languages->isSaveRunning());
 
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QVERIFY(!languages->hasUnsavedChanges());
         QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
         QVERIFY(!languages->isMarkedForRemoval(QStringLiteral("de-DE")));
         QTRY_VERIFY(!sheet->saveStatus()->isVisible());
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
@@ -3121,9 +3143,12 @@ private slots:
         QTRY_VERIFY(testing::reachable(star));
         const QString before = languages->currentLanguage().locale;
 
-        fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Held until the test has seen the save sending.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QCoro::Task<kit::SaveOutcome> save = AppLanguages::saveAlone(languages);
         QTRY_VERIFY(languages->isSendingLanguages());
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
         QVERIFY(!languages->hasUnsavedChanges());
         // Built again, with the pointer still where it rested. The sheet may
@@ -3164,7 +3189,6 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(languages->currentLanguage().locale, before);
         QCOMPARE(languages->primaryLanguage.wrappedValue().locale, QStringLiteral("en-US"));
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
@@ -3205,12 +3229,17 @@ private slots:
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         fixture.server->clearRequests();
-        fixture.server->setLatency(std::chrono::milliseconds(600), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // The creation is held: the key comes again while the save runs.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         // Pressed where the sheet holds the focus, in its list.
         QTRY_VERIFY(sheet->formContainer()->isAncestorOf(sheet->focusWidget()));
         QTest::keySequence(sheet->focusWidget(), QKeySequence::Save);
         QTRY_VERIFY(languages->isSaveRunning());
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
         QTest::keySequence(sheet->focusWidget(), QKeySequence::Save);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(languages->isSaveRunning());
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
         QVERIFY(!languages->hasUnsavedChanges());
         int created = 0;
@@ -3218,7 +3247,6 @@ private slots:
             created += request.method == QLatin1String("POST") &&
                        request.path == QLatin1String("/v1/appStoreVersionLocalizations");
         QCOMPARE(created, 1);
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
@@ -3398,13 +3426,16 @@ private slots:
         const QRect settledList = listPlace();
 
         const QPoint saveAt = bar->saveButton()->mapToGlobal(QPoint(0, 0));
-        fixture.server->setLatency(std::chrono::milliseconds(1500), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // The creations are held until the test has measured the rows while the save runs.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(languages->isSendingLanguages());
         QTRY_VERIFY(sheet->saveStatus()->isVisible());
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(bar->saveButton()->mapToGlobal(QPoint(0, 0)), saveAt);
         QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), settledAt);
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
         QVERIFY(!languages->hasUnsavedChanges());
         QTRY_VERIFY(!sheet->saveStatus()->isVisible());
@@ -3423,14 +3454,16 @@ private slots:
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::runQueuedWork());
         const QPoint removalSaveAt = bar->saveButton()->mapToGlobal(QPoint(0, 0));
+        fixture.server->holdReplies(QStringLiteral("DELETE"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(languages->isSendingLanguages());
         QTRY_VERIFY(sheet->saveStatus()->isVisible());
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(bar->saveButton()->mapToGlobal(QPoint(0, 0)), removalSaveAt);
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 20000);
         QVERIFY(!languages->hasUnsavedChanges());
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
@@ -3881,9 +3914,11 @@ private slots:
         kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         fixture.server->clearRequests();
-        fixture.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appInfoLocalizations"));
+        // The app information is answered only once the client has given
+        // up, and lands on the service only after the test has ended.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"));
         fixture.server->setLateWrites(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"),
-                                      std::chrono::seconds(8), 2);
+                                      std::chrono::hours(1), 2);
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         const auto alert = [sheet] { return sheet->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
         QTRY_VERIFY_WITH_TIMEOUT(alert(), 15000);
@@ -3909,7 +3944,9 @@ private slots:
         };
         QTRY_COMPARE(statusOf(QStringLiteral("fr-FR")), QStringLiteral("Not seen yet · may still arrive"));
         QCOMPARE(statusOf(QStringLiteral("it")), QStringLiteral("Not saved yet"));
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        // The app information of the first language alone was sent.
+        QCOMPARE(fixture.server->heldReplies(), 1);
+        fixture.server->stopHolding();
         fixture.stop();
     }
 
