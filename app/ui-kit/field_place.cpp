@@ -31,11 +31,12 @@ QString nameOf(const vantro::TrackedBase &field)
 } // namespace
 
 FieldPlaceMark::FieldPlaceMark(QWidget *target, const vantro::TrackedBase *field, QString title,
-                               QStringList sectionFields)
+                               QStringList sectionFields, QWidget *input)
     : QObject(target)
     , m_field(field)
     , m_title(std::move(title))
     , m_fields(std::move(sectionFields))
+    , m_input(input)
     , m_isSection(!field)
 {
     setObjectName(QStringLiteral("fieldPlaceMark"));
@@ -84,9 +85,9 @@ QString readableFieldName(const QString &fieldName)
     return parts.join(u' ');
 }
 
-void markFieldPlace(QWidget *control, const vantro::TrackedBase &field, const QString &title)
+void markFieldPlace(QWidget *control, const vantro::TrackedBase &field, const QString &title, QWidget *input)
 {
-    new FieldPlaceMark(control, &field, title, {});
+    new FieldPlaceMark(control, &field, title, {}, input);
 }
 
 void markSectionFields(QWidget *section, const QStringList &fieldNames)
@@ -99,7 +100,7 @@ FieldPlace findFieldPlace(QWidget *root, const QString &fieldName)
     if (!root || fieldName.isEmpty())
         return {};
     if (TrackedEditableFieldRow *row = TrackedEditableFieldRow::find(root, fieldName))
-        return {row, row->label(), false};
+        return {row, row->label(), false, {}};
     FieldPlace section;
     const auto marks = root->findChildren<FieldPlaceMark *>();
     for (FieldPlaceMark *mark : marks) {
@@ -107,9 +108,9 @@ FieldPlace findFieldPlace(QWidget *root, const QString &fieldName)
         if (!target || !mark->names(fieldName))
             continue;
         if (!mark->isSection())
-            return {target, mark->title(), false};
+            return {target, mark->title(), false, mark->input()};
         if (!section)
-            section = {target, readableFieldName(fieldName), true};
+            section = {target, readableFieldName(fieldName), true, {}};
     }
     return section;
 }
@@ -180,8 +181,13 @@ void revealFieldPlace(const FieldPlace &place)
         scrollAreasTo(widget, true);
     else
         showInPage(widget);
-    if (QWidget *focus = firstFocusable(widget))
-        focus->setFocus(Qt::OtherFocusReason);
+    // The keys typed next are for the field: its first part that takes the
+    // focus (a header's button) would take them instead.
+    QWidget *input = place.input;
+    if (!input || !input->isEnabled() || !input->isVisibleTo(widget))
+        input = firstFocusable(widget);
+    if (input)
+        input->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tessaro::kit

@@ -25,6 +25,8 @@ struct FieldPlace {
     // section, its name made readable.
     QString title;
     bool isSection = false;
+    // The part of a control of several parts that takes the keys.
+    QPointer<QWidget> input;
 
     explicit operator bool() const { return !widget.isNull(); }
 };
@@ -33,9 +35,11 @@ struct FieldPlace {
 // "supportURL" -> "Support URL".
 QString readableFieldName(const QString &fieldName);
 
-// Marks `control` as the place that edits `field`, titled `title`. The mark
-// lives and dies with the control.
-void markFieldPlace(QWidget *control, const vantro::TrackedBase &field, const QString &title);
+// Marks `control` as the place that edits `field`, titled `title`; `input`,
+// when given, is the part of it the keys go to. The mark lives and dies with
+// the control.
+void markFieldPlace(QWidget *control, const vantro::TrackedBase &field, const QString &title,
+                    QWidget *input = nullptr);
 // Marks `section` as the place of the fields named, for those without a
 // control of their own inside it.
 void markSectionFields(QWidget *section, const QStringList &fieldNames);
@@ -58,17 +62,20 @@ void revealFieldPlace(const FieldPlace &place);
 class FieldPlaceMark final : public QObject {
     Q_OBJECT
 public:
-    FieldPlaceMark(QWidget *target, const vantro::TrackedBase *field, QString title, QStringList sectionFields);
+    FieldPlaceMark(QWidget *target, const vantro::TrackedBase *field, QString title, QStringList sectionFields,
+                   QWidget *input = nullptr);
 
     QWidget *target() const;
     bool names(const QString &fieldName) const;
     bool isSection() const { return m_isSection; }
     QString title() const { return m_title; }
+    QWidget *input() const { return m_input; }
 
 private:
     QPointer<const vantro::TrackedBase> m_field;
     QString m_title;
     QStringList m_fields;
+    QPointer<QWidget> m_input;
     bool m_isSection;
 };
 

@@ -3,6 +3,7 @@
 #include "date_text.h"
 #include "field_frame.h"
 #include "field_header.h"
+#include "field_place.h"
 #include "field_style.h"
 #include "kit_style.h"
 #include "motion.h"
@@ -118,6 +119,8 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     if (QLineEdit *line = m_edit->findChild<QLineEdit *>())
         line->installEventFilter(this);
     frameLayout->addWidget(m_edit, 1);
+    // A message naming the field leads here, the keys to the date itself.
+    markFieldPlace(this, trackedProperty, m_options.label, m_edit);
     // A whole date typed over the control is read only once it is complete.
     // It stands over the control's text, so the field keeps its look and its
     // calendar arrow while a date is typed.

@@ -126,13 +126,92 @@ QString notSentLine(const QStringList &notSent, const QStringList &saved, const 
     return lines.join(u' ');
 }
 
+QString keptSentence(bool partly)
+{
+    return partly ? QObject::tr("Your other changes are kept.") : QObject::tr("Your changes are kept.");
+}
+QString retrySentence()
+{
+    return QObject::tr("Try saving again.");
+}
+QString correctSentence()
+{
+    return QObject::tr("Correct them, then save again.");
+}
+
+// The sentences after a failure's reason that say what becomes of the
+// changes and what the user can do: every section that fails alike ends
+// with them.
+QStringList adviceSentences()
+{
+    return {keptSentence(false), keptSentence(true), retrySentence(), correctSentence()};
+}
+
+// Where `text` ends with `sentence` as a sentence of its own, the text before it.
+std::optional<QString> beforeSentence(const QString &text, const QString &sentence)
+{
+    if (!text.endsWith(sentence))
+        return std::nullopt;
+    const qsizetype start = text.size() - sentence.size();
+    if (start == 0)
+        return QString();
+    if (text.at(start - 1) != u' ' && text.at(start - 1) != u'\n')
+        return std::nullopt;
+    return text.first(start - 1);
+}
+
+// The advice `text` ends with, and the text before it; none where the
+// advice would be all of it.
+std::pair<QString, QString> splitAdvice(const QString &text)
+{
+    QString rest = text;
+    QStringList advice;
+    for (bool found = true; found;) {
+        found = false;
+        for (const QString &sentence : adviceSentences()) {
+            const std::optional<QString> before = beforeSentence(rest, sentence);
+            if (before && !before->isEmpty()) {
+                advice.prepend(sentence);
+                rest = *before;
+                found = true;
+                break;
+            }
+        }
+    }
+    return {rest, advice.join(u' ')};
+}
+
+// One line per failed section, each with its own reason; what they all end
+// with alike ("Your changes are kept. Try saving again.") is said once, after them.
+QStringList sectionFailureLines(const QList<std::pair<QString, SaveOutcome>> &failures)
+{
+    QStringList reasons;
+    QString shared;
+    bool alike = failures.size() > 1;
+    for (const auto &[name, outcome] : failures) {
+        const auto [reason, advice] = splitAdvice(outcome.details());
+        if (advice.isEmpty() || (!reasons.isEmpty() && advice != shared))
+            alike = false;
+        shared = advice;
+        reasons.append(name + QStringLiteral(": ") + reason);
+    }
+    if (alike) {
+        reasons.append(shared);
+        return reasons;
+    }
+    QStringList lines;
+    for (const auto &[name, outcome] : failures)
+        lines.append(name + QStringLiteral(": ") + outcome.details());
+    return lines;
+}
+
 // `notSent`, when given, follows the reason as a sentence of its own, before
 // what the user can do; `partly`, the changes kept are only those not saved.
 QString describeSaveFailure(std::exception_ptr error, const QString &notSent, bool partly = false)
 {
-    const QString keptLine = partly ? QObject::tr("Your other changes are kept.") : QObject::tr("Your changes are kept.");
+    const QString keptLine = keptSentence(partly);
     const QString kept = notSent.isEmpty() ? keptLine : notSent + u' ' + keptLine;
-    const QString retry = QObject::tr("Try saving again.");
+    const QString retry = retrySentence();
     try {
         std::rethrow_exception(error);
     } catch (const SaveStoppedAtFailure &e) {
@@ -158,8 +237,7 @@ QString describeSaveFailure(std::exception_ptr error, const QString &notSent, bo
         case AscError::Kind::Status:
             // The service read the change and refused it: sending it again as it is would not help.
             if (e.httpStatus() >= 400 && e.httpStatus() < 500 && e.httpStatus() != 408 && e.httpStatus() != 429)
-                return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' +
-                       QObject::tr("Correct them, then save again.");
+                return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' + correctSentence();
             break;
         case AscError::Kind::Decoding:
         case AscError::Kind::Refused: break;
@@ -175,6 +253,17 @@ QString describeSaveFailure(std::exception_ptr error, const QString &notSent, bo
 QString describeSaveFailure(std::exception_ptr error)
 {
     return describeSaveFailure(std::move(error), QString());
+}
+
+QString withoutRetry(const QString &failure)
+{
+    QStringList lines = failure.split(u'\n');
+    for (QString &line : lines)
+        for (const QString &sentence : {retrySentence(), correctSentence()})
+            if (const std::optional<QString> before = beforeSentence(line, sentence))
+                line = *before;
+    lines.removeAll(QString());
+    return lines.join(u'\n');
 }
 
 SaveStoppedAtFailure::SaveStoppedAtFailure(std::exception_ptr cause, QStringList notSent, QStringList saved,
@@ -286,9 +375,7 @@ SaveOutcome combined(const QList<std::pair<QString, SaveOutcome>> &failures)
         return SaveOutcome::saved();
     if (failures.size() == 1)
         return failures.first().second;
-    QStringList lines;
-    for (const auto &[name, outcome] : failures)
-        lines.append(name + QStringLiteral(": ") + outcome.details());
+    const QStringList lines = sectionFailureLines(failures);
     // Told as unknown only when no section is known to have failed.
     const bool unanswered = std::all_of(failures.cbegin(), failures.cend(),
                                         [](const auto &failure) { return timedOut(failure.second.error); });
@@ -461,9 +548,8 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     // (A late answer's message names the sections it confirmed itself.)
     const QStringList storedNames = unanswered ? savedNames : savedNames + confirmedNames;
     if (!failures.isEmpty() && !storedNames.isEmpty()) {
-        QStringList lines{QObject::tr("Your changes to %1 are saved.").arg(listText(storedNames))};
-        for (const auto &[name, failed] : std::as_const(failures))
-            lines.append(name + QStringLiteral(": ") + failed.details());
+        const QStringList lines = QStringList{QObject::tr("Your changes to %1 are saved.").arg(listText(storedNames))} +
+                                  sectionFailureLines(failures);
         // What is known of the failed sections stays theirs: a section whose
         // answer never came keeps the save told as not known, not as failed.
         SaveOutcome outcome = combined(failures);

@@ -200,6 +200,10 @@ QString keptWhileReadingBack(const QStringList &names);
 
 // Why a save failed, for the user, with what they can do about it.
 QString describeSaveFailure(std::exception_ptr error);
+// A failure's words without what they ask the user to do again ("Try
+// saving again."): said while that cannot be done, the words would invite
+// an action that is off.
+QString withoutRetry(const QString &failure);
 
 // A section whose save sends its parts in turn stops at the first request
 // that fails; the parts after it were never sent, and the failure names them

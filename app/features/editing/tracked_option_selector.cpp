@@ -1,5 +1,6 @@
 #include "tracked_option_selector.h"
 
+#include "field_place.h"
 #include "kit_style.h"
 #include "layout_now.h"
 #include "one_line_first_label.h"
@@ -23,6 +24,8 @@ TrackedOptionSelector::TrackedOptionSelector(const QString &title, vantro::Track
     : QWidget(parent)
     , m_field(&trackedProperty)
 {
+    // A message naming the field leads to its options, not its section's top.
+    kit::markFieldPlace(this, trackedProperty, title);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

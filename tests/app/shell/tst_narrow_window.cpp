@@ -1147,9 +1147,11 @@ private slots:
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY(!prompt->isSubmitting() && prompt->lastSaveError());
         const QStringList sections = prompt->lastSaveError()->split(u'\n');
-        QCOMPARE(sections.size(), 2);
+        // A line per section, and what both end with said once after them.
+        QCOMPARE(sections.size(), 3);
         QVERIFY2(sections.first().startsWith(QStringLiteral("App Essentials: ")), qPrintable(sections.first()));
-        QVERIFY2(sections.last().startsWith(QStringLiteral("App Story & Description: ")), qPrintable(sections.last()));
+        QVERIFY2(sections.at(1).startsWith(QStringLiteral("App Story & Description: ")), qPrintable(sections.at(1)));
+        QCOMPARE(sections.last(), QStringLiteral("Your changes are kept. Try saving again."));
         QPushButton *details = prompt->detailsButton();
         QVERIFY(details);
         QTRY_VERIFY(details->isVisible());

@@ -860,20 +860,36 @@ void VantroSavePrompt::refresh()
     QString headline;
     QString error;
     // The failure stays told, with its reason, until a save or a discard
-    // settles it: a rule an edit breaks since is told under it, never in
+    // settles it: a rule an edit breaks since is told beside it, never in
     // its place.
-    if (m_saveAttempted && !submitting && m_saveError) {
+    const QString blocking =
+        errors.isEmpty() ? QString()
+                         : errors.size() == 1 ? errors.first() : tr("%1 items need fixing before saving").arg(errors.size());
+    const bool failureTold = m_saveAttempted && !submitting && m_saveError;
+    const bool openList = m_blockersOpen && m_details && !errors.isEmpty() && !failureTold;
+    if (failureTold) {
         headline = m_saveHeadline;
-        error = *m_saveError;
-        // The list Details opens names the rules one by one: the reason
+        // With Save off for a rule broken since, the failure no longer asks
+        // to save again.
+        error = errors.isEmpty() ? *m_saveError : kit::withoutRetry(*m_saveError);
+        // Why Save is off comes first, where the capped line is read; the
+        // list Details opens names the rules one by one, and the reason
         // does not say them again above it.
         if (!errors.isEmpty() && !m_blockersOpen)
-            error += u'\n' + (errors.size() == 1 ? errors.first()
-                                                 : tr("%1 items need fixing before saving").arg(errors.size()));
+            error = blocking + u'\n' + error;
     } else if (!errors.isEmpty()) {
         // Before any attempt the row explains why Save is unavailable.
-        error = errors.size() == 1 ? errors.first() : tr("%1 items need fixing before saving").arg(errors.size());
+        error = openList ? (errors.size() == 1 ? tr("1 item needs fixing before saving")
+                                               : tr("%1 items need fixing before saving").arg(errors.size()))
+                         : blocking;
     }
+    // The open list says the rules line by line in the reason's place: the
+    // line keeps only their count, and the width it had, so the card and its
+    // buttons stay where the pointer is.
+    if (openList && m_error->text() != error && !m_error->text().isEmpty())
+        m_error->setMinimumWidth(m_error->sizeHint().width());
+    else if (!openList && m_error->minimumWidth() != 0)
+        m_error->setMinimumWidth(0);
     if (m_headline->text() != headline)
         m_headline->setText(headline);
     m_headline->setVisible(!headline.isEmpty());

@@ -3,6 +3,7 @@
 #include "age_rating_values.h"
 #include "app_store_app.h"
 #include "privacy_compliance_error.h"
+#include "privacy_compliance_repository.h"
 #include "statistics_log.h"
 
 #include <QCoreApplication>
@@ -170,16 +171,18 @@ bool PrivacyCompliance::hasUnsavedChanges() const
 
 QString PrivacyCompliance::changeDescription() const
 {
+    // Named as the section names them, as every other section's summary
+    // names its fields; the parts by the names a save that stops tells.
     QStringList changes;
     if (privacyPolicyURL.hasChanged())
-        changes.append(QStringLiteral("privacy policy URL"));
+        changes.append(QCoreApplication::translate("PrivacyCompliance", "Privacy Policy URL"));
     if (privacyChoicesURL.hasChanged())
-        changes.append(QStringLiteral("privacy choices URL"));
+        changes.append(QCoreApplication::translate("PrivacyCompliance", "Privacy Choices URL"));
     if (ageRatingDeclaration.hasChanged() || appStoreAgeRating.hasChanged())
-        changes.append(QStringLiteral("age rating"));
+        changes.append(privacyCompliancePartName(PrivacyCompliancePart::ageRating));
     if (contentRightsDeclaration.hasChanged())
-        changes.append(QStringLiteral("content rights"));
-    return changes.isEmpty() ? QStringLiteral("privacy & compliance") : changes.join(QStringLiteral(", "));
+        changes.append(privacyCompliancePartName(PrivacyCompliancePart::contentRights));
+    return changes.isEmpty() ? entityName() : changes.join(QStringLiteral(", "));
 }
 
 vantro::ValidationResult PrivacyCompliance::validationResult() const

@@ -3411,6 +3411,177 @@ private slots:
                                 .arg(page->floatingCover().boundingRect().top())));
     }
 
+    // A rule's link in the list Details opens brings its field into sight,
+    // whole and clear of the bars, with the keys: a control of several parts
+    // (the date row, under its header) is not led to by its section's top.
+    void aRuleLinkBringsItsFieldAndItsKeys_data()
+    {
+        QTest::addColumn<bool>("date");
+        QTest::newRow("earliest release date") << true;
+        QTest::newRow("app name") << false;
+    }
+    void aRuleLinkBringsItsFieldAndItsKeys()
+    {
+        QFETCH(bool, date);
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        const auto release = entity<VersionRelease>(*screen);
+        const auto essentials = entity<AppEssentials>(*screen);
+        auto *releaseView = screen->findChild<VersionReleaseView *>();
+        auto *nameRow = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(releaseView && nameRow);
+        QWidget *place = nullptr;
+        QWidget *input = nullptr;
+        QString title;
+        QString rule;
+        if (date) {
+            ReleaseTypeOptionRow *scheduled = nullptr;
+            for (ReleaseTypeOptionRow *option : releaseView->releaseTypeRows())
+                if (option->releaseType() == ReleaseType::Scheduled)
+                    scheduled = option;
+            QVERIFY(scheduled);
+            page->ensureWidgetVisible(scheduled, 50, 200);
+            QVERIFY(testing::clickWhenReachable(scheduled));
+            QTRY_COMPARE(release->releaseType.wrappedValue(), ReleaseType::Scheduled);
+            QTRY_VERIFY(releaseView->datePicker()->isVisible());
+            QVERIFY(!release->earliestReleaseDate.wrappedValue());
+            place = releaseView->datePicker();
+            input = releaseView->datePicker()->dateEdit();
+            title = QStringLiteral("Earliest Release Date");
+            rule = QStringLiteral("Earliest release date is required");
+        } else {
+            page->ensureWidgetVisible(nameRow->inputWidget(), 50, 200);
+            QVERIFY(testing::clickWhenReachable(nameRow->inputWidget()));
+            QTRY_VERIFY(nameRow->inputWidget()->hasFocus());
+            QTest::keyClick(nameRow->inputWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(nameRow->inputWidget(), Qt::Key_Backspace);
+            QTRY_VERIFY(essentials->appName.wrappedValue().isEmpty());
+            place = nameRow;
+            input = nameRow->inputWidget();
+            title = nameRow->label();
+            rule = QStringLiteral("App name is required");
+        }
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && !prompt->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_VERIFY(prompt->isBlockerListShown() && !prompt->blockerLines().isEmpty());
+        // One line per broken rule, said once: the reason above the list
+        // does not say it again.
+        int told = prompt->errorText().count(rule);
+        QLabel *link = nullptr;
+        for (QLabel *line : prompt->blockerLines()) {
+            told += line->text().count(rule);
+            if (line->text().contains(title))
+                link = line;
+        }
+        QVERIFY2(link, qPrintable(prompt->errorText()));
+        QVERIFY2(told == 1, qPrintable(prompt->errorText() + u'|' + link->text()));
+
+        // The field out of sight first, as the user scrolled away from it.
+        page->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(place->visibleRegion().isEmpty());
+        screen->activateWindow();
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        const auto shownAt = [&] { return QRect(place->mapTo(page->viewport(), QPoint(0, 0)), place->size()); };
+        QTRY_VERIFY(page->viewport()->rect().contains(shownAt()) && !page->floatingCover().intersects(shownAt()));
+        const QRect shown = shownAt();
+        QVERIFY2(page->viewport()->rect().contains(shown) && !page->floatingCover().intersects(shown),
+                 qPrintable(QStringLiteral("field %1,%2 %3x%4 in %5 under cover from %6")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(page->viewport()->height())
+                                .arg(page->floatingCover().boundingRect().top())));
+        // What is typed next goes into the field.
+        if (date) {
+            // Key by key to whatever holds the focus, as the keyboard sends them.
+            for (const QChar c : QStringLiteral("2027-04-01"))
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QTRY_VERIFY2(release->earliestReleaseDate.wrappedValue() &&
+                             release->earliestReleaseDate.wrappedValue()->date() == QDate(2027, 4, 1),
+                         qPrintable(releaseView->datePicker()->typedEntry()->text()));
+        } else {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Calm"));
+            QTRY_COMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm"));
+        }
+        QTRY_VERIFY(prompt->saveButton()->isEnabled());
+    }
+
+    // A failed save of two sections tells each one's reason and what they
+    // share once; a rule broken since turns Save off, and the card then says
+    // why first, keeps the failure told, and asks for no Save it refuses.
+    void aFailureStaysToldBesideARuleBrokenSince()
+    {
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        kit::ModernDetailView *page = screen->moduleFrame()->page();
+        const auto release = entity<VersionRelease>(*screen);
+        auto *releaseView = screen->findChild<VersionReleaseView *>();
+        auto *nameRow = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        kit::TrackedEditableFieldRow *copyrightRow = nullptr;
+        for (auto *row : releaseView->findChildren<kit::TrackedEditableFieldRow *>())
+            if (row->label() == QLatin1String("Copyright"))
+                copyrightRow = row;
+        QVERIFY(nameRow && copyrightRow);
+        for (const auto &[row, text] : {std::pair{nameRow, QStringLiteral("Calm Notes 3")},
+                                        std::pair{copyrightRow, QStringLiteral("2026 Calm Ltd")}}) {
+            QWidget *input = row->inputWidget();
+            page->ensureWidgetVisible(input, 50, 200);
+            QVERIFY(testing::clickWhenReachable(input));
+            QTRY_VERIFY(input->hasFocus());
+            QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(input, text);
+        }
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 500);
+        m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersions/v-next"), 500);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        const QString failure = prompt->errorText();
+        QVERIFY2(failure.startsWith(QStringLiteral("Save failed: ")) &&
+                     failure.contains(QStringLiteral("App Essentials: ")) &&
+                     failure.contains(QStringLiteral("Version & Release: ")),
+                 qPrintable(failure));
+        QVERIFY2(failure.count(QStringLiteral("Your changes are kept.")) == 1 &&
+                     failure.count(QStringLiteral("Try saving again.")) == 1 &&
+                     failure.endsWith(QStringLiteral("\nYour changes are kept. Try saving again.")),
+                 qPrintable(failure));
+
+        ReleaseTypeOptionRow *scheduled = nullptr;
+        for (ReleaseTypeOptionRow *option : releaseView->releaseTypeRows())
+            if (option->releaseType() == ReleaseType::Scheduled)
+                scheduled = option;
+        QVERIFY(scheduled);
+        page->ensureWidgetVisible(scheduled, 50, 200);
+        QVERIFY(testing::clickWhenReachable(scheduled));
+        QTRY_COMPARE(release->releaseType.wrappedValue(), ReleaseType::Scheduled);
+        QTRY_VERIFY(!prompt->saveButton()->isEnabled());
+        // Why Save is off comes first, where the capped line is read; the
+        // failure stays told with its reasons, without asking to save again.
+        const QString rule = QStringLiteral("Version & Release: Earliest release date is required");
+        QString told = prompt->errorText();
+        QVERIFY2(told.startsWith(QStringLiteral("Save failed: ") + rule + u'\n'), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("App Essentials: ")) &&
+                     told.contains(QStringLiteral("Your changes are kept.")) &&
+                     !told.contains(QStringLiteral("save again"), Qt::CaseInsensitive) &&
+                     !told.contains(QStringLiteral("saving again"), Qt::CaseInsensitive),
+                 qPrintable(told));
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_VERIFY(prompt->isBlockerListShown());
+        told = prompt->errorText();
+        QVERIFY2(told.contains(QStringLiteral("App Essentials: ")) && !told.contains(QStringLiteral("saving again")),
+                 qPrintable(told));
+        QCOMPARE(prompt->blockerLines().size(), 1);
+        QVERIFY(!prompt->saveButton()->isEnabled());
+    }
+
     void theSavePromptExplainsRefusalsAndFailures()
     {
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -3999,8 +4170,8 @@ private slots:
         QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
         const QString rule = QStringLiteral("App Essentials: ") + essentials->validationResult().message();
         QVERIFY2(prompt->errorText().contains(QStringLiteral("did not answer in time")), qPrintable(prompt->errorText()));
-        QVERIFY2(prompt->errorText().split(QChar::LineSeparator).contains(rule) ||
-                     prompt->errorText().split(u'\n').contains(rule),
+        // Why Save is off comes first, right under the headline.
+        QVERIFY2(prompt->errorText().startsWith(headline->text() + QStringLiteral(": ") + rule + u'\n'),
                  qPrintable(prompt->errorText()));
         QVERIFY(!prompt->saveButton()->isEnabled());
         // Mended, the unknown outcome still stands, and Save is offered.

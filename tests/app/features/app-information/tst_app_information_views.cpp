@@ -1415,16 +1415,20 @@ private slots:
             QTest::keyClick(row->inputWidget(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(row->inputWidget(), Qt::Key_Delete);
         };
+        // Save off for a rule broken since: why comes first, where the capped
+        // line is read, and the failure no longer asks to save again.
+        QVERIFY2(failure.endsWith(QStringLiteral(" Try saving again.")), qPrintable(failure));
+        const QString kept = failure.chopped(qsizetype(sizeof(" Try saving again.")) - 1);
         empty(rows.at(0));
         QTRY_COMPARE(tracker->validationErrors().size(), 1);
-        QTRY_COMPARE(reason->text(), failure + u'\n' + tracker->validationErrors().first());
+        QTRY_COMPARE(reason->text(), tracker->validationErrors().first() + u'\n' + kept);
         QCOMPARE(headline->text(), failedHeadline);
         QTRY_VERIFY(reason->isVisible());
         const auto rest = testing::waitUntilIdle(&frame);
         QVERIFY2(rest.idle, qPrintable(rest.report));
         const int withReason = band();
         empty(rows.at(1));
-        QTRY_COMPARE(reason->text(), failure + QStringLiteral("\n2 items need fixing before saving"));
+        QTRY_COMPARE(reason->text(), QStringLiteral("2 items need fixing before saving\n") + kept);
         QCOMPARE(headline->text(), failedHeadline);
         QVERIFY(reason->isVisible());
         const auto restAlone = testing::waitUntilIdle(&frame);

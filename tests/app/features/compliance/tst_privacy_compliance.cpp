@@ -84,15 +84,15 @@ private slots:
         QCOMPARE(entity->ageRatingDeclaration.wrappedValue().id, u"ard-1"_qs);
         QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"FOUR_PLUS"_qs);
         QVERIFY(!entity->hasUnsavedChanges());
-        QCOMPARE(entity->changeDescription(), u"privacy & compliance"_qs);
+        QCOMPARE(entity->changeDescription(), u"Privacy & Compliance"_qs);
         QVERIFY(entity->entityId().startsWith(u"privacy_compliance_"_qs));
 
         questionnaireOver(*entity).setFrequency(u"Realistic Violence"_qs, ContentFrequency::frequentIntense);
         QCOMPARE(entity->appStoreAgeRating.wrappedValue(), u"SEVENTEEN_PLUS"_qs);
-        QCOMPARE(entity->changeDescription(), u"age rating"_qs);
+        QCOMPARE(entity->changeDescription(), u"Age Rating"_qs);
         entity->contentRightsDeclaration.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
         entity->privacyChoicesURL.setWrappedValue(u"choices"_qs);
-        QCOMPARE(entity->changeDescription(), u"privacy choices URL, age rating, content rights"_qs);
+        QCOMPARE(entity->changeDescription(), u"Privacy Choices URL, Age Rating, Content Rights"_qs);
         QVERIFY(!entity->validationResult().isValid());
     }
 
@@ -375,7 +375,7 @@ private slots:
         QVERIFY(entity->privacyPolicyURL.hasChanged());
         QVERIFY(!entity->ageRatingDeclaration.hasChanged());
         QVERIFY(!entity->contentRightsDeclaration.hasChanged());
-        QCOMPARE(entity->changeDescription(), u"privacy policy URL"_qs);
+        QCOMPARE(entity->changeDescription(), u"Privacy Policy URL"_qs);
         QCOMPARE(m_fixture.app->contentRightsDeclaration(), ContentRightsDeclaration::UsesThirdPartyContent);
         QCOMPARE(m_fixture.app->appInfo()->ageRatingDeclaration()->attributes->value("gambling"), QJsonValue(true));
     }

@@ -193,7 +193,7 @@ private slots:
         QTRY_VERIFY(!field->sheet());
         // Closing keeps every answer.
         QVERIFY(m_entity->hasUnsavedChanges());
-        QCOMPARE(m_entity->changeDescription(), u"age rating"_qs);
+        QCOMPARE(m_entity->changeDescription(), u"Age Rating"_qs);
 
         kit::PendingChangesIndicator *bar = m_view->container()->pendingChanges();
         QTRY_VERIFY(bar->isVisible());
@@ -498,8 +498,10 @@ private slots:
         QCOMPARE(m_entity->contentRightsDeclaration.wrappedValue(), ContentRightsDeclaration::UsesThirdPartyContent);
         // The selector rebuilds its rows once the click has returned.
         QTRY_VERIFY(selector->rows().at(1)->isSelected() && !selector->rows().at(0)->isSelected());
-        QCOMPARE(m_entity->changeDescription(), u"privacy policy URL, content rights"_qs);
+        QCOMPARE(m_entity->changeDescription(), u"Privacy Policy URL, Content Rights"_qs);
         QTRY_VERIFY(m_view->container()->pendingChanges()->isVisible());
+        // Named as the section names them, as every section's bar does.
+        QCOMPARE(m_view->container()->pendingChanges()->detail(), u"Privacy Policy URL, Content Rights"_qs);
 
         click(m_view->container()->pendingChanges()->saveButton());
         QTRY_VERIFY(!m_entity->hasUnsavedChanges());
