@@ -140,6 +140,13 @@ bool TlsFront::start()
             return false;
         }
     }
+    // Never the machine's own configuration: an empty file of its own, as
+    // some builds refuse to read /dev/null as one.
+    const QString configPath = d->directory.filePath(QStringLiteral("nghttpx.conf"));
+    if (QFile config(configPath); !config.open(QIODevice::WriteOnly)) {
+        d->error = QStringLiteral("cannot write %1").arg(configPath);
+        return false;
+    }
     const QString errorLog = d->directory.filePath(QStringLiteral("error.log"));
     // The port is chosen before the front binds it; another process may take it
     // in between, so a front that exits at once is tried again on another port.
@@ -150,8 +157,7 @@ bool TlsFront::start()
         d->process.setStandardErrorFile(QProcess::nullDevice());
         d->process.start(
             program, {
-                         // Never the machine's own configuration.
-                         QStringLiteral("--conf=/dev/null"),
+                         QStringLiteral("--conf=%1").arg(configPath),
                          // One process, so stopping it leaves no worker behind.
                          QStringLiteral("--single-process"),
                          QStringLiteral("--frontend=127.0.0.1,%1").arg(d->port),
