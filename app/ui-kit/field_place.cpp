@@ -101,18 +101,28 @@ FieldPlace findFieldPlace(QWidget *root, const QString &fieldName)
         return {};
     if (TrackedEditableFieldRow *row = TrackedEditableFieldRow::find(root, fieldName))
         return {row, row->label(), false, {}};
+    FieldPlace control;
     FieldPlace section;
     const auto marks = root->findChildren<FieldPlaceMark *>();
     for (FieldPlaceMark *mark : marks) {
         QWidget *target = mark->target();
         if (!target || !mark->names(fieldName))
             continue;
-        if (!mark->isSection())
-            return {target, mark->title(), false, mark->input()};
-        if (!section)
-            section = {target, readableFieldName(fieldName), true, {}};
+        if (mark->isSection()) {
+            if (!section)
+                section = {target, readableFieldName(fieldName), true, {}};
+            continue;
+        }
+        // A screen's mark around a control that marks itself names the field
+        // as that screen does; the keys still go to the part the control names.
+        if (!control || target->isAncestorOf(control.widget)) {
+            QWidget *input = mark->input() ? mark->input() : control.input.data();
+            control = {target, mark->title(), false, input};
+        } else if (control.widget->isAncestorOf(target) && !control.input) {
+            control.input = mark->input();
+        }
     }
-    return section;
+    return control ? control : section;
 }
 
 namespace {

@@ -522,6 +522,21 @@ private slots:
         QVERIFY(!m_view->container()->pendingChanges()->isVisible());
         QCOMPARE(m_entity->contentRightsDeclaration.validationResult().message(), u"Content Rights is required"_qs);
 
+        // Another change brings the bar: the reason its Save stays off names
+        // the declaration as the section names it, and leads to its choice.
+        auto *policy = qobject_cast<QLineEdit *>(m_view->urls()->policyRow()->inputWidget());
+        QVERIFY(policy);
+        QTest::mouseClick(policy, Qt::LeftButton);
+        QTest::keyClick(policy, Qt::Key_End);
+        QTest::keyClicks(policy, u"/p"_qs);
+        kit::PendingChangesIndicator *bar = m_view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_VERIFY2(bar->saveBlockerText().startsWith(u"Content Rights"_qs), qPrintable(bar->saveBlockerText()));
+        QVERIFY(!bar->saveButton()->isEnabled());
+        QTest::keyClick(policy, Qt::Key_Backspace);
+        QTest::keyClick(policy, Qt::Key_Backspace);
+        QTRY_VERIFY(!bar->isVisible());
+
         click(selector->rows().at(0));
         QTRY_VERIFY(selector->rows().at(0)->isSelected());
         QTRY_VERIFY(m_view->container()->pendingChanges()->isVisible());
