@@ -65,11 +65,6 @@ public:
     // not while the pointer rests over the view.
     // Returns whether it moved the page.
     bool revealEditingWithin(QWidget *section);
-    // Whether the pointer was brought to rest over the view where it shows:
-    // what lies under it must not move.
-    bool pointerRests() const { return pointerRestsOverView(); }
-    // The control the focus came to by a click, until a key is typed in it.
-    QWidget *clickedControl() const { return m_clicked; }
 
 protected:
     bool event(QEvent *event) override;

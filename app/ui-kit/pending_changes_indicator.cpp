@@ -424,9 +424,9 @@ void PendingChangesIndicator::showEvent(QShowEvent *event)
 void PendingChangesIndicator::hideEvent(QHideEvent *event)
 {
     PanelWidget::hideEvent(event);
-    // Gone, the bar comes back as tall as what it then says.
-    if (m_blocker->isHidden())
-        static_cast<BlockerLabel *>(m_blocker)->keepRoom(false);
+    // Gone, the bar comes back as tall as what it then says, also when it
+    // went while the line still said why (a Discard with the rule broken).
+    static_cast<BlockerLabel *>(m_blocker)->keepRoom(false);
     if (m_pulse->state() == QAbstractAnimation::Running)
         m_pulse->pause();
 }

@@ -23,12 +23,10 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -161,9 +159,6 @@ void TrackedEntityFrame::refresh()
             } else {
                 if (!pending)
                     holdPageStill();
-                endBarArrival();
-                if (pending)
-                    arriveUnseen();
                 motion::setRevealed(m_barHolder, pending, kRevealDuration);
             }
         }
@@ -238,101 +233,6 @@ void TrackedEntityFrame::holdPageStill()
     // what they changed.
     if (ModernDetailView *page = ModernDetailView::around(this))
         page->holdWorkInPlace();
-}
-
-void TrackedEntityFrame::arriveUnseen()
-{
-    // The bar opens beneath what changed, at full size at once, and what
-    // closes above it (a rule's message answered) brings it up after. Under
-    // a pointer at rest the page may not move it into sight, and a place
-    // the view's foot cuts would show it half, its Save cut: until it has
-    // been seen whole, it waits unseen in its room while the view cuts its
-    // place, and is there again once that place is whole in sight or out
-    // of it, as the page settles, the user scrolls or the view changes.
-    // Unseen, it keeps its place in the Tab order: the keyboard reaching it
-    // shows it where it stands.
-    setBarSeen(true, false);
-    ModernDetailView *page = ModernDetailView::around(this);
-    // Only for a change the pointer itself made (a choice clicked): a
-    // field typed in keeps the bar as it opens, in reach of the keys.
-    QWidget *focus = QApplication::focusWidget();
-    if (!page || !page->isVisible() || !page->pointerRests() || !focus || focus != page->clickedControl())
-        return;
-    setBarSeen(false, false);
-    m_barArriving = true;
-    const QScrollBar *scroll = page->verticalScrollBar();
-    m_arrivalWatch << connect(scroll, &QScrollBar::valueChanged, this, &TrackedEntityFrame::placeArrivingBar)
-                   << connect(scroll, &QScrollBar::rangeChanged, this, &TrackedEntityFrame::placeArrivingBar)
-                   << connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-                          if (m_bar->isAncestorOf(now)) {
-                              endBarArrival();
-                              setBarSeen(true, true);
-                          }
-                      });
-}
-
-void TrackedEntityFrame::setBarSeen(bool seen, bool fading)
-{
-    auto *veil = qobject_cast<QGraphicsOpacityEffect *>(m_bar->graphicsEffect());
-    m_bar->setAttribute(Qt::WA_TransparentForMouseEvents, !seen);
-    if (!seen) {
-        if (!veil) {
-            veil = new QGraphicsOpacityEffect(m_bar);
-            m_bar->setGraphicsEffect(veil);
-        }
-        veil->setOpacity(0);
-        return;
-    }
-    if (!veil)
-        return;
-    if (fading)
-        motion::fadeIn(m_bar, kRevealDuration);
-    else
-        m_bar->setGraphicsEffect(nullptr);
-}
-
-bool TrackedEntityFrame::isBarSeen() const
-{
-    const auto *veil = qobject_cast<const QGraphicsOpacityEffect *>(m_bar->graphicsEffect());
-    return !m_bar->testAttribute(Qt::WA_TransparentForMouseEvents) || !veil || veil->opacity() > 0;
-}
-
-void TrackedEntityFrame::placeArrivingBar()
-{
-    ModernDetailView *page = m_barArriving ? ModernDetailView::around(this) : nullptr;
-    if (!page) {
-        endBarArrival();
-        return;
-    }
-    const QWidget *view = page->viewport();
-    const QRect place(m_barHolder->mapTo(view, QPoint(0, 0)), m_barHolder->size());
-    const QRect seen = view->rect();
-    if (seen.contains(place) || place.height() > seen.height()) {
-        endBarArrival();
-        setBarSeen(true, true);
-        return;
-    }
-    // Out of sight it is there for the user to scroll to; a place the
-    // view's foot cuts keeps it unseen.
-    setBarSeen(!place.intersects(seen), false);
-}
-
-bool TrackedEntityFrame::barCutWhileArriving() const
-{
-    const ModernDetailView *page = m_barArriving ? ModernDetailView::around(this) : nullptr;
-    if (!page)
-        return false;
-    const QWidget *view = page->viewport();
-    const QRect place(m_barHolder->mapTo(view, QPoint(0, 0)), m_barHolder->size());
-    return place.intersects(view->rect()) && !view->rect().contains(place) && place.height() <= view->height();
-}
-
-void TrackedEntityFrame::endBarArrival()
-{
-    m_barArriving = false;
-    for (const QMetaObject::Connection &watch : std::as_const(m_arrivalWatch))
-        disconnect(watch);
-    m_arrivalWatch.clear();
 }
 
 void TrackedEntityFrame::placeMarker()
@@ -419,14 +319,8 @@ bool TrackedEntityFrame::eventFilter(QObject *watched, QEvent *event)
         placeMarker();
     if (watched == m_barHolder && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
         motion::isRevealed(m_barHolder) && m_barHolder->height() > 0) {
-        // Moved into a place the view cuts, as what stands above it closes:
-        // unseen before it is painted there.
-        if (barCutWhileArriving())
-            setBarSeen(false, false);
         // After the page around has taken the new height and scroll range.
         QTimer::singleShot(0, this, [self = QPointer<TrackedEntityFrame>(this)] {
-            if (self)
-                self->placeArrivingBar();
             if (ModernDetailView *page = self ? ModernDetailView::around(self) : nullptr)
                 page->revealEditingWithin(self);
         });

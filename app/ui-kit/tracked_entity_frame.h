@@ -2,7 +2,6 @@
 
 #include "trackable_entity.h"
 
-#include <QList>
 #include <QMessageBox>
 #include <QPair>
 #include <QPointer>
@@ -53,9 +52,6 @@ public:
     void setBarRoomLent(bool lent);
     // The bar shows, or is on its way in or out.
     bool isBarShown() const;
-    // Its room open, the bar is seen there: not while it waits for a place
-    // the view does not cut.
-    bool isBarSeen() const;
 
     // How a frame is laid out; set by the wrapper that builds it.
     struct Layout {
@@ -82,14 +78,6 @@ private:
     // Tells on the bar the first rule of the entity that keeps Save off.
     void refreshSaveBlocker();
     void placeMarker();
-    // The bar just opened by a click under a pointer at rest is never seen
-    // cut by the page's view: unseen while the view cuts its place.
-    void arriveUnseen();
-    void placeArrivingBar();
-    bool barCutWhileArriving() const;
-    // Unseen, the bar keeps its room and takes no pointer.
-    void setBarSeen(bool seen, bool fading);
-    void endBarArrival();
     void holdPageStill();
     void showSaveError(const QString &message);
     void showDiscardError(const QString &message);
@@ -116,10 +104,6 @@ private:
     // The field the bar names as keeping Save off, as the entity names it.
     QString m_blockerField;
     bool m_barRoomLent = false;
-    // The bar has opened by a click under a pointer at rest and not yet
-    // been seen whole in the page's view.
-    bool m_barArriving = false;
-    QList<QMetaObject::Connection> m_arrivalWatch;
     // The closing heights the levels around were last laid out for.
     QPair<int, int> m_settledFor{-2, -2};
 };

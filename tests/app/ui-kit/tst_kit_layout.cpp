@@ -745,6 +745,17 @@ private slots:
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         QCOMPARE(bar.sizeHint().height(), hinted);
+
+        // Gone while it still said why (a Discard with the rule still
+        // broken), and back with nothing against its Save: no blank line.
+        bar.setSaveBlocker(title, message, true);
+        QTRY_VERIFY(line->isVisible());
+        bar.hide();
+        bar.show();
+        bar.setSaveBlocker(QString(), QString(), false);
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QTRY_VERIFY(line->isHidden());
+        QCOMPARE(bar.sizeHint().height(), hinted);
     }
 
     // The saving pulse goes out to 110 % in 0.6 s and back in 0.6 s, each

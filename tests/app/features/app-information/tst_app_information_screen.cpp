@@ -6732,7 +6732,9 @@ private slots:
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
         const int before = scroll->value();
         QList<int> seen;
-        connect(scroll, &QScrollBar::valueChanged, screen.get(), [&seen](int value) { seen << value; });
+        // Gone before the list it writes to.
+        auto watching = std::make_unique<QObject>();
+        connect(scroll, &QScrollBar::valueChanged, watching.get(), [&seen](int value) { seen << value; });
         testing::PlaceLog places(frame, testing::PlaceLog::At::frames,
                                  [field] { return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(field)}}; });
         if (saveByKey) {
@@ -6756,28 +6758,23 @@ private slots:
 
     // The declaration chosen by a click with the pointer left on it: the
     // rule's line folds and the section's own bar opens, and nothing of the
-    // page moves under the pointer. The bar is seen whole in the view, or
-    // not at all where the view's foot would cut it, until the user scrolls
-    // to it; its Save, clicked, moves nothing of the page as the bar folds.
-    void aSectionBarOpensWholeAndItsSaveMovesNothing_data()
+    // page moves under the pointer; the user wheels down to the bar, and its
+    // Save, clicked, moves nothing of the page as the bar folds.
+    void aContentRightsChoiceAndItsBarsSaveMoveNothing_data()
     {
         QTest::addColumn<QSize>("size");
         // Room the view has below the chosen row when it is clicked, as a
         // share of the bar's height: none of the bar, half of it (cut once
         // the rule's line has folded), all of it and more.
         QTest::addColumn<double>("roomBelow");
-        // Whether the bar is seen at once, whole; otherwise once scrolled to.
-        QTest::addColumn<bool>("seenAtOnce");
         for (const QSize size : {QSize(900, 600), QSize(1366, 768)})
             for (const double room : {0.0, 0.5, 1.4})
-                QTest::addRow("%dx%d, %.1f of the bar below", size.width(), size.height(), room)
-                    << size << room << (room > 1);
+                QTest::addRow("%dx%d, %.1f of the bar below", size.width(), size.height(), room) << size << room;
     }
-    void aSectionBarOpensWholeAndItsSaveMovesNothing()
+    void aContentRightsChoiceAndItsBarsSaveMoveNothing()
     {
         QFETCH(QSize, size);
         QFETCH(double, roomBelow);
-        QFETCH(bool, seenAtOnce);
         QJsonObject app = *m_asc.server->resource(QStringLiteral("apps"), QStringLiteral("app-1"));
         QJsonObject attributes = app.value(QStringLiteral("attributes")).toObject();
         attributes.remove(QStringLiteral("contentRightsDeclaration"));
@@ -6820,7 +6817,9 @@ private slots:
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
         const int before = scroll->value();
         QList<int> seen;
-        connect(scroll, &QScrollBar::valueChanged, screen.get(), [&seen](int value) { seen << value; });
+        // Gone before the list it writes to.
+        auto watching = std::make_unique<QObject>();
+        connect(scroll, &QScrollBar::valueChanged, watching.get(), [&seen](int value) { seen << value; });
         const auto movesBy = [&] {
             QString moves;
             for (int value : seen)
@@ -6836,24 +6835,16 @@ private slots:
         QVERIFY2(seen.isEmpty() && scroll->value() == before, qPrintable(movesBy()));
         QString moved = places->moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
-        // Whole in the view, or not seen in it at all: never cut at its foot.
         kit::PendingChangesIndicator *bar = frame->pendingChanges();
         QWidget *barSave = bar->saveButton();
-        const auto placeIn = [page](const QWidget *widget) {
-            return QRect(widget->mapTo(page->viewport(), QPoint()), widget->size());
-        };
-        const QRect view = page->viewport()->rect();
-        const bool barSeen = bar->isVisible() && frame->isBarSeen();
-        QVERIFY2(!barSeen || !placeIn(bar).intersects(view) || view.contains(placeIn(bar)),
-                 qPrintable(QStringLiteral("bar at %1..%2 in a view %3 high")
-                                .arg(placeIn(bar).top()).arg(placeIn(bar).bottom())
-                                .arg(view.height())));
-        QCOMPARE(barSeen && view.contains(placeIn(bar)), seenAtOnce);
 
-        // The user scrolls the bar into sight if it is not, and clicks its
-        // Save, the pointer left on it.
-        if (!testing::reachable(barSave)) {
-            scroll->setValue(scroll->value() + placeIn(bar).bottom() + 1 - view.height());
+        // The user wheels down to the bar if it is not in sight, and clicks
+        // its Save, the pointer left on it.
+        for (int notches = 0; notches < 40 && !testing::reachable(barSave); ++notches) {
+            const QPoint at = page->viewport()->mapFromGlobal(rest);
+            QWheelEvent wheel(at, rest, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(page->viewport(), &wheel);
             QVERIFY(testing::waitUntilIdle(screen.get()).idle);
         }
         QTRY_VERIFY(testing::reachable(barSave) && barSave->isEnabled());
