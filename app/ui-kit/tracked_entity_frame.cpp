@@ -72,7 +72,16 @@ TrackedEntityFrame::TrackedEntityFrame(vantro::TrackableEntity *entity, QWidget 
             m_bar = new PendingChangesIndicator(m_barHolder);
             holderLayout->addWidget(m_bar);
             column->addWidget(m_barHolder);
+            // Where the keys were at the press (Save itself, the field with
+            // the Save key, the page a click gave them to), before the bar
+            // turns Save off: its failure's alert gives them back there.
+            connect(m_bar, &PendingChangesIndicator::saveClicked, this, [this] {
+                QWidget *focus = QApplication::focusWidget();
+                m_keysAtSave = focus && focus->window() == window() ? focus : window()->focusWidget();
+            });
             connect(m_bar, &PendingChangesIndicator::saveClicked, m_flow, &SaveDiscardFlow::save);
+            connect(m_flow, &SaveDiscardFlow::saveSucceeded, this, [this] { m_keysAtSave = nullptr; });
+            connect(m_flow, &SaveDiscardFlow::saveEndedByChoice, this, [this] { m_keysAtSave = nullptr; });
             connect(m_bar, &PendingChangesIndicator::discardClicked, this, &TrackedEntityFrame::askToDiscard);
             // The field named beside the Save it keeps off is brought into sight, focused.
             connect(m_bar, &PendingChangesIndicator::saveBlockerActivated, this, [this] {
@@ -394,9 +403,44 @@ void TrackedEntityFrame::showDiscardError(const QString &message)
 void TrackedEntityFrame::showErrorAlert(const QString &name, const QString &title, const QString &headline,
                                         const QString &message)
 {
+    // What holds the window's keys as the alert comes; the alert closed,
+    // the keys go back to where the user was only if nothing else took them.
+    const QPointer<QWidget> heldAtOpen = window()->focusWidget();
     QMessageBox *alert = openErrorAlert(this, name, title, headline, message);
     connect(alert, &QMessageBox::finished, m_flow, &SaveDiscardFlow::clearSaveError);
+    connect(alert, &QMessageBox::finished, this, [this, heldAtOpen] { giveKeysBackAfterSave(heldAtOpen); });
     m_alert = alert;
+}
+
+void TrackedEntityFrame::giveKeysBackAfterSave(QWidget *heldAtOpen)
+{
+    QWidget *pressedAt = m_keysAtSave;
+    m_keysAtSave = nullptr;
+    auto *ret = m_barHolder ? m_barHolder->findChild<FocusReturn *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!m_bar || !ret)
+        return;
+    // The keys were left where the save put them (the field Save handed
+    // them back to, the page a click on Save gave them to) or nowhere;
+    // anything else the user chose since stays theirs.
+    QWidget *now = window()->focusWidget();
+    const auto holdsThis = [this](const QWidget *widget) { return widget && widget->isAncestorOf(this); };
+    if (now != heldAtOpen || (now && now != ret->origin() && !holdsThis(now) && now != pressedAt))
+        return;
+    const auto takesKeys = [](const QWidget *widget) {
+        return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+    };
+    QWidget *save = m_bar->saveButton();
+    QWidget *back = nullptr;
+    if (pressedAt == save && takesKeys(save))
+        back = save;
+    else if (pressedAt && !holdsThis(pressedAt) && !m_barHolder->isAncestorOf(pressedAt))
+        back = pressedAt; // the field the Save key was pressed in
+    else if (holdsThis(pressedAt))
+        back = ret->originBeforeHolder(); // Save clicked: the field typed in before
+    else
+        back = ret->origin(); // Save gone: the field typed in before the bar
+    if (takesKeys(back) && back->window() == window())
+        back->setFocus(Qt::OtherFocusReason);
 }
 
 QMessageBox *openErrorAlert(QWidget *from, const QString &name, const QString &title, const QString &headline,

@@ -21,14 +21,6 @@ class SaveDiscardFlow;
 // to one SaveDiscardFlow, optional card styling, and the "Save Error" alert.
 // Marker, bar and block follow the entity's changed() signal; they keep no
 // state of their own.
-// The alert a failed save or discard is told in: window-modal over the
-// shown window nearest to `from`, opened, not run, its texts plain.
-QMessageBox *openErrorAlert(QWidget *from, const QString &name, const QString &title, const QString &headline,
-                            const QString &message);
-// A Discard that discarded nothing: the check before it failed, or another
-// save held the changes. Told alike by every control that discards.
-QMessageBox *openDiscardErrorAlert(QWidget *from, const QString &message);
-
 class TrackedEntityFrame : public QWidget {
     Q_OBJECT
 public:
@@ -83,6 +75,9 @@ private:
     void showDiscardError(const QString &message);
     void showErrorAlert(const QString &name, const QString &title, const QString &headline,
                         const QString &message);
+    // The save's alert closed: the keys go back to where they were at its
+    // press, or to the field typed in where that has gone.
+    void giveKeysBackAfterSave(QWidget *heldAtOpen);
     void askToDiscard();
     // Lays out every level from this frame up to the page holding it at once.
     void settleAround();
@@ -100,6 +95,8 @@ private:
     EntityValidationBlock *m_block = nullptr;
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_discardQuestion;
+    // Where the keys were as the bar's Save was pressed.
+    QPointer<QWidget> m_keysAtSave;
     bool m_settling = false;
     // The field the bar names as keeping Save off, as the entity names it.
     QString m_blockerField;
@@ -107,5 +104,13 @@ private:
     // The closing heights the levels around were last laid out for.
     QPair<int, int> m_settledFor{-2, -2};
 };
+
+// The alert a failed save or discard is told in: window-modal over the
+// shown window nearest to `from`, opened, not run, its texts plain.
+QMessageBox *openErrorAlert(QWidget *from, const QString &name, const QString &title, const QString &headline,
+                            const QString &message);
+// A Discard that discarded nothing: the check before it failed, or another
+// save held the changes. Told alike by every control that discards.
+QMessageBox *openDiscardErrorAlert(QWidget *from, const QString &message);
 
 } // namespace tessaro::kit

@@ -243,6 +243,75 @@ private slots:
         QVERIFY(!form->flow()->saveError());
     }
 
+    // The alert of a failed save gives the keys back where they were as it
+    // closes, not to the page: to the bar's Save the keys pressed, or to
+    // the field typed in where Save was clicked or is off again.
+    void aClosedFailureAlertGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("byKeys");       // Save reached by Tab and pressed with Space
+        QTest::addColumn<bool>("emptiedSince"); // the name emptied while the save ran: Save off after
+        QTest::newRow("Save pressed by keys") << true << false;
+        QTest::newRow("Save clicked") << false << false;
+        QTest::newRow("Save pressed by keys, off after") << true << true;
+    }
+    void aClosedFailureAlertGivesTheFocusBack()
+    {
+        QFETCH(bool, byKeys);
+        QFETCH(bool, emptiedSince);
+        FakeEntity entity;
+        entity.gated = true;
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *field = new QLineEdit(entity.name.wrappedValue());
+        QObject::connect(field, &QLineEdit::textEdited, &entity,
+                         [&entity](const QString &text) { entity.name.setWrappedValue(text); });
+        auto *form = new TrackedFormContainer(&entity, TrackedFormContainer::Mode::edit, field, {});
+        column->addWidget(form);
+        column->addWidget(new QLineEdit(QStringLiteral("below")));
+        ModernDetailView page(QStringLiteral("Page"), QString(), QStringLiteral("info.circle"), content);
+        page.resize(700, 700);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("er"));
+        QCOMPARE(entity.name.wrappedValue(), QStringLiteral("Older"));
+        TintedButton *save = form->pendingChanges()->saveButton();
+        QTRY_VERIFY(form->pendingChanges()->isVisible() && save->isEnabled());
+        if (byKeys) {
+            QTest::keyClick(field, Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(save));
+            QTest::keyClick(save, Qt::Key_Space);
+        } else {
+            clickSave(*form);
+        }
+        QTRY_VERIFY(form->flow()->isSaving());
+        if (emptiedSince) {
+            // While it runs the keys are in the field again.
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QCOMPARE(entity.name.wrappedValue(), QString());
+        }
+        entity.failure = QStringLiteral("The server refused the change.");
+        emit entity.release();
+        QTRY_VERIFY(alertOf(*form) && alertOf(*form)->isVisible());
+        const QPointer<QMessageBox> alert = alertOf(*form);
+        QVERIFY(QTest::qWaitForWindowActive(alert));
+        QTest::mouseClick(alert->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!alert);
+        // The window behind the closed alert is given back its keys, as a
+        // window manager does.
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QCOMPARE(save->isEnabled(), !emptiedSince);
+        QWidget *expected = byKeys && !emptiedSince ? static_cast<QWidget *>(save) : field;
+        QTRY_VERIFY2(QApplication::focusWidget() == expected,
+                     QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+
     // A sheet closed while its save runs: the failure is told over the
     // window the sheet belonged to, which is still shown.
     void aFailureAfterItsSheetClosedIsToldOverAShownWindow()
