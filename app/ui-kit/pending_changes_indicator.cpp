@@ -132,6 +132,11 @@ public:
     QSize minimumSizeHint() const override { return {0, height()}; }
 
 protected:
+    // Its one link is the whole stop: Tab and Shift+Tab go on from it. The
+    // label would look for a link before it first, and with the link at its
+    // very start find that same one again, keeping Shift+Tab there.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
@@ -181,13 +186,14 @@ private:
             message = metrics.elidedText(message, Qt::ElideRight, room);
         }
         QString html = message.toHtmlEscaped();
-        if (!m_message.isEmpty() && !title.isEmpty()) {
-            const QString name = title.toHtmlEscaped();
-            html = (m_reachable ? QStringLiteral("<a href=\"field\" style=\"color:%1;\">%2</a>")
-                                      .arg(theme::color(ColorRole::Red).name(), name)
-                                : name) +
-                   (message.isEmpty() ? QString() : QStringLiteral(": ") + html);
-        }
+        if (!m_message.isEmpty() && !title.isEmpty())
+            html = title.toHtmlEscaped() + (message.isEmpty() ? QString() : QStringLiteral(": ") + html);
+        // The whole line is the link where the field can be shown: red words
+        // that lead somewhere only where they name the field would leave a
+        // click on the rest of them doing nothing.
+        if (m_reachable && !m_message.isEmpty())
+            html = QStringLiteral("<a href=\"field\" style=\"color:%1;\">%2</a>")
+                       .arg(theme::color(ColorRole::Red).name(), html);
         if (html != text())
             setText(html);
         const QString tip = cut ? whole : m_reachable ? PendingChangesIndicator::tr("Show %1").arg(m_title) : QString();
@@ -272,6 +278,9 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     buttons->addWidget(m_discard);
     buttons->addWidget(m_save);
     grid->addLayout(buttons, 0, 2, Qt::AlignVCenter);
+    // Save first, then Discard: from the field typed in, a Tab reaches the
+    // action the bar is there for before the one that throws the changes away.
+    setTabOrder(m_save, m_discard);
     connect(m_discard, &QPushButton::clicked, this, &PendingChangesIndicator::discardClicked);
     connect(m_save, &QPushButton::clicked, this, &PendingChangesIndicator::saveClicked);
 
@@ -338,11 +347,12 @@ void PendingChangesIndicator::setSaveBlocker(const QString &fieldTitle, const QS
         m_blocker->setFocusPolicy(reachable ? Qt::StrongFocus : Qt::NoFocus);
         // The keys go as the eyes read: the buttons beside the title, then
         // the reason's link on the line under them. Before them, a Tab from
-        // the field typed in would land on the bar's lowest line, which the
-        // view's foot hides first, and scroll the page from under a resting
-        // pointer. (Qt orders only widgets that take the focus.)
+        // the field typed in (Save off, as it is while the link is there)
+        // would land on the bar's lowest line, which the view's foot hides
+        // first, and scroll the page from under a resting pointer. (Qt orders
+        // only widgets that take the focus.)
         if (reachable)
-            setTabOrder(m_save, m_blocker);
+            setTabOrder(m_discard, m_blocker);
     }
     m_blocker->setVisible(!message.isEmpty());
 }

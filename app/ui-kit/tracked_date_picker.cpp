@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -553,9 +554,10 @@ void TrackedDatePicker::finishEntry()
 void TrackedDatePicker::moveFocusOn(bool next)
 {
     // From the control, whose place in the Tab order is the field's: the
-    // control itself hands Tab to its sections.
+    // control itself hands Tab to its sections. Only a step on the way, not
+    // a Tab arriving at the field.
     if (!m_edit->hasFocus())
-        m_edit->setFocus(Qt::TabFocusReason);
+        m_edit->setFocus(Qt::OtherFocusReason);
     focusNextPrevChild(next);
 }
 
@@ -786,7 +788,9 @@ void TrackedDatePicker::refreshValidation()
 {
     if (!m_guard)
         return;
-    const vantro::ValidationResult result = shownResult();
+    // The field's own rules, as the section's bar tells them: typed text
+    // that cannot be kept is marked here while the bar says it is not kept.
+    const vantro::ValidationResult result = m_field->validationResult();
     const auto presentation = result.uiPresentation();
     const QColor color = colorFromName(presentation.colorName);
     const bool warns = m_options.showsWarnings && result.isValid() &&
@@ -795,8 +799,14 @@ void TrackedDatePicker::refreshValidation()
     m_headerSymbol->setSymbol(presentation.iconName, color);
     m_animation->setAnimationType(presentation.animationType);
     m_animation->setShown(shown);
+    // While a date is being typed, words coming and changing under the
+    // field would push what stands below it at every key that turns the
+    // text into no date and back: the frame and the symbol say it at once,
+    // the words come once the typing ends.
+    const bool typing = !m_entry->isHidden() && m_entry->hasFocus();
+    const bool lineShown = shown && !typing;
     const bool messageChanged = m_message->text() != presentation.displayMessage;
-    if (shown) {
+    if (lineShown) {
         m_messageSymbol->setSymbol(presentation.iconName, color);
         m_message->setText(presentation.displayMessage);
         setTextColor(m_message, color);
@@ -805,7 +815,7 @@ void TrackedDatePicker::refreshValidation()
         m_fix->setVisible(!fix.isEmpty());
         setTextColor(m_fix, faded(color, 0.8));
     }
-    motion::showMessage(m_messageLine, shown, messageChanged);
+    motion::showMessage(m_messageLine, lineShown, messageChanged);
     refreshStyle();
 }
 
@@ -813,16 +823,7 @@ void TrackedDatePicker::refreshStyle()
 {
     if (!m_guard)
         return;
-    m_frame->setFieldStyle(fieldStyle(shownResult(), m_focused, m_options.iconColor));
-}
-
-vantro::ValidationResult TrackedDatePicker::shownResult() const
-{
-    // Typed text that cannot be kept is refused by the field's rules, so it
-    // is not saved; the picker says why itself, once the typing ends, rather
-    // than mark every key typed on the way to a date as a failure.
-    const std::optional<QDateTime> &value = m_field->wrappedValue();
-    return value && !value->isValid() ? vantro::ValidationResult::valid() : m_field->validationResult();
+    m_frame->setFieldStyle(fieldStyle(m_field->validationResult(), m_focused, m_options.iconColor));
 }
 
 bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
@@ -834,6 +835,12 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         m_focused = event->type() == QEvent::FocusIn;
         m_typedPosition = -1;
         refreshStyle();
+        // Tab reaching the field while typed text stands over the control
+        // goes on into that text: the control under it takes no key then,
+        // and a Tab there would stay where it is.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (m_focused && !m_entry->isHidden() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+            m_entry->setFocus(reason);
     } else if (watched == m_edit && !m_entry->isHidden() &&
                (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         // A key the typed entry left alone: the control must not step under it.
@@ -898,7 +905,8 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         return true;
     } else if (watched == m_entry && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
-        refreshStyle();
+        // The typing ended (or began again): the words of the rule come now.
+        refreshValidation();
     }
     return PanelWidget::eventFilter(watched, event);
 }

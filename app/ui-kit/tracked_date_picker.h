@@ -124,7 +124,6 @@ private:
     void pushValue();
     void refreshValidation();
     void refreshStyle();
-    vantro::ValidationResult shownResult() const;
 
     vantro::Tracked<std::optional<QDateTime>> *m_field;
     QPointer<vantro::TrackedBase> m_guard;

@@ -7,8 +7,10 @@
 #include "build_views.h"
 #include "default_app_release_service.h"
 #include "default_application_service.h"
+#include "field_frame.h"
 #include "focus_ring.h"
 #include "idle_work.h"
+#include "kit_style.h"
 #include "model_fixtures.h"
 #include "modern_detail_view.h"
 #include "modern_status_row.h"
@@ -57,6 +59,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -439,6 +442,171 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), order.at(order.size() - 2));
     }
 
+    // While text that reads as no date is typed in the date field, the
+    // field marks it as the section's bar tells it, from the same rule: the
+    // date typed is not kept. Its red frame does not go as the bar says it,
+    // neither from an empty field marked as required nor from a stored
+    // date. The rule's words come under the field once the typing ends, as
+    // the bar says them.
+    void anUnreadableDateTypedIsMarkedAsTheBarTellsIt_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("over an empty field") << false;
+        QTest::newRow("over a stored date") << true;
+    }
+    void anUnreadableDateTypedIsMarkedAsTheBarTellsIt()
+    {
+        QFETCH(bool, stored);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        if (stored)
+            app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        page.resize(900, 1400);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        testing::scrollIntoView(picker);
+        QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTRY_VERIFY(picker->dateEdit()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        const QString title = u"Earliest Release Date: "_qs;
+        const QColor red = theme::color(ColorRole::Red);
+        // Key by key, each text that reads as no date yet.
+        for (const QString &typed : {u"n"_qs, u"ne"_qs, u"nex"_qs, u"next"_qs, u"next "_qs, u"next f"_qs}) {
+            QTest::keyClick(QApplication::focusWidget(), typed.back().toLatin1());
+            QCOMPARE(picker->typedEntry()->text(), typed);
+            QTRY_VERIFY(bar->isVisible());
+            QTRY_VERIFY(bar->saveBlockerText().startsWith(title));
+            QCOMPARE(bar->saveBlockerText().mid(title.size()), entity.earliestReleaseDate.validationResult().message());
+            QVERIFY(picker->headerSymbol()->isVisible());
+            QCOMPARE(picker->fieldFrame()->fieldStyle().validationColor, red);
+            QCOMPARE(picker->fieldFrame()->fieldStyle().border, red);
+        }
+        // The typing ended, the field says in words what the bar says.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(!picker->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(picker->messageLine()->isVisible());
+        QCOMPARE(picker->messageText(), bar->saveBlockerText().mid(title.size()));
+        QCOMPARE(picker->fieldFrame()->fieldStyle().border, kit::faded(red, 0.5));
+    }
+
+    // Tab across the section with its bar open follows what the eyes read:
+    // the fields, the date's own parts, then the bar's Save before its
+    // Discard, never Discard past Save. With an unreadable date typed, Save
+    // is off: Discard, then the reason's link on the line under the
+    // buttons. On to the field below, and Shift+Tab back the same way.
+    void tabCrossesTheSectionAndItsBarAsTheEyesRead_data()
+    {
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("a copyright changed, Save on") << false;
+        QTest::newRow("an unreadable date typed, Save off") << true;
+    }
+    void tabCrossesTheSectionAndItsBarAsTheEyesRead()
+    {
+        QFETCH(bool, unreadable);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *above = new QLineEdit(&window);
+        column->addWidget(above);
+        QWidget *section = makeVersionReleaseSectionView(&entity, true, &window);
+        column->addWidget(section);
+        auto *below = new QLineEdit(&window);
+        column->addWidget(below);
+        window.resize(900, 1800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        QTRY_COMPARE(view->buildCards().size(), 1);
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        if (unreadable) {
+            QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+            QTRY_VERIFY(picker->dateEdit()->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            for (const QChar ch : u"next friday"_qs)
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            QTRY_VERIFY(bar->isVisible());
+            QVERIFY(!bar->saveButton()->isEnabled());
+            QTRY_VERIFY(bar->saveBlockerLine()->isVisible());
+        } else {
+            auto *copyright = qobject_cast<QLineEdit *>(view->copyrightRow()->inputWidget());
+            QTest::mouseClick(copyright, Qt::LeftButton);
+            QTRY_VERIFY(copyright->hasFocus());
+            QTest::keyClick(copyright, Qt::Key_End);
+            QTest::keyClicks(copyright, u" Inc."_qs);
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        }
+        QTest::mouseClick(above, Qt::LeftButton);
+        QTRY_VERIFY(above->hasFocus());
+
+        // Each stop as the eyes take it: the date's parts are the date.
+        const auto stopOf = [picker](QWidget *focus) -> QWidget * {
+            return focus && picker->isAncestorOf(focus) ? picker : focus;
+        };
+        const auto nameOf = [](const QWidget *widget) {
+            if (!widget)
+                return u"nothing"_qs;
+            return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                  : widget->objectName();
+        };
+        QList<QWidget *> order;
+        for (int i = 0; i < 60 && QApplication::focusWidget() != below; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *stop = stopOf(QApplication::focusWidget());
+            if (!order.isEmpty() && order.constLast() == stop)
+                continue;
+            QVERIFY2(!order.contains(stop), qPrintable(nameOf(stop) + u" reached twice"_qs));
+            order.append(stop);
+        }
+        QCOMPARE(QApplication::focusWidget(), below);
+        QStringList names;
+        for (const QWidget *stop : std::as_const(order))
+            names << nameOf(stop);
+        QList<QWidget *> expected{view->buildCards()[0], view->versionNumberRow()->inputWidget(),
+                                  view->copyrightRow()->inputWidget()};
+        for (ReleaseTypeOptionRow *row : view->releaseTypeRows())
+            expected.append(row);
+        expected.append(picker);
+        // From the date on, nothing stands between what the eyes read next.
+        const QList<QWidget *> tail =
+            unreadable ? QList<QWidget *>{picker, bar->discardButton(), bar->saveBlockerLine(), below}
+                       : QList<QWidget *>{picker, bar->saveButton(), bar->discardButton(), below};
+        qsizetype last = -1;
+        for (QWidget *widget : std::as_const(expected)) {
+            const qsizetype at = order.indexOf(widget);
+            QVERIFY2(at > last, qPrintable(nameOf(widget) + u" out of order in: "_qs + names.join(u", "_qs)));
+            last = at;
+        }
+        QVERIFY2(order.mid(order.indexOf(picker)) == tail, qPrintable(names.join(u", "_qs)));
+
+        // Shift+Tab goes back the same way, from the field below to the date.
+        QList<QWidget *> back{below};
+        for (int i = 0; i < 20 && back.constLast() != picker; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QWidget *stop = stopOf(QApplication::focusWidget());
+            if (back.constLast() != stop)
+                back.append(stop);
+        }
+        std::reverse(back.begin(), back.end());
+        QStringList backNames;
+        for (const QWidget *stop : std::as_const(back))
+            backNames << nameOf(stop);
+        QVERIFY2(back == tail, qPrintable(backNames.join(u", "_qs)));
+    }
+
     // Every control of the editor that Tab reaches shows that it has the
     // focus: text entries by their own border, the rest (build cards and
     // release type rows) by the shared focus ring drawn around its shape.
@@ -685,14 +853,19 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not a version number")
-            << u"2.0.1a"_qs << u"Version Number: Version must follow format like 1.0, 1.2.3, or 2.0.1"_qs;
-        QTest::newRow("emptied") << QString() << u"Version Number: "_qs + versionNumberRule(QString()).message();
+        QTest::addColumn<bool>("onMessage"); // clicked on the rule's words, not on the field's name
+        const QString format = u"Version Number: Version must follow format like 1.0, 1.2.3, or 2.0.1"_qs;
+        const QString required = u"Version Number: "_qs + versionNumberRule(QString()).message();
+        QTest::newRow("not a version number") << u"2.0.1a"_qs << format << false;
+        QTest::newRow("emptied") << QString() << required << false;
+        QTest::newRow("not a version number, its words clicked") << u"2.0.1a"_qs << format << true;
+        QTest::newRow("emptied, its words clicked") << QString() << required << true;
     }
     void aSaveARuleKeepsOffSaysWhyAndLeadsToTheField()
     {
         QFETCH(QString, typed);
         QFETCH(QString, reason);
+        QFETCH(bool, onMessage);
         // A blinking caret is the only work left once the page has settled.
         const int flashTime = QApplication::cursorFlashTime();
         QApplication::setCursorFlashTime(0);
@@ -751,12 +924,19 @@ private slots:
         QTRY_VERIFY(!inSight(version));
         QVERIFY(!version->hasFocus());
 
-        // Its field's name, at the start of the line, is a link to the field.
-        const QPoint onName(line->contentsRect().left() + 6, line->fontMetrics().height() / 2 + line->contentsRect().top());
+        // The whole red line is a link to the field: its field's name at its
+        // start, and the rule's words after it, which read as one with it.
+        const int middle = line->fontMetrics().height() / 2 + line->contentsRect().top();
+        const int wordsEnd = line->contentsRect().left() + line->fontMetrics().horizontalAdvance(reason);
+        const QPoint onName(line->contentsRect().left() + 6, middle);
+        const QPoint onWords(std::min(wordsEnd, line->contentsRect().right()) - 12, middle);
+        QVERIFY(onWords.x() > line->contentsRect().left() +
+                                  line->fontMetrics().horizontalAdvance(u"Version Number: "_qs) + 12);
+        const QPoint clickedAt = onMessage ? onWords : onName;
         // The pointer comes to it from along the line, wherever it rested before.
-        QTest::mouseMove(line, onName + QPoint(24, 0));
-        QTest::mouseMove(line, onName);
-        QTest::mouseClick(line, Qt::LeftButton, {}, onName);
+        QTest::mouseMove(line, clickedAt + QPoint(onMessage ? -24 : 24, 0));
+        QTest::mouseMove(line, clickedAt);
+        QTest::mouseClick(line, Qt::LeftButton, {}, clickedAt);
         QTRY_VERIFY(inSight(version));
         QTRY_VERIFY(version->hasFocus());
         QCOMPARE(entity.versionNumber.wrappedValue(), typed);
