@@ -6678,7 +6678,8 @@ private slots:
         // Where the field's top stands in the view, as a share of its height.
         QTest::addColumn<double>("fieldAt");
         QTest::addColumn<bool>("saveByKey");
-        for (const QSize size : {QSize(900, 560), QSize(640, 480)}) {
+        // The smallest window, and a 1440×900 screen magnified twice.
+        for (const QSize size : {QSize(900, 600), QSize(900, 560), QSize(720, 450), QSize(640, 480)}) {
             for (const double at : {0.1, 0.4, 0.65}) {
                 QTest::addRow("%dx%d App Name at %.2f, save key", size.width(), size.height(), at)
                     << size << QStringLiteral("appNameRow") << at << true;
@@ -6748,12 +6749,124 @@ private slots:
         }
         const auto settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
+        // The field typed in stays in sight.
+        const QRect inView(page->viewport()->mapTo(frame, QPoint()), page->viewport()->size());
+        const QRect fieldAtNow(field->mapTo(frame, QPoint()), field->size());
+        QVERIFY2(inView.contains(fieldAtNow) ||
+                     (fieldAtNow.height() > inView.height() && fieldAtNow.intersects(inView)),
+                 qPrintable(QStringLiteral("field %1,%2 %3x%4, view %5,%6 %7x%8")
+                                .arg(fieldAtNow.x()).arg(fieldAtNow.y()).arg(fieldAtNow.width())
+                                .arg(fieldAtNow.height()).arg(inView.x()).arg(inView.y()).arg(inView.width())
+                                .arg(inView.height())));
         QString moves;
         for (int value : seen)
             moves += QStringLiteral(" %1").arg(value - before);
         QVERIFY2(seen.isEmpty() && scroll->value() == before, qPrintable(QStringLiteral("moved by%1").arg(moves)));
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
+    // A save failed and Details lists why; the user saves again by the key,
+    // the pointer left at rest over the page, and the answer comes late:
+    // as it comes (saved, or failed again), with Details still open, nothing
+    // of the page moves under the pointer, and the field stays in sight.
+    void anOutcomeWithDetailsOpenMovesNothingUnderAPointerAtRest_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("fieldAt");
+        QTest::addColumn<bool>("failsAgain");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)})
+            for (const double at : {0.1, 0.5})
+                for (const bool again : {false, true})
+                    QTest::addRow("%dx%d App Name at %.2f, %s", size.width(), size.height(), at,
+                                  again ? "fails again" : "saved")
+                        << size << at << again;
+    }
+    void anOutcomeWithDetailsOpenMovesNothingUnderAPointerAtRest()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, fieldAt);
+        QFETCH(bool, failsAgain);
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+        QCursor::setPos(QPoint(1, 1));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::ModernDetailView *page = frame->page();
+        VantroSavePrompt *prompt = frame->savePrompt();
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        QWidget *field = row->inputWidget();
+        QScrollBar *scroll = page->verticalScrollBar();
+        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() -
+                                      int(page->viewport()->height() * fieldAt)),
+                     testing::waitUntilIdle(screen.get()).idle));
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral(" 3"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
+        const QString path = QStringLiteral("/v1/appInfoLocalizations/il-en");
+        const QJsonArray refusal{QJsonObject{{QStringLiteral("status"), QStringLiteral("500")},
+                                             {QStringLiteral("code"), QStringLiteral("UNEXPECTED_ERROR")},
+                                             {QStringLiteral("title"), QStringLiteral("Unexpected error")},
+                                             {QStringLiteral("detail"),
+                                              QStringLiteral("The server could not store the change.")}}};
+        m_asc.server->failNext(QStringLiteral("PATCH"), path, 500, refusal);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QAbstractButton *details = prompt->detailsButton();
+        QTRY_VERIFY(details && details->isVisible());
+        QVERIFY(testing::clickWhenReachable(details));
+        QTRY_VERIFY(prompt->isBlockerListOpen() || details->text() == QStringLiteral("Hide Details"));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        // Back to the field by a click, as the user does, and the field
+        // where it was asked for, in case Details took room from the view.
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        // The pointer at rest over the page, beside the field.
+        const QPoint rest =
+            page->viewport()->mapToGlobal(QPoint(page->viewport()->width() - 60, page->viewport()->height() / 3));
+        QCursor::setPos(rest);
+        QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(rest));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const int before = scroll->value();
+        QList<int> seen;
+        auto watching = std::make_unique<QObject>();
+        connect(scroll, &QScrollBar::valueChanged, watching.get(), [&seen](int value) { seen << value; });
+        testing::PlaceLog places(frame, testing::PlaceLog::At::frames, [field] {
+            return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(field)}};
+        });
+        if (failsAgain)
+            m_asc.server->failNext(QStringLiteral("PATCH"), path, 500, refusal);
+        m_asc.server->holdReplies(QStringLiteral("PATCH"), path);
+        QVERIFY(prompt->isBlockerListOpen());
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(m_asc.server->heldReplies(), 1);
+        // The card shows the save running meanwhile, as it does.
+        QVERIFY(testing::runQueuedWork());
+        m_asc.server->stopHolding();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+        if (!failsAgain)
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QString moves;
+        for (int value : seen)
+            moves += QStringLiteral(" %1").arg(value - before);
+        QVERIFY2(seen.isEmpty() && scroll->value() == before, qPrintable(QStringLiteral("moved by%1").arg(moves)));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        const QRect view(page->viewport()->mapToGlobal(QPoint()), page->viewport()->size());
+        QVERIFY(view.contains(QRect(field->mapToGlobal(QPoint()), field->size())));
     }
 
     // The declaration chosen by a click with the pointer left on it: the
