@@ -3382,7 +3382,7 @@ private slots:
         auto *choice = screen->findChild<compliance::TrackedContentRightsSelector *>();
         QVERIFY(choice);
         kit::ModernDetailView *page = screen->moduleFrame()->page();
-        page->verticalScrollBar()->setValue(0);
+        QVERIFY(testing::wheelIntoView(page->widget()));
         QTRY_VERIFY(choice->visibleRegion().isEmpty());
 
         auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
@@ -3395,7 +3395,7 @@ private slots:
                     found = card;
         QVERIFY(found);
         QVERIFY(found->isActivatable());
-        bar->issueSheet()->findChild<QScrollArea *>()->ensureWidgetVisible(found);
+        QVERIFY(testing::wheelIntoView(found));
         QTest::mouseClick(found, Qt::LeftButton);
         QTRY_VERIFY(!bar->issueSheet());
         screen->activateWindow();

@@ -827,9 +827,12 @@ private slots:
 
         const QString appInfoPath = QStringLiteral("/v1/appInfos/") + appInfoId;
         asc.server->clearRequests();
-        asc.server->setLatency(std::chrono::seconds(3), appInfoPath);
+        // The write lands as it arrives; its answer is held until the client
+        // has given up on it.
+        asc.server->holdReplies(QStringLiteral("PATCH"), appInfoPath);
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker);
         QTRY_VERIFY(!asc.server->requests().isEmpty() && asc.server->requests().last().path == appInfoPath);
+        QTRY_COMPARE(asc.server->heldReplies(), 1);
         if (meanwhile == QLatin1String("changed elsewhere")) {
             QJsonObject stored = *asc.server->resource(QStringLiteral("appInfos"), appInfoId);
             QJsonObject relationships = stored.value(QStringLiteral("relationships")).toObject();
@@ -842,6 +845,8 @@ private slots:
             asc.server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps/%1/appInfos").arg(app->id()), 500);
         }
         const kit::SaveOutcome outcome = testing::waitFor(std::move(save));
+        QCOMPARE(asc.server->heldReplies(), 1);
+        asc.server->stopHolding();
 
         QCOMPARE(outcome.succeeded(), message.isEmpty());
         QCOMPARE(outcome.message, message);

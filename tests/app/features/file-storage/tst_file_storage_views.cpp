@@ -1288,7 +1288,7 @@ void TestFileStorageViews::enterInTheResetQuestionResetsNothing()
     view.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&view));
     QTRY_COMPARE(view.bucketNameField()->text(), QStringLiteral("screens"));
-    testing::scrollIntoView(view.resetButton());
+    QVERIFY(testing::wheelIntoView(view.resetButton()));
     QVERIFY(testing::clickWhenReachable(view.resetButton()));
     QTRY_VERIFY(view.resetConfirmation() && view.resetConfirmation()->isVisible());
     const QPointer<QMessageBox> box = view.resetConfirmation();
@@ -2041,7 +2041,7 @@ void TestFileStorageViews::aClickWhereADeletedRowWasAsksNothing()
     QTRY_VERIFY(!view.fileManager().isBusy());
     QVERIFY(testing::waitUntilIdle(&view).idle);
     QAbstractButton *bin = row(view, removed)->deleteButton();
-    testing::scrollIntoView(bin);
+    QVERIFY(testing::wheelIntoView(bin));
     QVERIFY(testing::waitUntilIdle(&view).idle);
     const QPoint pointer = bin->mapTo(&view, bin->rect().center());
     restPointer(&view, pointer);
@@ -4857,7 +4857,7 @@ void TestFileStorageViews::theTakenNameQuestionTakesNoKeyTypedElsewhere()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_COMPARE(rowNames(*view), QStringList{"clip.mov"});
-    elsewhere->setFocus();
+    QVERIFY(testing::clickWhenReachable(elsewhere));
     QTRY_VERIFY(elsewhere->hasFocus());
 
     const QString fresh = m_dir.filePath(QStringLiteral("new/clip.mov"));
@@ -5240,7 +5240,8 @@ void TestFileStorageViews::aQuestionTakesNoPressBeforeThePointerMoves()
     QCOMPARE(storedSizes(store), QStringList({"a.txt (5)", "b.txt (5)"}));
     // Nor does Replace become what Return answers when the focus comes to it
     // (Keep Both stays that, without the default's frame beside the ring).
-    replace->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 8 && !replace->hasFocus(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTRY_VERIFY(replace->hasFocus());
     QVERIFY(!replace->isDefault());
     QVERIFY(!replace->autoDefault());
@@ -6305,7 +6306,7 @@ void TestFileStorageViews::unsavedSettingsAddressNothing()
     QVERIFY(QTest::qWaitForWindowActive(&settings));
     QLineEdit *edited = (field == QLatin1String("bucket") ? settings.bucketNameField() : settings.endpointField())
                             ->lineEdit();
-    testing::scrollIntoView(edited);
+    QVERIFY(testing::wheelIntoView(edited));
     QVERIFY(testing::type(edited, typed, testing::Typed::overAll));
     QCOMPARE(edited->text(), typed);
     QVERIFY(manager->hasUnsavedChanges());
@@ -7538,7 +7539,8 @@ void TestFileStorageViews::errorsShowWhereTheActionWasTaken()
     const QString name = QString(300, u'n');
     QTest::mouseClick(view.newFolderButton(), Qt::LeftButton);
     QTRY_VERIFY(view.newFolderDialog() && view.newFolderDialog()->isVisible());
-    view.newFolderDialog()->field()->setFocus();
+    QVERIFY(testing::clickWhenReachable(view.newFolderDialog()->field()));
+    QTRY_VERIFY(view.newFolderDialog()->field()->hasFocus());
     QTest::keyClicks(view.newFolderDialog()->field(), name);
     QTest::mouseClick(view.newFolderDialog()->acceptButton(), Qt::LeftButton);
     QTRY_VERIFY(view.navigationErrorBanner()->isVisible());

@@ -708,7 +708,7 @@ private slots:
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         auto *version = qobject_cast<QLineEdit *>(view->versionNumberRow()->inputWidget());
-        testing::scrollIntoView(version);
+        QVERIFY(testing::wheelIntoView(version));
         QTest::mouseClick(version, Qt::LeftButton);
         QTRY_VERIFY(version->hasFocus());
         // The whole number selected by keys, as the user selects it to type over it.
@@ -811,10 +811,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&page));
         QTRY_COMPARE(view->buildCards().size(), 1);
         QVERIFY(testing::waitUntilIdle(&page).idle);
-        // The date field at the view's foot, as a user who scrolled down to it.
+        // The date field at the view's foot, as a user who turned the wheel down to it.
         QWidget *date = view->datePicker();
-        page.verticalScrollBar()->setValue(date->mapTo(page.widget(), QPoint(0, date->height())).y() -
-                                           page.viewport()->height() + 12);
+        QVERIFY(testing::wheelIntoView(date));
         QVERIFY(testing::waitUntilIdle(&page).idle);
         QVERIFY(page.viewport()->rect().contains(view->datePicker()->dateEdit()->geometry().translated(
             view->datePicker()->dateEdit()->parentWidget()->mapTo(page.viewport(), QPoint()))));
