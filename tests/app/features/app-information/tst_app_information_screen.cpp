@@ -82,6 +82,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -3003,6 +3004,14 @@ private slots:
             QTRY_COMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to App Essentials."));
         else
             QTRY_VERIFY(!prompt->isVisible());
+        // The languages' failure is told on the card beside the other
+        // sections', from the outcome their save has.
+        if (fails && edited) {
+            QTRY_VERIFY(prompt->isErrorRowShown());
+            QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Save failed: ")), qPrintable(prompt->errorText()));
+        } else if (edited) {
+            QVERIFY(!prompt->isErrorRowShown());
+        }
         m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
 
         QVERIFY(!lines.painted.isEmpty());
@@ -3468,16 +3477,25 @@ private slots:
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_VERIFY(prompt->isBlockerListShown() && !prompt->blockerLines().isEmpty());
         // One line per broken rule, said once: the reason above the list
-        // does not say it again.
+        // does not say it again. The line names its field once, its link
+        // the words of the rule that name it.
+        const auto plain = [](const QLabel *line) {
+            QTextDocument shown;
+            shown.setHtml(line->text());
+            return shown.toPlainText();
+        };
         int told = prompt->errorText().count(rule);
         QLabel *link = nullptr;
         for (QLabel *line : prompt->blockerLines()) {
-            told += line->text().count(rule);
-            if (line->text().contains(title))
+            told += plain(line).count(rule);
+            if (plain(line).contains(title, Qt::CaseInsensitive))
                 link = line;
         }
         QVERIFY2(link, qPrintable(prompt->errorText()));
         QVERIFY2(told == 1, qPrintable(prompt->errorText() + u'|' + link->text()));
+        QVERIFY2(plain(link).count(title, Qt::CaseInsensitive) == 1, qPrintable(plain(link)));
+        QVERIFY2(link->text().contains(u'>' + rule.first(title.size()) + QStringLiteral("</a>")),
+                 qPrintable(link->text()));
 
         // The field out of sight first, as the user scrolled away from it.
         page->verticalScrollBar()->setValue(0);
@@ -3607,9 +3625,7 @@ private slots:
         QCOMPARE(prompt->blockerLines().size(), 1);
         auto *nameRow = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
         QLabel *line = prompt->blockerLines().first();
-        QVERIFY2(line->text().contains(nameRow->label()) &&
-                     line->text().contains(QStringLiteral("App name is required")),
-                 qPrintable(line->text()));
+        QVERIFY2(line->text().contains(QStringLiteral(">App name</a> is required")), qPrintable(line->text()));
         QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(3, line->height() / 2));
         QTRY_COMPARE(QApplication::focusWidget(), nameRow->inputWidget());
         // Typing the name mends it: the list and the row go.
@@ -4895,7 +4911,7 @@ private slots:
         } else {
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
-                                    "changes since. They are kept here; save again to send them."));
+                                    "changes since. They are kept here. Save again to send them."));
             QVERIFY(prompt->saveButton()->isEnabled());
         }
     }
@@ -5078,10 +5094,10 @@ private slots:
         }
         const QString kept = outcome == u"read-back fails"
                                  ? QStringLiteral("App Store Connect did not answer in time, so your changes may or "
-                                                  "may not have been saved. They are kept here; save again to send "
+                                                  "may not have been saved. They are kept here. Save again to send "
                                                   "them.")
                                  : QStringLiteral("App Store Connect did not answer in time and has not confirmed "
-                                                  "your changes since. They are kept here; save again to send them.");
+                                                  "your changes since. They are kept here. Save again to send them.");
         // The confirmed checklist went through beside the store texts, and
         // is told as stored before what is not known.
         const QString stored = pressed == u"Submit for Review"
@@ -5452,11 +5468,11 @@ private slots:
             QCOMPARE(app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("GAMES")));
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
-                                    "changes since. They are kept here; save again to send them."));
+                                    "changes since. They are kept here. Save again to send them."));
         } else {
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may "
-                                    "not have been saved. They are kept here; save again to send them."));
+                                    "not have been saved. They are kept here. Save again to send them."));
         }
         if (!arrived)
             QVERIFY(prompt->saveButton()->isEnabled());
@@ -5491,7 +5507,7 @@ private slots:
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
-                              "have been saved. They are kept here; save again to send them.");
+                              "have been saved. They are kept here. Save again to send them.");
     }
     void aTimedOutReleaseSaveIsReadBack()
     {
@@ -5623,7 +5639,7 @@ private slots:
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
-                              "have been saved. They are kept here; save again to send them.");
+                              "have been saved. They are kept here. Save again to send them.");
     }
     void aTimedOutComplianceSaveIsReadBack()
     {
@@ -5727,11 +5743,11 @@ private slots:
         QTest::newRow("changed elsewhere meanwhile")
             << QStringLiteral("changed elsewhere")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
-                              "changes since. They are kept here; save again to send them.");
+                              "changes since. They are kept here. Save again to send them.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
-                              "have been saved. They are kept here; save again to send them.");
+                              "have been saved. They are kept here. Save again to send them.");
     }
     void aTimedOutAgeRatingSaveIsReadBack()
     {

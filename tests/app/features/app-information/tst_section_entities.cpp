@@ -451,7 +451,7 @@ private slots:
         }
         QVERIFY(failure);
         const kit::SaveOutcome outcome = kit::SaveOutcome::failed(failure);
-        QVERIFY2(outcome.message.contains(told), qPrintable(outcome.message));
+        QVERIFY2(outcome.told().contains(told), qPrintable(outcome.told()));
         QCOMPARE(outcome.partlySaved, textsSaved || categoriesSaved);
         QCOMPARE(entity->appName.hasChanged(), !textsSaved);
         QCOMPARE(entity->secondaryCategory.hasChanged(), !categoriesSaved);

@@ -505,11 +505,11 @@ private slots:
         QTest::newRow("changed elsewhere meanwhile")
             << u"changed elsewhere"_qs
             << u"App Store Connect did not answer in time and has not confirmed your changes since. They are kept "
-               "here; save again to send them."_qs;
+               "here. Save again to send them."_qs;
         QTest::newRow("read-back fails")
             << u"read-back fails"_qs
             << u"App Store Connect did not answer in time, so your changes may or may not have been saved. They are "
-               "kept here; save again to send them."_qs;
+               "kept here. Save again to send them."_qs;
     }
     void contentRightsEntityReadsBackATimedOutSave()
     {
@@ -546,7 +546,7 @@ private slots:
         m_fixture.asc.server->stopHolding();
 
         QCOMPARE(outcome.succeeded(), message.isEmpty());
-        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.told(), message);
         QCOMPARE(entity->contentRights.wrappedValue(), ContentRightsDeclaration::UsesThirdPartyContent);
         QCOMPARE(entity->hasUnsavedChanges(), !message.isEmpty());
     }

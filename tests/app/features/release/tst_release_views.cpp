@@ -552,7 +552,13 @@ private slots:
         QCOMPARE(bar->detail(), entity.changeDescription());
 
         QVERIFY(bar->saveButton()->isEnabled());
+        // While it is on its way the bar says where to, as the app's other
+        // progress words do.
+        m_asc.server->holdReplies(u"PATCH"_qs, u"/v1/appStoreVersions"_qs);
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_asc.server->heldReplies(), 1);
+        QCOMPARE(bar->detail(), u"Saving to App Store Connect\u2026"_qs);
+        m_asc.server->stopHolding();
         QTRY_VERIFY(!entity.hasUnsavedChanges());
         QTRY_COMPARE(view.currentBuildTitle(), u"Current Build: 8"_qs);
         const auto requests = m_asc.server->requests();
@@ -687,7 +693,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("not a version number")
             << u"2.0.1a"_qs << u"Version Number: Version must follow format like 1.0, 1.2.3, or 2.0.1"_qs;
-        QTest::newRow("emptied") << QString() << u"Version Number: "_qs + versionNumberRule(QString()).message();
+        // The rule's message names the field itself: the name is said once.
+        QTest::newRow("emptied") << QString() << versionNumberRule(QString()).message();
     }
     void aSaveARuleKeepsOffSaysWhyAndLeadsToTheField()
     {
