@@ -787,6 +787,7 @@ void TestFileStorageViews::theUploadChoosersOpenWhereTheUserLastChose()
     const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
     writeFile(picked + QStringLiteral("/first.txt"), "1");
     writeFile(elsewhere + QStringLiteral("/shots/second.txt"), "2");
+    writeFile(m_dir.filePath(QStringLiteral("other/third.txt")), "3");
     // Goes to `path`'s folder in the open chooser, as the user does, types its name and
     // presses Open (or Choose).
     const auto choose = [](QFileDialog *dialog, const QString &path) {
@@ -822,6 +823,12 @@ void TestFileStorageViews::theUploadChoosersOpenWhereTheUserLastChose()
         choose(view.folderImporter(), elsewhere + QStringLiteral("/shots"));
         QTRY_VERIFY(rowNames(view).contains(QStringLiteral("shots")));
         QTRY_VERIFY(!view.folderImporter());
+    }
+    // Another chooser of the app went to a folder of its own since: the upload choosers
+    // keep to theirs.
+    {
+        QFileDialog other;
+        other.setDirectory(m_dir.filePath(QStringLiteral("other")));
     }
     // Started again: the settings kept the folder around the one chosen last.
     m_settings = std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.ini")));
