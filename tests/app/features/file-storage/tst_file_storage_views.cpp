@@ -823,6 +823,7 @@ void TestFileStorageViews::theUploadChoosersOpenWhereTheUserLastChose()
         choose(view.folderImporter(), elsewhere + QStringLiteral("/shots"));
         QTRY_VERIFY(rowNames(view).contains(QStringLiteral("shots")));
         QTRY_VERIFY(!view.folderImporter());
+        QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
     }
     // Another chooser of the app went to a folder of its own since: the upload choosers
     // keep to theirs.
@@ -836,11 +837,12 @@ void TestFileStorageViews::theUploadChoosersOpenWhereTheUserLastChose()
     FileUploadView view(*manager);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(!view.fileList()->emptyState()->isVisible());
+    QTRY_VERIFY(!view.fileManager().isLoading() && rowNames(view).contains(QStringLiteral("first.txt")));
     QTest::mouseClick(view.uploadOptions()->uploadFilesButton(), Qt::LeftButton);
     QTRY_VERIFY(view.fileImporter() && view.fileImporter()->isVisible());
     QCOMPARE(QDir(view.fileImporter()->directory()), QDir(elsewhere));
     view.fileImporter()->reject();
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
 }
 
 void TestFileStorageViews::settingsEditSaveTestAndReset()
