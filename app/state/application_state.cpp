@@ -32,6 +32,19 @@ void ApplicationState::setSelectedApp(AppStore::AppPtr app)
     emit selectedAppChanged();
 }
 
+void ApplicationState::keepPagePlace(const QString &page, const PagePlace &place)
+{
+    m_pagePlaces.insert(page, place);
+}
+
+std::optional<ApplicationState::PagePlace> ApplicationState::pagePlace(const QString &page) const
+{
+    const auto found = m_pagePlaces.constFind(page);
+    if (found == m_pagePlaces.cend())
+        return std::nullopt;
+    return *found;
+}
+
 void ApplicationState::setSelectedSidebarItem(std::optional<SidebarItem> item)
 {
     m_selectedSidebarItem = item;

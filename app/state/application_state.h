@@ -3,8 +3,10 @@
 #include "app_store_app.h"
 #include "sidebar_item.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -52,6 +54,20 @@ public:
     void chooseVersion(const AppStore::AppStoreVersion &version, const AppStore::App &app);
     void chooseApp(AppStore::AppPtr app);
 
+    // Where the user was on a screen's page, kept as that screen is thrown
+    // away and built anew (another section chosen and this one again,
+    // another version and this one again): the part of the page at the view's
+    // top and how far into it the view began, with the page's offset for a
+    // page that has no such part.
+    struct PagePlace {
+        int value = 0;
+        QString partId;
+        int into = 0;
+    };
+    // `page` names the page and what it shows (the screen, the app, the version).
+    void keepPagePlace(const QString &page, const PagePlace &place);
+    std::optional<PagePlace> pagePlace(const QString &page) const;
+
 signals:
     void selectedAppChanged();
     void selectedSidebarItemChanged();
@@ -61,6 +77,7 @@ private:
     std::optional<SidebarItem> m_selectedSidebarItem;
     QPointer<QObject> m_leaveContext;
     LeaveCheck m_leaveCheck;
+    QHash<QString, PagePlace> m_pagePlaces;
 };
 
 } // namespace tessaro

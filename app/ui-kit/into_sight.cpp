@@ -81,7 +81,7 @@ private:
 
 void bringIntoSight(QAbstractScrollArea *area, SightCause cause, std::function<void()> scroll)
 {
-    if (!area || !scroll)
+    if (!area || !scroll || !area->isVisible())
         return;
     // Found by its name: without a meta-object of its own, any child would pass for one.
     auto *waiting = dynamic_cast<SightWait *>(

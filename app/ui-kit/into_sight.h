@@ -24,7 +24,8 @@ enum class SightCause {
 // pointer to move or to leave the area, or for the next key, and runs before
 // that key acts; a wheel turn or a press in the area meanwhile overtakes it,
 // and it never runs. A later call for the same area takes the place of one that
-// waits; nothing waits once the area is gone.
+// waits; nothing waits once the area is gone. An area not shown has nothing in
+// sight: what it holds when it opens has not just come, and nothing runs.
 void bringIntoSight(QAbstractScrollArea *area, SightCause cause, std::function<void()> scroll);
 
 } // namespace tessaro::kit

@@ -2,6 +2,7 @@
 
 #include "discard_question.h"
 #include "kit_style.h"
+#include "rule_line.h"
 #include "still_pointer_guard.h"
 #include "symbol_view.h"
 #include "tinted_button.h"
@@ -126,7 +127,7 @@ public:
     {
         if (m_message.isEmpty())
             return {};
-        return m_title.isEmpty() ? m_message : m_title + QStringLiteral(": ") + m_message;
+        return ruleLine(m_title, m_message).whole();
     }
 
     QSize minimumSizeHint() const override { return {0, height()}; }
@@ -169,13 +170,16 @@ private:
         const QFontMetrics metrics = fontMetrics();
         // A little slack for the rich text's own rounding of advances.
         const int room = std::max(0, contentsRect().width() - 2 * margin() - 2);
-        QString title = m_title;
-        QString message = m_message;
+        // The field named once: by the message's own first words where they
+        // name it, else before it.
+        const RuleLine said = ruleLine(m_title, m_message);
+        QString title = said.name;
+        QString message = said.rest;
         const QString whole = this->whole();
         const bool cut = !whole.isEmpty() && metrics.horizontalAdvance(whole) > room;
         if (cut && !title.isEmpty()) {
-            const int titleWidth = metrics.horizontalAdvance(title + QStringLiteral(": "));
-            if (titleWidth + metrics.horizontalAdvance(QStringLiteral("M…")) > room) {
+            const int titleWidth = metrics.horizontalAdvance(title);
+            if (titleWidth + metrics.horizontalAdvance(QStringLiteral(": M…")) > room) {
                 // Even the field's name is cut: the name alone, still a link.
                 title = metrics.elidedText(title, Qt::ElideRight, room);
                 message.clear();
@@ -187,7 +191,7 @@ private:
         }
         QString html = message.toHtmlEscaped();
         if (!m_message.isEmpty() && !title.isEmpty())
-            html = title.toHtmlEscaped() + (message.isEmpty() ? QString() : QStringLiteral(": ") + html);
+            html = title.toHtmlEscaped() + html;
         // The whole line is the link where the field can be shown: red words
         // that lead somewhere only where they name the field would leave a
         // click on the rest of them doing nothing.
@@ -305,7 +309,21 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
         isSaving = isWaiting = false;
     setSaving(isSaving);
     // Held back, nothing of this section is on its way: it says so, without the pulse.
-    m_title->setText(isSaving ? tr("Saving Changes...") : isWaiting ? tr("Waiting to Save") : tr("Pending Changes"));
+    // A save of this section that did not go through is told here too,
+    // whichever control started it, until its changes are saved or gone.
+    const bool failureShown = !m_failure.isEmpty() && !isSaving && !isWaiting && !isReadingBack;
+    m_title->setText(isSaving       ? tr("Saving Changes...")
+                     : isWaiting    ? tr("Waiting to Save")
+                     : failureShown ? m_failure
+                                    : tr("Pending Changes"));
+    if (failureShown != m_failureShown) {
+        m_failureShown = failureShown;
+        setTextColor(m_title, theme::color(failureShown ? ColorRole::Red : ColorRole::PrimaryText));
+        if (!isSaving)
+            m_icon->setSymbol(failureShown ? QStringLiteral("exclamationmark.triangle.fill")
+                                           : QStringLiteral("clock.fill"),
+                              theme::color(failureShown ? ColorRole::Red : ColorRole::Orange));
+    }
     m_changes = changedFiledsDescription;
     m_readingBack = isReadingBack;
     const QString detail = isSaving        ? m_savingDetail
@@ -371,7 +389,12 @@ void PendingChangesIndicator::updateOtherDetails()
 
 QString PendingChangesIndicator::savingToAppStore()
 {
-    return tr("Saving to App Store...");
+    return tr("Saving to App Store Connect\u2026");
+}
+
+void PendingChangesIndicator::setSaveFailure(const QString &headline)
+{
+    m_failure = headline;
 }
 
 void PendingChangesIndicator::setSavingDetail(const QString &detail)

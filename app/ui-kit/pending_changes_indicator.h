@@ -24,6 +24,10 @@ public:
     // `isReadingBack`: held while App Store Connect is read before a Discard.
     void setState(const QString &changedFiledsDescription, bool saveDisabled, bool discardDisabled, bool isSaving,
                   bool isWaiting = false, bool isReadingBack = false);
+    // What is known of the section's last save where it did not go through
+    // (SaveOutcome::headline()), said in the bar's title while its changes
+    // wait; empty once it no longer holds.
+    void setSaveFailure(const QString &headline);
     // What the bar says while saving: where the changes go. Every form
     // says it; the bar alone says only that it saves.
     void setSavingDetail(const QString &detail);
@@ -68,6 +72,8 @@ private:
 
     bool m_saving = false;
     bool m_readingBack = false;
+    QString m_failure;
+    bool m_failureShown = false;
     QString m_savingDetail;
     QString m_changes;
     SymbolView *m_icon;

@@ -155,6 +155,8 @@ void TrackedEntityFrame::refresh()
         // The bar slides open under the fields and closes again with the
         // 0.2 s ease.
         if (pending) {
+            const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_entity->tracker();
+            m_bar->setSaveFailure(tracker ? lastSaveFailure(*tracker, m_entity->entityId()) : QString());
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
                             m_flow->isSaving() && !m_flow->isWaiting(), m_flow->isWaiting(), m_flow->isReadingBack());
             refreshSaveBlocker();

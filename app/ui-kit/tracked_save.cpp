@@ -28,25 +28,6 @@ SaveOutcome SaveOutcome::refused(const QString &message, const QStringList &prob
     return {Kind::refused, message, problems};
 }
 
-SaveOutcome SaveOutcome::failed(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const vantro::ChangeTrackingError &e) {
-        if (e.kind() == vantro::ChangeTrackingError::Kind::submissionBlocked)
-            return refused(e.errorDescription(), e.details());
-    } catch (const SaveEndedByChoice &) {
-        return stoppedByChoice();
-    } catch (const SaveStoppedAtFailure &e) {
-        // Part of the section is stored: never told as a save that stored nothing.
-        SaveOutcome outcome{Kind::failed, describeSaveFailure(error), {}, error};
-        outcome.partlySaved = !e.saved().isEmpty();
-        return outcome;
-    } catch (...) {
-    }
-    return {Kind::failed, describeSaveFailure(error), {}, error};
-}
-
 bool SaveOutcome::stillHolds(const vantro::UnifiedChangeTracker &tracker) const
 {
     const auto changed = [&tracker](const QString &id) { return tracker.hasChanges(id); };
@@ -87,9 +68,32 @@ QStringList SaveOutcome::failureHeadlines()
     return {notSentHeadline(), unansweredHeadline(), failedHeadline()};
 }
 
+QString SaveOutcome::told(bool withAdvice) const
+{
+    QString text = message;
+    if (withAdvice && !lineAdvice.isEmpty()) {
+        QStringList lines = message.split(u'\n');
+        for (qsizetype i = 0; i < lines.size() && i < lineAdvice.size(); ++i)
+            if (!lineAdvice.at(i).isEmpty())
+                lines[i] += u' ' + lineAdvice.at(i);
+        text = lines.join(u'\n');
+    }
+    QStringList closing;
+    if (!kept.isEmpty())
+        closing.append(kept);
+    if (withAdvice && !advice.isEmpty())
+        closing.append(advice);
+    if (closing.isEmpty())
+        return text;
+    if (text.isEmpty())
+        return closing.join(u' ');
+    return text + (closingApart ? u'\n' : u' ') + closing.join(u' ');
+}
+
 QString SaveOutcome::details() const
 {
-    return problems.isEmpty() ? message : message + QLatin1Char('\n') + problems.join(QLatin1Char('\n'));
+    const QString text = told();
+    return problems.isEmpty() ? text : text + QLatin1Char('\n') + problems.join(QLatin1Char('\n'));
 }
 
 namespace {
@@ -138,132 +142,144 @@ QString correctSentence()
 {
     return QObject::tr("Correct them, then save again.");
 }
-
-// The sentences after a failure's reason that say what becomes of the
-// changes and what the user can do: every section that fails alike ends
-// with them.
-QStringList adviceSentences()
+// What an answer that never came leaves: the changes, and a save to send them.
+QString keptHereSentence()
 {
-    return {keptSentence(false), keptSentence(true), retrySentence(), correctSentence()};
+    return QObject::tr("They are kept here.");
+}
+QString sendAgainSentence()
+{
+    return QObject::tr("Save again to send them.");
 }
 
-// Where `text` ends with `sentence` as a sentence of its own, the text before it.
-std::optional<QString> beforeSentence(const QString &text, const QString &sentence)
-{
-    if (!text.endsWith(sentence))
-        return std::nullopt;
-    const qsizetype start = text.size() - sentence.size();
-    if (start == 0)
-        return QString();
-    if (text.at(start - 1) != u' ' && text.at(start - 1) != u'\n')
-        return std::nullopt;
-    return text.first(start - 1);
-}
-
-// The advice `text` ends with, and the text before it; none where the
-// advice would be all of it.
-std::pair<QString, QString> splitAdvice(const QString &text)
-{
-    QString rest = text;
-    QStringList advice;
-    for (bool found = true; found;) {
-        found = false;
-        for (const QString &sentence : adviceSentences()) {
-            const std::optional<QString> before = beforeSentence(rest, sentence);
-            if (before && !before->isEmpty()) {
-                advice.prepend(sentence);
-                rest = *before;
-                found = true;
-                break;
-            }
-        }
-    }
-    return {rest, advice.join(u' ')};
-}
-
-// One line per failed section, each with its own reason; what they all end
-// with alike ("Your changes are kept. Try saving again.") is said once, after them.
-QStringList sectionFailureLines(const QList<std::pair<QString, SaveOutcome>> &failures)
-{
-    QStringList reasons;
-    QString shared;
-    bool alike = failures.size() > 1;
-    for (const auto &[name, outcome] : failures) {
-        const auto [reason, advice] = splitAdvice(outcome.details());
-        if (advice.isEmpty() || (!reasons.isEmpty() && advice != shared))
-            alike = false;
-        shared = advice;
-        reasons.append(name + QStringLiteral(": ") + reason);
-    }
-    if (alike) {
-        reasons.append(shared);
-        return reasons;
-    }
-    QStringList lines;
-    for (const auto &[name, outcome] : failures)
-        lines.append(name + QStringLiteral(": ") + outcome.details());
-    return lines;
-}
+// A failure in its parts: why, what becomes of the changes, and what the
+// user can do about it.
+struct FailureWords {
+    QString reason;
+    QString kept;
+    QString advice;
+};
 
 // `notSent`, when given, follows the reason as a sentence of its own, before
 // what the user can do; `partly`, the changes kept are only those not saved.
-QString describeSaveFailure(std::exception_ptr error, const QString &notSent, bool partly = false)
+FailureWords failureWords(std::exception_ptr error, const QString &notSent = {}, bool partly = false)
 {
-    const QString keptLine = keptSentence(partly);
-    const QString kept = notSent.isEmpty() ? keptLine : notSent + u' ' + keptLine;
-    const QString retry = retrySentence();
+    const QString kept = keptSentence(partly);
+    const auto reason = [&notSent](const QString &why) { return notSent.isEmpty() ? why : why + u' ' + notSent; };
     try {
         std::rethrow_exception(error);
     } catch (const SaveStoppedAtFailure &e) {
-        return describeSaveFailure(e.cause(), notSentLine(e.notSent(), e.saved(), e.failed()), !e.saved().isEmpty());
+        return failureWords(e.cause(), notSentLine(e.notSent(), e.saved(), e.failed()), !e.saved().isEmpty());
     } catch (const vantro::ChangeTrackingError &e) {
         if (!notSent.isEmpty())
-            return sentence(e.errorDescription()) + u' ' + notSent;
-        return e.errorDescription();
+            return {sentence(e.errorDescription()) + u' ' + notSent, {}, {}};
+        return {e.errorDescription(), {}, {}};
     } catch (const LanguageNotAddedError &e) {
         // Pressing Save again changes nothing until the language is saved,
         // which the message itself says how to do.
-        return sentence(e.message()) + u' ' + kept;
+        return {reason(sentence(e.message())), kept, {}};
     } catch (const AscError &e) {
         switch (e.kind()) {
         case AscError::Kind::Timeout:
             // The request may have arrived all the same: whether it was
             // applied is not known, and saying "not saved" would be a guess.
-            return QObject::tr("App Store Connect did not answer in time, so your changes may or may not have been "
-                               "saved. They are kept here; save again to send them.");
+            return {QObject::tr("App Store Connect did not answer in time, so your changes may or may not have been "
+                                "saved."),
+                    keptHereSentence(), sendAgainSentence()};
         case AscError::Kind::Transport:
-            return QObject::tr("App Store Connect could not be reached. Check your connection.") + u' ' + kept + u' ' +
-                   retry;
+            return {reason(QObject::tr("App Store Connect could not be reached. Check your connection.")), kept,
+                    retrySentence()};
         case AscError::Kind::Status:
             // The service read the change and refused it: sending it again as it is would not help.
             if (e.httpStatus() >= 400 && e.httpStatus() < 500 && e.httpStatus() != 408 && e.httpStatus() != 429)
-                return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' + correctSentence();
+                return {reason(sentence(describeError(std::current_exception()))), kept, correctSentence()};
             break;
         case AscError::Kind::Decoding:
         case AscError::Kind::Refused: break;
         }
-        return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' + retry;
+        return {reason(sentence(describeError(std::current_exception()))), kept, retrySentence()};
     } catch (...) {
-        return sentence(describeError(std::current_exception())) + u' ' + kept + u' ' + retry;
+        return {reason(sentence(describeError(std::current_exception()))), kept, retrySentence()};
     }
+}
+
+QString wholeOf(const FailureWords &words)
+{
+    QStringList parts;
+    for (const QString &part : {words.reason, words.kept, words.advice})
+        if (!part.isEmpty())
+            parts.append(part);
+    return parts.join(u' ');
+}
+
+// The failed sections' lines, each with its own reason, told as one save's
+// outcome: what they all end with alike ("Your changes are kept. Try saving
+// again.") is said once, after them; otherwise each line ends with its own.
+// `before` are lines said first (what the save stored beside the failures).
+SaveOutcome sectionFailures(const QList<std::pair<QString, SaveOutcome>> &failures, const QStringList &before = {})
+{
+    SaveOutcome outcome{SaveOutcome::Kind::failed, {}, {}};
+    bool alike = failures.size() > 1;
+    for (const auto &[name, failed] : failures)
+        if ((failed.kept.isEmpty() && failed.advice.isEmpty()) || failed.kept != failures.first().second.kept ||
+            failed.advice != failures.first().second.advice || !failed.lineAdvice.isEmpty() || failed.closingApart)
+            alike = false;
+    QStringList lines = before;
+    QStringList advice(before.size());
+    for (const auto &[name, failed] : failures) {
+        // Its own lines: why, with what becomes of the changes unless said
+        // once for all, then its problems one by one.
+        QStringList own = (alike ? failed.message : failed.told(false)).split(u'\n');
+        // Its own advice, at the end of its last line as it says it alone.
+        QStringList ownAdvice = failed.lineAdvice;
+        ownAdvice.resize(own.size());
+        if (!alike && !failed.advice.isEmpty())
+            ownAdvice.last() = failed.advice;
+        own.first().prepend(name + QStringLiteral(": "));
+        own.append(failed.problems);
+        ownAdvice.resize(own.size());
+        lines.append(own);
+        advice.append(ownAdvice);
+    }
+    outcome.message = lines.join(u'\n');
+    if (alike) {
+        outcome.kept = failures.first().second.kept;
+        outcome.advice = failures.first().second.advice;
+        outcome.closingApart = true;
+    } else if (std::any_of(advice.cbegin(), advice.cend(), [](const QString &line) { return !line.isEmpty(); })) {
+        outcome.lineAdvice = advice;
+    }
+    return outcome;
 }
 
 } // namespace
 
-QString describeSaveFailure(std::exception_ptr error)
+SaveOutcome SaveOutcome::failed(std::exception_ptr error)
 {
-    return describeSaveFailure(std::move(error), QString());
+    bool partly = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const vantro::ChangeTrackingError &e) {
+        if (e.kind() == vantro::ChangeTrackingError::Kind::submissionBlocked)
+            return refused(e.errorDescription(), e.details());
+    } catch (const SaveEndedByChoice &) {
+        return stoppedByChoice();
+    } catch (const SaveStoppedAtFailure &e) {
+        // Part of the section is stored: never told as a save that stored nothing.
+        partly = !e.saved().isEmpty();
+    } catch (...) {
+    }
+    const FailureWords words = failureWords(error);
+    SaveOutcome outcome{Kind::failed, words.reason, {}, error};
+    outcome.partlySaved = partly;
+    outcome.kept = words.kept;
+    outcome.advice = words.advice;
+    return outcome;
 }
 
-QString withoutRetry(const QString &failure)
+QString describeSaveFailure(std::exception_ptr error)
 {
-    QStringList lines = failure.split(u'\n');
-    for (QString &line : lines)
-        for (const QString &sentence : {retrySentence(), correctSentence()})
-            if (const std::optional<QString> before = beforeSentence(line, sentence))
-                line = *before;
-    lines.removeAll(QString());
-    return lines.join(u'\n');
+    return SaveOutcome::failed(std::move(error)).told();
 }
 
 SaveStoppedAtFailure::SaveStoppedAtFailure(std::exception_ptr cause, QStringList notSent, QStringList saved,
@@ -272,7 +288,7 @@ SaveStoppedAtFailure::SaveStoppedAtFailure(std::exception_ptr cause, QStringList
     , m_notSent(std::move(notSent))
     , m_saved(std::move(saved))
     , m_failed(std::move(failed))
-    , m_what(describeSaveFailure(m_cause, notSentLine(m_notSent, m_saved, m_failed), !m_saved.isEmpty()).toUtf8())
+    , m_what(wholeOf(failureWords(m_cause, notSentLine(m_notSent, m_saved, m_failed), !m_saved.isEmpty())).toUtf8())
 {
 }
 
@@ -356,13 +372,16 @@ confirmAfterTimeout(std::shared_ptr<vantro::TrackableEntity> entity)
 SaveOutcome unconfirmed(std::exception_ptr error, int confirmed)
 {
     SaveOutcome outcome = SaveOutcome::failed(error);
-    if (confirmed == 0)
-        outcome.message = QObject::tr("App Store Connect did not answer in time and has not confirmed your changes "
-                                      "since. They are kept here; save again to send them.");
-    else
+    if (confirmed == 0) {
+        outcome.message =
+            QObject::tr("App Store Connect did not answer in time and has not confirmed your changes since.");
+    } else {
         outcome.message = QObject::tr("App Store Connect did not answer in time. It has since confirmed %n of your "
                                       "changes; the others are kept here to send again.",
                                       nullptr, confirmed);
+        outcome.kept.clear();
+        outcome.advice.clear();
+    }
     return outcome;
 }
 
@@ -375,12 +394,12 @@ SaveOutcome combined(const QList<std::pair<QString, SaveOutcome>> &failures)
         return SaveOutcome::saved();
     if (failures.size() == 1)
         return failures.first().second;
-    const QStringList lines = sectionFailureLines(failures);
+    SaveOutcome outcome = sectionFailures(failures);
     // Told as unknown only when no section is known to have failed.
     const bool unanswered = std::all_of(failures.cbegin(), failures.cend(),
                                         [](const auto &failure) { return timedOut(failure.second.error); });
-    return {SaveOutcome::Kind::failed, lines.join(QLatin1Char('\n')), {},
-            unanswered ? failures.first().second.error : nullptr};
+    outcome.error = unanswered ? failures.first().second.error : nullptr;
+    return outcome;
 }
 
 // Sections whose change arrived late and were typed on while it was sent:
@@ -404,6 +423,22 @@ void setOutcomeUnknown(vantro::UnifiedChangeTracker &tracker, const QString &ent
     else
         ids.removeAll(entityId);
     tracker.setProperty(kUnknownOutcome, ids);
+}
+
+// The sections whose last save did not go through, by id, with what is
+// known of it, kept with the tracker as the unknown outcomes are.
+constexpr const char *kFailedSave = "tessaroFailedSave";
+
+void setSaveFailure(vantro::UnifiedChangeTracker &tracker, const QString &entityId, const QString &headline)
+{
+    QVariantMap failed = tracker.property(kFailedSave).toMap();
+    if (failed.value(entityId).toString() == headline && (failed.contains(entityId) || headline.isEmpty()))
+        return;
+    if (headline.isEmpty())
+        failed.remove(entityId);
+    else
+        failed.insert(entityId, headline);
+    tracker.setProperty(kFailedSave, failed);
 }
 
 SaveOutcome refusedWhileSaving()
@@ -469,6 +504,9 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             confirms.push_back(confirmAfterTimeout(result.entity));
     std::size_t next = 0;
     for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results)) {
+        // What is known of each section's own save, for the section to tell.
+        setSaveFailure(*tracker, result.entity->entityId(),
+                       result.error ? SaveOutcome::failed(result.error).headline() : QString());
         if (!result.error) {
             setOutcomeUnknown(*tracker, result.entity->entityId(), false);
             savedNames.append(result.entity->entityName());
@@ -497,8 +535,10 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             // The part that did not arrive stays true once the part held
             // back could go: the failure is the unanswered one.
             if (found->unconfirmed > 0) {
-                failed.message = sentence(describeError(found->failure)) + u' ' +
-                                 unconfirmed(result.error, found->confirmed).message;
+                const SaveOutcome late = unconfirmed(result.error, found->confirmed);
+                failed.message = sentence(describeError(found->failure)) + u' ' + late.message;
+                failed.kept = late.kept;
+                failed.advice = late.advice;
                 failed.error = result.error;
             }
             failures.append({result.entity->entityName(), failed});
@@ -509,6 +549,8 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             unconfirmedNames.append(result.entity->entityName());
             unanswered = result.error;
         } else {
+            // Every change it sent arrived, only late.
+            setSaveFailure(*tracker, result.entity->entityId(), QString());
             confirmedNames.append(result.entity->entityName());
             if (found->pending > 0) {
                 newerNames.append(result.entity->entityName());
@@ -521,10 +563,13 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     if (unanswered) {
         SaveOutcome outcome = unconfirmed(unanswered, confirmed);
         // A count across sections reads as though each kept a part: name them.
-        if (!confirmedNames.isEmpty())
+        if (!confirmedNames.isEmpty()) {
             outcome.message = QObject::tr("App Store Connect did not answer in time. It has since confirmed your "
                                           "changes to %1; those to %2 are kept here to send again.")
                                   .arg(listText(confirmedNames), listText(unconfirmedNames));
+            outcome.kept.clear();
+            outcome.advice.clear();
+        }
         failures.append({listText(unconfirmedNames), outcome});
     }
     if (failures.isEmpty() && !stoppedNames.isEmpty()) {
@@ -548,14 +593,11 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     // (A late answer's message names the sections it confirmed itself.)
     const QStringList storedNames = unanswered ? savedNames : savedNames + confirmedNames;
     if (!failures.isEmpty() && !storedNames.isEmpty()) {
-        const QStringList lines = QStringList{QObject::tr("Your changes to %1 are saved.").arg(listText(storedNames))} +
-                                  sectionFailureLines(failures);
+        SaveOutcome outcome =
+            sectionFailures(failures, {QObject::tr("Your changes to %1 are saved.").arg(listText(storedNames))});
         // What is known of the failed sections stays theirs: a section whose
         // answer never came keeps the save told as not known, not as failed.
-        SaveOutcome outcome = combined(failures);
-        outcome.message = lines.join(QLatin1Char('\n'));
-        outcome.kind = SaveOutcome::Kind::failed;
-        outcome.problems.clear();
+        outcome.error = combined(failures).error;
         outcome.partlySaved = true;
         co_return outcome;
     }
@@ -621,9 +663,11 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
         submission->setSucceeded(ended->succeeded());
         submission->setNote(note);
         // Told once the tracker is free, as whoever shows it looks then; a
-        // save of no entity (the languages alone) tells nothing of them.
+        // save of no entity (the languages alone) tells only how it failed,
+        // where the other sections' outcomes are told: that it went through
+        // the editor's line says by itself.
         submission.reset();
-        if (!noEntities)
+        if (!noEntities || ended->isFailure())
             SaveOutcomeNotice::of(*tracker)->tell(*ended);
     }
     co_return *std::move(ended);
@@ -779,7 +823,7 @@ QCoro::Task<void> TrackerSaver::run(QPointer<TrackerSaver> self, std::shared_ptr
     else if (outcome.endedByChoice())
         qCInfo(lcTrackedSave).noquote() << QStringLiteral("Save ended by the user's choice; nothing was stored");
     else
-        qCCritical(lcTrackedSave).noquote() << QStringLiteral("❌ Failed to save changes: %1").arg(outcome.message);
+        qCCritical(lcTrackedSave).noquote() << QStringLiteral("❌ Failed to save changes: %1").arg(outcome.told());
     if (self) {
         emit self->finished(outcome);
         co_return;
@@ -797,7 +841,7 @@ void tellFailureOfLeftSave(const QString &names, const SaveOutcome &outcome)
                                 QObject::tr("The changes to %1 could not be saved.").arg(names), QMessageBox::Ok,
                                 QApplication::activeWindow());
     box->setObjectName(QStringLiteral("orphanedSaveFailure"));
-    box->setInformativeText(outcome.message);
+    box->setInformativeText(outcome.told());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     // It opens by itself, maybe while the user types in another editor.
@@ -835,6 +879,13 @@ bool outcomeUnknown(const vantro::UnifiedChangeTracker &tracker, const std::opti
     return std::any_of(unknown.cbegin(), unknown.cend(), [&](const QString &id) {
         return (!entityIds || entityIds->contains(id)) && tracker.hasChanges(id);
     });
+}
+
+QString lastSaveFailure(const vantro::UnifiedChangeTracker &tracker, const QString &entityId)
+{
+    if (!tracker.hasChanges(entityId))
+        return {};
+    return tracker.property(kFailedSave).toMap().value(entityId).toString();
 }
 
 bool isReadingBack(const vantro::UnifiedChangeTracker &tracker)

@@ -27,6 +27,8 @@ struct SaveOutcome {
     enum class Kind { saved, refused, failed, endedByChoice };
 
     Kind kind = Kind::saved;
+    // What happened; for a failure, why (one line per section where
+    // several failed), without what follows below.
     QString message;
     // Refused: one line per field that blocks saving.
     QStringList problems;
@@ -40,6 +42,19 @@ struct SaveOutcome {
     // A failure after part of the save was stored: the message names what
     // was and what was not, and nothing may tell it as nothing saved.
     bool partlySaved = false;
+    // What becomes of the changes ("Your changes are kept."), and what the
+    // user can do about the failure ("Try saving again."): said after the
+    // message, each its own part, so that a view can leave the advice out
+    // while it cannot be followed (Save off for a rule broken since).
+    QString kept = {};
+    QString advice = {};
+    // Where each line of the message tells a section of its own, the advice
+    // for each line, said at its end; empty where the advice is the whole
+    // save's.
+    QStringList lineAdvice = {};
+    // The kept and advice parts stand on a line of their own after the
+    // message's lines, said once for all the sections they hold for alike.
+    bool closingApart = false;
 
     bool succeeded() const { return kind == Kind::saved; }
     bool endedByChoice() const { return kind == Kind::endedByChoice; }
@@ -53,7 +68,10 @@ struct SaveOutcome {
     // unsaved has been saved or discarded. Whoever keeps the message on show
     // drops it once it is not.
     bool stillHolds(const vantro::UnifiedChangeTracker &tracker) const;
-    // The message, then one line per problem: the body of a failure notice.
+    // The message with what follows it, the advice left out unless
+    // `withAdvice`: what a notice says of the save.
+    QString told(bool withAdvice = true) const;
+    // That, then one line per problem: the body of a failure notice.
     QString details() const;
     // What is known of the save, in a few words above its message: nothing
     // sent ("Not saved"), sent with no answer ("Not known whether saved"),
@@ -184,6 +202,12 @@ QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro:
 // save whose outcome is still not known: a Discard of it reads back first.
 // Whichever control saved it, every Discard knows it.
 bool outcomeUnknown(const vantro::UnifiedChangeTracker &tracker, const std::optional<QStringList> &entityIds = {});
+// What is known of the last save of the section `entityId` where it did not
+// go through (SaveOutcome::headline(): "Save failed", "Not known whether
+// saved"), whichever control saved it, for as long as the section still
+// holds changes: the section tells it where the user looks at it. Empty
+// when it saved, or was not sent.
+QString lastSaveFailure(const vantro::UnifiedChangeTracker &tracker, const QString &entityId);
 // Whether the tracker is held by such a read-back, and what it is told as.
 bool isReadingBack(const vantro::UnifiedChangeTracker &tracker);
 QString readingBackLine();
@@ -198,12 +222,9 @@ QString readBackFailureHeadline();
 // What a Discard that read back first kept, as it was typed meanwhile.
 QString keptWhileReadingBack(const QStringList &names);
 
-// Why a save failed, for the user, with what they can do about it.
+// Why a save failed, for the user, with what they can do about it: the
+// told() of SaveOutcome::failed(error).
 QString describeSaveFailure(std::exception_ptr error);
-// A failure's words without what they ask the user to do again ("Try
-// saving again."): said while that cannot be done, the words would invite
-// an action that is off.
-QString withoutRetry(const QString &failure);
 
 // A section whose save sends its parts in turn stops at the first request
 // that fails; the parts after it were never sent, and the failure names them
@@ -326,7 +347,8 @@ void tellFailureOfLeftSave(const QString &names, const SaveOutcome &outcome);
 // section's own Save, the save card, a question before switching the
 // language or leaving), told once per save to whoever keeps the outcome on
 // show for the page. A save refused because another one ran tells nothing:
-// the running one tells its own end; nor does one that sends no entity.
+// the running one tells its own end; one that sends no entity (the
+// languages from their sheet) tells only a failure.
 class SaveOutcomeNotice final : public QObject {
     Q_OBJECT
 public:

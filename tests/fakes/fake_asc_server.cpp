@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fakes {
@@ -126,7 +127,7 @@ QByteArray base64UrlDecode(const QByteArray &text, bool *ok)
 struct LateWrite {
     QString method;
     QString prefix;
-    std::chrono::milliseconds applyAfter;
+    std::optional<std::chrono::milliseconds> applyAfter; // none: when the test lands it
     int remaining;
 };
 
@@ -173,6 +174,7 @@ struct FakeAscServer::State {
     QList<Failure> failures;
     QList<LateWrite> lateWrites;
     QList<std::shared_ptr<PendingWrite>> pendingWrites; // answered, not landed, oldest first
+    QList<std::shared_ptr<PendingWrite>> heldLandings;  // of those, the ones the test lands
     std::vector<std::thread> lateWriters;               // joined by stop()
     std::optional<QString> createdId;                   // the id the write being worked on gives what it creates
     QList<RecordedRequest> recorded;
@@ -198,6 +200,7 @@ struct FakeAscServer::State {
     std::optional<Reply> duplicateOf(const QJsonObject &created) const;
     Reply answerLate(const QString &method, const QStringList &segments, const QString &rawPath,
                      const QString &rawQuery, const QJsonValue &body, std::shared_ptr<PendingWrite> pending);
+    void land(const std::shared_ptr<PendingWrite> &pending);
     void moveSubmittedVersions(const QJsonObject &submission, const QString &state);
     std::optional<Reply> reviewRule(const QString &method, const QString &type, const QJsonObject &data,
                                     QJsonObject *target) const;
@@ -923,6 +926,18 @@ Reply FakeAscServer::State::answerLate(const QString &method, const QStringList 
     return reply;
 }
 
+// Landing, the write is the request again against the store as it is now: it changes only
+// what it sent, and what the store refuses by now (a parent deleted since, a locale another
+// write created) does not land. Called with the mutex held.
+void FakeAscServer::State::land(const std::shared_ptr<PendingWrite> &pending)
+{
+    pendingWrites.removeAll(pending);
+    createdId = pending->createdId;
+    handle(pending->method, pending->segments, pending->rawPath, decodedQuery(pending->rawQuery), pending->rawQuery,
+           pending->body);
+    createdId.reset();
+}
+
 QString FakeAscServer::State::verifyToken(const QByteArray &authorization) const
 {
     if (!authorization.startsWith("Bearer "))
@@ -1088,21 +1103,17 @@ FakeAscServer::FakeAscServer(Credentials credentials)
                 auto pending =
                     std::make_shared<PendingWrite>(PendingWrite{method, segments, rawPath, rawQuery, body, d->newId()});
                 reply = d->answerLate(method, segments, rawPath, rawQuery, body, pending);
-                const auto due = std::chrono::steady_clock::now() + late->applyAfter;
-                if (reply.status < 300)
+                if (reply.status < 300 && !late->applyAfter) {
+                    d->heldLandings.append(pending);
+                } else if (reply.status < 300) {
+                    const auto due = std::chrono::steady_clock::now() + *late->applyAfter;
                     d->lateWriters.emplace_back([this, pending, due] {
                         std::unique_lock writerLock(d->mutex);
                         if (d->stopping.wait_until(writerLock, due, [this] { return d->stopped; }))
                             return;
-                        // Landing, the write is the request again against the store as it is now:
-                        // it changes only what it sent, and what the store refuses by now (a parent
-                        // deleted since, a locale another write created) does not land.
-                        d->pendingWrites.removeAll(pending);
-                        d->createdId = pending->createdId;
-                        d->handle(pending->method, pending->segments, pending->rawPath, decodedQuery(pending->rawQuery),
-                                  pending->rawQuery, pending->body);
-                        d->createdId.reset();
+                        d->land(pending);
                     });
+                }
             } else {
                 reply = d->handle(method, segments, rawPath, decodedQuery(rawQuery), rawQuery, body);
             }
@@ -1357,6 +1368,25 @@ void FakeAscServer::setLateWrites(const QString &method, const QString &pathPref
 {
     std::lock_guard lock(d->mutex);
     d->lateWrites.append({method, pathPrefix, applyAfter, times});
+}
+
+void FakeAscServer::holdLateWrites(const QString &method, const QString &pathPrefix, int times)
+{
+    std::lock_guard lock(d->mutex);
+    d->lateWrites.append({method, pathPrefix, std::nullopt, times});
+}
+
+int FakeAscServer::heldLateWrites() const
+{
+    std::lock_guard lock(d->mutex);
+    return int(d->heldLandings.size());
+}
+
+void FakeAscServer::landLateWrites()
+{
+    std::lock_guard lock(d->mutex);
+    for (const std::shared_ptr<PendingWrite> &pending : std::exchange(d->heldLandings, {}))
+        d->land(pending);
 }
 
 void FakeAscServer::replyRawNext(const QString &method, const QString &path, int status, const QByteArray &body)

@@ -129,6 +129,13 @@ public:
     // then, and does not land where the store now refuses it (its parent was deleted).
     void setLateWrites(const QString &method, const QString &pathPrefix, std::chrono::milliseconds applyAfter,
                        int times = 1);
+    // The same, but what they change reaches the store only when landLateWrites() is called,
+    // so a test orders the landing against what the client does without waiting on a clock.
+    void holdLateWrites(const QString &method, const QString &pathPrefix, int times = 1);
+    // How many answered writes wait to land.
+    int heldLateWrites() const;
+    // Lands every write held by holdLateWrites, oldest first.
+    void landLateWrites();
 
     // Screenshot uploads. A reservation (POST /v1/appScreenshots) joins its set's list and
     // answers upload operations on `host`, cut into parts of `partSize` bytes; a commit

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "event_turns.h"
+
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
@@ -7,10 +10,13 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStringList>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace testing {
 
@@ -60,6 +66,54 @@ inline void scrollIntoView(QWidget *widget)
     for (QWidget *around = widget->parentWidget(); around; around = around->parentWidget())
         if (auto *area = qobject_cast<QScrollArea *>(around))
             area->ensureWidgetVisible(widget);
+}
+
+// Turns the mouse wheel over the middle of `area`'s view by `notches`, one
+// at a time as a hand does: positive down the page, negative back up.
+inline void turnWheel(QAbstractScrollArea *area, int notches)
+{
+    const QPointer<QWidget> viewport(area->viewport());
+    for (int notch = 0; notch < std::abs(notches) && viewport; ++notch) {
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        runQueuedWork();
+    }
+}
+
+// Turns the mouse wheel over each scroll area around `widget`, a notch at a
+// time, until `widget` stands whole in its view (or, taller than the view,
+// fills it from its top), as the user does before clicking a row further
+// down a list. False when the wheel brings it no nearer.
+inline bool wheelIntoView(QWidget *widget)
+{
+    const QPointer<QWidget> target(widget);
+    for (QWidget *around = widget->parentWidget(); around && target; around = around->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(around);
+        if (!area || !area->viewport()->isAncestorOf(target))
+            continue;
+        const QPointer<QWidget> viewport(area->viewport());
+        int lastTurn = 0;
+        for (int notch = 0; notch < 400; ++notch) {
+            if (!target || !viewport)
+                return false;
+            const QRect place(target->mapTo(viewport, QPoint()), target->size());
+            const bool tall = place.height() > viewport->height();
+            if (place.top() >= 0 && (tall ? place.top() < viewport->height() / 4 : place.bottom() < viewport->height()))
+                break;
+            // Down while it lies below, up while above.
+            const int turn = place.top() < 0 ? -1 : 1;
+            if (lastTurn != 0 && turn != lastTurn)
+                return false; // a notch takes it past the view's one edge and the other
+            lastTurn = turn;
+            const int before = area->verticalScrollBar()->value();
+            turnWheel(area, turn);
+            if (area->verticalScrollBar()->value() == before)
+                return false;
+        }
+    }
+    return bool(target);
 }
 
 // Clicks the middle of `widget` once a click there reaches it, as the user's

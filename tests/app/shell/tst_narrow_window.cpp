@@ -8,6 +8,7 @@
 // The main window from its minimum width up: every section's texts are whole
 // (or reachable by scrolling), nothing floating hides a field.
 #include "app_store_information_view.h"
+#include "app_store_section_container.h"
 #include "detail_content_view.h"
 #include "eliding_label.h"
 #include "event_turns.h"
@@ -31,6 +32,8 @@
 #include "tracked_editable_field_row.h"
 #include "typing.h"
 #include "vantro_save_prompt.h"
+#include "app_info_header.h"
+#include "version_selector.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -52,6 +55,9 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QWheelEvent>
+#include <QWidgetAction>
+#include <QTimer>
+#include <QMenu>
 
 using namespace tessaro;
 
@@ -1431,6 +1437,112 @@ private slots:
                                     .arg(button->text())
                                     .arg(button->width())
                                     .arg(button->sizeHint().width())));
+    }
+
+    // Away from App Information and back (another sidebar row, or another
+    // version and back again), the page comes back where the user had
+    // wheeled it to: the same section at the view's top, as far into it.
+    void comingBackStartsWhereTheUserWas_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("byVersion");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)}) {
+            QTest::addRow("%dx%d, another row and back", size.width(), size.height()) << size << false;
+            QTest::addRow("%dx%d, another version and back", size.width(), size.height()) << size << true;
+        }
+    }
+    void comingBackStartsWhereTheUserWas()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, byVersion);
+        const auto usual = allowSmallWindow();
+        resizeTo(size.width(), size.height());
+        open(SidebarItem::appInformation);
+        const auto shownFrame = [this]() -> GenericModuleView * {
+            auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+            return screen && screen->viewState() == AppStoreInformationView::ViewState::loaded ? screen->moduleFrame()
+                                                                                               : nullptr;
+        };
+        QTRY_VERIFY(shownFrame());
+        settle();
+        GenericModuleView *frame = shownFrame();
+        QScrollBar *scroll = frame->page()->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 300);
+        // The user's wheel over the page, the pointer brought there first.
+        QWidget *viewport = frame->page()->viewport();
+        const QPoint over = viewport->mapToGlobal(viewport->rect().center());
+        QCursor::setPos(over);
+        QTest::mouseMove(m_shell.window->windowHandle(), m_shell.window->mapFromGlobal(over));
+        for (int turn = 0; turn < 3; ++turn) {
+            QWidget *under = QApplication::widgetAt(over);
+            QVERIFY(under);
+            QWheelEvent wheel(under->mapFromGlobal(QPointF(over)), QPointF(over), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(under, &wheel);
+        }
+        QTRY_VERIFY(scroll->value() > 100);
+        settle();
+        // What stands at the view's top, as the eye finds it again.
+        const auto topmost = [this](GenericModuleView *shown) {
+            auto *screen = qobject_cast<AppStoreInformationView *>(view()->detail()->screen());
+            QWidget *port = shown->page()->viewport();
+            QStringList at;
+            for (const AppStoreSectionPtr &section : screen->sections()) {
+                QWidget *part = screen->sectionContainer()->viewOf(section->id());
+                if (!part || !part->isVisible())
+                    continue;
+                const int top = part->mapTo(port, QPoint()).y();
+                if (top + part->height() > 0 && top < port->height())
+                    at.append(QStringLiteral("%1 at %2").arg(section->id()).arg(top));
+            }
+            return at;
+        };
+        const int wheeledTo = scroll->value();
+        const QStringList seen = topmost(frame);
+        QVERIFY(!seen.isEmpty());
+        const QPointer<GenericModuleView> first(frame);
+        if (byVersion) {
+            const AppStore::AppPtr app = m_shell.app->appState()->selectedApp();
+            QVERIFY(app && app->selectedVersion());
+            const QString original = app->selectedVersion()->id();
+            const auto choose = [this](const QString &wanted, bool other) {
+                VersionSelector *selector = view()->header()->versionSelector();
+                QTimer::singleShot(0, selector, [selector, wanted, other] {
+                    QMenu *menu = selector->versionMenu();
+                    QTRY_VERIFY(menu->isVisible());
+                    QVERIFY(QTest::qWaitForWindowExposed(menu));
+                    for (QAction *action : menu->actions()) {
+                        const QString name = action->objectName();
+                        if (!name.startsWith(QLatin1String("version:")))
+                            continue;
+                        if ((other && name != QLatin1String("version:") + wanted) ||
+                            (!other && name == QLatin1String("version:") + wanted)) {
+                            QTest::mouseClick(static_cast<QWidgetAction *>(action)->defaultWidget(), Qt::LeftButton);
+                            return;
+                        }
+                    }
+                });
+                QTest::mouseClick(selector, Qt::LeftButton);
+                QTRY_VERIFY(!selector->versionMenu()->isVisible());
+            };
+            choose(original, true);
+            QTRY_VERIFY(app->selectedVersion() && app->selectedVersion()->id() != original);
+            QTRY_VERIFY(shownFrame() && shownFrame() != first);
+            settle();
+            choose(original, false);
+            QTRY_COMPARE(app->selectedVersion()->id(), original);
+        } else {
+            open(SidebarItem::appReview);
+            settle();
+            open(SidebarItem::appInformation);
+        }
+        QTRY_VERIFY(shownFrame() && shownFrame() != first);
+        settle();
+        GenericModuleView *again = shownFrame();
+        QCOMPARE(topmost(again), seen);
+        QCOMPARE(again->page()->verticalScrollBar()->value(), wheeledTo);
+        again->page()->verticalScrollBar()->setValue(0);
     }
 
     // After a save the prompt slides away; the first key typed again brings

@@ -574,6 +574,31 @@ private slots:
         QCOMPARE(page.bar()->value(), onceMoved ? page.bar()->maximum() : scrolledByUser);
     }
 
+    // A page not shown yet has nothing in sight: what it holds when it opens has
+    // not just come, and the page opens at its top, also once the pointer that
+    // rests where it opens moves on.
+    void aPageNotShownYetBringsNothingIntoSight()
+    {
+        Page page({120, 120, 120, 120, 120, 120}, QSize(400, 300));
+        QWidget *window = page.view.get();
+        window->hide();
+        int scrolls = 0;
+        bringIntoSight(page.view.get(), SightCause::later, [&] {
+            ++scrolls;
+            page.bar()->setValue(page.bar()->maximum());
+        });
+        QCOMPARE(scrolls, 0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(page.bar()->maximum() > 0);
+        const QPoint over = page.view->viewport()->mapTo(window, page.view->viewport()->rect().center());
+        restPointer(window, over);
+        restPointer(window, over + QPoint(8, 0));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(scrolls, 0);
+        QCOMPARE(page.bar()->value(), 0);
+    }
+
     // A page nothing happens on watches nothing: no timer, no filter, no
     // tracking of the pointer. It watches while it holds room and stops once
     // the pointer leaves and the room goes.

@@ -4,6 +4,8 @@
 #include "symbol_view.h"
 #include "tracked_date_picker.h"
 
+#include "pointer_events.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -22,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <ctime>
+#include <optional>
 
 using namespace tessaro;
 using namespace tessaro::kit;
@@ -72,6 +75,28 @@ void turnWheel(QWidget *widget, int notches)
     qApp->notify(widget, &wheel);
 }
 
+// Brings the focus with Tab, from wherever it is in `target`'s window, to
+// `target` and along a date field's parts to `section`, as a user reaches
+// them by the keyboard; true once there.
+bool tabTo(QWidget *target, std::optional<QDateTimeEdit::Section> section = std::nullopt)
+{
+    QWidget *window = target->window();
+    auto *edit = qobject_cast<QDateTimeEdit *>(target);
+    const auto there = [&] {
+        return window->focusWidget() == target && (!section || (edit && edit->currentSection() == *section));
+    };
+    for (int press = 0; press < 30 && !there(); ++press) {
+        // Within the field, Shift+Tab goes back to a part before the one at the caret.
+        bool back = false;
+        if (edit && section && window->focusWidget() == edit)
+            for (int index = 0; index < edit->currentSectionIndex(); ++index)
+                back = back || edit->sectionAt(index) == *section;
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab,
+                        back ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    return there();
+}
+
 TrackedDatePicker::Options withTime()
 {
     TrackedDatePicker::Options o;
@@ -100,7 +125,7 @@ private slots:
         TrackedDatePicker picker(field, withTime());
         picker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
-        picker.dateEdit()->setFocus();
+        QVERIFY(tabTo(picker.dateEdit()));
         QCOMPARE(picker.dateEdit()->text(), QStringLiteral("No date chosen"));
         QVERIFY(!field.wrappedValue().has_value());
         QCOMPARE(writes.count(), 0);
@@ -168,7 +193,7 @@ private slots:
         picker.show();
         picker.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&picker));
-        picker.dateEdit()->setFocus();
+        QVERIFY(tabTo(picker.dateEdit()));
         QTest::keyClick(picker.dateEdit(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(typed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -207,7 +232,7 @@ private slots:
         QTRY_COMPARE(picker.dateEdit()->text(), shown);
 
         field.setWrappedValue(QDateTime(QDate(2030, 1, 2), QTime(18, 0)));
-        picker.dateEdit()->setFocus();
+        QVERIFY(tabTo(picker.dateEdit()));
         QTest::keyClick(picker.dateEdit(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(shown);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -235,7 +260,7 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        picker->dateEdit()->setFocus();
+        QVERIFY(tabTo(picker->dateEdit()));
         QTest::keyClick(picker->dateEdit(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(QStringLiteral("28 May 2031 08:00"));
         QVERIFY(picker->typedEntry()->isVisible());
@@ -257,12 +282,13 @@ private slots:
 
         // Text that never reads as a date leaves the field as it was, and
         // stays to be mended when the focus moves on.
-        picker->dateEdit()->setFocus();
+        QVERIFY(tabTo(picker->dateEdit()));
         QTest::keyClick(picker->dateEdit(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(QStringLiteral("next friday"));
         QVERIFY(field.wrappedValue().has_value() && !field.wrappedValue()->isValid());
         QVERIFY(field.hasChanged());
-        other->setFocus();
+        QVERIFY(testing::clickWhenReachable(other));
+        QTRY_VERIFY(other->hasFocus());
         QVERIFY2(picker->refusalText().contains(QStringLiteral("is not a date")), qPrintable(picker->refusalText()));
         QVERIFY(field.hasChanged());
         QVERIFY(!field.wrappedValue()->isValid());
@@ -387,8 +413,7 @@ private slots:
         QCOMPARE(picker->noteText(), QStringLiteral("Whole hours only."));
 
         // The day, typed over the day shown.
-        edit->setFocus();
-        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QVERIFY(tabTo(edit, QDateTimeEdit::DaySection));
         QTest::keyClicks(edit, QStringLiteral("15"));
         QCOMPARE(field.wrappedValue(), at(15));
 
@@ -404,13 +429,13 @@ private slots:
         QVERIFY(picker->refusalText().isEmpty());
 
         // A year long past: refused with why, the field keeps its date.
-        edit->setFocus();
-        edit->setSelectedSection(QDateTimeEdit::YearSection);
+        QVERIFY(tabTo(edit, QDateTimeEdit::YearSection));
         QTest::keyClicks(edit, QStringLiteral("2020"));
         QCOMPARE(field.wrappedValue(), at(16));
         QVERIFY2(picker->refusalText().contains(QStringLiteral("cannot be chosen: the earliest is")),
                  qPrintable(picker->refusalText()));
-        other->setFocus();
+        QVERIFY(testing::clickWhenReachable(other));
+        QTRY_VERIFY(other->hasFocus());
         QTRY_COMPARE(edit->dateTime(), at(16));
     }
 
@@ -435,14 +460,13 @@ private slots:
         QVERIFY2(picker.timeZoneText().contains(here.mayOffsetText), qPrintable(picker.timeZoneText()));
 
         // Another day, typed into the day: the same UTC hour on that day.
-        edit->setFocus();
-        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QVERIFY(tabTo(edit, QDateTimeEdit::DaySection));
         QTest::keyClicks(edit, QStringLiteral("29"));
         QCOMPARE(field.wrappedValue()->toUTC(), QDateTime(QDate(2027, 5, 29), QTime(17, 0), Qt::UTC));
         QCOMPARE(edit->text(), QStringLiteral("29 May 2027 ") + wallClock(17, here.mayMinutes));
 
         // Another hour, typed into the hour: the zone's minutes stay.
-        edit->setSelectedSection(QDateTimeEdit::HourSection);
+        QVERIFY(tabTo(edit, QDateTimeEdit::HourSection));
         QTest::keyClicks(edit, QStringLiteral("11"));
         const int minutes = ((here.mayMinutes % 60) + 60) % 60;
         const QDateTime eleven(QDate(2027, 5, 29), QTime(11, minutes), Qt::OffsetFromUTC, here.mayMinutes * 60);
@@ -599,7 +623,8 @@ private slots:
         area.show();
         area.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&area));
-        other->setFocus();
+        QVERIFY(testing::clickWhenReachable(other));
+        QTRY_VERIFY(other->hasFocus());
         QLineEdit *line = picker->dateEdit()->findChild<QLineEdit *>();
         QVERIFY(line);
 
@@ -636,14 +661,13 @@ private slots:
         picker.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&picker));
         QDateTimeEdit *edit = picker.dateEdit();
-        edit->setFocus();
-        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QVERIFY(tabTo(edit, QDateTimeEdit::DaySection));
         QTest::keyClicks(edit, QStringLiteral("12"));
         QCOMPARE(field.wrappedValue()->toUTC(), QDateTime(QDate(2030, 1, 12), QTime(9, 0), Qt::UTC));
 
         // Three days later, nothing else having changed.
         now = now.addDays(3);
-        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QVERIFY(tabTo(edit, QDateTimeEdit::DaySection));
         QTest::keyClicks(edit, QStringLiteral("11"));
         QCOMPARE(field.wrappedValue()->toUTC(), QDateTime(QDate(2030, 1, 12), QTime(9, 0), Qt::UTC));
         QVERIFY2(picker.refusalText().contains(QStringLiteral("cannot be chosen")), qPrintable(picker.refusalText()));
@@ -667,12 +691,13 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        picker->dateEdit()->setFocus();
+        QVERIFY(tabTo(picker->dateEdit()));
         QTest::keyClick(picker->dateEdit(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(QStringLiteral("2 Jan 2030"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY2(picker->refusalText().contains(QStringLiteral("cannot be chosen")), qPrintable(picker->refusalText()));
-        other->setFocus();
+        QVERIFY(testing::clickWhenReachable(other));
+        QTRY_VERIFY(other->hasFocus());
         QVERIFY(!picker->refusalText().isEmpty());
         QCOMPARE(field.wrappedValue(), stored);
 
@@ -761,8 +786,7 @@ private slots:
         QCOMPARE(edit->dateTime().toUTC(), QDateTime(QDate(2029, 12, 15), QTime(11, 0), Qt::UTC));
         QVERIFY(edit->text().endsWith(wallClock(11, zone().januaryMinutes)));
 
-        edit->setFocus();
-        edit->setSelectedSection(QDateTimeEdit::DaySection);
+        QVERIFY(tabTo(edit, QDateTimeEdit::DaySection));
         QTest::keyClick(edit, Qt::Key_Up);
         const QDateTime earliest(QDate(2030, 1, 10), QTime(10, 0), Qt::UTC);
         QCOMPARE(field.wrappedValue()->toUTC(), earliest);
@@ -802,7 +826,7 @@ private slots:
         picker.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&picker));
         QDateTimeEdit *edit = picker.dateEdit();
-        edit->setFocus();
+        QVERIFY(tabTo(edit));
         for (int days : {0, 4}) {
             now = QDateTime(QDate(2030, 1, 10), QTime(9, 30), Qt::UTC).addDays(days);
             QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -858,7 +882,7 @@ private slots:
         picker.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&picker));
         QDateTimeEdit *edit = picker.dateEdit();
-        edit->setFocus();
+        QVERIFY(tabTo(edit));
         if (byKey)
             QTest::keyClick(edit, Qt::Key_F4);
         else

@@ -1540,12 +1540,17 @@ private slots:
         // Saving again cannot help a language not added yet: no "try again".
         const QString heldAlone = held + QStringLiteral(" Your changes are kept.");
         const QString none = QStringLiteral("App Store Connect did not answer in time and has not confirmed your "
-                                            "changes since. They are kept here; save again to send them.");
+                                            "changes since. They are kept here. Save again to send them.");
         QTest::newRow("held back and unconfirmed, alone")
             << true << 1 << 0 << false << QStringList{held + u' ' + none};
+        // What both end with alike is said once, after them.
+        const QString unconfirmedWhy = QStringLiteral("App Store Connect did not answer in time and has not "
+                                                      "confirmed your changes since.");
         QTest::newRow("held back and unconfirmed, beside an unconfirmed one")
             << true << 1 << 0 << true
-            << QStringList{QStringLiteral("Names: ") + held + u' ' + none, QStringLiteral("Story: ") + none};
+            << QStringList{QStringLiteral("Names: ") + held + u' ' + unconfirmedWhy,
+                           QStringLiteral("Story: ") + unconfirmedWhy,
+                           QStringLiteral("They are kept here. Save again to send them.")};
         QTest::newRow("held back only, beside an unconfirmed one")
             << true << 0 << 0 << true
             << QStringList{QStringLiteral("Names: ") + heldAlone, QStringLiteral("Story: ") + none};
@@ -1585,7 +1590,7 @@ private slots:
         }
         const SaveOutcome outcome = testing::waitFor(saveTrackedChanges(tracker));
         QCOMPARE(outcome.kind, SaveOutcome::Kind::failed);
-        QCOMPARE(outcome.message.split(u'\n'), lines);
+        QCOMPARE(outcome.told().split(u'\n'), lines);
     }
 
     // A save answered late whose changes all arrived tells which sections

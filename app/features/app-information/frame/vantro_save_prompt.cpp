@@ -8,6 +8,7 @@
 #include "modern_loading_view.h"
 #include "motion.h"
 #include "pop_motion.h"
+#include "rule_line.h"
 #include "still_pointer_guard.h"
 #include "symbol_view.h"
 #include "symbols.h"
@@ -804,8 +805,10 @@ void VantroSavePrompt::refresh()
             m_status->setSymbol(QStringLiteral("exclamationmark.circle.fill"), theme::color(ColorRole::Orange));
             // A late answer that confirmed everything sent says so, and what is new.
             const QString names = kit::changedEntityNames(*m_tracker);
-            const QString line = m_savedNote ? *m_savedNote : unsavedLine(names);
+            const qsizetype sections = m_tracker->entitiesWithChanges().size();
+            const QString line = m_savedNote ? *m_savedNote : unsavedLine(names, sections);
             m_unsavedOf = !m_savedNote && m_keptInPart.isEmpty() ? names : QString();
+            m_unsavedCount = sections;
             // What the save kept only in part never hides what is still
             // unsaved, also in a section edited since.
             m_message->setCappedText(m_keptInPart.isEmpty() ? line : m_keptInPart + u' ' + line,
@@ -862,16 +865,16 @@ void VantroSavePrompt::refresh()
     // The failure stays told, with its reason, until a save or a discard
     // settles it: a rule an edit breaks since is told beside it, never in
     // its place.
-    const QString blocking =
-        errors.isEmpty() ? QString()
-                         : errors.size() == 1 ? errors.first() : tr("%1 items need fixing before saving").arg(errors.size());
+    const QString count = errors.size() == 1 ? tr("1 item needs fixing before saving")
+                                             : tr("%1 items need fixing before saving").arg(errors.size());
+    const QString blocking = errors.isEmpty() ? QString() : errors.size() == 1 ? errors.first() : count;
     const bool failureTold = m_saveAttempted && !submitting && m_saveError;
     const bool openList = m_blockersOpen && m_details && !errors.isEmpty() && !failureTold;
     if (failureTold) {
         headline = m_saveHeadline;
         // With Save off for a rule broken since, the failure no longer asks
         // to save again.
-        error = errors.isEmpty() ? *m_saveError : kit::withoutRetry(*m_saveError);
+        error = m_saveError->told(errors.isEmpty());
         // Why Save is off comes first, where the capped line is read; the
         // list Details opens names the rules one by one, and the reason
         // does not say them again above it.
@@ -879,15 +882,14 @@ void VantroSavePrompt::refresh()
             error = blocking + u'\n' + error;
     } else if (!errors.isEmpty()) {
         // Before any attempt the row explains why Save is unavailable.
-        error = openList ? (errors.size() == 1 ? tr("1 item needs fixing before saving")
-                                               : tr("%1 items need fixing before saving").arg(errors.size()))
-                         : blocking;
+        error = openList ? count : blocking;
     }
     // The open list says the rules line by line in the reason's place: the
-    // line keeps only their count, and the width it had, so the card and its
-    // buttons stay where the pointer is.
+    // line keeps only their count, and the width it was shown at, so the
+    // card and its buttons stay where the pointer is. (Its hint is that of
+    // its words unwrapped, wider or narrower than the room it stood in.)
     if (openList && m_error->text() != error && !m_error->text().isEmpty())
-        m_error->setMinimumWidth(m_error->sizeHint().width());
+        m_error->setMinimumWidth(m_error->isVisible() && m_error->width() > 0 ? m_error->width() : 0);
     else if (!openList && m_error->minimumWidth() != 0)
         m_error->setMinimumWidth(0);
     if (m_headline->text() != headline)
@@ -898,7 +900,8 @@ void VantroSavePrompt::refresh()
     m_errorRow->setVisible(!error.isEmpty() || !headline.isEmpty());
     // A failure told in words of its own, for Details to show whole: any
     // line of it with words, also beside a rule broken since.
-    m_showsFailure = m_saveAttempted && !submitting && m_saveError && m_saveError->count(u'\n') < m_saveError->size();
+    m_showsFailure =
+        m_saveAttempted && !submitting && m_saveError && m_saveError->told().count(u'\n') < m_saveError->told().size();
     m_hasBlockers = !errors.isEmpty();
     refreshDetails();
     alignStatusSymbol();
@@ -1090,9 +1093,13 @@ void VantroSavePrompt::refreshBlockers(bool hasErrors)
     for (const Line &line : std::as_const(lines)) {
         const QString label = line.field.isEmpty() || !m_fieldLabel ? QString() : m_fieldLabel(line.field);
         QString html = line.text.toHtmlEscaped();
-        if (!label.isEmpty())
-            html = QStringLiteral("<a href=\"%1\" style=\"color:%2;\">%3</a>: %4")
-                       .arg(line.field.toHtmlEscaped(), red.name(), label.toHtmlEscaped(), html);
+        if (!label.isEmpty()) {
+            // The field named once, as the section's bar names it.
+            const kit::RuleLine said = kit::ruleLine(label, line.text);
+            html =
+                QStringLiteral("<a href=\"%1\" style=\"color:%2;\">%3</a>%4")
+                    .arg(line.field.toHtmlEscaped(), red.name(), said.name.toHtmlEscaped(), said.rest.toHtmlEscaped());
+        }
         QLabel *text = kit::makeLabel(QString(), TextStyle::Caption2, red, m_blockers, QFont::Medium);
         text->setTextFormat(Qt::RichText);
         text->setText(html);
@@ -1134,7 +1141,7 @@ void VantroSavePrompt::saveEnded(const kit::SaveOutcome &outcome)
     const bool stillUnknown = !failed && unansweredSaveStillUnknown() == true;
     if (!stillUnknown) {
         m_saveAttempted = failed;
-        m_saveError = failed ? std::optional(outcome.message) : std::nullopt;
+        m_saveError = failed ? std::optional(outcome) : std::nullopt;
         m_saveFailure = failed ? outcome.error : nullptr;
         m_saveHeadline = outcome.headline();
         m_unknownOf = failed && kit::timedOut(outcome.error) ? unknownOutcomeIds() : QStringList();
@@ -1211,7 +1218,8 @@ QCoro::Task<void> VantroSavePrompt::discardToStored(QPointer<VantroSavePrompt> s
             // Headed with what the words under it say: the check failed and
             // nothing was discarded.
             self->m_saveHeadline = kit::readBackFailureHeadline();
-            self->m_saveError = kit::describeReadBackFailure(read.failure);
+            self->m_saveError =
+                kit::SaveOutcome{kit::SaveOutcome::Kind::failed, kit::describeReadBackFailure(read.failure), {}};
             self->refresh();
         }
         co_return;
@@ -1272,11 +1280,11 @@ int VantroSavePrompt::messageRoom() const
 void VantroSavePrompt::rewordUnsavedLine()
 {
     if (!m_unsavedOf.isEmpty())
-        if (const QString line = unsavedLine(m_unsavedOf); line != m_message->text())
+        if (const QString line = unsavedLine(m_unsavedOf, m_unsavedCount); line != m_message->text())
             m_message->setCappedText(line);
 }
 
-QString VantroSavePrompt::unsavedLine(const QString &names) const
+QString VantroSavePrompt::unsavedLine(const QString &names, qsizetype sections) const
 {
     // Under a headline that says the save may have arrived, "unsaved" would
     // say the opposite of it.
@@ -1292,7 +1300,14 @@ QString VantroSavePrompt::unsavedLine(const QString &names) const
     const int width = messageRoom();
     if (width <= 0 || !m_message->wouldCut(whole, width))
         return whole;
-    return unknown ? tr("%1 may not be saved.").arg(names) : tr("Unsaved changes to %1.").arg(names);
+    const QString fewer = unknown ? tr("%1 may not be saved.").arg(names) : tr("Unsaved changes to %1.").arg(names);
+    // Several sections named there would still be cut, with the very name
+    // that says which: they are counted instead, as each one's own bar
+    // names itself.
+    if (sections < 2 || !m_message->wouldCut(fewer, width))
+        return fewer;
+    return unknown ? tr("Changes to %1 sections may not be saved.").arg(sections)
+                   : tr("Unsaved changes to %1 sections.").arg(sections);
 }
 
 void VantroSavePrompt::holdLikeliestLine()
@@ -1306,6 +1321,7 @@ void VantroSavePrompt::holdLikeliestLine()
             longest = entity->entityName();
     m_message->setCappedText(unsavedLine(longest));
     m_unsavedOf = longest;
+    m_unsavedCount = 1;
 }
 
 void VantroSavePrompt::stopSavedRest()

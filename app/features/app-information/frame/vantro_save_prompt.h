@@ -59,7 +59,10 @@ public:
     bool isSubmitting() const;
     kit::TrackerSaver *saver() const { return m_saver; }
     // The failure of the last save, until it is cleared.
-    const std::optional<QString> &lastSaveError() const { return m_saveError; }
+    std::optional<QString> lastSaveError() const
+    {
+        return m_saveError ? std::optional(m_saveError->told()) : std::nullopt;
+    }
 
     QString messageText() const;
     QString errorText() const;
@@ -155,7 +158,7 @@ private:
     void setShownAnimated(bool shown);
     // Worded for the width the message has: shorter where the whole
     // sentence would be cut.
-    QString unsavedLine(const QString &names) const;
+    QString unsavedLine(const QString &names, qsizetype sections = 1) const;
     // The width the message gets in the room the prompt stands in.
     int messageRoom() const;
     // Words the line of unsaved changes anew for the room it has now.
@@ -163,6 +166,7 @@ private:
     // The sections the message's line tells as unsaved, while it says only
     // that; empty while it says anything else.
     QString m_unsavedOf;
+    qsizetype m_unsavedCount = 1;
     // The changed sections whose last save's outcome the tracker holds as not known.
     QStringList unknownOutcomeIds() const;
     // Takes the line the prompt will likeliest come back with.
@@ -180,7 +184,8 @@ private:
     // What the prompt is heading for; it stays visible while it slides out.
     bool m_shownTarget = true;
     bool m_saveAttempted = false;
-    std::optional<QString> m_saveError;
+    // Its words in their parts: its advice is left out while Save is off.
+    std::optional<kit::SaveOutcome> m_saveError;
     std::exception_ptr m_saveFailure;
     // What is known of that save, above why (kit::SaveOutcome::headline()).
     QString m_saveHeadline;

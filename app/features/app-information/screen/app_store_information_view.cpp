@@ -157,6 +157,8 @@ void AppStoreInformationView::saveBeforeLeaving()
 
 AppStoreInformationView::~AppStoreInformationView()
 {
+    // The page may still scroll as its parts go, when this screen is gone.
+    disconnect(m_placeWatch);
     observeApp(nullptr);
 }
 
@@ -335,6 +337,11 @@ void AppStoreInformationView::showLoaded()
     m_frame = new GenericModuleView(std::move(values));
     m_stack->addWidget(m_frame);
     m_stack->setCurrentWidget(m_frame);
+    disconnect(m_placeWatch);
+    m_placeWatch = connect(m_frame->page()->verticalScrollBar(), &QScrollBar::valueChanged, m_frame,
+                           [this, key = pagePlaceKey()] { keepPagePlace(key); });
+    if (!keptScroll)
+        takeUpKeptPagePlace();
     if (keptScroll && *keptScroll > 0) {
         // The new page knows its height once laid out.
         QScrollArea *page = m_frame->page();
@@ -441,12 +448,45 @@ void AppStoreInformationView::restorePagePlace(const std::optional<PagePlace> &p
     page->pointerAnchor()->release();
     QScrollBar *bar = page->verticalScrollBar();
     int target = place->value;
-    if (QWidget *view = m_container->viewOf(place->sectionId); view && !view->isHidden()) {
+    if (QWidget *view = m_container->viewOf(place->partId); view && !view->isHidden()) {
         const int top = view->mapTo(page->widget(), QPoint()).y();
         if (top + view->height() <= std::min(target, bar->maximum()))
             target = top + std::min(place->into, std::max(0, view->height() - 1));
     }
     bar->setValue(std::min(target, bar->maximum()));
+}
+
+QString AppStoreInformationView::pagePlaceKey() const
+{
+    return QStringLiteral("appInformation/") + frameKey();
+}
+
+void AppStoreInformationView::keepPagePlace(const QString &key)
+{
+    kit::ModernDetailView *page = m_frame ? m_frame->page() : nullptr;
+    const std::shared_ptr<ApplicationState> state = m_environment.applicationState;
+    // A page on its way out (hidden as the screen or the version goes) is
+    // no longer where the user is.
+    if (!state || !page || !page->isVisible())
+        return;
+    state->keepPagePlace(key, pagePlace().value_or(PagePlace{}));
+}
+
+void AppStoreInformationView::takeUpKeptPagePlace()
+{
+    const std::shared_ptr<ApplicationState> state = m_environment.applicationState;
+    kit::ModernDetailView *page = m_frame ? m_frame->page() : nullptr;
+    if (!state || !page || !m_container)
+        return;
+    const std::optional<PagePlace> kept = state->pagePlace(pagePlaceKey());
+    if (!kept || kept->value <= 0)
+        return;
+    // Built but not yet shown: the page takes the height it will have
+    // before it is scrolled, and is seen first where the user left it.
+    page->widget()->adjustSize();
+    if (QLayout *layout = m_frame->layout())
+        layout->activate();
+    restorePagePlace(kept);
 }
 
 void AppStoreInformationView::rebuildIfNeeded()

@@ -4,6 +4,7 @@
 #include "app_store_error_view.h"
 #include "app_store_section.h"
 #include "app_store_section_container.h"
+#include "application_state.h"
 #include "environment_values.h"
 #include "generic_module_view.h"
 #include "service_errors.h"
@@ -93,13 +94,15 @@ private:
     void fillContent(bool editable);
     // Where the user is on the page, as its sections are built anew: the
     // section at the view's top and how far into it the view begins.
-    struct PagePlace {
-        int value = 0;
-        QString sectionId;
-        int into = 0;
-    };
+    using PagePlace = ApplicationState::PagePlace;
     std::optional<PagePlace> pagePlace() const;
     void restorePagePlace(const std::optional<PagePlace> &place);
+    // Where the user leaves the page shown, kept by the application's state
+    // for when this version's page is built again; what was kept, taken up.
+    void keepPagePlace(const QString &key);
+    void takeUpKeptPagePlace();
+    // The page of the app and version loaded.
+    QString pagePlaceKey() const;
     AppStore::AppPtr selectedApp() const;
     AppStore::AppPtr currentApp() const;
     QString frameKey() const;
@@ -146,6 +149,7 @@ private:
     QPointer<AppStoreSectionContainer> m_container;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_editingNotice;
+    QMetaObject::Connection m_placeWatch;
 };
 
 } // namespace tessaro

@@ -254,4 +254,17 @@ void R2Manager::stopConnectionTest()
         m_service->stopConnectionTest();
 }
 
+QString R2Manager::uploadFolder() const
+{
+    return m_settings.value(uploadFolderKey).toString();
+}
+
+void R2Manager::rememberUploadFolder(const QString &folder)
+{
+    if (folder.isEmpty() || m_settings.value(uploadFolderKey).toString() == folder)
+        return;
+    m_settings.setValue(uploadFolderKey, folder);
+    m_settings.sync();
+}
+
 } // namespace tessaro

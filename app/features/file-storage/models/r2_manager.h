@@ -32,6 +32,7 @@ public:
     static constexpr QLatin1StringView secretAccessKeyKey{"r2_secret_access_key"};
     static constexpr QLatin1StringView bucketNameKey{"r2_bucket_name"};
     static constexpr QLatin1StringView regionKey{"r2_region"};
+    static constexpr QLatin1StringView uploadFolderKey{"file_storage_upload_folder"};
 
     // Starts loadSettings(); isLoaded() turns true (and loaded() fires) when it ends.
     R2Manager(SecretStore &secrets, SettingsStore &settings, QObject *parent = nullptr);
@@ -60,6 +61,11 @@ public:
     bool secretIsFromKeychain() const { return m_secretFromKeychain; }
 
     DefaultR2StorageService &r2Service() { return *m_service; }
+
+    // The folder on this computer files or a folder to upload were last chosen from, kept in
+    // the settings: the choosers open there again, also after a restart. Empty when none was.
+    QString uploadFolder() const;
+    void rememberUploadFolder(const QString &folder);
 
     QCoro::Task<void> loadSettings();
     // The five values on screen, saved or not, trimmed of surrounding white

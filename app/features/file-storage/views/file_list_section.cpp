@@ -669,7 +669,7 @@ void FileListSection::focusBeforeList()
 
 void FileListSection::bringFocusIntoSight()
 {
-    if (!m_scroll->isVisible() || !m_rowsHost->isAncestorOf(QApplication::focusWidget()))
+    if (!m_rowsHost->isAncestorOf(QApplication::focusWidget()))
         return;
     // The list moved it there as an action ended, not at a key of the user's.
     kit::bringIntoSight(m_scroll, kit::SightCause::later, [list = QPointer(this)] {

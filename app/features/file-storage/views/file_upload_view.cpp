@@ -30,6 +30,7 @@
 #include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -844,6 +845,7 @@ void FileUploadView::openFileImporter()
     m_fileImporter->setFileMode(QFileDialog::ExistingFiles);
     m_fileImporter->setWindowModality(Qt::WindowModal);
     m_fileImporter->setAttribute(Qt::WA_DeleteOnClose);
+    openWhereLastChosen(m_fileImporter);
     connect(m_fileImporter, &QFileDialog::filesSelected, this, &FileUploadView::handleFilesChosen);
     m_fileImporter->open();
 }
@@ -857,22 +859,35 @@ void FileUploadView::openFolderImporter()
     m_folderImporter->setOption(QFileDialog::ShowDirsOnly);
     m_folderImporter->setWindowModality(Qt::WindowModal);
     m_folderImporter->setAttribute(Qt::WA_DeleteOnClose);
+    openWhereLastChosen(m_folderImporter);
     connect(m_folderImporter, &QFileDialog::filesSelected, this, &FileUploadView::handleFolderChosen);
     m_folderImporter->open();
+}
+
+void FileUploadView::openWhereLastChosen(QFileDialog *dialog)
+{
+    // A folder gone since is no place to open in: the dialog's own start stands.
+    if (const QString folder = m_sharedManager.uploadFolder(); !folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog->setDirectory(folder);
 }
 
 void FileUploadView::handleFilesChosen(const QStringList &paths)
 {
     // Every file shows a waiting row from the moment it is chosen, for the
     // folder open now, also while the names are checked and another batch runs.
-    if (!paths.isEmpty())
-        start(m_fileManager->uploadBatch(m_fileManager->queueFiles(paths), takenNameAsker()));
+    if (paths.isEmpty())
+        return;
+    m_sharedManager.rememberUploadFolder(QFileInfo(paths.first()).absolutePath());
+    start(m_fileManager->uploadBatch(m_fileManager->queueFiles(paths), takenNameAsker()));
 }
 
 void FileUploadView::handleFolderChosen(const QStringList &paths)
 {
-    if (!paths.isEmpty())
-        start(m_fileManager->uploadBatch(m_fileManager->queueFolder(paths.first()), takenNameAsker()));
+    if (paths.isEmpty())
+        return;
+    // Chosen from the folder around it, where its neighbours are.
+    m_sharedManager.rememberUploadFolder(QFileInfo(QDir::cleanPath(paths.first())).absolutePath());
+    start(m_fileManager->uploadBatch(m_fileManager->queueFolder(paths.first()), takenNameAsker()));
 }
 
 FileUploadSectionManager::TakenNameAsker FileUploadView::takenNameAsker()

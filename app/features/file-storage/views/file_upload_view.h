@@ -99,6 +99,8 @@ private:
     NamePromptDialog::Check nameCheck(bool forFolder, const QString &own);
     void openFileImporter();
     void openFolderImporter();
+    // Opens `dialog` in the folder the user last chose files or a folder from.
+    void openWhereLastChosen(QFileDialog *dialog);
     QCoro::Task<void> confirmAndDelete(R2FileItem item);
     void refreshReport();
     bool reportHidden() const;

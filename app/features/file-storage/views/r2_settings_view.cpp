@@ -324,6 +324,24 @@ QStringList R2SettingsView::saveProblems() const
     return problems;
 }
 
+QString R2SettingsView::whyTestIsOff() const
+{
+    if (!m_sharedManager.isLoaded())
+        return tr("The stored settings are still being read");
+    QStringList missing;
+    if (m_endpoint->text().trimmed().isEmpty())
+        missing.append(tr("Endpoint URL"));
+    if (m_bucket->text().trimmed().isEmpty())
+        missing.append(tr("Bucket Name"));
+    if (m_accessKey->text().trimmed().isEmpty())
+        missing.append(tr("Access Key ID"));
+    if (m_secret->text().trimmed().isEmpty())
+        missing.append(tr("Secret Access Key"));
+    if (missing.isEmpty())
+        return {};
+    return tr("To test the connection, fill in: %1").arg(missing.join(QStringLiteral(", ")));
+}
+
 void R2SettingsView::placeTestProgress()
 {
     // Where the button's (blank) icon sits, left of "Testing...".
@@ -386,8 +404,11 @@ bool R2SettingsView::eventFilter(QObject *watched, QEvent *event)
 QString R2SettingsView::warningFor(kit::AppTextField *field) const
 {
     const QString text = field->text();
-    // An empty required field says so from the start (not while the stored
-    // values are still on their way).
+    // Nothing is said on a field the user has not been in yet (nor while the
+    // stored values are still on their way): a form nobody typed in is no
+    // mistake. Test says on its own why it is off.
+    if (!m_useTried && !m_touched.contains(field))
+        return {};
     if (text.isEmpty()) {
         if (!m_sharedManager.isLoaded())
             return {};
@@ -401,8 +422,6 @@ QString R2SettingsView::warningFor(kit::AppTextField *field) const
             return tr("Secret access key is required");
         return {};
     }
-    if (!m_useTried && !m_touched.contains(field))
-        return {};
     if (field == m_endpoint)
         return endpointProblem(text).value_or(QString());
     if (field == m_bucket)
@@ -533,6 +552,7 @@ void R2SettingsView::refresh()
         }
     }
     m_test->setEnabled(testable);
+    m_test->setToolTip(testable || testing ? QString() : whyTestIsOff());
     const bool savable = loaded && model.hasUnsavedChanges() && !model.isSaving();
     // Save goes disabled once saved; Qt would hand its focus to the next
     // button, Reset, where a Space would ask to wipe the settings.
@@ -614,10 +634,8 @@ void R2SettingsView::refreshStatusCard()
     m_statusCard->show();
     // Below everything else, the outcome may stand past the view's foot in a
     // small window: it comes up into sight as it arrives, by the kit's rule,
-    // which moves nothing under a pointer resting on the page. One already
-    // there when the screen is built has not just arrived.
-    if (!isVisible())
-        return;
+    // which moves nothing under a pointer resting on the page, nor a page not
+    // shown yet: one already there when the screen is built has not just arrived.
     kit::bringIntoSight(m_page, kit::SightCause::later, [view = QPointer(this)] {
         if (view)
             view->scrollToStatusCard();
@@ -626,7 +644,7 @@ void R2SettingsView::refreshStatusCard()
 
 void R2SettingsView::scrollToStatusCard()
 {
-    if (!m_statusCard || !m_statusCard->isVisible())
+    if (!m_statusCard)
         return;
     // Where the card lands is known once the page has taken it in.
     kit::layOutNow(m_statusCard);

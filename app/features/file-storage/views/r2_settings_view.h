@@ -30,8 +30,9 @@ class UnsavedChangesGuard;
 // The "R2 Settings" screen: endpoint, bucket, access key id, secret access key
 // and region of the object store, bound to the shared settings model, with a
 // connection test, save and reset. The screen keeps no settings of its own.
-// An empty required field says so at once; a value that could never work
-// is pointed out once the field was touched or a save or test was tried.
+// A required field left empty, or a value that could never work, is pointed
+// out once the field was touched or a save or test was tried; until then
+// Test Connection says itself why it is off.
 // Leaving the screen with edits not saved asks first.
 class R2SettingsView : public QWidget {
     Q_OBJECT
@@ -85,6 +86,9 @@ private:
     void askToReset();
     QCoro::Task<void> save();
     QStringList saveProblems() const;
+    // Why Test Connection is off, said on it: the form names no missing value before
+    // the user has been in its field.
+    QString whyTestIsOff() const;
     void placeTestProgress();
     void placeModifiedMark();
 

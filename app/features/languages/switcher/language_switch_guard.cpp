@@ -129,7 +129,7 @@ QCoro::Task<void> saveThenSwitch(QPointer<QWidget> parent, std::weak_ptr<AppLang
         alive->setSwitchAfterSave(std::nullopt);
     if (outcome.isFailure()) {
         qCWarning(lcStatistics).noquote()
-            << QStringLiteral("❌ Saving before a language switch failed: %1").arg(outcome.message);
+            << QStringLiteral("❌ Saving before a language switch failed: %1").arg(outcome.told());
         showSaveFailure(parent ? parent.data() : behind ? behind.data() : QApplication::activeWindow(), outcome);
     }
     // Also a save the user ended by their own choice leaves the language as it is.

@@ -554,7 +554,7 @@ std::optional<QString> AppScreenshots::problemWithFiles(const QList<QUrl> &fileU
             return tr("Only files on this computer can be uploaded.");
         const QFileInfo info(url.toLocalFile());
         if (!info.isFile() || !info.isReadable())
-            return tr("\"%1\" cannot be read.").arg(info.fileName());
+            return unreadableFileText(u'"' + info.fileName() + u'"');
         if (!extensions.contains(info.suffix().toLower()))
             return tr("\"%1\" is not a PNG or JPEG image.").arg(info.fileName());
         if (info.size() > displaytypes::maxFileSize(displayType.wrappedValue()))
@@ -594,7 +594,7 @@ std::optional<FileProblem> problemWithFile(const QUrl &url, ScreenshotDisplayTyp
             .arg(subject);
     const QFileInfo info(url.toLocalFile());
     if (!info.isFile() || !info.isReadable())
-        return AppScreenshots::tr("%1 cannot be read.").arg(subject);
+        return unreadableFileText(subject);
     if (!displaytypes::supportedFileExtensions(type).contains(info.suffix().toLower()))
         return AppScreenshots::tr("%1 is not a PNG or JPEG image.").arg(subject);
     if (info.size() > displaytypes::maxFileSize(type))
@@ -620,15 +620,6 @@ std::optional<FileProblem> problemWithFile(const QUrl &url, ScreenshotDisplayTyp
     return std::nullopt;
 }
 
-// The same, naming the file by its quoted name.
-std::optional<FileProblem> problemWithFile(const QUrl &url, ScreenshotDisplayType type)
-{
-    QString name = url.fileName().isEmpty() ? url.toDisplayString() : url.fileName();
-    if (url.isLocalFile())
-        name = QFileInfo(url.toLocalFile()).fileName();
-    return problemWithFile(url, type, u'"' + name + u'"');
-}
-
 // The checksum App Store Connect keeps of an uploaded file: Base64 of its MD5 digest.
 QString fileChecksum(const QString &path)
 {
@@ -637,6 +628,59 @@ QString fileChecksum(const QString &path)
     if (!file.open(QIODevice::ReadOnly) || !md5.addData(&file))
         return {};
     return QString::fromLatin1(md5.result().toBase64());
+}
+
+// What the set holds already, or is on its way there, by the file it came from here or by
+// the checksum App Store Connect keeps of each file. A failed upload put nothing in the set:
+// its file goes again, in the place its entry already takes.
+struct HeldFiles {
+    QSet<QString> paths;
+    QSet<QString> checksums;
+    QSet<QString> failedPaths;
+};
+
+HeldFiles heldFilesOf(const AppScreenshotList &held)
+{
+    HeldFiles files;
+    for (const AppScreenshotPtr &s : held) {
+        // Neither a failed upload nor one the store refused holds the file: a copy may go.
+        const bool failed = s->isFailed() || s->hasDeliveryError();
+        const bool retried = s->isFailed() && !s->serverId();
+        if (s->fileURL() && s->fileURL()->isLocalFile() && (retried || !failed))
+            (retried ? files.failedPaths : files.paths)
+                .insert(QFileInfo(s->fileURL()->toLocalFile()).canonicalFilePath());
+        if (!failed && s->sourceFileChecksum() && !s->sourceFileChecksum()->isEmpty())
+            files.checksums.insert(*s->sourceFileChecksum());
+    }
+    return files;
+}
+
+// Why a file cannot go into a set that holds `held`, given now or sent again by a Retry: one
+// check for both. Reads the file; a file that may go counts as held from then on, so a
+// batch does not take one picture twice.
+std::optional<FileProblem> screenFile(const QUrl &url, ScreenshotDisplayType type, const QString &subject,
+                                      HeldFiles &held)
+{
+    if (std::optional<FileProblem> problem = problemWithFile(url, type, subject))
+        return problem;
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    const QString checksum = fileChecksum(path);
+    std::optional<FileProblem> problem;
+    if (held.paths.contains(path) || (!checksum.isEmpty() && held.checksums.contains(checksum)))
+        problem = FileProblem(AppScreenshots::tr("%1 is already in this set.").arg(subject));
+    held.paths.insert(path);
+    if (!checksum.isEmpty())
+        held.checksums.insert(checksum);
+    return problem;
+}
+
+// How a file of a batch is named: by its quoted name.
+QString quotedName(const QUrl &url)
+{
+    QString name = url.fileName().isEmpty() ? url.toDisplayString() : url.fileName();
+    if (url.isLocalFile())
+        name = QFileInfo(url.toLocalFile()).fileName();
+    return u'"' + name + u'"';
 }
 
 } // namespace
@@ -734,40 +778,16 @@ QCoro::Task<AppScreenshots::FileScreening> AppScreenshots::screenFiles(QList<QUr
     const ScreenshotDisplayType type = displayType.wrappedValue();
     const AppScreenshotList held = screenshots.wrappedValue();
     const qsizetype room = std::max<qsizetype>(0, kMaxScreenshots - held.size());
-    // What the set holds already, or is on its way there, by the file it came from here or
-    // by the checksum App Store Connect keeps of each file. A failed upload put nothing in
-    // the set: its file goes again, in the place its entry already takes.
-    QSet<QString> heldPaths;
-    QSet<QString> heldChecksums;
-    QSet<QString> failedPaths;
-    for (const AppScreenshotPtr &s : held) {
-        // Neither a failed upload nor one the store refused holds the file: a copy may go.
-        const bool failed = s->isFailed() || s->hasDeliveryError();
-        const bool retried = s->isFailed() && !s->serverId();
-        if (s->fileURL() && s->fileURL()->isLocalFile() && (retried || !failed))
-            (retried ? failedPaths : heldPaths).insert(QFileInfo(s->fileURL()->toLocalFile()).canonicalFilePath());
-        if (!failed && s->sourceFileChecksum() && !s->sourceFileChecksum()->isEmpty())
-            heldChecksums.insert(*s->sourceFileChecksum());
-    }
+    HeldFiles heldFiles = heldFilesOf(held);
+    const QSet<QString> failedPaths = heldFiles.failedPaths;
     // Decoding ten full-size images takes long enough to freeze the window: a worker does it.
     auto promise = std::make_shared<QPromise<QList<std::optional<FileProblem>>>>();
     QFuture<QList<std::optional<FileProblem>>> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, fileURLs, type, heldPaths, heldChecksums]() mutable {
+    QThreadPool::globalInstance()->start([promise, fileURLs, type, heldFiles]() mutable {
         QList<std::optional<FileProblem>> problems;
-        for (const QUrl &url : fileURLs) {
-            std::optional<FileProblem> problem = problemWithFile(url, type);
-            if (!problem) {
-                const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
-                const QString checksum = fileChecksum(path);
-                if (heldPaths.contains(path) || (!checksum.isEmpty() && heldChecksums.contains(checksum)))
-                    problem = FileProblem(AppScreenshots::tr("\"%1\" is already in this set.").arg(url.fileName()));
-                heldPaths.insert(path);
-                if (!checksum.isEmpty())
-                    heldChecksums.insert(checksum);
-            }
-            problems.append(problem);
-        }
+        for (const QUrl &url : fileURLs)
+            problems.append(screenFile(url, type, quotedName(url), heldFiles));
         promise->addResult(problems);
         promise->finish();
     });
@@ -1037,12 +1057,15 @@ QCoro::Task<void> AppScreenshots::retryUpload(AppScreenshotPtr screenshot)
     // names it, so the reason calls it "the file".
     const QUrl url = *screenshot->fileURL();
     const ScreenshotDisplayType type = screenshot->displayType();
-    const QString subject = tr("The file");
+    const QString subject = theFileSubject();
+    AppScreenshotList others = listOf(type);
+    others.removeAll(screenshot);
+    HeldFiles held = heldFilesOf(others);
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     QFuture<std::optional<QString>> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, url, type, subject] {
-        const std::optional<FileProblem> problem = problemWithFile(url, type, subject);
+    QThreadPool::globalInstance()->start([promise, url, type, subject, held]() mutable {
+        const std::optional<FileProblem> problem = screenFile(url, type, subject, held);
         promise->addResult(problem ? std::optional<QString>(problem->text) : std::nullopt);
         promise->finish();
     });

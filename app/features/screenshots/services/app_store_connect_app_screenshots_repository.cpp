@@ -283,7 +283,7 @@ QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QSt
     // The parts, one after another, each read from disk only when it is sent.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
+        throw ScreenshotFileError::unreadable();
     const qint64 fileSize = file.size();
     // Every operation is checked before the first byte goes out: a reply that would split a
     // request, send a header that is none, or send bytes twice or not at all is refused whole.
@@ -312,7 +312,7 @@ QCoro::Task<void> sendAssetParts(std::shared_ptr<AssetUploadClient> uploads, QSt
         const PartRange range = parts.at(i).first;
         AssetUploadRequest request = std::move(parts[i].second);
         if (!file.seek(range.start))
-            throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
+            throw ScreenshotFileError::unreadable();
         request.body = file.read(range.end - range.start);
         if (request.body.size() != range.end - range.start)
             throw ScreenshotFileError(QStringLiteral("The file changed while it was read"));
@@ -484,10 +484,10 @@ completeReservation(std::shared_ptr<AscRequestProvider> provider, std::shared_pt
     // Checksum: the Base64 text of the raw MD5 digest, streamed from disk.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
+        throw ScreenshotFileError::unreadable();
     QCryptographicHash md5(QCryptographicHash::Md5);
     if (!md5.addData(&file))
-        throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
+        throw ScreenshotFileError::unreadable();
     file.close();
     const QString checksum = QString::fromLatin1(md5.result().toBase64());
 
@@ -516,6 +516,9 @@ completeReservation(std::shared_ptr<AscRequestProvider> provider, std::shared_pt
                 << QStringLiteral("📸 Screenshot state: %1 (attempt %2)").arg(*state).arg(attempt);
             if (*state == u"COMPLETE") {
                 AppScreenshotPtr result = toScreenshot(document.data, uploadedType, uploadedName);
+                // What was committed: a copy of the file given later is known by it.
+                if (!result->sourceFileChecksum() || result->sourceFileChecksum()->isEmpty())
+                    result->setSourceFileChecksum(checksum);
                 qCInfo(lcStatistics).noquote()
                     << QStringLiteral("✅ Successfully uploaded screenshot: %1").arg(uploadedName);
                 co_return result;
@@ -569,7 +572,7 @@ AppStoreConnectAppScreenshotsRepository::uploadScreenshot(AppScreenshotPtr scree
     QString setId = co_await existingSetId(provider, setIds, displayType, localizationId);
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
-        throw ScreenshotFileError(QStringLiteral("The file cannot be read"));
+        throw ScreenshotFileError::unreadable();
     const qint64 fileSize = info.size();
     asc::AppScreenshot reservation;
     for (;;) {

@@ -2,6 +2,8 @@
 
 #include "screenshot_display_type.h"
 
+#include <QCoreApplication>
+
 namespace tessaro {
 
 ScreenshotUploadError::ScreenshotUploadError(Kind kind, const QString &text, QString payload)
@@ -59,6 +61,16 @@ ScreenshotUploadError ScreenshotUploadError::processingTimeout()
 ScreenshotUploadError ScreenshotUploadError::missingServerId()
 {
     return {Kind::missingServerId, QStringLiteral("Server ID not found in response")};
+}
+
+QString theFileSubject()
+{
+    return QCoreApplication::translate("ScreenshotFileError", "The file");
+}
+
+QString unreadableFileText(const QString &subject)
+{
+    return QCoreApplication::translate("ScreenshotFileError", "%1 cannot be read.").arg(subject);
 }
 
 QString uploadFailureReason(const std::exception &error)

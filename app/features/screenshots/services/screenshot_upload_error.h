@@ -73,6 +73,12 @@ public:
     }
 };
 
+// How a reason names the file where its card or the words before it name it already.
+QString theFileSubject();
+// Why `subject` (a file's quoted name, or theFileSubject()) cannot go: it cannot be read. One
+// wording for the check before an upload and for the upload itself.
+QString unreadableFileText(const QString &subject = theFileSubject());
+
 // A local file that cannot be read. The text says "the file": it is told on the file's card
 // and after the file's name, never alone.
 class ScreenshotFileError : public std::runtime_error {
@@ -81,6 +87,7 @@ public:
         : std::runtime_error(message.toStdString())
     {
     }
+    static ScreenshotFileError unreadable() { return ScreenshotFileError(unreadableFileText()); }
 };
 
 } // namespace tessaro

@@ -2,7 +2,9 @@
 
 #include <QFutureWatcher>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFuture>
 #include <QImage>
 #include <QImageReader>
@@ -53,7 +55,30 @@ bool covers(QSize have, QSize wanted)
 
 LocalImageLoader::LocalImageLoader(QObject *parent)
     : QObject(parent)
+    , m_watcher(new QFileSystemWatcher(this))
 {
+    // A file that could not be read is looked at again when its folder changes: when it comes
+    // back, or is put right, it is decoded then. Nothing runs while nothing changes.
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &LocalImageLoader::folderChanged);
+}
+
+void LocalImageLoader::folderChanged(const QString &folder)
+{
+    QList<std::pair<QString, QSize>> again;
+    bool stillWatched = false;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (!it->failed || QFileInfo(it.key()).absolutePath() != folder)
+            continue;
+        if (QFileInfo(it.key()).exists())
+            again.append({it.key(), it->wanted});
+        else
+            stillWatched = true;
+    }
+    if (!stillWatched && again.isEmpty())
+        m_watcher->removePath(folder);
+    // request() decodes only a file that differs from the one that failed.
+    for (const auto &[path, size] : std::as_const(again))
+        request(path, size);
 }
 
 QPixmap LocalImageLoader::image(const QString &path) const
@@ -83,7 +108,11 @@ void LocalImageLoader::request(const QString &path, QSize size)
             entry.generation = ++m_generations;
         }
         entry.stamp = stamp;
+    } else if (!entry.stamp) {
+        // Missing before anything was decoded of it: a file that comes back differs from that.
+        entry.stamp = Stamp{};
     }
+    entry.wanted = size.expandedTo(entry.wanted);
     if (entry.failed || entry.whole || covers(entry.decodedFor, size) || covers(entry.running, size))
         return;
     entry.running = size;
@@ -112,6 +141,11 @@ void LocalImageLoader::request(const QString &path, QSize size)
             done.running = QSize();
         if (decoded.image.isNull()) {
             done.failed = done.pixmap.isNull();
+            if (done.failed) {
+                const QString folder = QFileInfo(path).absolutePath();
+                if (QDir(folder).exists() && !m_watcher->directories().contains(folder))
+                    m_watcher->addPath(folder);
+            }
         } else if (!covers(done.decodedFor, size)) {
             done.pixmap = QPixmap::fromImage(decoded.image);
             done.decodedFor = size;

@@ -9,13 +9,16 @@
 
 #include <optional>
 
+class QFileSystemWatcher;
+
 namespace tessaro {
 
 // Decodes local image files off the UI thread, scaled down to the size asked for, and keeps
 // what it decoded: the cards of one grid share a loader, so neither a relayout nor a card
 // built again decodes a file a second time. A file replaced on disk since (another size or
-// time of change) is decoded anew; one gone keeps what was decoded of it. Results arrive on
-// the loader's thread.
+// time of change) is decoded anew; one gone keeps what was decoded of it. One that could not
+// be read (missing, or not an image) is decoded again once its folder says it changed.
+// Results arrive on the loader's thread.
 class LocalImageLoader final : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +37,8 @@ signals:
     void finished(const QString &path);
 
 private:
+    void folderChanged(const QString &folder);
+
     // What tells one file at a path from another put there since.
     struct Stamp {
         qint64 size = -1;
@@ -48,12 +53,15 @@ private:
         QPixmap pixmap;
         QSize decodedFor;
         QSize running;
+        // The largest size asked for, decoded again at that size when the file comes back.
+        QSize wanted;
         bool whole = false; // decoded at the file's own size: nothing larger exists
         bool failed = false;
     };
     QHash<QString, Entry> m_entries;
     int m_decodesStarted = 0;
     int m_generations = 0;
+    QFileSystemWatcher *m_watcher;
 };
 
 } // namespace tessaro

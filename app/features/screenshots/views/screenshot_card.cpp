@@ -765,7 +765,11 @@ QRectF ScreenshotCard::overlayPanel(const QRectF &rect, Overlay shown) const
         // when it or its width changes.
         if (m_panelLines.message != message || m_panelLines.width != width || m_panelLines.font != font)
             m_panelLines = {message, width, font, int(wrappedLines(message, font, width - 20, kMessageLines).size())};
-        height += m_panelLines.count * QFontMetricsF(font).lineSpacing() + 4;
+        // Above Retry the reason keeps the room of its longest: a retry that fails again
+        // for a longer reason must not move Retry from under the pointer that pressed it.
+        // What does not fit is cut, whole in the card's tooltip.
+        const bool retry = shown == Overlay::failedUpload && m_screenshot->canRetry();
+        height += (retry ? kMessageLines : m_panelLines.count) * QFontMetricsF(font).lineSpacing() + 4;
     }
     if (shown == Overlay::failedUpload && m_screenshot->canRetry())
         height += m_retry->sizeHint().height() + 8;

@@ -1822,9 +1822,14 @@ private slots:
                               ? static_cast<QWidget *>(screen.keysSection()->addNewButton())
                               : rowNamed(screen.keysSection(), QStringLiteral("Spare"));
         QVERIFY(target);
-        // Scrolled far enough for the page to take up the row's room above.
+        // The wheel turned far enough for the page to take up the row's room
+        // above: the target halfway down the view.
         QScrollBar *bar = page->verticalScrollBar();
-        bar->setValue(target->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 2);
+        QVERIFY(testing::wheelIntoView(target));
+        for (int notch = 0; notch < 40 && bar->value() < bar->maximum() &&
+                            target->mapTo(page->viewport(), QPoint(0, 0)).y() > page->viewport()->height() / 2;
+             ++notch)
+            testing::turnWheel(page, 1);
         QTRY_VERIFY(testing::reachable(row->deleteButton()) && testing::reachable(target));
         QVERIFY(bar->value() > row->height());
         QVERIFY(testing::enter(row->deleteButton()));

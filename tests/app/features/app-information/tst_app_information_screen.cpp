@@ -82,6 +82,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -3003,6 +3004,14 @@ private slots:
             QTRY_COMPARE(prompt->messageText(), QStringLiteral("You have unsaved changes to App Essentials."));
         else
             QTRY_VERIFY(!prompt->isVisible());
+        // The languages' failure is told on the card beside the other
+        // sections', from the outcome their save has.
+        if (fails && edited) {
+            QTRY_VERIFY(prompt->isErrorRowShown());
+            QVERIFY2(prompt->errorText().startsWith(QStringLiteral("Save failed: ")), qPrintable(prompt->errorText()));
+        } else if (edited) {
+            QVERIFY(!prompt->isErrorRowShown());
+        }
         m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
 
         QVERIFY(!lines.painted.isEmpty());
@@ -3382,7 +3391,7 @@ private slots:
         auto *choice = screen->findChild<compliance::TrackedContentRightsSelector *>();
         QVERIFY(choice);
         kit::ModernDetailView *page = screen->moduleFrame()->page();
-        page->verticalScrollBar()->setValue(0);
+        QVERIFY(testing::wheelIntoView(page->widget()));
         QTRY_VERIFY(choice->visibleRegion().isEmpty());
 
         auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
@@ -3395,7 +3404,7 @@ private slots:
                     found = card;
         QVERIFY(found);
         QVERIFY(found->isActivatable());
-        bar->issueSheet()->findChild<QScrollArea *>()->ensureWidgetVisible(found);
+        QVERIFY(testing::wheelIntoView(found));
         QTest::mouseClick(found, Qt::LeftButton);
         QTRY_VERIFY(!bar->issueSheet());
         screen->activateWindow();
@@ -3468,16 +3477,25 @@ private slots:
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_VERIFY(prompt->isBlockerListShown() && !prompt->blockerLines().isEmpty());
         // One line per broken rule, said once: the reason above the list
-        // does not say it again.
+        // does not say it again. The line names its field once, its link
+        // the words of the rule that name it.
+        const auto plain = [](const QLabel *line) {
+            QTextDocument shown;
+            shown.setHtml(line->text());
+            return shown.toPlainText();
+        };
         int told = prompt->errorText().count(rule);
         QLabel *link = nullptr;
         for (QLabel *line : prompt->blockerLines()) {
-            told += line->text().count(rule);
-            if (line->text().contains(title))
+            told += plain(line).count(rule);
+            if (plain(line).contains(title, Qt::CaseInsensitive))
                 link = line;
         }
         QVERIFY2(link, qPrintable(prompt->errorText()));
         QVERIFY2(told == 1, qPrintable(prompt->errorText() + u'|' + link->text()));
+        QVERIFY2(plain(link).count(title, Qt::CaseInsensitive) == 1, qPrintable(plain(link)));
+        QVERIFY2(link->text().contains(u'>' + rule.first(title.size()) + QStringLiteral("</a>")),
+                 qPrintable(link->text()));
 
         // The field out of sight first, as the user scrolled away from it.
         page->verticalScrollBar()->setValue(0);
@@ -3607,9 +3625,7 @@ private slots:
         QCOMPARE(prompt->blockerLines().size(), 1);
         auto *nameRow = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
         QLabel *line = prompt->blockerLines().first();
-        QVERIFY2(line->text().contains(nameRow->label()) &&
-                     line->text().contains(QStringLiteral("App name is required")),
-                 qPrintable(line->text()));
+        QVERIFY2(line->text().contains(QStringLiteral(">App name</a> is required")), qPrintable(line->text()));
         QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(3, line->height() / 2));
         QTRY_COMPARE(QApplication::focusWidget(), nameRow->inputWidget());
         // Typing the name mends it: the list and the row go.
@@ -4895,7 +4911,7 @@ private slots:
         } else {
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
-                                    "changes since. They are kept here; save again to send them."));
+                                    "changes since. They are kept here. Save again to send them."));
             QVERIFY(prompt->saveButton()->isEnabled());
         }
     }
@@ -5078,10 +5094,10 @@ private slots:
         }
         const QString kept = outcome == u"read-back fails"
                                  ? QStringLiteral("App Store Connect did not answer in time, so your changes may or "
-                                                  "may not have been saved. They are kept here; save again to send "
+                                                  "may not have been saved. They are kept here. Save again to send "
                                                   "them.")
                                  : QStringLiteral("App Store Connect did not answer in time and has not confirmed "
-                                                  "your changes since. They are kept here; save again to send them.");
+                                                  "your changes since. They are kept here. Save again to send them.");
         // The confirmed checklist went through beside the store texts, and
         // is told as stored before what is not known.
         const QString stored = pressed == u"Submit for Review"
@@ -5452,11 +5468,11 @@ private slots:
             QCOMPARE(app->appInfo()->secondaryCategory(), std::optional(QStringLiteral("GAMES")));
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
-                                    "changes since. They are kept here; save again to send them."));
+                                    "changes since. They are kept here. Save again to send them."));
         } else {
             QCOMPARE(prompt->errorText(),
                      QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may "
-                                    "not have been saved. They are kept here; save again to send them."));
+                                    "not have been saved. They are kept here. Save again to send them."));
         }
         if (!arrived)
             QVERIFY(prompt->saveButton()->isEnabled());
@@ -5491,7 +5507,7 @@ private slots:
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
-                              "have been saved. They are kept here; save again to send them.");
+                              "have been saved. They are kept here. Save again to send them.");
     }
     void aTimedOutReleaseSaveIsReadBack()
     {
@@ -5623,7 +5639,7 @@ private slots:
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
-                              "have been saved. They are kept here; save again to send them.");
+                              "have been saved. They are kept here. Save again to send them.");
     }
     void aTimedOutComplianceSaveIsReadBack()
     {
@@ -5727,11 +5743,11 @@ private slots:
         QTest::newRow("changed elsewhere meanwhile")
             << QStringLiteral("changed elsewhere")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time and has not confirmed your "
-                              "changes since. They are kept here; save again to send them.");
+                              "changes since. They are kept here. Save again to send them.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("Not known whether saved: App Store Connect did not answer in time, so your changes may or may not "
-                              "have been saved. They are kept here; save again to send them.");
+                              "have been saved. They are kept here. Save again to send them.");
     }
     void aTimedOutAgeRatingSaveIsReadBack()
     {
@@ -6678,7 +6694,8 @@ private slots:
         // Where the field's top stands in the view, as a share of its height.
         QTest::addColumn<double>("fieldAt");
         QTest::addColumn<bool>("saveByKey");
-        for (const QSize size : {QSize(900, 560), QSize(640, 480)}) {
+        // The smallest window, and a 1440×900 screen magnified twice.
+        for (const QSize size : {QSize(900, 600), QSize(900, 560), QSize(720, 450), QSize(640, 480)}) {
             for (const double at : {0.1, 0.4, 0.65}) {
                 QTest::addRow("%dx%d App Name at %.2f, save key", size.width(), size.height(), at)
                     << size << QStringLiteral("appNameRow") << at << true;
@@ -6748,12 +6765,124 @@ private slots:
         }
         const auto settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
+        // The field typed in stays in sight.
+        const QRect inView(page->viewport()->mapTo(frame, QPoint()), page->viewport()->size());
+        const QRect fieldAtNow(field->mapTo(frame, QPoint()), field->size());
+        QVERIFY2(inView.contains(fieldAtNow) ||
+                     (fieldAtNow.height() > inView.height() && fieldAtNow.intersects(inView)),
+                 qPrintable(QStringLiteral("field %1,%2 %3x%4, view %5,%6 %7x%8")
+                                .arg(fieldAtNow.x()).arg(fieldAtNow.y()).arg(fieldAtNow.width())
+                                .arg(fieldAtNow.height()).arg(inView.x()).arg(inView.y()).arg(inView.width())
+                                .arg(inView.height())));
         QString moves;
         for (int value : seen)
             moves += QStringLiteral(" %1").arg(value - before);
         QVERIFY2(seen.isEmpty() && scroll->value() == before, qPrintable(QStringLiteral("moved by%1").arg(moves)));
         const QString moved = places.moves();
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
+    // A save failed and Details lists why; the user saves again by the key,
+    // the pointer left at rest over the page, and the answer comes late:
+    // as it comes (saved, or failed again), with Details still open, nothing
+    // of the page moves under the pointer, and the field stays in sight.
+    void anOutcomeWithDetailsOpenMovesNothingUnderAPointerAtRest_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("fieldAt");
+        QTest::addColumn<bool>("failsAgain");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)})
+            for (const double at : {0.1, 0.5})
+                for (const bool again : {false, true})
+                    QTest::addRow("%dx%d App Name at %.2f, %s", size.width(), size.height(), at,
+                                  again ? "fails again" : "saved")
+                        << size << at << again;
+    }
+    void anOutcomeWithDetailsOpenMovesNothingUnderAPointerAtRest()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, fieldAt);
+        QFETCH(bool, failsAgain);
+        QApplication::setCursorFlashTime(0);
+        const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+        QCursor::setPos(QPoint(1, 1));
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        kit::ModernDetailView *page = frame->page();
+        VantroSavePrompt *prompt = frame->savePrompt();
+        auto *row = screen->findChild<kit::TrackedEditableFieldRow *>(QStringLiteral("appNameRow"));
+        QVERIFY(row);
+        QWidget *field = row->inputWidget();
+        QScrollBar *scroll = page->verticalScrollBar();
+        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() -
+                                      int(page->viewport()->height() * fieldAt)),
+                     testing::waitUntilIdle(screen.get()).idle));
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral(" 3"));
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
+        const QString path = QStringLiteral("/v1/appInfoLocalizations/il-en");
+        const QJsonArray refusal{QJsonObject{{QStringLiteral("status"), QStringLiteral("500")},
+                                             {QStringLiteral("code"), QStringLiteral("UNEXPECTED_ERROR")},
+                                             {QStringLiteral("title"), QStringLiteral("Unexpected error")},
+                                             {QStringLiteral("detail"),
+                                              QStringLiteral("The server could not store the change.")}}};
+        m_asc.server->failNext(QStringLiteral("PATCH"), path, 500, refusal);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QAbstractButton *details = prompt->detailsButton();
+        QTRY_VERIFY(details && details->isVisible());
+        QVERIFY(testing::clickWhenReachable(details));
+        QTRY_VERIFY(prompt->isBlockerListOpen() || details->text() == QStringLiteral("Hide Details"));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        // Back to the field by a click, as the user does, and the field
+        // where it was asked for, in case Details took room from the view.
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        // The pointer at rest over the page, beside the field.
+        const QPoint rest =
+            page->viewport()->mapToGlobal(QPoint(page->viewport()->width() - 60, page->viewport()->height() / 3));
+        QCursor::setPos(rest);
+        QTest::mouseMove(screen->windowHandle(), screen->mapFromGlobal(rest));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        const int before = scroll->value();
+        QList<int> seen;
+        auto watching = std::make_unique<QObject>();
+        connect(scroll, &QScrollBar::valueChanged, watching.get(), [&seen](int value) { seen << value; });
+        testing::PlaceLog places(frame, testing::PlaceLog::At::frames, [field] {
+            return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(field)}};
+        });
+        if (failsAgain)
+            m_asc.server->failNext(QStringLiteral("PATCH"), path, 500, refusal);
+        m_asc.server->holdReplies(QStringLiteral("PATCH"), path);
+        QVERIFY(prompt->isBlockerListOpen());
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(m_asc.server->heldReplies(), 1);
+        // The card shows the save running meanwhile, as it does.
+        QVERIFY(testing::runQueuedWork());
+        m_asc.server->stopHolding();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+        if (!failsAgain)
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->submissionManager()->hasUnsavedChanges(), 10000);
+        const auto settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QString moves;
+        for (int value : seen)
+            moves += QStringLiteral(" %1").arg(value - before);
+        QVERIFY2(seen.isEmpty() && scroll->value() == before, qPrintable(QStringLiteral("moved by%1").arg(moves)));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        const QRect view(page->viewport()->mapToGlobal(QPoint()), page->viewport()->size());
+        QVERIFY(view.contains(QRect(field->mapToGlobal(QPoint()), field->size())));
     }
 
     // The declaration chosen by a click with the pointer left on it: the

@@ -25,6 +25,7 @@
 #include "theme.h"
 #include "tinted_button.h"
 #include "tracked_editable_field_row.h"
+#include "tracked_form_container.h"
 #include "tracked_save.h"
 #include "change_tracking_error.h"
 #include "unified_change_tracker.h"
@@ -800,11 +801,11 @@ private slots:
         QTest::newRow("changed elsewhere meanwhile")
             << QStringLiteral("changed elsewhere")
             << QStringLiteral("App Store Connect did not answer in time and has not confirmed your changes since. "
-                              "They are kept here; save again to send them.");
+                              "They are kept here. Save again to send them.");
         QTest::newRow("read-back fails")
             << QStringLiteral("read-back fails")
             << QStringLiteral("App Store Connect did not answer in time, so your changes may or may not have been "
-                              "saved. They are kept here; save again to send them.");
+                              "saved. They are kept here. Save again to send them.");
     }
     void theCategoriesEntityReadsBackATimedOutSave()
     {
@@ -827,9 +828,12 @@ private slots:
 
         const QString appInfoPath = QStringLiteral("/v1/appInfos/") + appInfoId;
         asc.server->clearRequests();
-        asc.server->setLatency(std::chrono::seconds(3), appInfoPath);
+        // The write lands as it arrives; its answer is held until the client
+        // has given up on it.
+        asc.server->holdReplies(QStringLiteral("PATCH"), appInfoPath);
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker);
         QTRY_VERIFY(!asc.server->requests().isEmpty() && asc.server->requests().last().path == appInfoPath);
+        QTRY_COMPARE(asc.server->heldReplies(), 1);
         if (meanwhile == QLatin1String("changed elsewhere")) {
             QJsonObject stored = *asc.server->resource(QStringLiteral("appInfos"), appInfoId);
             QJsonObject relationships = stored.value(QStringLiteral("relationships")).toObject();
@@ -842,9 +846,11 @@ private slots:
             asc.server->failNext(QStringLiteral("GET"), QStringLiteral("/v1/apps/%1/appInfos").arg(app->id()), 500);
         }
         const kit::SaveOutcome outcome = testing::waitFor(std::move(save));
+        QCOMPARE(asc.server->heldReplies(), 1);
+        asc.server->stopHolding();
 
         QCOMPARE(outcome.succeeded(), message.isEmpty());
-        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.told(), message);
         QCOMPARE(entity->primaryCategory.wrappedValue(), QStringLiteral("Games"));
         QCOMPARE(entity->hasUnsavedChanges(), !message.isEmpty());
         asc.stop();
@@ -1349,9 +1355,19 @@ private slots:
     // After a failed save the card says what is known in its headline and
     // why, and keeps saying it as rules break since: each rule, or how many,
     // is told on a line under the reason, never in its place. The band kept
-    // for it at the page's foot does not grow as a second rule breaks.
+    // for it at the page's foot does not grow as a second rule breaks. With
+    // Save off, no advice of the failure asks for a save, whichever it is.
+    void aFailureStaysToldAsRulesBreakSince_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("not reached") << int(AscError::Kind::Transport) << QStringLiteral("Try saving again.");
+        QTest::newRow("no answer") << int(AscError::Kind::Timeout) << QStringLiteral("Save again to send them.");
+    }
     void aFailureStaysToldAsRulesBreakSince()
     {
+        QFETCH(int, kind);
+        QFETCH(QString, advice);
         GenericModuleView::Values values;
         values.businessTitle = QStringLiteral("App Information");
         values.changeTracker =
@@ -1364,7 +1380,7 @@ private slots:
         for (const QString &name : {QStringLiteral("Names"), QStringLiteral("Texts")}) {
             const auto section = std::make_shared<FailingNamedFakeEntity>(name);
             section->thrown =
-                std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+                std::make_exception_ptr(AscError(AscError::Kind(kind), QStringLiteral("Connection refused")));
             QVERIFY(values.changeTracker->registerEntity(section));
             kit::TrackedEditableFieldRow::Options options;
             options.label = name;
@@ -1417,11 +1433,13 @@ private slots:
         };
         // Save off for a rule broken since: why comes first, where the capped
         // line is read, and the failure no longer asks to save again.
-        QVERIFY2(failure.endsWith(QStringLiteral(" Try saving again.")), qPrintable(failure));
-        const QString kept = failure.chopped(qsizetype(sizeof(" Try saving again.")) - 1);
+        QVERIFY2(failure.endsWith(u' ' + advice), qPrintable(failure));
+        const QString kept = failure.chopped(advice.size() + 1);
         empty(rows.at(0));
         QTRY_COMPARE(tracker->validationErrors().size(), 1);
         QTRY_COMPARE(reason->text(), tracker->validationErrors().first() + u'\n' + kept);
+        QVERIFY2(!reason->text().contains(QStringLiteral("save again"), Qt::CaseInsensitive),
+                 qPrintable(reason->text()));
         QCOMPARE(headline->text(), failedHeadline);
         QTRY_VERIFY(reason->isVisible());
         const auto rest = testing::waitUntilIdle(&frame);
@@ -1599,6 +1617,176 @@ private slots:
         frame.resize(wide, 600);
         QTRY_COMPARE(prompt->messageText(), whole);
         QVERIFY(prompt->isVisible());
+    }
+
+    // Two sections unsaved, in a window of the size testers use and a narrow
+    // one: the card's line is read whole where it stands, worded for its
+    // room, never cut with the whole only in its tooltip.
+    void theCardLineOfTwoSectionsIsReadWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("900 by 600") << QSize(900, 600);
+        QTest::newRow("narrow") << QSize(520, 600);
+    }
+    void theCardLineOfTwoSectionsIsReadWhole()
+    {
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        QList<kit::TrackedEditableFieldRow *> rows;
+        QList<std::shared_ptr<NamedFakeEntity>> sections;
+        for (const QString &name : {QStringLiteral("Version & Release"), QStringLiteral("Privacy & Compliance")}) {
+            const auto section = std::make_shared<NamedFakeEntity>(name);
+            QVERIFY(values.changeTracker->registerEntity(section));
+            kit::TrackedEditableFieldRow::Options options;
+            options.label = name;
+            rows.append(new kit::TrackedEditableFieldRow(section->name, options));
+            column->addWidget(rows.constLast());
+            sections.append(section);
+        }
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto flashBack = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        VantroSavePrompt *prompt = frame.savePrompt();
+        for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        }
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        const auto rest = testing::waitUntilIdle(&frame);
+        QVERIFY2(rest.idle, qPrintable(rest.report));
+        auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(line);
+        // Cut, the line would carry its whole words in its tooltip.
+        QVERIFY2(line->toolTip().isEmpty(), qPrintable(line->text() + u'|' + line->toolTip()));
+        QVERIFY2(line->text().contains(QStringLiteral("Privacy & Compliance")) ||
+                     line->text().contains(QStringLiteral("2 sections")),
+                 qPrintable(line->text()));
+    }
+
+    // Details opened beside one broken rule: the reason's line says only
+    // how many, in the width it was shown at, so neither the card nor
+    // Details under the pointer moves.
+    void openingDetailsKeepsTheReasonsWidth()
+    {
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto section = std::make_shared<NamedFakeEntity>(
+            QStringLiteral("Release Schedule, Phased Availability and Earliest Date"));
+        QVERIFY(values.changeTracker->registerEntity(section));
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = QStringLiteral("Name");
+        auto *row = new kit::TrackedEditableFieldRow(section->name, options);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(row);
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto flashBack = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(row->inputWidget(), Qt::Key_Delete);
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && !prompt->saveButton()->isEnabled());
+        auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
+        QVERIFY(reason);
+        QTRY_VERIFY(reason->isVisible() && prompt->detailsButton() && prompt->detailsButton()->isVisible());
+        const auto rest = testing::waitUntilIdle(&frame);
+        QVERIFY2(rest.idle, qPrintable(rest.report));
+        const int shownWidth = reason->width();
+        const auto placeOf = [&frame](const QWidget *part) {
+            return QRect(part->mapTo(&frame, QPoint()), part->size());
+        };
+        const QRect card = placeOf(prompt);
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Hide Details"));
+        QTRY_COMPARE(reason->text(), QStringLiteral("1 item needs fixing before saving"));
+        const auto open = testing::waitUntilIdle(&frame);
+        QVERIFY2(open.idle, qPrintable(open.report));
+        QCOMPARE(reason->width(), shownWidth);
+        QCOMPARE(placeOf(prompt).width(), card.width());
+        QCOMPARE(placeOf(prompt).left(), card.left());
+    }
+
+    // A save from the card that a section's own save failed in: the
+    // section's bar says so too, where the user looks at the section, with
+    // what is known of it, until its changes are saved.
+    void aSectionsBarTellsItsFailedSave_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("headline");
+        QTest::newRow("not reached") << int(AscError::Kind::Transport) << QStringLiteral("Save failed");
+        QTest::newRow("no answer") << int(AscError::Kind::Timeout) << QStringLiteral("Not known whether saved");
+    }
+    void aSectionsBarTellsItsFailedSave()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, headline);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto story = std::make_shared<FailingNamedFakeEntity>(QStringLiteral("Story"));
+        story->thrown = std::make_exception_ptr(AscError(AscError::Kind(kind), QStringLiteral("Connection refused")));
+        QVERIFY(values.changeTracker->registerEntity(story));
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = story->entityName();
+        auto *row = new kit::TrackedEditableFieldRow(story->name, options);
+        auto *section = new kit::TrackedFormContainer(story.get(), kit::TrackedFormContainer::Mode::edit, row);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(section);
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        kit::PendingChangesIndicator *bar = section->pendingChanges();
+        QVERIFY(bar);
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && bar->isVisible());
+        QCOMPARE(bar->title(), QStringLiteral("Pending Changes"));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE(bar->title(), headline);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->statusSymbol(), QStringLiteral("exclamationmark.triangle.fill"));
+        // Typed on, the changes still wait for a save that did not go through.
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("s"));
+        QTRY_COMPARE(bar->title(), headline);
     }
 
     void theModuleFrameOffersWhatTheVersionAllows()

@@ -451,7 +451,7 @@ private slots:
         }
         QVERIFY(failure);
         const kit::SaveOutcome outcome = kit::SaveOutcome::failed(failure);
-        QVERIFY2(outcome.message.contains(told), qPrintable(outcome.message));
+        QVERIFY2(outcome.told().contains(told), qPrintable(outcome.told()));
         QCOMPARE(outcome.partlySaved, textsSaved || categoriesSaved);
         QCOMPARE(entity->appName.hasChanged(), !textsSaved);
         QCOMPARE(entity->secondaryCategory.hasChanged(), !categoriesSaved);
@@ -491,16 +491,19 @@ private slots:
         const auto entity = essentials();
         entity->appName.setWrappedValue(QStringLiteral("Calm Notes 2"));
         entity->secondaryCategory.setWrappedValue(*AppCategoryRegistry::category(QStringLiteral("GAMES")));
-        m_asc.server->setLatency(timeout * 2, QStringLiteral("/v1/appInfos/info-next"));
+        // The categories' write lands as it arrives; its answer is held until
+        // the client has given up on it.
+        m_asc.server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfos/info-next"));
         QVERIFY_THROWS_EXCEPTION(AscError, testing::waitFor(entity->saveChanges()));
         QVERIFY(!entity->appName.hasChanged());
-        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/info-next"));
-        // The categories' write lands late; the name is changed elsewhere since.
-        QTRY_COMPARE_WITH_TIMEOUT(m_asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
-                                      ->value(QStringLiteral("relationships"))[QStringLiteral("secondaryCategory")]
-                                                                              [QStringLiteral("data")][QStringLiteral("id")]
-                                      .toString(),
-                                  QStringLiteral("GAMES"), 5000);
+        QCOMPARE(m_asc.server->heldReplies(), 1);
+        m_asc.server->stopHolding();
+        // The categories' write landed; the name is changed elsewhere since.
+        QCOMPARE(m_asc.server->resource(QStringLiteral("appInfos"), QStringLiteral("info-next"))
+                     ->value(QStringLiteral("relationships"))[QStringLiteral("secondaryCategory")]
+                                                             [QStringLiteral("data")][QStringLiteral("id")]
+                     .toString(),
+                 QStringLiteral("GAMES"));
         QJsonObject stored = *m_asc.server->resource(QStringLiteral("appInfoLocalizations"), QStringLiteral("il-en"));
         QJsonObject attributes = stored.value(QStringLiteral("attributes")).toObject();
         attributes.insert(QStringLiteral("name"), QStringLiteral("Calm Notes Else"));
@@ -535,9 +538,12 @@ private slots:
     {
         const auto entity = essentials();
         entity->appName.setWrappedValue(QStringLiteral("Sent Name"));
-        m_asc.server->setLatency(std::chrono::milliseconds(300), QStringLiteral("/v1/appInfoLocalizations"));
+        // The name's write is answered once the edit is typed.
+        m_asc.server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations"));
         auto saving = entity->saveChanges();
+        QTRY_COMPARE(m_asc.server->heldReplies(), 1);
         entity->appName.setWrappedValue(QStringLiteral("Typed Later"));
+        m_asc.server->stopHolding();
         testing::waitFor(std::move(saving));
         QCOMPARE(entity->appName.originalValue(), QStringLiteral("Sent Name"));
         QVERIFY(entity->appName.hasChanged());

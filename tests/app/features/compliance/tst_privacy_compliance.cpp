@@ -505,11 +505,11 @@ private slots:
         QTest::newRow("changed elsewhere meanwhile")
             << u"changed elsewhere"_qs
             << u"App Store Connect did not answer in time and has not confirmed your changes since. They are kept "
-               "here; save again to send them."_qs;
+               "here. Save again to send them."_qs;
         QTest::newRow("read-back fails")
             << u"read-back fails"_qs
             << u"App Store Connect did not answer in time, so your changes may or may not have been saved. They are "
-               "kept here; save again to send them."_qs;
+               "kept here. Save again to send them."_qs;
     }
     void contentRightsEntityReadsBackATimedOutSave()
     {
@@ -526,10 +526,12 @@ private slots:
         entity->contentRights.setWrappedValue(ContentRightsDeclaration::UsesThirdPartyContent);
 
         const QString appPath = u"/v1/apps/"_qs + appId;
-        m_fixture.asc.server->setLatency(std::chrono::seconds(3), appPath);
+        // The write lands as it arrives; its answer is held until the client
+        // has given up on it.
+        m_fixture.asc.server->holdReplies(u"PATCH"_qs, appPath);
         QCoro::Task<kit::SaveOutcome> save = kit::saveTrackedChanges(tracker);
         QTRY_COMPARE(m_fixture.requestLines(), QStringList{u"PATCH "_qs + appPath});
-        m_fixture.asc.server->setLatency(std::chrono::milliseconds(0), appPath);
+        QTRY_COMPARE(m_fixture.asc.server->heldReplies(), 1);
         if (meanwhile == u"changed elsewhere"_qs) {
             QJsonObject stored = *m_fixture.asc.server->resource(u"apps"_qs, appId);
             QJsonObject attributes = stored.value(u"attributes"_qs).toObject();
@@ -540,9 +542,11 @@ private slots:
             m_fixture.asc.server->failNext(u"GET"_qs, appPath + u"/appInfos"_qs, 500);
         }
         const kit::SaveOutcome outcome = testing::waitFor(std::move(save));
+        QCOMPARE(m_fixture.asc.server->heldReplies(), 1);
+        m_fixture.asc.server->stopHolding();
 
         QCOMPARE(outcome.succeeded(), message.isEmpty());
-        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.told(), message);
         QCOMPARE(entity->contentRights.wrappedValue(), ContentRightsDeclaration::UsesThirdPartyContent);
         QCOMPARE(entity->hasUnsavedChanges(), !message.isEmpty());
     }

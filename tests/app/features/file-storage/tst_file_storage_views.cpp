@@ -60,6 +60,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -438,6 +439,7 @@ private slots:
     void cleanup();
 
     void settingsOnFirstLaunch();
+    void theUploadChoosersOpenWhereTheUserLastChose();
     void settingsEditSaveTestAndReset();
     void typedValuesAreCheckedBeforeASave_data();
     void typedValuesAreCheckedBeforeASave();
@@ -643,7 +645,7 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes", "grown"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes", "grown", "chosen"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -734,14 +736,23 @@ void TestFileStorageViews::settingsOnFirstLaunch()
     QVERIFY(view.loadingState()->isHidden());
     const QList<kit::AppTextField *> required{view.endpointField(), view.bucketNameField(), view.accessKeyIdField(),
                                               view.secretAccessKeyField()};
-    // Every empty required field says so from the start; the region is optional.
-    QCOMPARE(warningOf(view.endpointField()), QStringLiteral("Endpoint URL is required"));
-    QCOMPARE(warningOf(view.bucketNameField()), QStringLiteral("Bucket name is required"));
-    QCOMPARE(warningOf(view.accessKeyIdField()), QStringLiteral("Access key ID is required"));
-    QCOMPARE(warningOf(view.secretAccessKeyField()), QStringLiteral("Secret access key is required"));
+    // A form nobody typed in is no mistake: no field says anything yet. Test is off and
+    // says why, naming what is missing; the region is optional.
+    for (kit::AppTextField *field : required)
+        QVERIFY2(!requiredShown(field), qPrintable(field->objectName() + u' ' + warningOf(field)));
     QVERIFY(!requiredShown(view.regionField()));
     QVERIFY(!view.modifiedMark()->isShownTarget());
     QVERIFY(!view.testButton()->isEnabled());
+    QCOMPARE(view.testButton()->toolTip(),
+             QStringLiteral("To test the connection, fill in: Endpoint URL, Bucket Name, Access Key ID, "
+                            "Secret Access Key"));
+    // A field the user has been in says so once they leave it.
+    QTest::mouseClick(view.endpointField()->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(view.endpointField()->lineEdit()->hasFocus());
+    QVERIFY(!requiredShown(view.endpointField()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(warningOf(view.endpointField()), QStringLiteral("Endpoint URL is required"));
+    QVERIFY(!requiredShown(view.bucketNameField()));
     QVERIFY(!view.saveButton()->isEnabled());
     QVERIFY(view.resetButton()->isEnabled());
     QVERIFY(!view.statusCard());
@@ -760,8 +771,78 @@ void TestFileStorageViews::settingsOnFirstLaunch()
     QCOMPARE(view.savedNote()->text(), QStringLiteral("Settings saved. Fill in the required fields to connect."));
     for (kit::AppTextField *field : required)
         QVERIFY2(requiredShown(field), qPrintable(field->objectName()));
+    QCOMPARE(warningOf(view.bucketNameField()), QStringLiteral("Bucket name is required"));
+    QCOMPARE(warningOf(view.accessKeyIdField()), QStringLiteral("Access key ID is required"));
+    QCOMPARE(warningOf(view.secretAccessKeyField()), QStringLiteral("Secret access key is required"));
     QVERIFY(!requiredShown(view.regionField()));
     QCOMPARE(m_settings->value(QStringLiteral("r2_region")).toString(), QStringLiteral("auto"));
+}
+
+// The choosers of files and of a folder to upload open where the user last chose from,
+// also once the app has started again; a folder is chosen from the one around it.
+void TestFileStorageViews::theUploadChoosersOpenWhereTheUserLastChose()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    const QString picked = m_dir.filePath(QStringLiteral("picked"));
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+    writeFile(picked + QStringLiteral("/first.txt"), "1");
+    writeFile(elsewhere + QStringLiteral("/shots/second.txt"), "2");
+    writeFile(m_dir.filePath(QStringLiteral("other/third.txt")), "3");
+    // Goes to `path`'s folder in the open chooser, as the user does, types its name and
+    // presses Open (or Choose).
+    const auto choose = [](QFileDialog *dialog, const QString &path) {
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        QVERIFY(loaded.wait(5000) || !loaded.isEmpty());
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(field);
+        QTest::keyClicks(field, QFileInfo(path).fileName());
+        QPushButton *open =
+            dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+        QTRY_VERIFY(open->isEnabled());
+        QTest::mouseClick(open, Qt::LeftButton);
+    };
+    {
+        const auto manager = makeManager(QStringLiteral("chosen"));
+        FileUploadView view(*manager);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+        QTest::mouseClick(view.uploadOptions()->uploadFilesButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.fileImporter() && view.fileImporter()->isVisible());
+        QVERIFY(QDir(view.fileImporter()->directory()) != QDir(picked));
+        choose(view.fileImporter(), picked + QStringLiteral("/first.txt"));
+        QTRY_COMPARE(rowNames(view), QStringList{"first.txt"});
+        QTRY_VERIFY(!view.fileImporter());
+
+        QTest::mouseClick(view.uploadOptions()->uploadFolderButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.folderImporter() && view.folderImporter()->isVisible());
+        QCOMPARE(QDir(view.folderImporter()->directory()), QDir(picked));
+        choose(view.folderImporter(), elsewhere + QStringLiteral("/shots"));
+        QTRY_VERIFY(rowNames(view).contains(QStringLiteral("shots")));
+        QTRY_VERIFY(!view.folderImporter());
+        QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
+    }
+    // Another chooser of the app went to a folder of its own since: the upload choosers
+    // keep to theirs.
+    {
+        QFileDialog other;
+        other.setDirectory(m_dir.filePath(QStringLiteral("other")));
+    }
+    // Started again: the settings kept the folder around the one chosen last.
+    m_settings = std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.ini")));
+    const auto manager = makeManager(QStringLiteral("chosen"));
+    FileUploadView view(*manager);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!view.fileManager().isLoading() && rowNames(view).contains(QStringLiteral("first.txt")));
+    QTest::mouseClick(view.uploadOptions()->uploadFilesButton(), Qt::LeftButton);
+    QTRY_VERIFY(view.fileImporter() && view.fileImporter()->isVisible());
+    QCOMPARE(QDir(view.fileImporter()->directory()), QDir(elsewhere));
+    view.fileImporter()->reject();
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
 }
 
 void TestFileStorageViews::settingsEditSaveTestAndReset()
@@ -835,8 +916,12 @@ void TestFileStorageViews::settingsEditSaveTestAndReset()
     // Emptied but not stored: Save stores the empty values, leaving would ask.
     QVERIFY(view.saveButton()->isEnabled());
     QVERIFY(view.modifiedMark()->isShownTarget());
-    QVERIFY(requiredShown(view.endpointField()));
-    QVERIFY(requiredShown(view.secretAccessKeyField()));
+    // A fresh start: no field has been typed in since, and none says anything yet; Test
+    // says why it is off.
+    QVERIFY(!requiredShown(view.endpointField()));
+    QVERIFY(!requiredShown(view.secretAccessKeyField()));
+    QVERIFY(!view.testButton()->isEnabled());
+    QVERIFY(view.testButton()->toolTip().startsWith(QStringLiteral("To test the connection, fill in: Endpoint URL")));
     QCOMPARE(m_settings->value(QStringLiteral("r2_bucket_name")).toString(), QStringLiteral("screens"));
 }
 
@@ -1288,7 +1373,7 @@ void TestFileStorageViews::enterInTheResetQuestionResetsNothing()
     view.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&view));
     QTRY_COMPARE(view.bucketNameField()->text(), QStringLiteral("screens"));
-    testing::scrollIntoView(view.resetButton());
+    QVERIFY(testing::wheelIntoView(view.resetButton()));
     QVERIFY(testing::clickWhenReachable(view.resetButton()));
     QTRY_VERIFY(view.resetConfirmation() && view.resetConfirmation()->isVisible());
     const QPointer<QMessageBox> box = view.resetConfirmation();
@@ -2041,7 +2126,7 @@ void TestFileStorageViews::aClickWhereADeletedRowWasAsksNothing()
     QTRY_VERIFY(!view.fileManager().isBusy());
     QVERIFY(testing::waitUntilIdle(&view).idle);
     QAbstractButton *bin = row(view, removed)->deleteButton();
-    testing::scrollIntoView(bin);
+    QVERIFY(testing::wheelIntoView(bin));
     QVERIFY(testing::waitUntilIdle(&view).idle);
     const QPoint pointer = bin->mapTo(&view, bin->rect().center());
     restPointer(&view, pointer);
@@ -4857,7 +4942,7 @@ void TestFileStorageViews::theTakenNameQuestionTakesNoKeyTypedElsewhere()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_COMPARE(rowNames(*view), QStringList{"clip.mov"});
-    elsewhere->setFocus();
+    QVERIFY(testing::clickWhenReachable(elsewhere));
     QTRY_VERIFY(elsewhere->hasFocus());
 
     const QString fresh = m_dir.filePath(QStringLiteral("new/clip.mov"));
@@ -5240,7 +5325,8 @@ void TestFileStorageViews::aQuestionTakesNoPressBeforeThePointerMoves()
     QCOMPARE(storedSizes(store), QStringList({"a.txt (5)", "b.txt (5)"}));
     // Nor does Replace become what Return answers when the focus comes to it
     // (Keep Both stays that, without the default's frame beside the ring).
-    replace->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 8 && !replace->hasFocus(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTRY_VERIFY(replace->hasFocus());
     QVERIFY(!replace->isDefault());
     QVERIFY(!replace->autoDefault());
@@ -6305,7 +6391,7 @@ void TestFileStorageViews::unsavedSettingsAddressNothing()
     QVERIFY(QTest::qWaitForWindowActive(&settings));
     QLineEdit *edited = (field == QLatin1String("bucket") ? settings.bucketNameField() : settings.endpointField())
                             ->lineEdit();
-    testing::scrollIntoView(edited);
+    QVERIFY(testing::wheelIntoView(edited));
     QVERIFY(testing::type(edited, typed, testing::Typed::overAll));
     QCOMPARE(edited->text(), typed);
     QVERIFY(manager->hasUnsavedChanges());
@@ -7538,7 +7624,8 @@ void TestFileStorageViews::errorsShowWhereTheActionWasTaken()
     const QString name = QString(300, u'n');
     QTest::mouseClick(view.newFolderButton(), Qt::LeftButton);
     QTRY_VERIFY(view.newFolderDialog() && view.newFolderDialog()->isVisible());
-    view.newFolderDialog()->field()->setFocus();
+    QVERIFY(testing::clickWhenReachable(view.newFolderDialog()->field()));
+    QTRY_VERIFY(view.newFolderDialog()->field()->hasFocus());
     QTest::keyClicks(view.newFolderDialog()->field(), name);
     QTest::mouseClick(view.newFolderDialog()->acceptButton(), Qt::LeftButton);
     QTRY_VERIFY(view.navigationErrorBanner()->isVisible());

@@ -4093,12 +4093,15 @@ private slots:
                    (shown == step || (shown.endsWith(QChar(0x2026)) && shown.size() > 1 &&
                                       step.startsWith(shown.chopped(1))));
         };
-        fixture.server->setLatency(std::chrono::milliseconds(700), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Each language's store texts are answered when the test says: each
+        // step is told for as long as the test looks, however busy the machine.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         const QString first = QStringLiteral("Adding %1… 1 of 2").arg(localeDisplayName(firstAdded));
         const QString second = QStringLiteral("Adding %1… 2 of 2").arg(localeDisplayName(QStringLiteral("it")));
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
         QTRY_VERIFY2(tells(first), qPrintable(subtitle->text()));
         // Said there once: the status line below says only that the save runs.
         const auto toldOnceAbove = [manager] {
@@ -4111,9 +4114,13 @@ private slots:
         // and the sheet can be made no less narrow for it.
         QCOMPARE(manager->rows().first()->geometry(), listPlace);
         QCOMPARE(manager->minimumSizeHint(), leastSize);
+        fixture.server->releaseReplies(1);
         QTRY_COMPARE_WITH_TIMEOUT(subtitle->text(), second, 10000);
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
+        QVERIFY2(tells(second), qPrintable(subtitle->text()));
         QVERIFY2(toldOnceAbove(), qPrintable(manager->saveStatusText()));
         QCOMPARE(manager->minimumSizeHint(), leastSize);
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 10000);
         QCOMPARE(subtitle->text(), resting);
         QVERIFY(!languages->hasUnsavedChanges());
@@ -4289,11 +4296,21 @@ private slots:
                     seen = tooWide();
             });
         });
-        fixture.server->setLatency(std::chrono::milliseconds(400), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Each language's store texts are answered when the test says: each
+        // step stands while its layout is looked at.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
         QTRY_VERIFY(languages->isSaveRunning());
+        for (int step = 0; step < 4; ++step) {
+            QTRY_COMPARE(fixture.server->heldReplies(), 1);
+            QVERIFY(testing::runQueuedWork());
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QCOMPARE(tooWide(), QString());
+            fixture.server->releaseReplies(1);
+        }
+        fixture.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning() || !seen.isEmpty(), 15000);
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 15000);
@@ -4305,7 +4322,6 @@ private slots:
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QCOMPARE(tooWide(), QString());
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
         manager->close();
         fixture.stop();
     }
@@ -4383,8 +4399,10 @@ private slots:
         QTRY_VERIFY(manager->isVisible());
         addInManager(manager, languages, QStringLiteral("fr-FR"));
         addInManager(manager, languages, QStringLiteral("it"));
+        // Every creation lands as it arrives, and its answer is held until
+        // the test lets it go, long after the client gave up on it.
         for (const char *path : {"/v1/appInfoLocalizations", "/v1/appStoreVersionLocalizations"})
-            fixture.server->setLatency(std::chrono::milliseconds(1800), QString::fromLatin1(path));
+            fixture.server->holdReplies(QStringLiteral("POST"), QString::fromLatin1(path));
         kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         QVERIFY(testing::clickWhenReachable(bar->saveButton()));
@@ -4392,6 +4410,9 @@ private slots:
         const auto alert = [manager] { return manager->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning() || alert(), 20000);
         QVERIFY2(!alert(), alert() ? qPrintable(alert()->informativeText()) : "");
+        // Each half of each language sent once, and none answered.
+        QCOMPARE(fixture.server->heldReplies(), 4);
+        fixture.server->stopHolding();
         for (const QString &locale : {QStringLiteral("fr-FR"), QStringLiteral("it")}) {
             QVERIFY(!languages->isPendingAddition(locale));
             QVERIFY(languages->appInfoLocalizationId(locale) && languages->appStoreVersionLocalizationId(locale));
@@ -4403,8 +4424,6 @@ private slots:
             QCOMPARE(held, 2);
         }
         QVERIFY(!bar->isVisible() || !bar->saveButton()->isEnabled());
-        for (const char *path : {"/v1/appInfoLocalizations", "/v1/appStoreVersionLocalizations"})
-            fixture.server->setLatency(std::chrono::milliseconds(0), QString::fromLatin1(path));
         manager->close();
         fixture.stop();
     }
@@ -4463,11 +4482,12 @@ private slots:
         QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
 
         fixture.server->clearRequests();
-        fixture.server->setLatency(std::chrono::seconds(landsLate ? 4 : 3),
-                                   QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // The store texts' change is answered only after the client gave up
+        // on it; landing late, it reaches the store when the test says.
+        const QString method = adding ? QStringLiteral("POST") : QStringLiteral("DELETE");
+        fixture.server->holdReplies(method, QStringLiteral("/v1/appStoreVersionLocalizations"));
         if (landsLate)
-            fixture.server->setLateWrites(adding ? QStringLiteral("POST") : QStringLiteral("DELETE"),
-                                          QStringLiteral("/v1/appStoreVersionLocalizations"), std::chrono::seconds(3));
+            fixture.server->holdLateWrites(method, QStringLiteral("/v1/appStoreVersionLocalizations"));
         const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
         if (readBackFails)
             fixture.server->failNext(QStringLiteral("GET"), readBack, 500);
@@ -4479,8 +4499,10 @@ private slots:
             return lines;
         };
         const auto alert = [sheet] { return sheet->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        QTRY_COMPARE(fixture.server->heldReplies(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(alert() || !languages->hasUnsavedChanges(), 10000);
-        fixture.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        QCOMPARE(fixture.server->heldReplies(), 1);
+        fixture.server->stopHolding();
         const auto heldVersionLocalization = [&fixture, &locale]() -> std::optional<QString> {
             for (const QJsonObject &resource :
                  fixture.server->resources(QStringLiteral("appStoreVersionLocalizations")))
@@ -4509,7 +4531,10 @@ private slots:
             QVERIFY(adding ? languages->isPendingAddition(locale) : languages->isMarkedForRemoval(locale));
             QVERIFY(testing::clickWhenReachable(alert()->button(QMessageBox::Ok)));
             QTRY_VERIFY(!alert());
-            QTRY_VERIFY_WITH_TIMEOUT(bool(heldVersionLocalization()) == adding, 10000);
+            QCOMPARE(bool(heldVersionLocalization()), !adding);
+            QCOMPARE(fixture.server->heldLateWrites(), 1);
+            fixture.server->landLateWrites();
+            QCOMPARE(bool(heldVersionLocalization()), adding);
             fixture.server->clearRequests();
             QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!languages->hasUnsavedChanges(), 10000);

@@ -720,7 +720,13 @@ private slots:
         QCOMPARE(bar->detail(), entity.changeDescription());
 
         QVERIFY(bar->saveButton()->isEnabled());
+        // While it is on its way the bar says where to, as the app's other
+        // progress words do.
+        m_asc.server->holdReplies(u"PATCH"_qs, u"/v1/appStoreVersions"_qs);
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_asc.server->heldReplies(), 1);
+        QCOMPARE(bar->detail(), u"Saving to App Store Connect\u2026"_qs);
+        m_asc.server->stopHolding();
         QTRY_VERIFY(!entity.hasUnsavedChanges());
         QTRY_COMPARE(view.currentBuildTitle(), u"Current Build: 8"_qs);
         const auto requests = m_asc.server->requests();
@@ -855,7 +861,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("onMessage"); // clicked on the rule's words, not on the field's name
         const QString format = u"Version Number: Version must follow format like 1.0, 1.2.3, or 2.0.1"_qs;
-        const QString required = u"Version Number: "_qs + versionNumberRule(QString()).message();
+        // The rule's message names the field itself: the name is said once.
+        const QString required = versionNumberRule(QString()).message();
         QTest::newRow("not a version number") << u"2.0.1a"_qs << format << false;
         QTest::newRow("emptied") << QString() << required << false;
         QTest::newRow("not a version number, its words clicked") << u"2.0.1a"_qs << format << true;
@@ -881,7 +888,7 @@ private slots:
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         auto *version = qobject_cast<QLineEdit *>(view->versionNumberRow()->inputWidget());
-        testing::scrollIntoView(version);
+        QVERIFY(testing::wheelIntoView(version));
         QTest::mouseClick(version, Qt::LeftButton);
         QTRY_VERIFY(version->hasFocus());
         // The whole number selected by keys, as the user selects it to type over it.
@@ -991,10 +998,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&page));
         QTRY_COMPARE(view->buildCards().size(), 1);
         QVERIFY(testing::waitUntilIdle(&page).idle);
-        // The date field at the view's foot, as a user who scrolled down to it.
+        // The date field at the view's foot, as a user who turned the wheel down to it.
         QWidget *date = view->datePicker();
-        page.verticalScrollBar()->setValue(date->mapTo(page.widget(), QPoint(0, date->height())).y() -
-                                           page.viewport()->height() + 12);
+        QVERIFY(testing::wheelIntoView(date));
         QVERIFY(testing::waitUntilIdle(&page).idle);
         QVERIFY(page.viewport()->rect().contains(view->datePicker()->dateEdit()->geometry().translated(
             view->datePicker()->dateEdit()->parentWidget()->mapTo(page.viewport(), QPoint()))));

@@ -57,6 +57,8 @@
 #include <QTextEdit>
 #include <QThreadPool>
 #include <QToolButton>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -1910,9 +1912,9 @@ private slots:
         QTRY_COMPARE(grid()->cards().size(), 3);
         QPointer<ScreenshotCard> card = grid()->cards().last();
         QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
-        QCOMPARE(card->overlayMessage(), QStringLiteral("The file cannot be read"));
+        QCOMPARE(card->overlayMessage(), QStringLiteral("The file cannot be read."));
         QTRY_COMPARE(management->failureMessage(),
-                     QStringLiteral("\"maps.png\" could not be uploaded: The file cannot be read"));
+                     QStringLiteral("\"maps.png\" could not be uploaded: The file cannot be read."));
         QVERIFY(QFile::rename(away, path));
 
         // A window of a laptop's size, Retry scrolled into sight as the user does, the
@@ -1976,6 +1978,8 @@ private slots:
         QTest::newRow("a text file") << QStringLiteral("text")
                                      << QStringLiteral("The file is not a PNG or JPEG image.");
         QTest::newRow("another picture of the size") << QStringLiteral("picture") << QString();
+        QTest::newRow("a copy of a picture in the set")
+            << QStringLiteral("copy") << QStringLiteral("The file is already in this set.");
     }
     void aRetryChecksTheFileAsAddingDoes()
     {
@@ -1997,7 +2001,17 @@ private slots:
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
 
         const QColor after(200, 80, 40);
-        if (replacement == u"small") {
+        if (replacement == u"copy") {
+            // Another file got into the set since: App Store Connect knows it by its checksum.
+            const QUrl other = f->pngFile(QStringLiteral("other.png"));
+            drop(grid()->addCard(), {other});
+            QTRY_COMPARE(grid()->cards().size(), 4);
+            QTRY_VERIFY_WITH_TIMEOUT(grid()->cards().last()->screenshot()->isCompleted(), 20000);
+            QVERIFY(QFile::remove(url.toLocalFile()));
+            QVERIFY(QFile::copy(other.toLocalFile(), url.toLocalFile()));
+            card = grid()->cards().at(2);
+            QCOMPARE(card->screenshot()->fileName(), QStringLiteral("maps.png"));
+        } else if (replacement == u"small") {
             f->pngFile(QStringLiteral("maps.png"), 10, 10);
         } else if (replacement == u"text") {
             f->rawFile(QStringLiteral("maps.png"), "These are the release notes, not a screenshot.\n");
@@ -2017,20 +2031,173 @@ private slots:
             QCOMPARE(screen->editor()->management()->failureMessage(), QString());
             return;
         }
-        QTRY_VERIFY(card && card->overlay() == ScreenshotCard::Overlay::failedUpload &&
-                    card->overlayMessage().startsWith(reason));
+        QTRY_VERIFY2(card && card->overlay() == ScreenshotCard::Overlay::failedUpload &&
+                         card->overlayMessage().startsWith(reason),
+                     qPrintable(card ? QStringLiteral("%1 %2 %3")
+                                           .arg(int(card->overlay()))
+                                           .arg(card->overlayMessage())
+                                           .arg(card->screenshot()->fileName())
+                                     : QStringLiteral("no card")));
         QVERIFY(card->retryButton()->isVisible());
         // Nothing was reserved, sent or committed for it.
-        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
-        QCOMPARE(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshots/")).size(), 0);
+        const qsizetype reserved = replacement == u"copy" ? 2 : 1;
+        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), reserved);
+        QCOMPARE(f->requestsTo(QStringLiteral("PATCH"), QStringLiteral("/v1/appScreenshots/")).size(), reserved - 1);
         QTRY_COMPARE(screen->editor()->management()->failureMessage(),
                      QStringLiteral("\"maps.png\" could not be uploaded: ") + card->overlayMessage());
         // The card no longer shows the picture that was there before.
         QTRY_VERIFY(!card->isLoadingImage());
         if (replacement == u"small")
             QCOMPARE(card->image().size(), QSize(10, 10));
-        else
+        else if (replacement == u"text")
             QVERIFY(card->image().isNull());
+    }
+
+    // A Retry that fails again for a longer reason leaves Retry where it was, under the
+    // pointer that pressed it: the reason keeps the room of its longest, the whole of it in
+    // the card's tooltip.
+    void aRetryFailingForALongerReasonLeavesRetryInPlace()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        f->uploads.failNext(403, "Expired");
+        drop(grid()->addCard(), {f->pngFile(QStringLiteral("maps.png"))});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QPointer<ScreenshotCard> card = grid()->cards().last();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
+        QCOMPARE(card->overlayMessageLines().size(), 1);
+
+        // A window of a laptop's size, Retry scrolled into sight as the user does.
+        screen->resize(900, 600);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        kit::layOutNow(screen.get());
+        testing::scrollIntoView(card->retryButton());
+        kit::layOutNow(screen.get());
+        QTRY_VERIFY(testing::reachable(card->retryButton()));
+        QWidget *window = screen->window();
+        const QPoint at = card->retryButton()->mapToGlobal(card->retryButton()->rect().center());
+        QTest::mouseMove(window->windowHandle(), window->mapFromGlobal(at));
+        QCursor::setPos(at);
+        const auto rested = testing::waitUntilIdle(screen.get());
+        QVERIFY2(rested.idle, qPrintable(rested.report));
+        const QRect retryAt(card->retryButton()->mapTo(window, QPoint()), card->retryButton()->size());
+        const QPoint retryOnCard = card->retryButton()->pos();
+
+        const QByteArray longer = "The request signature we calculated does not match the signature you provided; "
+                                  "check your key and signing method";
+        f->uploads.failNext(403, longer);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(at));
+        QTRY_VERIFY_WITH_TIMEOUT(card && card->screenshot()->uploadError() &&
+                                     card->overlay() == ScreenshotCard::Overlay::failedUpload &&
+                                     card->overlayMessage() == QString::fromLatin1(longer),
+                                 20000);
+        const auto done = testing::waitUntilIdle(screen.get());
+        QVERIFY2(done.idle, qPrintable(done.report));
+        // The reason takes more lines now, cut at the last with the whole in the tooltip.
+        QCOMPARE(card->overlayMessageLines().size(), 3);
+        QVERIFY(card->toolTip().contains(QString::fromLatin1(longer)));
+        QVERIFY(card->retryButton()->isVisible());
+        QCOMPARE(card->retryButton()->pos(), retryOnCard);
+        QCOMPARE(QRect(card->retryButton()->mapTo(window, QPoint()), card->retryButton()->size()), retryAt);
+        QCOMPARE(window->childAt(window->mapFromGlobal(at)), card->retryButton());
+    }
+
+    // A card drawn while its file was missing shows the file once it is back: by itself when
+    // the file comes back, and with the Retry pressed for it.
+    void aMissingFileShowsOnceItIsBack_data()
+    {
+        QTest::addColumn<bool>("retried");
+        QTest::newRow("put back") << false;
+        QTest::newRow("put back and retried") << true;
+    }
+    void aMissingFileShowsOnceItIsBack()
+    {
+        QFETCH(bool, retried);
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        f->server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"));
+        const QUrl url = f->pngFile(QStringLiteral("maps.png"));
+        const QString path = url.toLocalFile();
+        const QString away = f->files.filePath(QStringLiteral("moved-away.png"));
+        drop(grid()->addCard(), {url});
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QVERIFY(QFile::rename(path, away));
+        f->server->stopHolding();
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_COMPARE(grid()->cards().last()->overlay(), ScreenshotCard::Overlay::failedUpload);
+
+        // Built anew while the file is away: the card has nothing to show. The grid is built
+        // again as the lists come in: the card is read afresh each time.
+        showAgain();
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        const auto shown = [this]() -> ScreenshotCard * {
+            const QList<ScreenshotCard *> cards = grid()->cards();
+            return cards.size() == 3 ? cards.last() : nullptr;
+        };
+        QTRY_VERIFY(shown() && shown()->overlay() == ScreenshotCard::Overlay::failedUpload &&
+                    !shown()->isLoadingImage());
+        const auto missing = testing::waitUntilIdle(screen.get());
+        QVERIFY2(missing.idle, qPrintable(missing.report));
+        QVERIFY(shown() && shown()->image().isNull());
+
+        QVERIFY(QFile::rename(away, path));
+        if (retried) {
+            QVERIFY(clickInSight(shown()->retryButton()));
+            QTRY_VERIFY_WITH_TIMEOUT(shown() && shown()->screenshot()->isCompleted(), 20000);
+        }
+        QTRY_VERIFY(shown() && !shown()->image().isNull());
+        const QImage image = shown()->image().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() * 3 / 4), QColor(30, 90, 160));
+    }
+
+    // A file that cannot be read is told in one wording, in the user's language, whether the
+    // upload found it so or the check before a Retry did.
+    void aFileThatCannotBeReadIsToldOneWayInTheUsersLanguage()
+    {
+        struct Words final : QTranslator {
+            QString translate(const char *context, const char *source, const char *, int) const override
+            {
+                if (qstrcmp(source, "The file") == 0)
+                    return QStringLiteral("Le fichier");
+                if (qstrcmp(source, "%1 cannot be read.") == 0)
+                    return QStringLiteral("%1 ne peut pas \u00eatre lu.");
+                Q_UNUSED(context);
+                return {};
+            }
+            bool isEmpty() const override { return false; }
+        };
+        Words words;
+        QCoreApplication::installTranslator(&words);
+        const auto removed = qScopeGuard([&words] { QCoreApplication::removeTranslator(&words); });
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        f->server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots"));
+        const QUrl url = f->pngFile(QStringLiteral("maps.png"));
+        drop(grid()->addCard(), {url});
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QVERIFY(QFile::remove(url.toLocalFile()));
+        f->server->stopHolding();
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QPointer<ScreenshotCard> card = grid()->cards().last();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
+        const QString told = QStringLiteral("Le fichier ne peut pas \u00eatre lu.");
+        QCOMPARE(card->overlayMessage(), told);
+
+        // Retried with the file still gone: the check before the upload says the same.
+        QVERIFY(clickInSight(card->retryButton()));
+        QTRY_VERIFY(card && card->overlay() == ScreenshotCard::Overlay::failedUpload &&
+                    card->screenshot()->uploadError());
+        QTRY_COMPARE(screen->editor()->management()->failureMessage(),
+                     QStringLiteral("\"maps.png\" could not be uploaded: ") + told);
+        QCOMPARE(card->overlayMessage(), told);
+        QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
     }
 
     QList<ScreenshotCard *> failedCards() const
