@@ -311,6 +311,55 @@ private slots:
         QCOMPARE(addableLocales(*languages, search).size(), addable);
     }
 
+    // Both lists of the manager put names in the order people read them in:
+    // case and accents no matter ("català" before "Deutsch", "čeština" among
+    // the c's), where a plain comparison puts every capital first.
+    void theManagersListsSortNamesAsTheyAreRead()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("tr"), QStringLiteral("de-DE"),
+                                            QStringLiteral("da"), QStringLiteral("ca")});
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        QStringList shown;
+        for (LanguageRow *row : manager->rows())
+            shown.append(row->locale());
+        // The primary first, the rest by name: català, dansk, Deutsch, Türkçe.
+        QCOMPARE(shown, (QStringList{QStringLiteral("en-US"), QStringLiteral("ca"), QStringLiteral("da"),
+                                     QStringLiteral("de-DE"), QStringLiteral("tr")}));
+
+        testing::scrollIntoView(manager->addLanguageButton());
+        QVERIFY(testing::clickWhenReachable(manager->addLanguageButton()));
+        QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+        QStringList names;
+        for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+            names.append(localeDisplayName(row->locale()));
+        QVERIFY(names.size() > 20);
+        // The names in Latin letters come first, each starting with a letter,
+        // read without its case or accent, no earlier than the one before.
+        QChar last;
+        bool latin = true;
+        for (const QString &name : std::as_const(names)) {
+            if (name.at(0).script() != QChar::Script_Latin) {
+                latin = false;
+                continue;
+            }
+            QVERIFY2(latin, qPrintable(name + QStringLiteral(" after another script in: ") + names.join(u',')));
+            const QChar letter = name.left(1).normalized(QString::NormalizationForm_D).at(0).toCaseFolded();
+            QVERIFY2(last.isNull() || last <= letter, qPrintable(names.join(u',')));
+            last = letter;
+        }
+        manager->close();
+    }
+
     // Typing right after opening searches; Down and Up walk the cards from
     // the field and back; Enter takes the only match. A search that finds
     // nothing says so, and the counts tell how many the search leaves of all.
