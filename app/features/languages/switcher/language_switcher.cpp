@@ -1079,6 +1079,13 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     column->addWidget(scroll, 1);
     // The user scrolling moves the cards anyway: the kept ones go with it.
     connect(scroll->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { dropKeptCards(); });
+    // A search cleared lists every language again, the one just added among
+    // the version's: a card kept for it among those to add would show it in
+    // both lists until they settled. The lists come as they are at once.
+    connect(searchBar(), &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            dropKeptCards();
+    });
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, false});
     keepClearOfChangeMark(closeHolder);
     fitHeader();

@@ -1306,6 +1306,56 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
+    // A search cleared after a pick from it, the pointer resting on the
+    // card it kept: the lists show at once what is true, the language among
+    // the version's and no longer among those to add, and then stand still
+    // under the resting pointer, with nothing left to settle at the next
+    // turn of the wheel.
+    void clearingTheSearchAfterAPickShowsTheListsAsTheyAre()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        QLineEdit *field = sheet->searchBar()->field();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, QStringLiteral("ital"));
+        QTRY_COMPARE(localesOf(sheet->availableCards()), QStringList{QStringLiteral("it")});
+        QVERIFY(testing::runQueuedWork());
+        AvailableLanguageCard *card = sheet->availableCards().constFirst();
+        QTRY_VERIFY(testing::reachable(card));
+        const QPoint spot = card->mapToGlobal(card->rect().center());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
+        QTRY_VERIFY(availableCard(sheet, QStringLiteral("it")) &&
+                    availableCard(sheet, QStringLiteral("it"))->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTRY_VERIFY(field->text().isEmpty());
+        QTRY_VERIFY(activeCard(sheet, QStringLiteral("it")));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        QCOMPARE(localesOf(sheet->activeCards()), (QStringList{QStringLiteral("en-US"), QStringLiteral("it")}));
+        QVERIFY(!availableCard(sheet, QStringLiteral("it")));
+        QCOMPARE(localesOf(sheet->availableCards()), addableLocales(*languages, QString()));
+        // At rest, nothing more comes: the same card under the pointer, the
+        // view where it stood.
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        const QString under = languageAt(sheet, spot);
+        const int scrolled = area->verticalScrollBar()->value();
+        const QList<AvailableLanguageCard *> shown = sheet->availableCards();
+        for (int turn = 0; turn < 3; ++turn)
+            QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languageAt(sheet, spot), under);
+        QCOMPARE(area->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(sheet->availableCards(), shown);
+        QVERIFY(!availableCard(sheet, QStringLiteral("it")));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
     // A search typed while the pointer rests on a language just added keeps
     // that language's card when the search finds it, counted apart from
     // those the search finds to add; one that does not find it leaves no
