@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QCoroTimer>
+#include <QCollator>
 #include <QCursor>
 #include <QImage>
 #include <QJsonArray>
@@ -1969,10 +1970,15 @@ private slots:
     void listsFollowPendingChanges()
     {
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
-        // Sorted by the names in their own language.
+        // Sorted by the names in their own language, as a reader reads them:
+        // case and accents aside (see theManagersListsSortNamesAsTheyAreRead).
         const QStringList addable = addableLocales(*languages, QString());
+        QCollator reader(QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                            : QLocale());
+        reader.setCaseSensitivity(Qt::CaseInsensitive);
         for (int i = 1; i < addable.size(); ++i)
-            QVERIFY(localeDisplayName(addable[i - 1]) <= localeDisplayName(addable[i]));
+            QVERIFY2(reader.compare(localeDisplayName(addable[i - 1]), localeDisplayName(addable[i])) <= 0,
+                     qPrintable(addable[i - 1] + QStringLiteral(" before ") + addable[i]));
         // A locale marked for removal stays active and is not offered.
         languages->removeLanguage(QStringLiteral("fr-FR"));
         QVERIFY(localesOf(filteredActiveLanguages(*languages, QString())).contains(QStringLiteral("fr-FR")));
