@@ -260,10 +260,20 @@ TessaroView::TessaroView(EnvironmentValues environment, AppListStatus *listStatu
     m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto *menu = new QMenu(m_options);
     // Nothing stands behind these entries yet: shown unavailable, they are
-    // not chosen only for the menu to close on nothing.
-    menu->addAction(Symbols::icon(QStringLiteral("gearshape")), tr("App Settings"))->setEnabled(false);
+    // not chosen only for the menu to close on nothing; and each says why
+    // when the pointer rests on it, rather than stand greyed unexplained.
+    menu->setToolTipsVisible(true);
+    const auto unavailable = [menu](const QString &symbol, const QString &text, const QString &why) {
+        QAction *entry = menu->addAction(Symbols::icon(symbol), text);
+        entry->setEnabled(false);
+        entry->setToolTip(why);
+        entry->setStatusTip(why);
+    };
+    unavailable(QStringLiteral("gearshape"), tr("App Settings"),
+                tr("App settings are not available in this version of Tessaro."));
     menu->addSeparator();
-    menu->addAction(Symbols::icon(QStringLiteral("square.and.arrow.up")), tr("Export Data"))->setEnabled(false);
+    unavailable(QStringLiteral("square.and.arrow.up"), tr("Export Data"),
+                tr("Exporting data is not available in this version of Tessaro."));
     m_options->setMenu(menu);
     m_toolbar->addWidget(m_options);
     detailColumn->addWidget(m_toolbar);

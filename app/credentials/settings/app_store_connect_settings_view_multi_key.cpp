@@ -576,10 +576,14 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         // remaining keys are checked; the list stays where the user saw it.
         const int listAt = self->m_keysCard->mapTo(self->m_page->viewport(), QPoint(0, 0)).y();
         self->m_removing = true;
+        // Held before the notice comes: showing it lays the page out at once,
+        // and what the pointer rests on is found as it stands now, not where
+        // that layout left it.
+        self->holdTheList(listAt);
         self->showNotice(
             replacing ? tr("Removing \"%1\" and checking the remaining keys for a new active key...").arg(profile.name)
                       : QString());
-        self->holdTheList(listAt);
+        kit::layOutNow(self->m_keysCard);
         const auto outcome = co_await entity->removeProfile(profile);
         QObject::disconnect(userFocus);
         if (!self)

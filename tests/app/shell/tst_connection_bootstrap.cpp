@@ -37,6 +37,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -648,8 +650,9 @@ private slots:
         QCOMPARE(view->statusBadge()->displayText(), QStringLiteral("Ready"));
 
         // The Options menu's entries have nothing behind them yet: they show
-        // as unavailable, and a click on one chooses nothing and leaves the
-        // menu open, rather than closing it on nothing.
+        // as unavailable, each saying why where the pointer rests on it, and
+        // a click on one chooses nothing and leaves the menu open, rather
+        // than closing it on nothing.
         {
             QMenu *options = view->optionsButton()->menu();
             QVERIFY(options);
@@ -661,7 +664,18 @@ private slots:
                 for (QAction *action : options->actions()) {
                     if (action->isSeparator())
                         continue;
-                    offered << action->text() + (action->isEnabled() ? QStringLiteral(": offered") : QString());
+                    // Resting on an entry: a greyed one says why it cannot be chosen.
+                    QToolTip::hideText();
+                    QTRY_VERIFY(!QToolTip::isVisible());
+                    const QPoint at = options->actionGeometry(action).center();
+                    QTest::mouseMove(options, at);
+                    // What the application sends once the pointer has rested
+                    // (the offscreen platform's moves start no such wait).
+                    QHelpEvent rested(QEvent::ToolTip, at, options->mapToGlobal(at));
+                    QCoreApplication::sendEvent(options, &rested);
+                    QTRY_VERIFY(QToolTip::isVisible());
+                    offered << action->text() + (action->isEnabled() ? QStringLiteral(": offered")
+                                                                     : QStringLiteral(": ") + QToolTip::text());
                     if (action->text() == QStringLiteral("App Settings"))
                         settings = action;
                 }
@@ -675,7 +689,10 @@ private slots:
             });
             QTest::mouseClick(view->optionsButton(), Qt::LeftButton);
             QTRY_VERIFY(!options->isVisible());
-            QCOMPARE(offered, (QStringList{QStringLiteral("App Settings"), QStringLiteral("Export Data")}));
+            QCOMPARE(offered,
+                     (QStringList{
+                         QStringLiteral("App Settings: App settings are not available in this version of Tessaro."),
+                         QStringLiteral("Export Data: Exporting data is not available in this version of Tessaro.")}));
         }
 
         // A saved app name goes into the app's store texts, as the App

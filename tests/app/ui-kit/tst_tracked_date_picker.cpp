@@ -168,6 +168,44 @@ private slots:
         QVERIFY(picker.refusalText().isEmpty());
     }
 
+    // A day typed alone into an empty field, left with Tab, takes the time
+    // a calendar pick of a day takes there: the hour picks start from (the
+    // next whole UTC hour), on this computer's clock. It is not a shift of
+    // the typed day by the zone: the day stays the day typed, and the field
+    // shows what it holds.
+    void aDayTypedAloneTakesTheTimeAPickStartsFrom()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{std::nullopt};
+        TrackedDatePicker::Options o = withTime();
+        o.dateRange = QDateTime::currentDateTime();
+        o.wholeHours = true;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *picker = new TrackedDatePicker(field, o, &window);
+        auto *after = new QLineEdit(&window);
+        column->addWidget(picker);
+        column->addWidget(after);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QVERIFY(picker->dateEdit()->hasFocus());
+        typeKeys(QStringLiteral("2027-06-03"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(after));
+        QVERIFY(field.wrappedValue() && field.wrappedValue()->isValid());
+        const QDateTime utc = QDateTime::currentDateTimeUtc();
+        const QDateTime start = QDateTime(utc.date(), QTime(utc.time().hour(), 0), Qt::UTC).addSecs(3600);
+        const QDateTime held = field.wrappedValue()->toLocalTime();
+        QCOMPARE(held.date(), QDate(2027, 6, 3));
+        // The hour may turn while the test runs.
+        QVERIFY2(held.time() == start.toLocalTime().time() || held.time() == start.addSecs(3600).toLocalTime().time(),
+                 qPrintable(held.toString(Qt::ISODate)));
+        QCOMPARE(held.toUTC().time().minute(), 0);
+        QCOMPARE(picker->dateEdit()->dateTime(), held);
+        QVERIFY(picker->refusalText().isEmpty());
+    }
+
     // A whole date typed over the field is read as the user wrote it: as the
     // field shows dates (spaces as they come), with the month spelt out, or
     // as an ISO date; a day alone keeps the time the field holds.

@@ -17,6 +17,7 @@
 #include "tracked_form_container.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QScrollBar>
 #include <QCursor>
 #include <QEnterEvent>
@@ -210,9 +211,22 @@ void paintCard(QWidget *card, qreal scale, const QColor &background, const QColo
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
+// Language names in the order a reader looks them up: by the reader's own
+// collation, with a name's case no matter ("català" among the c's, not after
+// every capital). Without a locale to read by (the C locale), English order.
 bool nameLess(const QString &a, const QString &b)
 {
-    return localeDisplayName(a) < localeDisplayName(b);
+    thread_local QLocale collatedIn = QLocale::c();
+    thread_local QCollator collator;
+    QLocale reader;
+    if (reader.language() == QLocale::C)
+        reader = QLocale(QLocale::English, QLocale::UnitedStates);
+    if (collatedIn != reader) {
+        collator = QCollator(reader);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collatedIn = reader;
+    }
+    return collator.compare(localeDisplayName(a), localeDisplayName(b)) < 0;
 }
 
 // Hands the events the application sees to `seen`, while it lives.
@@ -1065,6 +1079,13 @@ LanguageSwitcherSheet::LanguageSwitcherSheet(std::shared_ptr<AppLanguages> appLa
     column->addWidget(scroll, 1);
     // The user scrolling moves the cards anyway: the kept ones go with it.
     connect(scroll->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { dropKeptCards(); });
+    // A search cleared lists every language again, the one just added among
+    // the version's: a card kept for it among those to add would show it in
+    // both lists until they settled. The lists come as they are at once.
+    connect(searchBar(), &LanguageSearchBar::searchTextChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            dropKeptCards();
+    });
     wrapInForm(content, kit::TrackedFormContainer::Options{true, true, false});
     keepClearOfChangeMark(closeHolder);
     fitHeader();

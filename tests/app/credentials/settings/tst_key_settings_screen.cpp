@@ -1856,6 +1856,89 @@ private slots:
                                 .arg(QString::fromLatin1(under->metaObject()->className()))));
     }
 
+    // The active key removed, with the pointer resting below its row: the
+    // notice that the remaining keys are being checked comes under the list
+    // and stays while the keychain and the service answer. Showing it lays
+    // the page out at once; what the pointer rests on stays under it through
+    // all of it, not moved for a frame and put back, nor left moved (run at
+    // QT_SCALE_FACTOR=2 too).
+    void whatThePointerRestsOnStaysThroughTheRemovalNotice_data()
+    {
+        QTest::addColumn<QString>("restOn");
+        QTest::newRow("the next key's row") << QStringLiteral("next row");
+        QTest::newRow("Add New API Key") << QStringLiteral("add");
+    }
+    void whatThePointerRestsOnStaysThroughTheRemovalNotice()
+    {
+        QFETCH(QString, restOn);
+        testing::LateSecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        const APIKeyProfile staging =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        std::function<void(bool)> answer;
+        screen.setRemovalPresenter(
+            [&](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { answer = decide; });
+        screen.resize(640, 480);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        auto *page = screen.findChild<kit::ModernDetailView *>();
+        QVERIFY(page);
+        QTRY_VERIFY(rowNamed(screen.keysSection(), QStringLiteral("Production")) &&
+                    rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QVERIFY(testing::runQueuedWork());
+        QWidget *target = restOn == QLatin1String("add")
+                              ? static_cast<QWidget *>(screen.keysSection()->addNewButton())
+                              : rowNamed(screen.keysSection(), QStringLiteral("Staging"));
+        QVERIFY(target);
+        testing::scrollIntoView(row->deleteButton());
+        testing::scrollIntoView(target);
+        QTRY_VERIFY(testing::reachable(row->deleteButton()) && testing::reachable(target));
+        QVERIFY(testing::enter(row->deleteButton()));
+        QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(bool(answer));
+        // The question's button stood over the list where the pointer now rests.
+        const QPoint restAt = target->mapToGlobal(QPoint(40, target->height() / 2));
+        QVERIFY(testing::enter(target));
+        QCursor::setPos(restAt);
+        QTest::mouseMove(target, target->mapFromGlobal(restAt));
+        QTRY_COMPARE(QCursor::pos(), restAt);
+        const auto settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        const QPointer<QWidget> watched(target);
+        testing::PlaceLog seen(&screen, testing::PlaceLog::At::frames, [watched] {
+            return testing::PlaceLog::Places{{QStringLiteral("under the pointer"), testing::placeOf(watched)}};
+        });
+        store.hold();
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        std::exchange(answer, {})(true);
+        QTRY_VERIFY(screen.noticeText().startsWith(QStringLiteral("Removing \"Production\"")));
+        QTRY_VERIFY(store.heldAnswers() > 0);
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), restAt);
+        QCOMPARE(removed.size(), 0);
+        QVERIFY2(seen.farthest(Qt::Vertical) == 0, qPrintable(seen.moves()));
+        store.release();
+        QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 10000);
+        QCOMPARE(QCursor::pos(), restAt);
+        QWidget *under = screen.childAt(screen.mapFromGlobal(restAt));
+        QVERIFY(under);
+        QVERIFY2(under == target || target->isAncestorOf(under),
+                 qPrintable(QStringLiteral("%1 came under the pointer")
+                                .arg(QString::fromLatin1(under->metaObject()->className()))));
+    }
+
     // A removed key's row does not vanish: it stays in its place while it
     // fades and its room closes, then it is gone, and the key with it. The
     // last key takes the list card along at once (the page changes in one

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QCoroTimer>
+#include <QCollator>
 #include <QCursor>
 #include <QImage>
 #include <QJsonArray>
@@ -309,6 +310,55 @@ private slots:
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("ja")});
         QCOMPARE(localesOf(filteredActiveLanguages(*languages, search)), active);
         QCOMPARE(addableLocales(*languages, search).size(), addable);
+    }
+
+    // Both lists of the manager put names in the order people read them in:
+    // case and accents no matter ("català" before "Deutsch", "čeština" among
+    // the c's), where a plain comparison puts every capital first.
+    void theManagersListsSortNamesAsTheyAreRead()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("tr"), QStringLiteral("de-DE"),
+                                            QStringLiteral("da"), QStringLiteral("ca")});
+        QWidget window;
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        QStringList shown;
+        for (LanguageRow *row : manager->rows())
+            shown.append(row->locale());
+        // The primary first, the rest by name: català, dansk, Deutsch, Türkçe.
+        QCOMPARE(shown, (QStringList{QStringLiteral("en-US"), QStringLiteral("ca"), QStringLiteral("da"),
+                                     QStringLiteral("de-DE"), QStringLiteral("tr")}));
+
+        testing::scrollIntoView(manager->addLanguageButton());
+        QVERIFY(testing::clickWhenReachable(manager->addLanguageButton()));
+        QTRY_VERIFY(manager->addLanguageSelector() && manager->addLanguageSelector()->isVisible());
+        QStringList names;
+        for (AddLanguageRow *row : manager->addLanguageSelector()->rows())
+            names.append(localeDisplayName(row->locale()));
+        QVERIFY(names.size() > 20);
+        // The names in Latin letters come first, each starting with a letter,
+        // read without its case or accent, no earlier than the one before.
+        QChar last;
+        bool latin = true;
+        for (const QString &name : std::as_const(names)) {
+            if (name.at(0).script() != QChar::Script_Latin) {
+                latin = false;
+                continue;
+            }
+            QVERIFY2(latin, qPrintable(name + QStringLiteral(" after another script in: ") + names.join(u',')));
+            const QChar letter = name.left(1).normalized(QString::NormalizationForm_D).at(0).toCaseFolded();
+            QVERIFY2(last.isNull() || last <= letter, qPrintable(names.join(u',')));
+            last = letter;
+        }
+        manager->close();
     }
 
     // Typing right after opening searches; Down and Up walk the cards from
@@ -1257,6 +1307,56 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
+    // A search cleared after a pick from it, the pointer resting on the
+    // card it kept: the lists show at once what is true, the language among
+    // the version's and no longer among those to add, and then stand still
+    // under the resting pointer, with nothing left to settle at the next
+    // turn of the wheel.
+    void clearingTheSearchAfterAPickShowsTheListsAsTheyAre()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        QLineEdit *field = sheet->searchBar()->field();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, QStringLiteral("ital"));
+        QTRY_COMPARE(localesOf(sheet->availableCards()), QStringList{QStringLiteral("it")});
+        QVERIFY(testing::runQueuedWork());
+        AvailableLanguageCard *card = sheet->availableCards().constFirst();
+        QTRY_VERIFY(testing::reachable(card));
+        const QPoint spot = card->mapToGlobal(card->rect().center());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(QStringLiteral("it")));
+        QTRY_VERIFY(availableCard(sheet, QStringLiteral("it")) &&
+                    availableCard(sheet, QStringLiteral("it"))->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTRY_VERIFY(field->text().isEmpty());
+        QTRY_VERIFY(activeCard(sheet, QStringLiteral("it")));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        QCOMPARE(localesOf(sheet->activeCards()), (QStringList{QStringLiteral("en-US"), QStringLiteral("it")}));
+        QVERIFY(!availableCard(sheet, QStringLiteral("it")));
+        QCOMPARE(localesOf(sheet->availableCards()), addableLocales(*languages, QString()));
+        // At rest, nothing more comes: the same card under the pointer, the
+        // view where it stood.
+        auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
+        QVERIFY(area);
+        const QString under = languageAt(sheet, spot);
+        const int scrolled = area->verticalScrollBar()->value();
+        const QList<AvailableLanguageCard *> shown = sheet->availableCards();
+        for (int turn = 0; turn < 3; ++turn)
+            QVERIFY(testing::runQueuedWork());
+        QCOMPARE(languageAt(sheet, spot), under);
+        QCOMPARE(area->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(sheet->availableCards(), shown);
+        QVERIFY(!availableCard(sheet, QStringLiteral("it")));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
     // A search typed while the pointer rests on a language just added keeps
     // that language's card when the search finds it, counted apart from
     // those the search finds to add; one that does not find it leaves no
@@ -1870,10 +1970,15 @@ private slots:
     void listsFollowPendingChanges()
     {
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
-        // Sorted by the names in their own language.
+        // Sorted by the names in their own language, as a reader reads them:
+        // case and accents aside (see theManagersListsSortNamesAsTheyAreRead).
         const QStringList addable = addableLocales(*languages, QString());
+        QCollator reader(QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                            : QLocale());
+        reader.setCaseSensitivity(Qt::CaseInsensitive);
         for (int i = 1; i < addable.size(); ++i)
-            QVERIFY(localeDisplayName(addable[i - 1]) <= localeDisplayName(addable[i]));
+            QVERIFY2(reader.compare(localeDisplayName(addable[i - 1]), localeDisplayName(addable[i])) <= 0,
+                     qPrintable(addable[i - 1] + QStringLiteral(" before ") + addable[i]));
         // A locale marked for removal stays active and is not offered.
         languages->removeLanguage(QStringLiteral("fr-FR"));
         QVERIFY(localesOf(filteredActiveLanguages(*languages, QString())).contains(QStringLiteral("fr-FR")));
