@@ -26,6 +26,12 @@ constexpr int kColumnSpacing = 50;
 constexpr int kNameHeight = 70;
 constexpr int kTitleBlockHeight = kNameHeight + 12 + 4 + 25 + 58;
 constexpr int kFeaturesTopPadding = 30;
+// The logo and the words over the feature list, from the column's top to the list.
+constexpr int kHeadHeight = kLogoSize + kColumnSpacing + kTitleBlockHeight + kColumnSpacing + kFeaturesTopPadding;
+// The column's least room above and below it.
+constexpr int kColumnMargin = 16;
+// The head shrinks no further than this in the shortest window.
+constexpr double kLeastHeadScale = 0.4;
 constexpr double kSettled = 1e6;
 constexpr double kEntranceSeconds = 2.5;
 // The ambient motion plays three of the logo's pulses after the entrance and
@@ -199,8 +205,8 @@ QRegion WelcomeHeroSection::ambientRegion() const
     // column of travel: all that moves once the entrance is over.
     const QPointF centre = QRectF(rect()).center();
     constexpr int kLogoReach = 116;
-    QRegion region(QRect(int(centre.x()) - kLogoReach, columnTop() + kLogoSize / 2 - kLogoReach, 2 * kLogoReach,
-                         2 * kLogoReach));
+    const QRectF logo(logoCentre() - QPointF(kLogoReach, kLogoReach), QSizeF(2 * kLogoReach, 2 * kLogoReach));
+    QRegion region(headTransform().mapRect(logo).toAlignedRect().adjusted(-1, -1, 1, 1));
     for (const Particle &particle : m_particles) {
         const QRectF travel(centre.x() + particle.x - particle.size / 2, centre.y() + particle.y - particle.size / 2,
                             particle.size, particle.size + kParticleTravel);
@@ -251,7 +257,9 @@ void WelcomeHeroSection::resizeEvent(QResizeEvent *event)
 
 int WelcomeHeroSection::featuresWidth() const
 {
-    return std::min(width() - 100, m_features->sizeHint().width() + 40);
+    // A narrow panel keeps a little room at the sides, not the wide one's
+    // margins: the feature titles stay whole rather than end in "…".
+    return std::min(width() - 48, m_features->sizeHint().width() + 40);
 }
 
 int WelcomeHeroSection::featuresHeight() const
@@ -264,18 +272,42 @@ int WelcomeHeroSection::featuresHeight() const
                                                        : m_features->sizeHint().height();
 }
 
+double WelcomeHeroSection::headScale() const
+{
+    // A window too short for the whole column draws its logo and words
+    // smaller, never the list below them: every feature stays whole and
+    // readable in the panel, which has nothing to scroll it by.
+    const double room = height() - 2 * kColumnMargin - featuresHeight();
+    return std::clamp(room / kHeadHeight, kLeastHeadScale, 1.0);
+}
+
+int WelcomeHeroSection::headHeight() const
+{
+    return int(std::lround(kHeadHeight * headScale()));
+}
+
 int WelcomeHeroSection::columnTop() const
 {
-    const int total =
-        kLogoSize + kColumnSpacing + kTitleBlockHeight + kColumnSpacing + kFeaturesTopPadding + featuresHeight();
-    return std::max(16, (height() - total) / 2);
+    const int total = headHeight() + featuresHeight();
+    return std::max(kColumnMargin, (height() - total) / 2);
+}
+
+QTransform WelcomeHeroSection::headTransform() const
+{
+    // The head is drawn at its full size and shrunk about its top centre.
+    const double scale = headScale();
+    const QPointF top(QRectF(rect()).center().x(), columnTop());
+    QTransform transform;
+    transform.translate(top.x(), top.y());
+    transform.scale(scale, scale);
+    transform.translate(-top.x(), -top.y());
+    return transform;
 }
 
 void WelcomeHeroSection::placeFeatures(double t)
 {
     const double shown = entrance(t, 1.0, 1.2, QEasingCurve::OutQuad);
-    const int top = columnTop() + kLogoSize + kColumnSpacing + kTitleBlockHeight + kColumnSpacing +
-                    kFeaturesTopPadding + int(std::lround(20 * (1 - shown)));
+    const int top = columnTop() + headHeight() + int(std::lround(20 * (1 - shown)));
     const int wide = featuresWidth();
     m_features->setGeometry((width() - wide) / 2, top, wide, featuresHeight());
     m_featuresOpacity->setOpacity(shown);
@@ -320,9 +352,10 @@ void WelcomeHeroSection::ensureLayers()
     {
         QPainter painter(&m_over);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(headTransform());
         painter.translate(logoCentre());
         paintLogoBase(painter);
-        painter.resetTransform();
+        painter.setTransform(headTransform());
         paintTitle(painter, kSettled);
     }
     m_layersAppearance = appearance;
@@ -345,10 +378,12 @@ void WelcomeHeroSection::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPoint(0, 0), m_under);
     paintParticles(painter, t, ambient);
     painter.save();
+    painter.setTransform(headTransform(), true);
     painter.translate(logoCentre());
     paintRings(painter, t, ambient);
     painter.restore();
     painter.drawPixmap(QPoint(0, 0), m_over);
+    painter.setTransform(headTransform(), true);
     painter.translate(logoCentre());
     paintSweepAndIcon(painter, t, ambient);
 }
@@ -361,6 +396,7 @@ void WelcomeHeroSection::paintEntrance(QPainter &painter, double t)
 
     // Logo: rings, glass disc, light sweep and icon; it springs in after 0.3 s.
     const double logoIn = entrance(t, 0.3, 1.2, QEasingCurve::OutBack);
+    painter.setTransform(headTransform(), true);
     painter.save();
     painter.setOpacity(std::clamp(entrance(t, 0.3, 0.8), 0.0, 1.0));
     painter.translate(logoCentre());

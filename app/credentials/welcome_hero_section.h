@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QRegion>
+#include <QTransform>
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
@@ -56,6 +57,11 @@ private:
     void scatterParticles();
     void placeFeatures(double t);
     int columnTop() const;
+    // How much the logo and words over the feature list are shrunk (1: not
+    // at all), their height so, and the drawing transform that shrinks them.
+    double headScale() const;
+    int headHeight() const;
+    QTransform headTransform() const;
     int featuresWidth() const;
     int featuresHeight() const;
     QPointF logoCentre() const;

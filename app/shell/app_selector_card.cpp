@@ -148,10 +148,12 @@ void AppSelectorCard::refresh()
     m_chevron->setVisible(m_selectable);
     m_icon->setIconUrl(appIconUrl(m_app.get()));
     setAccessibleName(titleText());
-    // The whole name, also where the card ends it in "…".
+    // The whole name and bundle ID, also where the card ends them in "…".
     QStringList tip;
     if (m_app)
         tip << titleText();
+    if (m_app && !subtitleText().isEmpty())
+        tip << subtitleText();
     if (m_selectable)
         tip << tr("Choose another app");
     setToolTip(tip.join(u'\n'));

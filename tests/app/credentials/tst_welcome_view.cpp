@@ -226,6 +226,72 @@ private slots:
         }
     }
 
+    // In a short window the left panel still shows every feature whole: the
+    // list lies inside the panel, each of its texts in full, below the logo
+    // and the words over it, at the smallest window and at a small screen's.
+    void theFeatureListIsWholeInAShortWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("900x600") << QSize(900, 600);
+        QTest::newRow("880x560") << QSize(880, 560);
+        QTest::newRow("640x480") << QSize(640, 480);
+        QTest::newRow("1000x760") << QSize(1000, 760);
+    }
+    void theFeatureListIsWholeInAShortWindow()
+    {
+        QFETCH(QSize, size);
+        Fixture f;
+        f.view->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QTRY_COMPARE(f.view->size(), size);
+        WelcomeHeroSection *hero = f.view->heroSection();
+        QWidget *list = hero->featureList();
+        QTRY_COMPARE(hero->height(), size.height());
+        QVERIFY(list->isVisible());
+        QVERIFY2(hero->rect().contains(list->geometry()),
+                 qPrintable(QStringLiteral("list %1,%2 %3x%4 in a panel %5 px high")
+                                .arg(list->x())
+                                .arg(list->y())
+                                .arg(list->width())
+                                .arg(list->height())
+                                .arg(hero->height())));
+        const QList<QLabel *> labels = list->findChildren<QLabel *>();
+        QStringList texts;
+        for (QLabel *label : labels) {
+            if (label->text().isEmpty() || !label->pixmap().isNull())
+                continue;
+            texts.append(label->text());
+            const QRect placed(label->mapTo(hero, QPoint(0, 0)), label->size());
+            QVERIFY2(hero->rect().contains(placed), qPrintable(label->text()));
+            QVERIFY2(list->rect().contains(QRect(label->mapTo(list, QPoint(0, 0)), label->size())),
+                     qPrintable(label->text()));
+            if (label->wordWrap())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1, qPrintable(label->text()));
+            else
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                         qPrintable(label->text()));
+        }
+        for (const QString &text : {QStringLiteral("Analytics & Insights"), QStringLiteral("App Management"),
+                                    QStringLiteral("Secure & Private"), QStringLiteral("Your credentials stay local")})
+            QVERIFY2(texts.contains(text), qPrintable(texts.join(u'|')));
+        // The words over the list end above it: the panel's drawing, the
+        // list left out, has nothing in the band just above the list.
+        list->hide();
+        const QImage drawn = hero->grab().toImage();
+        list->show();
+        const qreal ratio = drawn.devicePixelRatio();
+        const QColor backdrop = drawn.pixelColor(int(2 * ratio), int((list->y() - 4) * ratio));
+        int inked = 0;
+        for (int y = int((list->y() - 6) * ratio); y < int(list->y() * ratio); ++y)
+            for (int x = int((list->x()) * ratio); x < int((list->x() + list->width()) * ratio); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                if (std::abs(c.red() - backdrop.red()) + std::abs(c.green() - backdrop.green()) +
+                        std::abs(c.blue() - backdrop.blue()) > 120)
+                    ++inked;
+            }
+        QVERIFY2(inked == 0, qPrintable(QStringLiteral("%1 pixels of the words over the list").arg(inked)));
+    }
+
     void keysThatCouldNotBeReadAreNamedWithTheirBackup_data()
     {
         QTest::addColumn<bool>("builtWhileLoading");

@@ -915,6 +915,37 @@ private slots:
         QCOMPARE(card->accessibleName(), name);
     }
 
+    // At the compact sidebar's width a long bundle ID ends in "…" under the
+    // name; the tooltip the pointer brings up gives it whole, as it gives the
+    // whole name.
+    void selectorCardToolTipGivesTheCutBundleIdWhole()
+    {
+        QWidget host;
+        auto *column = new QVBoxLayout(&host);
+        // As the sidebar holds it.
+        column->setContentsMargins(20, 16, 20, 12);
+        auto *card = new AppSelectorCard(nullptr);
+        column->addWidget(card);
+        column->addStretch(1);
+        const QString bundleId = QStringLiteral("com.example.alpineweather.forecasts");
+        card->setApp(fixtures::app(QStringLiteral("a"), QStringLiteral("Alpine Weather"), bundleId));
+        card->setSelectable(true);
+        host.resize(240, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QLabel *subtitle = nullptr;
+        for (QLabel *label : card->findChildren<QLabel *>())
+            if (label->text() == bundleId)
+                subtitle = label;
+        QVERIFY(subtitle);
+        // The card really cuts it at this width.
+        QTRY_VERIFY(subtitle->width() > 0);
+        QVERIFY2(subtitle->fontMetrics().horizontalAdvance(bundleId) > subtitle->contentsRect().width(),
+                 qPrintable(QString::number(subtitle->width())));
+        QVERIFY2(card->toolTip().split(u'\n').contains(bundleId), qPrintable(card->toolTip()));
+        QVERIFY2(card->toolTip().split(u'\n').contains(QStringLiteral("Alpine Weather")), qPrintable(card->toolTip()));
+    }
+
     // A saved name that takes another count of lines is laid out in the
     // first frame that shows it, also where the window paints (an expose)
     // before the layout it posted has come: never the new text in the old

@@ -25,6 +25,8 @@
 
 #include <QCoroTimer>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
@@ -959,6 +961,81 @@ private slots:
         QCOMPARE(sheet.sections().last(), sections[1]);
         QCOMPARE(sheet.sections().first()->values().title, QStringLiteral("Critical Issues"));
         QVERIFY(ring);
+    }
+
+    // The figure stands inside its ring with room around it, at 1× and 2×,
+    // on the readiness summary's card and on the issue sheet: nothing of it
+    // is drawn in the band just inside the ring's inner edge, so the two
+    // never touch.
+    void theFigureStandsClearOfItsRing_data()
+    {
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<int>("validated");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<qreal>("ratio");
+        for (const bool summary : {true, false})
+            for (const auto &[validated, total] : {std::pair(17, 22), std::pair(88, 88), std::pair(3, 4)})
+                for (const qreal ratio : {1.0, 2.0})
+                    QTest::addRow("%s %d/%d at %gx", summary ? "summary" : "sheet", validated, total, ratio)
+                        << summary << validated << total << ratio;
+    }
+    void theFigureStandsClearOfItsRing()
+    {
+        QFETCH(bool, summary);
+        QFETCH(int, validated);
+        QFETCH(int, total);
+        QFETCH(qreal, ratio);
+        auto provider = std::make_shared<ScriptedProvider>();
+        provider->report = reportWith(1, 1, 0, validated, total);
+        std::unique_ptr<QWidget> shown;
+        QWidget *ring = nullptr;
+        // The ring's inner edge from its centre, by the line each is drawn with.
+        qreal inner = 0;
+        if (summary) {
+            shown = std::make_unique<ReadinessStatusCard>(StatusCardPair::enhanced, *provider->report, false);
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+            ring = shown->findChild<QWidget *>(QStringLiteral("completionRing"));
+            QVERIFY(ring);
+            inner = ring->width() / 2.0 - 4;
+        } else {
+            auto sheet = std::make_unique<AlternativeSubmissionIssueDetailViewV2>(
+                provider, QStringLiteral("Submission Issues"), std::nullopt);
+            sheet->show();
+            QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+            auto *progress = sheet->content()->findChild<CircularProgressView *>();
+            QVERIFY(progress);
+            QTRY_COMPARE(progress->shownFraction(), double(validated) / total);
+            ring = progress;
+            inner = ring->width() / 2.0 - 3;
+            shown = std::move(sheet);
+        }
+        QCOMPARE(ring->accessibleName(), QStringLiteral("%1/%2").arg(validated).arg(total));
+        QImage image((QSizeF(ring->size()) * ratio).toSize(), QImage::Format_ARGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        // The ring and its figure alone, without the background behind them.
+        ring->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QPointF centre(ring->width() / 2.0, ring->height() / 2.0);
+        QStringList touching;
+        qreal reach = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) < 40)
+                    continue;
+                const qreal distance = std::hypot((x + 0.5) / ratio - centre.x(), (y + 0.5) / ratio - centre.y());
+                // Just inside the edge, beyond the ring's own softened rim.
+                if (distance < inner - 1)
+                    reach = std::max(reach, distance);
+                if (distance > inner - 2.5 && distance < inner - 1)
+                    touching.append(QStringLiteral("%1,%2").arg(x).arg(y));
+            }
+        }
+        QVERIFY2(reach > inner / 3, qPrintable(QStringLiteral("no figure drawn: %1").arg(reach)));
+        QVERIFY2(touching.isEmpty(), qPrintable(QStringLiteral("the figure reaches %1 of %2 px: %3")
+                                                    .arg(reach)
+                                                    .arg(inner)
+                                                    .arg(touching.join(u' '))));
     }
 
     void issueListIsCappedAtFive_data()

@@ -84,13 +84,41 @@ void CircularProgressView::paintEvent(QPaintEvent *)
     p.setPen(theme::color(ColorRole::Blue));
     QFont f = kit::font(TextStyle::Caption2, QFont::DemiBold);
     f.setPointSizeF(std::max(6.0, f.pointSizeF() * std::min(1.0, m_size / 40.0)));
-    // A longer count ("120/134") shrinks to stay inside the ring.
-    const qreal room = ring.width() - 2 * m_lineWidth - 2;
-    const qreal wide = QFontMetricsF(f).horizontalAdvance(m_label);
-    if (wide > room && room > 0)
-        f.setPointSizeF(std::max(5.0, f.pointSizeF() * room / wide));
-    p.setFont(f);
-    p.drawText(rect(), Qt::AlignCenter, m_label);
+    readiness::drawRingFigure(p, QRectF(rect()).center(), m_size / 2.0 - m_lineWidth, std::max<qreal>(2.5, m_lineWidth),
+                              f, m_label);
 }
+
+namespace readiness {
+
+void drawRingFigure(QPainter &p, const QPointF &centre, qreal inner, qreal gap, QFont f, const QString &label)
+{
+    // The figure's ink, corners included, stays inside the ring's inner edge
+    // with `gap` to spare: a longer count shrinks until it does. Its
+    // measured width is not its drawn one at every pixel ratio, so the ink
+    // itself is measured, and measured again after each step down.
+    const qreal reach = inner - gap;
+    const auto inkOf = [&label](const QFont &font) { return QFontMetricsF(font).tightBoundingRect(label); };
+    const auto fits = [reach](const QRectF &ink) {
+        const qreal halfWidth = ink.width() / 2;
+        const qreal halfHeight = ink.height() / 2;
+        return halfWidth * halfWidth + halfHeight * halfHeight <= reach * reach;
+    };
+    QRectF ink = inkOf(f);
+    if (!fits(ink) && reach > 0) {
+        const qreal corner = std::hypot(ink.width() / 2, ink.height() / 2);
+        f.setPointSizeF(std::max(5.0, f.pointSizeF() * reach / corner));
+        ink = inkOf(f);
+        while (!fits(ink) && f.pointSizeF() > 5.0) {
+            f.setPointSizeF(std::max(5.0, f.pointSizeF() - 0.25));
+            ink = inkOf(f);
+        }
+    }
+    p.setFont(f);
+    // Centred by its ink, not by its line: the line's room above and below
+    // the digits is uneven, and would push the figure toward the ring.
+    p.drawText(QPointF(centre.x() - ink.center().x(), centre.y() - ink.center().y()), label);
+}
+
+} // namespace readiness
 
 } // namespace tessaro

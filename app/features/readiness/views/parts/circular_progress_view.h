@@ -2,11 +2,20 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace tessaro {
 
 namespace motion {
 class Tween;
 }
+
+namespace readiness {
+// Draws `label` centred on `centre` in `font`, made smaller where its ink
+// would come nearer than `gap` to a ring's inner edge `inner` from the centre.
+void drawRingFigure(QPainter &painter, const QPointF &centre, qreal inner, qreal gap, QFont font,
+                    const QString &label);
+} // namespace readiness
 
 // A ring that fills clockwise from the top to a fraction, with the figure
 // it stands for in its centre: the words the page says it in elsewhere

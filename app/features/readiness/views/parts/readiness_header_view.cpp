@@ -1,5 +1,7 @@
 #include "readiness_header_view.h"
 
+#include "circular_progress_view.h"
+
 #include "motion.h"
 
 #include "kit_style.h"
@@ -47,8 +49,9 @@ protected:
             p.drawArc(ring, 90 * 16, -static_cast<int>(std::lround(m_fraction * 360 * 16)));
         }
         p.setPen(m_color);
-        p.setFont(kit::font(TextStyle::Caption, QFont::DemiBold));
-        p.drawText(rect(), Qt::AlignCenter, m_label);
+        // The ring's line is 4 wide about a circle 2 inside the edge.
+        readiness::drawRingFigure(p, QRectF(rect()).center(), width() / 2.0 - 4, 3,
+                                  kit::font(TextStyle::Caption, QFont::DemiBold), m_label);
     }
 
 private:
