@@ -3295,7 +3295,8 @@ private slots:
         screen->activateWindow(); // what the window manager does once the picker is gone
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
 
-        // The save prompt's Details name the field by its title, as a link to it.
+        // The save prompt's Details name the field once, by the rule's own
+        // first words where they name it, as a link to it.
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         QTRY_VERIFY(prompt->detailsButton()->isVisible());
         QTest::mouseClick(prompt->detailsButton(), Qt::LeftButton);
@@ -3305,7 +3306,8 @@ private slots:
             if (line->property("fieldName").toString() == QLatin1String("secondaryCategory"))
                 detail = line;
         QVERIFY(detail);
-        QVERIFY2(detail->text().contains(QStringLiteral("Secondary Category</a>")), qPrintable(detail->text()));
+        QVERIFY2(detail->text().contains(QStringLiteral("Secondary category</a> must differ")), qPrintable(detail->text()));
+        QVERIFY2(!detail->text().contains(QStringLiteral("Secondary Category")), qPrintable(detail->text()));
         screen->moduleFrame()->page()->verticalScrollBar()->setValue(
             screen->moduleFrame()->page()->verticalScrollBar()->maximum());
         QTRY_VERIFY(secondary->card()->visibleRegion().isEmpty());
