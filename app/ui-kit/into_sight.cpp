@@ -56,7 +56,10 @@ protected:
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
         if (moved || left || key) {
             const std::function<void()> scroll = drop();
-            scroll();
+            // A page put away meanwhile (another one of the window shown in its
+            // place) has nothing in sight: it opens where it was left.
+            if (m_area->isVisible())
+                scroll();
         }
         return false;
     }
@@ -81,11 +84,17 @@ private:
 
 void bringIntoSight(QAbstractScrollArea *area, SightCause cause, std::function<void()> scroll)
 {
-    if (!area || !scroll || !area->isVisible())
+    if (!area || !scroll)
         return;
     // Found by its name: without a meta-object of its own, any child would pass for one.
     auto *waiting = dynamic_cast<SightWait *>(
         area->findChild<QObject *>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    if (!area->isVisible()) {
+        // What waited from while it was shown is overtaken too: it would scroll
+        // the page at a key meant for another one, or when it opens again.
+        delete waiting;
+        return;
+    }
     const bool now = cause == SightCause::key || !StillPointerGuard::isOver(area->viewport());
     // A scroll that waited is overtaken by what the user did since.
     if (waiting && (now || cause == SightCause::pointer)) {

@@ -323,6 +323,7 @@ void AppStoreConnectSettingsView_MultiKey_Redesigned::giveFocus(const UserSettin
 
 AppStoreConnectSettingsView_MultiKey_Redesigned::~AppStoreConnectSettingsView_MultiKey_Redesigned()
 {
+    QObject::disconnect(m_removalFocusWatch);
     // Checks may still run; the entity goes once they have ended.
     m_entity->releaseWhenIdle();
 }
@@ -557,20 +558,22 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
         // The removed key's row takes the focus with it, and a change of the
         // active key the whole page: the focus stays in the list meanwhile.
         const UserSettings::KeyPagePlace::Focus focusAfter = self->focusAfterRemoving(profile.id);
-        QMetaObject::Connection userFocus;
         if (replacing) {
             self->keepPlaceThroughReconnect(focusAfter);
             // The user may go on elsewhere in the window while the keychain
-            // answers: the page built anew then leaves the focus there.
-            userFocus = connect(qApp, &QApplication::focusChanged, self, [screen = self.data()](QWidget *, QWidget *now) {
-                if (!screen->m_removing || !screen->isVisible() || !now || now->window() != screen->window() ||
-                    screen->mayPlaceFocus(now))
-                    return;
-                if (std::optional<UserSettings::KeyPagePlace> place = screen->m_settings.takeKeyPagePlace()) {
-                    place->focus.reset();
-                    screen->m_settings.setKeyPagePlace(*place);
-                }
-            });
+            // answers: the page built anew then leaves the focus there. The
+            // screen's own destructor ends the watch: the focus leaves its
+            // children as they go, before the screen is a QObject no more.
+            self->m_removalFocusWatch =
+                connect(qApp, &QApplication::focusChanged, self, [screen = self.data()](QWidget *, QWidget *now) {
+                    if (!screen->m_removing || !screen->isVisible() || !now || now->window() != screen->window() ||
+                        screen->mayPlaceFocus(now))
+                        return;
+                    if (std::optional<UserSettings::KeyPagePlace> place = screen->m_settings.takeKeyPagePlace()) {
+                        place->focus.reset();
+                        screen->m_settings.setKeyPagePlace(*place);
+                    }
+                });
         }
         // The notices and the status card above the list change while the
         // remaining keys are checked; the list stays where the user saw it.
@@ -585,9 +588,9 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
                       : QString());
         kit::layOutNow(self->m_keysCard);
         const auto outcome = co_await entity->removeProfile(profile);
-        QObject::disconnect(userFocus);
         if (!self)
             co_return;
+        QObject::disconnect(self->m_removalFocusWatch);
         // Kept only for a change of the active key that happened.
         if (replacing && !outcome.removed)
             self->m_settings.takeKeyPagePlace();
@@ -611,6 +614,7 @@ QCoro::Task<void> AppStoreConnectSettingsView_MultiKey_Redesigned::removeConfirm
     } catch (const std::exception &error) {
         qCCritical(lcStatistics).noquote() << "❌ Removing an API key failed:" << error.what();
         if (self) {
+            QObject::disconnect(self->m_removalFocusWatch);
             self->m_settings.takeKeyPagePlace();
             self->m_removing = false;
             self->m_showingDeleteConfirmation.reset();

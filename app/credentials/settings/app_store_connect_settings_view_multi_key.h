@@ -159,6 +159,8 @@ private:
     std::optional<APIKeyProfile> m_showingDeleteConfirmation;
     QString m_searchText;
     bool m_removing = false;
+    // Where the user puts the focus while a removal that changes the active key runs.
+    QMetaObject::Connection m_removalFocusWatch;
     // Where this page is to stand once laid out, until drawn at a height it kept.
     std::optional<int> m_pendingPlace;
     // Given once this page, built anew for a change of the active key, is shown.

@@ -1542,7 +1542,13 @@ private slots:
         GenericModuleView *again = shownFrame();
         QCOMPARE(topmost(again), seen);
         QCOMPARE(again->page()->verticalScrollBar()->value(), wheeledTo);
-        again->page()->verticalScrollBar()->setValue(0);
+        // Back to the top by the user's wheel, for the cases after this one to open there.
+        QScrollBar *againScroll = again->page()->verticalScrollBar();
+        for (int notch = 0; notch < 200 && againScroll->value() > 0; ++notch) {
+            testing::turnWheel(again->page(), -1);
+            settle();
+        }
+        QCOMPARE(againScroll->value(), 0);
     }
 
     // After a save the prompt slides away; the first key typed again brings

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -597,6 +599,75 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QCOMPARE(scrolls, 0);
         QCOMPARE(page.bar()->value(), 0);
+    }
+
+    // A page put away (another page of the window shown in its place) has
+    // nothing in sight: a scroll that waited on it while it was shown runs
+    // neither at a key meant for the other page nor when it comes back, also
+    // when it was asked for anew while away.
+    void aPagePutAwayDropsTheScrollThatWaited_data()
+    {
+        QTest::addColumn<bool>("askedWhileAway");
+        // A key pressed on the other page, which ends any wait in the window.
+        QTest::addColumn<bool>("keyWhileAway");
+        QTest::newRow("put away, a key on the other page") << false << true;
+        QTest::newRow("put away, asked anew while away") << true << false;
+    }
+    void aPagePutAwayDropsTheScrollThatWaited()
+    {
+        QFETCH(bool, askedWhileAway);
+        QFETCH(bool, keyWhileAway);
+        QWidget window;
+        auto *stack = new QStackedWidget;
+        (new QVBoxLayout(&window))->addWidget(stack);
+        const auto makePage = [&] {
+            auto *area = new QScrollArea;
+            auto *content = new QLineEdit;
+            content->setFixedHeight(1200);
+            area->setWidget(content);
+            stack->addWidget(area);
+            return area;
+        };
+        QScrollArea *shown = makePage();
+        QScrollArea *other = makePage();
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(shown->verticalScrollBar()->maximum() > 0);
+        const QPoint over = shown->viewport()->mapTo(&window, shown->viewport()->rect().center());
+        restPointer(&window, over);
+        QVERIFY(StillPointerGuard::isOver(shown->viewport()));
+
+        int scrolls = 0;
+        const auto scroll = [&] {
+            ++scrolls;
+            shown->verticalScrollBar()->setValue(shown->verticalScrollBar()->maximum());
+        };
+        bringIntoSight(shown, SightCause::later, scroll);
+        QCOMPARE(scrolls, 0);
+        stack->setCurrentWidget(other);
+        QVERIFY(!shown->isVisible());
+        if (askedWhileAway) {
+            bringIntoSight(shown, SightCause::later, scroll);
+            QCOMPARE(scrolls, 0);
+        }
+        if (keyWhileAway) {
+            other->widget()->setFocus();
+            QTest::keyClick(other->widget(), Qt::Key_Shift);
+        }
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(scrolls, 0);
+
+        stack->setCurrentWidget(shown);
+        QVERIFY(testing::waitUntilIdle(&window).idle);
+        restPointer(&window, over + QPoint(2, 1));
+        shown->widget()->setFocus();
+        QTest::keyClick(shown->widget(), Qt::Key_Shift);
+        restPointer(&window, over + QPoint(12, 4));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(scrolls, 0);
+        QCOMPARE(shown->verticalScrollBar()->value(), 0);
+        QVERIFY(!shown->findChild<QObject *>(QStringLiteral("sightWait")));
     }
 
     // A page nothing happens on watches nothing: no timer, no filter, no

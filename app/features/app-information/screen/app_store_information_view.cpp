@@ -338,8 +338,6 @@ void AppStoreInformationView::showLoaded()
     m_stack->addWidget(m_frame);
     m_stack->setCurrentWidget(m_frame);
     disconnect(m_placeWatch);
-    m_placeWatch = connect(m_frame->page()->verticalScrollBar(), &QScrollBar::valueChanged, m_frame,
-                           [this, key = pagePlaceKey()] { keepPagePlace(key); });
     if (!keptScroll)
         takeUpKeptPagePlace();
     if (keptScroll && *keptScroll > 0) {
@@ -355,6 +353,11 @@ void AppStoreInformationView::showLoaded()
                 later->verticalScrollBar()->setValue(value);
         });
     }
+    // Watched only once it stands where it was left: the page's height is not
+    // final yet, and the place it was left at would be kept as the nearer one
+    // its bar allows now.
+    m_placeWatch = connect(m_frame->page()->verticalScrollBar(), &QScrollBar::valueChanged, m_frame,
+                           [this, key = pagePlaceKey()] { keepPagePlace(key); });
     m_shownFrameKey = frameKey();
     m_shownSectionsKey = sectionsKey();
     m_shownEditable = editable;

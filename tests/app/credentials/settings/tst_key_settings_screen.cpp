@@ -1939,6 +1939,52 @@ private slots:
                                 .arg(QString::fromLatin1(under->metaObject()->className()))));
     }
 
+    // The screen closed while the keychain has not yet answered the removal
+    // of the active key: the focus leaving its children as they go reaches
+    // nothing of the screen that is going.
+    void aScreenClosedMidRemovalGoesQuietly()
+    {
+        testing::LateSecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        const APIKeyProfile staging =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
+
+        auto screen = std::make_unique<AppStoreConnectSettingsView_MultiKey_Redesigned>(settings, m_checker);
+        std::function<void(bool)> answer;
+        screen->setRemovalPresenter(
+            [&](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { answer = decide; });
+        screen->resize(640, 480);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_VERIFY(rowNamed(screen->keysSection(), QStringLiteral("Production")) &&
+                    rowNamed(screen->keysSection(), QStringLiteral("Staging")));
+        APIKeyRow *row = rowNamed(screen->keysSection(), QStringLiteral("Production"));
+        QVERIFY(testing::wheelIntoView(row->deleteButton()));
+        QTRY_VERIFY(testing::reachable(row->deleteButton()));
+        QVERIFY(testing::enter(row->deleteButton()));
+        QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(bool(answer));
+        store.hold();
+        std::exchange(answer, {})(true);
+        QTRY_VERIFY(screen->isRemoving());
+        QTRY_VERIFY(store.heldAnswers() > 0);
+        // The user goes on in the screen, by the keyboard, while the keychain holds its answer.
+        QTest::keyClick(screen.get(), Qt::Key_Tab);
+        QTRY_VERIFY(screen->focusWidget());
+        screen.reset();
+        store.release();
+        QTRY_COMPARE(store.unanswered(), 0);
+        QVERIFY(testing::runQueuedWork());
+    }
+
     // A removed key's row does not vanish: it stays in its place while it
     // fades and its room closes, then it is gone, and the key with it. The
     // last key takes the list card along at once (the page changes in one

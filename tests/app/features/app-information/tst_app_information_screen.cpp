@@ -6822,9 +6822,22 @@ private slots:
         QVERIFY(row);
         QWidget *field = row->inputWidget();
         QScrollBar *scroll = page->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() -
-                                      int(page->viewport()->height() * fieldAt)),
-                     testing::waitUntilIdle(screen.get()).idle));
+        QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+        // The user's wheel takes the field up to where it is asked for (the
+        // notch that reaches there), short of one that would take it out of
+        // sight, or as far as the page goes.
+        const auto fieldTop = [&] { return field->mapTo(page->viewport(), QPoint(0, 0)).y(); };
+        const int wanted = int(page->viewport()->height() * fieldAt);
+        for (int notch = 0, step = 1; notch < 100 && scroll->value() < scroll->maximum(); ++notch) {
+            if (fieldTop() <= wanted || fieldTop() - step < 0)
+                break;
+            const int before = fieldTop();
+            testing::turnWheel(page, 1);
+            QVERIFY(testing::waitUntilIdle(screen.get()).idle);
+            step = before - fieldTop();
+            QVERIFY(step > 0);
+        }
+        QVERIFY2(fieldTop() >= 0, qPrintable(QString::number(fieldTop())));
         QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         QTest::keyClick(field, Qt::Key_End);

@@ -194,8 +194,9 @@ class TestScreenshotsScreen : public QObject {
             [&] {
                 if (!target)
                     return false;
-                testing::scrollIntoView(target);
-                return testing::reachable(target);
+                // The wheel brings it no nearer while it has no room yet: tried again then.
+                testing::wheelIntoView(target);
+                return target && testing::reachable(target);
             },
             10000);
         if (inSight)
@@ -2074,8 +2075,7 @@ private slots:
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         kit::layOutNow(screen.get());
-        testing::scrollIntoView(card->retryButton());
-        kit::layOutNow(screen.get());
+        QVERIFY(testing::wheelIntoView(card->retryButton()));
         QTRY_VERIFY(testing::reachable(card->retryButton()));
         QWidget *window = screen->window();
         const QPoint at = card->retryButton()->mapToGlobal(card->retryButton()->rect().center());
