@@ -228,7 +228,7 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     new StillPointerGuard(this);
     const QColor orange = theme::color(ColorRole::Orange);
     setPanel(12, barFill(), faded(orange, 0.3), 1);
-    m_savingDetail = tr("Saving...");
+    m_savingDetail = tr("Saving\u2026");
     // The icon and the buttons stand centred on the title and the summary:
     // the line under them that says why Save stays off moves none of them.
     auto *grid = new QGridLayout(this);
@@ -312,7 +312,7 @@ void PendingChangesIndicator::setState(const QString &changedFiledsDescription, 
     // A save of this section that did not go through is told here too,
     // whichever control started it, until its changes are saved or gone.
     const bool failureShown = !m_failure.isEmpty() && !isSaving && !isWaiting && !isReadingBack;
-    m_title->setText(isSaving       ? tr("Saving Changes...")
+    m_title->setText(isSaving       ? tr("Saving Changes\u2026")
                      : isWaiting    ? tr("Waiting to Save")
                      : failureShown ? m_failure
                                     : tr("Pending Changes"));
@@ -422,7 +422,7 @@ void PendingChangesIndicator::setSaving(bool saving)
     m_saving = saving;
     const QColor orange = theme::color(ColorRole::Orange);
     m_icon->setSymbol(saving ? QStringLiteral("arrow.triangle.2.circlepath") : QStringLiteral("clock.fill"), orange);
-    m_title->setText(saving ? tr("Saving Changes...") : tr("Pending Changes"));
+    m_title->setText(saving ? tr("Saving Changes\u2026") : tr("Pending Changes"));
     m_pulse->stop();
     if (saving) {
         // 0.6 s out to 110 % and 0.6 s back, for as long as the save runs.

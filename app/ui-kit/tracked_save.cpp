@@ -429,8 +429,33 @@ void setOutcomeUnknown(vantro::UnifiedChangeTracker &tracker, const QString &ent
 // known of it, kept with the tracker as the unknown outcomes are.
 constexpr const char *kFailedSave = "tessaroFailedSave";
 
+// A failure is told until its section's changes are saved or gone: a
+// Discard, or the fields typed back to what is saved, leaves nothing it was
+// about, and what is typed after is told as new.
+constexpr const char *kFailedSaveWatched = "tessaroFailedSaveWatched";
+
+void forgetFailuresOfUnchanged(vantro::UnifiedChangeTracker &tracker)
+{
+    QVariantMap failed = tracker.property(kFailedSave).toMap();
+    bool gone = false;
+    for (auto it = failed.begin(); it != failed.end();)
+        if (!tracker.hasChanges(it.key())) {
+            it = failed.erase(it);
+            gone = true;
+        } else {
+            ++it;
+        }
+    if (gone)
+        tracker.setProperty(kFailedSave, failed);
+}
+
 void setSaveFailure(vantro::UnifiedChangeTracker &tracker, const QString &entityId, const QString &headline)
 {
+    if (!headline.isEmpty() && !tracker.property(kFailedSaveWatched).toBool()) {
+        tracker.setProperty(kFailedSaveWatched, true);
+        QObject::connect(&tracker, &vantro::UnifiedChangeTracker::changed, &tracker,
+                         [tracker = &tracker] { forgetFailuresOfUnchanged(*tracker); });
+    }
     QVariantMap failed = tracker.property(kFailedSave).toMap();
     if (failed.value(entityId).toString() == headline && (failed.contains(entityId) || headline.isEmpty()))
         return;
@@ -505,8 +530,11 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
     std::size_t next = 0;
     for (const vantro::UnifiedChangeTracker::SaveResult &result : std::as_const(results)) {
         // What is known of each section's own save, for the section to tell.
+        // One whose answer never came is told so from the unknown outcomes
+        // alone, which a read-back settles.
         setSaveFailure(*tracker, result.entity->entityId(),
-                       result.error ? SaveOutcome::failed(result.error).headline() : QString());
+                       result.error && !timedOut(result.error) ? SaveOutcome::failed(result.error).headline()
+                                                               : QString());
         if (!result.error) {
             setOutcomeUnknown(*tracker, result.entity->entityId(), false);
             savedNames.append(result.entity->entityName());
@@ -541,6 +569,8 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
                 failed.advice = late.advice;
                 failed.error = result.error;
             }
+            if (!timedOut(failed.error))
+                setSaveFailure(*tracker, result.entity->entityId(), failed.headline());
             failures.append({result.entity->entityName(), failed});
             continue;
         }
@@ -550,7 +580,6 @@ QCoro::Task<SaveOutcome> saveWithin(std::shared_ptr<vantro::UnifiedChangeTracker
             unanswered = result.error;
         } else {
             // Every change it sent arrived, only late.
-            setSaveFailure(*tracker, result.entity->entityId(), QString());
             confirmedNames.append(result.entity->entityName());
             if (found->pending > 0) {
                 newerNames.append(result.entity->entityName());
@@ -655,8 +684,11 @@ QCoro::Task<SaveOutcome> saveTrackedChanges(std::shared_ptr<vantro::UnifiedChang
     // is told with what it could keep only in part.
     const bool noteDue = parts.first ? firstWent : ended->succeeded();
     const QString note = noteDue && parts.savedNote ? parts.savedNote() : QString();
+    // After every section's line: one that ends with its own advice would
+    // otherwise hold the note between what became of its changes and it.
     if (!note.isEmpty())
-        ended->message = ended->message.isEmpty() ? note : ended->message + u' ' + note;
+        ended->message = ended->message.isEmpty() ? note
+                                                  : ended->message + (ended->lineAdvice.isEmpty() ? u' ' : u'\n') + note;
     if (parts.ending)
         parts.ending(*ended);
     if (submission) {
@@ -885,6 +917,8 @@ QString lastSaveFailure(const vantro::UnifiedChangeTracker &tracker, const QStri
 {
     if (!tracker.hasChanges(entityId))
         return {};
+    if (tracker.property(kUnknownOutcome).toStringList().contains(entityId))
+        return unansweredHeadline();
     return tracker.property(kFailedSave).toMap().value(entityId).toString();
 }
 

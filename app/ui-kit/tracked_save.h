@@ -204,9 +204,11 @@ QCoro::Task<ReadBackBeforeDiscard> readBackBeforeDiscard(std::shared_ptr<vantro:
 bool outcomeUnknown(const vantro::UnifiedChangeTracker &tracker, const std::optional<QStringList> &entityIds = {});
 // What is known of the last save of the section `entityId` where it did not
 // go through (SaveOutcome::headline(): "Save failed", "Not known whether
-// saved"), whichever control saved it, for as long as the section still
-// holds changes: the section tells it where the user looks at it. Empty
-// when it saved, or was not sent.
+// saved" while outcomeUnknown() says so, "Not saved" where App Store Connect
+// refused it before anything was sent), whichever control saved it, until
+// its changes are saved or gone (a Discard): the section tells it where the
+// user looks at it. Empty when its last save went through, or when no save
+// has failed for it since its changes were last saved or discarded.
 QString lastSaveFailure(const vantro::UnifiedChangeTracker &tracker, const QString &entityId);
 // Whether the tracker is held by such a read-back, and what it is told as.
 bool isReadingBack(const vantro::UnifiedChangeTracker &tracker);

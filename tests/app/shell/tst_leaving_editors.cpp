@@ -1207,7 +1207,7 @@ private slots:
             QCOMPARE(m_shell.view()->detail()->shownItem(), SidebarItem::appInformation);
             QTRY_VERIFY(!prompt->isVisible());
             QVERIFY2(!lines.contains(QStringLiteral("Your changes are saved.")), qPrintable(lines.join(u'|')));
-            QVERIFY2(lines.contains(QStringLiteral("Saving changes to App Languages...")),
+            QVERIFY2(lines.contains(QStringLiteral("Saving changes to App Languages\u2026")),
                      qPrintable(lines.join(u'|')));
             return;
         }
@@ -1215,7 +1215,7 @@ private slots:
         QVERIFY(atLeaving);
         QVERIFY2(!atLeaving->startsWith(u"Saving") && !atLeaving->contains(u"this screen"), qPrintable(*atLeaving));
         const QString sent = languageOnly ? QStringLiteral("App Languages") : QStringLiteral("App Essentials");
-        QVERIFY2(lines.contains(QStringLiteral("Saving changes to %1...").arg(sent)), qPrintable(lines.join(u'|')));
+        QVERIFY2(lines.contains(QStringLiteral("Saving changes to %1\u2026").arg(sent)), qPrintable(lines.join(u'|')));
         for (const QString &text : std::as_const(lines))
             QVERIFY2(!text.contains(u"this screen"), qPrintable(lines.join(u'|')));
     }

@@ -604,14 +604,14 @@ private slots:
         QTest::newRow("pending") << false << false << false << "Pending Changes"
                                  << "subtitle changed"
                                  << "clock.fill";
-        QTest::newRow("saving, buttons left enabled") << false << false << true << "Saving Changes..."
-                                                      << "Saving..."
+        QTest::newRow("saving, buttons left enabled") << false << false << true << QStringLiteral("Saving Changes\u2026")
+                                                      << QStringLiteral("Saving\u2026")
                                                       << "arrow.triangle.2.circlepath";
         QTest::newRow("save disabled") << true << false << false << "Pending Changes"
                                        << "subtitle changed"
                                        << "clock.fill";
-        QTest::newRow("saving, both disabled") << true << true << true << "Saving Changes..."
-                                               << "Saving..."
+        QTest::newRow("saving, both disabled") << true << true << true << QStringLiteral("Saving Changes\u2026")
+                                               << QStringLiteral("Saving\u2026")
                                                << "arrow.triangle.2.circlepath";
     }
     void pendingBarStates()

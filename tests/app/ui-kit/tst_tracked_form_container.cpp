@@ -189,8 +189,8 @@ private slots:
         form->flow()->save();
         QCOMPARE(entity.saveCalls, 1);
         QVERIFY(form->flow()->isSaving());
-        QCOMPARE(form->pendingChanges()->title(), QStringLiteral("Saving Changes..."));
-        QCOMPARE(form->pendingChanges()->detail(), QStringLiteral("Saving..."));
+        QCOMPARE(form->pendingChanges()->title(), QStringLiteral("Saving Changes\u2026"));
+        QCOMPARE(form->pendingChanges()->detail(), QStringLiteral("Saving\u2026"));
         QVERIFY(!form->pendingChanges()->saveButton()->isEnabled());
         QVERIFY(!form->pendingChanges()->discardButton()->isEnabled());
         // Disabled keeps its red, dimmed, and says why.
@@ -1005,6 +1005,49 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("Newer"));
     }
 
+    // A Discard that reads back first settles what was not known of the
+    // save: what was typed while it read is kept, and the bar tells it as
+    // pending, as the Discard and the card do, never as a save not known.
+    void textTypedWhileADiscardReadsBackIsToldAsPending()
+    {
+        ConfirmsUnansweredSave::Confirmation found;
+        found.unconfirmed = 1;
+        found.pending = 1;
+        auto entity = std::make_shared<UnansweredEntity>(QStringLiteral("names"), QStringLiteral("Names"), found);
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        tracker->registerEntity(entity);
+        auto *field = new QLineEdit;
+        connect(field, &QLineEdit::textEdited, entity.get(),
+                [&entity](const QString &text) { entity->name.setWrappedValue(text); });
+        TrackedFormContainer form(entity.get(), TrackedFormContainer::Mode::edit, field);
+        form.resize(600, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("New"));
+        QTRY_VERIFY(form.pendingChanges()->isVisible());
+        QTest::mouseClick(form.pendingChanges()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(form.pendingChanges()->title(), QStringLiteral("Not known whether saved"));
+        QVERIFY(kit::outcomeUnknown(*tracker));
+
+        entity->readBackGated = true;
+        discardThroughTheQuestion(form);
+        QTRY_VERIFY(kit::isReadingBack(*tracker));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("er"));
+        emit entity->release();
+        QTRY_VERIFY(!tracker->isSubmitting());
+        QCOMPARE(entity->name.wrappedValue(), QStringLiteral("Newer"));
+        QVERIFY(!kit::outcomeUnknown(*tracker));
+        QTRY_COMPARE(form.pendingChanges()->title(), QStringLiteral("Pending Changes"));
+        // Typed on, it stays a change of its own.
+        QTest::keyClicks(field, QStringLiteral("s"));
+        QTRY_COMPARE(entity->name.wrappedValue(), QStringLiteral("Newers"));
+        QCOMPARE(form.pendingChanges()->title(), QStringLiteral("Pending Changes"));
+    }
+
     // A save that takes the tracker the moment the check before a Discard
     // lets it go holds that Discard: nothing is discarded, the text typed
     // meanwhile stays, and the alert says why in the words the save card's
@@ -1695,6 +1738,39 @@ private slots:
         // Kept for whoever tells how the save ended, whatever ended it: a
         // note told only inside the outcome's message would go with it.
         QCOMPARE(tracker->lastSubmissionNote(), noted ? note : QString());
+    }
+
+    // Sections failing each in their own way each end their line with their
+    // own advice: the first step's note follows all of them, never inside
+    // the last one between what became of its changes and its advice.
+    void theFirstStepsNoteFollowsEverySectionsLine()
+    {
+        const QString note = QStringLiteral("Saved. The marks could not be kept.");
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        ConfirmsUnansweredSave::Confirmation found;
+        found.confirmed = 1;
+        found.unconfirmed = 1;
+        auto names = std::make_shared<UnansweredEntity>(QStringLiteral("names"), QStringLiteral("Names"), found);
+        tracker->registerEntity(names);
+        names->name.setWrappedValue(QStringLiteral("New"));
+        auto other = std::make_shared<FakeEntity>();
+        other->failure = QStringLiteral("The server refused the change.");
+        tracker->registerEntity(other);
+        other->name.setWrappedValue(QStringLiteral("Other"));
+        TrackedSaveParts parts;
+        parts.first = []() -> QCoro::Task<std::optional<SaveOutcome>> { co_return std::nullopt; };
+        parts.savedNote = [note] { return note; };
+        const SaveOutcome outcome = testing::waitFor(saveTrackedChanges(tracker, std::move(parts)));
+        QCOMPARE(outcome.kind, SaveOutcome::Kind::failed);
+        // Each line its own advice: the case where a note could land inside one.
+        QVERIFY2(!outcome.lineAdvice.isEmpty(), qPrintable(outcome.told()));
+        const QStringList lines = outcome.told().split(u'\n');
+        QVERIFY2(lines.size() >= 3, qPrintable(outcome.told()));
+        QCOMPARE(lines.last(), note);
+        for (const QString &line : lines.mid(0, lines.size() - 1))
+            QVERIFY2(!line.contains(note), qPrintable(outcome.told()));
+        QCOMPARE(tracker->lastSubmissionNote(), note);
     }
 
     // Every card in a narrow column gives most of its padding to what it

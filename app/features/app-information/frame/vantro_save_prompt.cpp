@@ -785,7 +785,7 @@ void VantroSavePrompt::refresh()
     } else if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
-        m_message->setCappedText(tr("Saving changes to %1...").arg(savingSubject()));
+        m_message->setCappedText(tr("Saving changes to %1\u2026").arg(savingSubject()));
         m_unsavedOf.clear();
         applySaveLook(true);
         m_spinner->move(14, (m_save->height() - 14) / 2);
@@ -865,8 +865,7 @@ void VantroSavePrompt::refresh()
     // The failure stays told, with its reason, until a save or a discard
     // settles it: a rule an edit breaks since is told beside it, never in
     // its place.
-    const QString count = errors.size() == 1 ? tr("1 item needs fixing before saving")
-                                             : tr("%1 items need fixing before saving").arg(errors.size());
+    const QString count = tr("%n item(s) (needs|need) fixing before saving", nullptr, int(errors.size()));
     const QString blocking = errors.isEmpty() ? QString() : errors.size() == 1 ? errors.first() : count;
     const bool failureTold = m_saveAttempted && !submitting && m_saveError;
     const bool openList = m_blockersOpen && m_details && !errors.isEmpty() && !failureTold;
@@ -1016,7 +1015,7 @@ void VantroSavePrompt::alignStatusSymbol()
 void VantroSavePrompt::applySaveLook(bool saving)
 {
     // Room at the start for the spinner while it turns.
-    m_save->setText(saving ? QStringLiteral("   ") + tr("Saving...") : tr("Save Changes"));
+    m_save->setText(saving ? QStringLiteral("   ") + tr("Saving\u2026") : tr("Save Changes"));
     m_save->setIcon(saving ? QIcon() : Symbols::icon(QStringLiteral("checkmark"), Qt::white));
 }
 

@@ -2997,7 +2997,7 @@ private slots:
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(tracker->isSubmitting());
         QTRY_VERIFY(prompt->isVisible());
-        QCOMPARE(prompt->messageText(), QStringLiteral("Saving changes to App Languages..."));
+        QCOMPARE(prompt->messageText(), QStringLiteral("Saving changes to App Languages\u2026"));
         QTRY_VERIFY_WITH_TIMEOUT(!tracker->isSubmitting(), 10000);
         QCOMPARE(screen->appLanguages()->hasUnsavedChanges(), fails);
         if (edited)
@@ -3017,7 +3017,7 @@ private slots:
         QVERIFY(!lines.painted.isEmpty());
         for (const Painted &painted : std::as_const(lines.painted)) {
             if (painted.duringSave)
-                QCOMPARE(painted.text, QStringLiteral("Saving changes to App Languages..."));
+                QCOMPARE(painted.text, QStringLiteral("Saving changes to App Languages\u2026"));
             else if (fails || edited)
                 QVERIFY2(painted.text != QStringLiteral("Your changes are saved."), qPrintable(painted.text));
         }
@@ -3196,7 +3196,7 @@ private slots:
                          !atLeaving->contains(u"this screen"),
                      qPrintable(*atLeaving));
         }
-        const QString savingLine = QStringLiteral("Saving changes to %1...").arg(section);
+        const QString savingLine = QStringLiteral("Saving changes to %1\u2026").arg(section);
         bool sawSaving = false;
         for (const Painted &paint : std::as_const(lines.painted)) {
             if (paint.duringSave) {
@@ -5337,12 +5337,12 @@ private slots:
         screen->moduleFrame()->page()->ensureWidgetVisible(texts->pendingChanges()->saveButton());
         QTest::mouseClick(texts->pendingChanges()->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!writes().isEmpty());
-        QTRY_COMPARE(texts->pendingChanges()->title(), QStringLiteral("Saving Changes..."));
+        QTRY_COMPARE(texts->pendingChanges()->title(), QStringLiteral("Saving Changes\u2026"));
         QCOMPARE(urls->pendingChanges()->title(), QStringLiteral("Waiting to Save"));
         QCOMPARE(urls->pendingChanges()->detail(), QStringLiteral("Waiting for the save of other sections to end"));
         QVERIFY(!urls->pendingChanges()->isSaving());
         QVERIFY(!urls->pendingChanges()->saveButton()->isEnabled());
-        QCOMPARE(prompt->messageText(), QStringLiteral("Saving changes to App Story & Description..."));
+        QCOMPARE(prompt->messageText(), QStringLiteral("Saving changes to App Story & Description\u2026"));
 
         QTRY_VERIFY_WITH_TIMEOUT(!entity<AppStoryDescription>(*screen)->hasUnsavedChanges(), 10000);
         QTRY_COMPARE(urls->pendingChanges()->title(), QStringLiteral("Pending Changes"));
@@ -7511,7 +7511,7 @@ private slots:
              up = up->parentWidget())
             section = qobject_cast<kit::TrackedEntityFrame *>(up);
         QVERIFY(section && section->pendingChanges());
-        QTRY_COMPARE(section->pendingChanges()->title(), QStringLiteral("Saving Changes..."));
+        QTRY_COMPARE(section->pendingChanges()->title(), QStringLiteral("Saving Changes\u2026"));
         screen->moduleFrame()->page()->ensureWidgetVisible(section->pendingChanges(), 0, 200);
         QTRY_VERIFY(!section->pendingChanges()->visibleRegion().isEmpty());
 

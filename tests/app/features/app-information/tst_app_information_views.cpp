@@ -119,9 +119,12 @@ public:
     QCoro::Task<void> saveChanges() override
     {
         ++saveCalls;
-        std::rethrow_exception(thrown);
+        if (thrown)
+            std::rethrow_exception(thrown);
+        name.markSaved();
         co_return;
     }
+    // None: the save goes through.
     std::exception_ptr thrown;
 };
 
@@ -1735,24 +1738,33 @@ private slots:
 
     // A save from the card that a section's own save failed in: the
     // section's bar says so too, where the user looks at the section, with
-    // what is known of it, until its changes are saved.
+    // what is known of it, until its changes are saved or gone: what is
+    // typed after a save that went through, or after a Discard, is pending.
     void aSectionsBarTellsItsFailedSave_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("headline");
-        QTest::newRow("not reached") << int(AscError::Kind::Transport) << QStringLiteral("Save failed");
-        QTest::newRow("no answer") << int(AscError::Kind::Timeout) << QStringLiteral("Not known whether saved");
+        // What the user does after the failure, before typing on.
+        QTest::addColumn<QString>("then");
+        for (const QString &then : {QStringLiteral("nothing"), QStringLiteral("save again"), QStringLiteral("discard")}) {
+            QTest::addRow("not reached, then %s", qPrintable(then))
+                << int(AscError::Kind::Transport) << QStringLiteral("Save failed") << then;
+            QTest::addRow("no answer, then %s", qPrintable(then))
+                << int(AscError::Kind::Timeout) << QStringLiteral("Not known whether saved") << then;
+        }
     }
     void aSectionsBarTellsItsFailedSave()
     {
         QFETCH(int, kind);
         QFETCH(QString, headline);
+        QFETCH(QString, then);
         GenericModuleView::Values values;
         values.businessTitle = QStringLiteral("App Information");
         values.changeTracker =
             std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
         const auto story = std::make_shared<FailingNamedFakeEntity>(QStringLiteral("Story"));
         story->thrown = std::make_exception_ptr(AscError(AscError::Kind(kind), QStringLiteral("Connection refused")));
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = values.changeTracker;
         QVERIFY(values.changeTracker->registerEntity(story));
         kit::TrackedEditableFieldRow::Options options;
         options.label = story->entityName();
@@ -1784,9 +1796,32 @@ private slots:
         QTRY_COMPARE(bar->title(), headline);
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->statusSymbol(), QStringLiteral("exclamationmark.triangle.fill"));
-        // Typed on, the changes still wait for a save that did not go through.
+        if (then == QStringLiteral("nothing")) {
+            // Typed on, the changes still wait for a save that did not go through.
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("s"));
+            QTRY_COMPARE(bar->title(), headline);
+            return;
+        }
+        if (then == QStringLiteral("save again")) {
+            story->thrown = nullptr;
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE(finished.size(), 2);
+        } else {
+            QTRY_VERIFY(prompt->discardButton()->isEnabled());
+            QVERIFY(testing::clickWhenReachable(prompt->discardButton()));
+            QPushButton *confirm = nullptr;
+            QTRY_VERIFY((confirm = frame.window()->findChild<QPushButton *>(QStringLiteral("confirmDiscardAll"))));
+            QVERIFY(testing::clickWhenReachable(confirm));
+        }
+        QTRY_VERIFY(!story->name.hasChanged() && !tracker->isSubmitting());
+        // New typing is a change of its own, not the one that failed.
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
         QTest::keyClicks(row->inputWidget(), QStringLiteral("s"));
-        QTRY_COMPARE(bar->title(), headline);
+        QTRY_VERIFY(story->name.hasChanged() && bar->isVisible());
+        QTRY_COMPARE(bar->title(), QStringLiteral("Pending Changes"));
+        QCOMPARE(bar->statusSymbol(), QStringLiteral("clock.fill"));
     }
 
     void theModuleFrameOffersWhatTheVersionAllows()
