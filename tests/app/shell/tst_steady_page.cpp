@@ -270,10 +270,10 @@ private slots:
         // Whether Details is then opened, by a click, to list what blocks saving.
         QTest::addColumn<bool>("details");
         QTest::newRow("a comma after the keywords") << u"keywordsRow"_s << u","_s << QStringList() << false;
-        QTest::newRow("a message of three lines")
+        QTest::newRow("a line of two sections")
             << u"keywordsRow"_s << u","_s << QStringList{u"appNameRow"_s} << false;
         QTest::newRow("Details opened") << u"keywordsRow"_s << u","_s << QStringList() << true;
-        QTest::newRow("Details opened under three lines")
+        QTest::newRow("Details opened under two sections")
             << u"keywordsRow"_s << u","_s << QStringList{u"appNameRow"_s} << true;
     }
     void aKeyThatBringsTheIssueLineMovesNothing()
@@ -311,13 +311,10 @@ private slots:
         QVERIFY(testing::type(input, text));
         QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->isErrorRowShown());
         if (!before.isEmpty()) {
-            // The key named one section more: the whole line takes three
-            // lines at least at the width the message has.
-            const auto *message = prompt->findChild<QLabel *>(u"savePromptMessage"_s);
-            QVERIFY(message);
-            const QRect whole = message->fontMetrics().boundingRect(
-                QRect(0, 0, message->contentsRect().width(), 10000), Qt::TextWordWrap, prompt->messageText());
-            QVERIFY2(whole.height() >= 3 * message->fontMetrics().lineSpacing(), qPrintable(prompt->messageText()));
+            // The key named one section more: the line tells both, by name
+            // where the whole line fits the card, else counted.
+            const QString line = prompt->messageText();
+            QVERIFY2(line.contains(u"2 sections"_s) || line.contains(u" and "_s), qPrintable(line));
         }
         const auto outcome = testing::waitUntilIdle(frame());
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
