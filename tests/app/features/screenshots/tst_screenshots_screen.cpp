@@ -2278,13 +2278,19 @@ private slots:
         const QString told = QStringLiteral("Le fichier ne peut pas \u00eatre lu.");
         QCOMPARE(card->overlayMessage(), told);
 
-        // Retried with the file still gone: the check before the upload says the same.
+        // Retried with the file still gone: the check before the upload says the same, after
+        // saying that it tried again.
         QVERIFY(clickInSight(card->retryButton()));
         QTRY_VERIFY(card && card->overlay() == ScreenshotCard::Overlay::failedUpload &&
                     card->screenshot()->uploadError());
-        QTRY_COMPARE(screen->editor()->management()->failureMessage(),
-                     QStringLiteral("\"maps.png\" could not be uploaded: ") + told);
-        QCOMPARE(card->overlayMessage(), told);
+        const QString failure = QStringLiteral("\"maps.png\" could not be uploaded: Tried again at ");
+        QTRY_VERIFY2(screen->editor()->management()->failureMessage().startsWith(failure),
+                     qPrintable(screen->editor()->management()->failureMessage()));
+        QVERIFY2(screen->editor()->management()->failureMessage().endsWith(QStringLiteral(": ") + told),
+                 qPrintable(screen->editor()->management()->failureMessage()));
+        QVERIFY2(card->overlayMessage().startsWith(QStringLiteral("Tried again at ")) &&
+                     card->overlayMessage().endsWith(QStringLiteral(": ") + told),
+                 qPrintable(card->overlayMessage()));
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
     }
 
