@@ -1,5 +1,7 @@
 #include "r2_manager.h"
 
+#include "chosen_folder.h"
+
 #include "console.h"
 #include "r2_service_error.h"
 #include "secret_store.h"
@@ -256,15 +258,12 @@ void R2Manager::stopConnectionTest()
 
 QString R2Manager::uploadFolder() const
 {
-    return m_settings.value(uploadFolderKey).toString();
+    return lastChosenFolder(m_settings, uploadFolderKey);
 }
 
 void R2Manager::rememberUploadFolder(const QString &folder)
 {
-    if (folder.isEmpty() || m_settings.value(uploadFolderKey).toString() == folder)
-        return;
-    m_settings.setValue(uploadFolderKey, folder);
-    m_settings.sync();
+    rememberChosenFolder(m_settings, uploadFolderKey, folder);
 }
 
 } // namespace tessaro

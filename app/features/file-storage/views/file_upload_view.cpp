@@ -866,8 +866,7 @@ void FileUploadView::openFolderImporter()
 
 void FileUploadView::openWhereLastChosen(QFileDialog *dialog)
 {
-    // A folder gone since is no place to open in: the dialog's own start stands.
-    if (const QString folder = m_sharedManager.uploadFolder(); !folder.isEmpty() && QFileInfo(folder).isDir())
+    if (const QString folder = m_sharedManager.uploadFolder(); !folder.isEmpty())
         dialog->setDirectory(folder);
 }
 

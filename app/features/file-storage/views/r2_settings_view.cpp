@@ -205,6 +205,17 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_saved->setObjectName(QStringLiteral("savedNote"));
     m_saved->setWordWrap(true);
     savedRow->addWidget(m_saved, 1);
+    // Why Test is off, in plain words where the user looks: the field lines
+    // only speak once a field was left or a use tried.
+    m_testHint = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::SecondaryText), actions);
+    m_testHint->setObjectName(QStringLiteral("testHint"));
+    m_testHint->setWordWrap(true);
+    m_testHint->setTextFormat(Qt::PlainText);
+    // Coming and going, it moves nothing below it.
+    QSizePolicy hintPolicy = m_testHint->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    m_testHint->setSizePolicy(hintPolicy);
+    m_testHint->installEventFilter(this);
     m_problem = kit::makeLabel(QString(), TextStyle::Callout, theme::color(ColorRole::Red), actions);
     m_problem->setObjectName(QStringLiteral("storageProblem"));
     m_problem->setWordWrap(true);
@@ -213,6 +224,7 @@ R2SettingsView::R2SettingsView(R2Manager &sharedManager, QWidget *parent)
     m_actions->addWidget(m_test);
     m_actions->addWidget(m_save);
     m_actions->addWidget(m_reset);
+    m_actions->addWidget(m_testHint);
     m_actions->addWidget(m_problem);
     m_actions->addWidget(m_savedRow);
     cards->addWidget(makeSectionCard(tr("Actions"), tr("Test connection and save your settings"),
@@ -376,6 +388,22 @@ void R2SettingsView::placeModifiedMark()
     m_loading->move(m_configurationCard->width() - m_loading->width() - inset - 6, inset);
 }
 
+void R2SettingsView::keepTestHintRoom()
+{
+    const QString longest = tr("To test the connection, fill in: %1")
+                                .arg(QStringList{tr("Endpoint URL"), tr("Bucket Name"), tr("Access Key ID"),
+                                                 tr("Secret Access Key")}
+                                         .join(QStringLiteral(", ")));
+    const int width = std::max(1, m_testHint->contentsRect().width());
+    const QMargins margins = m_testHint->contentsMargins();
+    const int room = m_testHint->fontMetrics()
+                         .boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap, longest)
+                         .height() +
+                     margins.top() + margins.bottom();
+    if (m_testHint->minimumHeight() != room)
+        m_testHint->setMinimumHeight(room);
+}
+
 bool R2SettingsView::savedNoteShown() const
 {
     return !m_savedRow->isHidden();
@@ -389,6 +417,8 @@ bool R2SettingsView::eventFilter(QObject *watched, QEvent *event)
         else if (watched == m_configurationCard)
             placeModifiedMark();
     }
+    if (event->type() == QEvent::Resize && watched == m_testHint)
+        keepTestHintRoom();
     if (event->type() == QEvent::FocusOut) {
         for (kit::AppTextField *field :
              {m_endpoint, m_bucket, m_accessKey, static_cast<kit::AppTextField *>(m_secret)}) {
@@ -552,7 +582,11 @@ void R2SettingsView::refresh()
         }
     }
     m_test->setEnabled(testable);
-    m_test->setToolTip(testable || testing ? QString() : whyTestIsOff());
+    const QString whyOff = testable || testing ? QString() : whyTestIsOff();
+    m_test->setToolTip(whyOff);
+    if (!whyOff.isEmpty())
+        m_testHint->setText(whyOff);
+    m_testHint->setVisible(!whyOff.isEmpty());
     const bool savable = loaded && model.hasUnsavedChanges() && !model.isSaving();
     // Save goes disabled once saved; Qt would hand its focus to the next
     // button, Reset, where a Space would ask to wipe the settings.

@@ -58,6 +58,8 @@ public:
     kit::ChangeIndicator *modifiedMark() const { return m_modified; }
     kit::UnsavedChangesGuard *leaveGuard() const { return m_leaveGuard; }
     QLabel *storageProblemLabel() const { return m_problem; }
+    // Under the buttons while Test Connection is off: what is left to fill in.
+    QLabel *testHint() const { return m_testHint; }
     // "Loading settings…", shown while the stored settings are being read.
     QWidget *loadingState() const { return m_loading; }
     // Confirms a finished save until the next edit.
@@ -91,6 +93,8 @@ private:
     QString whyTestIsOff() const;
     void placeTestProgress();
     void placeModifiedMark();
+    // Keeps the hint's room for its longest wording at its width.
+    void keepTestHintRoom();
 
     R2SettingsManager *m_settingsManager;
     R2Manager &m_sharedManager;
@@ -120,6 +124,7 @@ private:
     QPushButton *m_save;
     QPushButton *m_reset;
     QLabel *m_problem;
+    QLabel *m_testHint;
     QWidget *m_savedRow;
     QLabel *m_saved;
     QPointer<QMessageBox> m_resetBox;

@@ -237,9 +237,18 @@ void AppScreenshot::markFailed(const QString &error)
     setUploadError(error);
 }
 
+void AppScreenshot::markRefused(const QString &error)
+{
+    if (m_uploadState != ScreenshotUploadState::uploading)
+        return;
+    m_refused = true;
+    setUploadState(ScreenshotUploadState::failed);
+    setUploadError(error);
+}
+
 void AppScreenshot::resetForRetry()
 {
-    if (m_uploadState != ScreenshotUploadState::failed || !m_fileURL)
+    if (!canRetry())
         return;
     setUploadState(ScreenshotUploadState::pending);
     setUploadProgress(0);

@@ -113,12 +113,14 @@ public:
     void markCompleted(const QString &serverId, const std::optional<QString> &assetToken,
                        const std::optional<ScreenshotImageAsset> &imageAsset); // uploading -> completed
     void markFailed(const QString &error);                                     // uploading -> failed
+    // uploading -> failed for good: trying the same file again could only fail again.
+    void markRefused(const QString &error);
     void resetForRetry();                                                      // failed with a local file -> pending
 
     bool isUploading() const { return m_uploadState == ScreenshotUploadState::uploading; }
     bool isCompleted() const { return m_uploadState == ScreenshotUploadState::completed; }
     bool isFailed() const { return m_uploadState == ScreenshotUploadState::failed; }
-    bool canRetry() const { return isFailed() && m_fileURL.has_value(); }
+    bool canRetry() const { return isFailed() && m_fileURL.has_value() && !m_refused; }
     bool canDelete() const { return !isUploading(); }
     bool hasDeliveryError() const;
     bool isProcessing() const;
@@ -145,6 +147,7 @@ private:
     ScreenshotUploadState m_uploadState = ScreenshotUploadState::pending;
     double m_uploadProgress = 0;
     std::optional<QString> m_uploadError;
+    bool m_refused = false;
     std::optional<QString> m_serverId;
     std::optional<QString> m_assetToken;
     std::optional<ScreenshotImageAsset> m_imageAsset;

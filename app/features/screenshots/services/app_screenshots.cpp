@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThreadPool>
+#include <QTime>
 #include <QUuid>
 
 #include <algorithm>
@@ -574,6 +575,8 @@ struct FileProblem {
     }
     QString text;
     std::optional<QSize> wrongSize;
+    // The same file given again meets the same answer.
+    bool mendable = true;
 };
 
 QString acceptedSizesText(ScreenshotDisplayType type)
@@ -667,7 +670,10 @@ std::optional<FileProblem> screenFile(const QUrl &url, ScreenshotDisplayType typ
     const QString checksum = fileChecksum(path);
     std::optional<FileProblem> problem;
     if (held.paths.contains(path) || (!checksum.isEmpty() && held.checksums.contains(checksum)))
+    {
         problem = FileProblem(AppScreenshots::tr("%1 is already in this set.").arg(subject));
+        problem->mendable = false;
+    }
     held.paths.insert(path);
     if (!checksum.isEmpty())
         held.checksums.insert(checksum);
@@ -1061,23 +1067,32 @@ QCoro::Task<void> AppScreenshots::retryUpload(AppScreenshotPtr screenshot)
     AppScreenshotList others = listOf(type);
     others.removeAll(screenshot);
     HeldFiles held = heldFilesOf(others);
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-    QFuture<std::optional<QString>> future = promise->future();
+    auto promise = std::make_shared<QPromise<std::optional<FileProblem>>>();
+    QFuture<std::optional<FileProblem>> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, url, type, subject, held]() mutable {
-        const std::optional<FileProblem> problem = screenFile(url, type, subject, held);
-        promise->addResult(problem ? std::optional<QString>(problem->text) : std::nullopt);
+        promise->addResult(screenFile(url, type, subject, held));
         promise->finish();
     });
-    const std::optional<QString> problem = co_await future;
+    const std::optional<FileProblem> problem = co_await future;
     // Deleted while it was checked: nothing is left to upload or to tell.
     if (!listOf(type).contains(screenshot))
         co_return;
     if (problem) {
+        // Refused at once, the card would look as before the click: it says it tried, and
+        // when, in the place of the reason.
+        const int retries = ++m_refusedRetries[screenshot->id()];
+        const QString at = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+        const QString reason = retries == 1
+                                   ? tr("Tried again at %1: %2").arg(at, problem->text)
+                                   : tr("Tried again %1 times, last at %2: %3").arg(retries).arg(at, problem->text);
         screenshot->startUpload();
-        failUpload(screenshot, *problem);
-        throw AppScreenshotsOperationError(2, *problem);
+        if (!problem->mendable)
+            screenshot->markRefused(reason);
+        failUpload(screenshot, reason);
+        throw AppScreenshotsOperationError(2, reason);
     }
+    m_refusedRetries.remove(screenshot->id());
     co_await uploadEntry(screenshot);
 }
 

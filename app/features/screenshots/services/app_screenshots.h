@@ -7,6 +7,7 @@
 #include "trackable_entity.h"
 #include "tracked.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QSize>
@@ -302,6 +303,8 @@ private:
     // Uploads that finished while a load ran: its answer may not list them yet.
     AppScreenshotList m_completedDuringLoad;
     QMap<ScreenshotDisplayType, UploadReport> m_reports;
+    // Per screenshot id, the Retries in a row its file was refused at once.
+    QHash<QString, int> m_refusedRetries;
 };
 
 } // namespace tessaro

@@ -439,6 +439,7 @@ private slots:
     void cleanup();
 
     void settingsOnFirstLaunch();
+    void aTestThatIsOffSaysWhyUnderTheButtons();
     void theUploadChoosersOpenWhereTheUserLastChose();
     void settingsEditSaveTestAndReset();
     void typedValuesAreCheckedBeforeASave_data();
@@ -776,6 +777,55 @@ void TestFileStorageViews::settingsOnFirstLaunch()
     QCOMPARE(warningOf(view.secretAccessKeyField()), QStringLiteral("Secret access key is required"));
     QVERIFY(!requiredShown(view.regionField()));
     QCOMPARE(m_settings->value(QStringLiteral("r2_region")).toString(), QStringLiteral("auto"));
+}
+
+// While Test Connection is off, a plain line under the buttons names what is left to fill
+// in, from the start, with no field touched; it takes the same room shown or not.
+void TestFileStorageViews::aTestThatIsOffSaysWhyUnderTheButtons()
+{
+    const auto manager = makeManager({});
+    R2SettingsView view(*manager);
+    view.resize(640, 1400);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(view.loadingState()->isHidden());
+    QLabel *hint = view.testHint();
+    QTRY_VERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("To test the connection, fill in: Endpoint URL, Bucket Name, Access Key "
+                                          "ID, Secret Access Key"));
+    QVERIFY(!view.testButton()->isEnabled());
+    // Below the buttons, not on a field: nothing red is said yet.
+    QVERIFY(hint->mapTo(&view, QPoint(0, 0)).y() > view.resetButton()->mapTo(&view, QPoint(0, 0)).y());
+    QVERIFY(!requiredShown(view.endpointField()));
+    auto *slot = view.findChild<QWidget *>(QStringLiteral("statusSlot"));
+    QVERIFY(slot);
+    const auto slotTop = [&] { return slot->mapTo(&view, QPoint(0, 0)).y(); };
+    const int top = slotTop();
+
+    const auto typeInto = [](kit::AppTextField *field, const QString &text) {
+        QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(field->lineEdit()->hasFocus());
+        QTest::keyClicks(field->lineEdit(), text);
+    };
+    typeInto(view.endpointField(), QStringLiteral("https://account.example.com"));
+    QTRY_COMPARE(hint->text(),
+                 QStringLiteral("To test the connection, fill in: Bucket Name, Access Key ID, Secret Access Key"));
+    typeInto(view.bucketNameField(), QStringLiteral("bucket"));
+    typeInto(view.accessKeyIdField(), QStringLiteral("key"));
+    QTRY_COMPARE(hint->text(), QStringLiteral("To test the connection, fill in: Secret Access Key"));
+    QCOMPARE(slotTop(), top);
+    typeInto(view.secretAccessKeyField(), QStringLiteral("secret"));
+    QTRY_VERIFY(view.testButton()->isEnabled());
+    QVERIFY(hint->isHidden());
+    QCOMPARE(slotTop(), top);
+    // Emptied again, it says so again.
+    QTest::keyClick(view.secretAccessKeyField()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.secretAccessKeyField()->lineEdit(), Qt::Key_Backspace);
+    QTRY_VERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("To test the connection, fill in: Secret Access Key"));
+    QVERIFY(!view.testButton()->isEnabled());
+    QCOMPARE(slotTop(), top);
 }
 
 // The choosers of files and of a folder to upload open where the user last chose from,

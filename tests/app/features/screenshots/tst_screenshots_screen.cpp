@@ -38,6 +38,8 @@
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QSettings>
+#include <QTime>
 #include <QFontInfo>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -853,6 +855,70 @@ private slots:
         QTRY_COMPARE(section->failureMessage(), QString());
         QTRY_COMPARE(grid()->cards().size(), 2);
         QVERIFY(!entity->hasLoadFailed());
+    }
+
+    // The Add chooser opens where the user last chose screenshots from, also on a screen
+    // opened anew and once the app has started again (the setting is read afresh each time).
+    void theAddChooserOpensWhereTheUserLastChose()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        const QString key = QString(AddScreenshotCard::chooserFolderKey);
+        QSettings().remove(key);
+        const QString picked = f->files.filePath(QStringLiteral("picked"));
+        QVERIFY(QDir().mkpath(picked));
+        QVERIFY(QFile::copy(f->pngFile(QStringLiteral("chosen.png")).toLocalFile(), picked + QStringLiteral("/chosen.png")));
+        const auto openChooser = [this] {
+            QPointer<QFileDialog> dialog;
+            const auto find = [this] {
+                return screen->window()->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog"));
+            };
+            [&] {
+                // The one closed before is gone first.
+                QTRY_VERIFY(!find());
+                QTest::mouseClick(grid()->addCard(), Qt::LeftButton);
+                QTRY_VERIFY((dialog = find()));
+                QTRY_VERIFY(dialog && dialog->isVisible());
+            }();
+            return dialog;
+        };
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QPointer<QFileDialog> dialog = openChooser();
+        QVERIFY(dialog);
+        QVERIFY(QDir(dialog->directory()).canonicalPath() != QDir(picked).canonicalPath());
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(picked);
+        QTRY_VERIFY(!loaded.isEmpty());
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(field);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("chosen.png"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QCOMPARE(QSettings().value(key).toString(), QFileInfo(picked + QStringLiteral("/chosen.png")).absolutePath());
+
+        // A screen opened anew: its chooser opens there.
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(grid()->cards().size() >= 2);
+        dialog = openChooser();
+        QVERIFY(dialog);
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(picked).canonicalPath());
+        dialog->reject();
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+
+        // The folder gone since: the chooser opens where it would by itself, and nothing fails.
+        QVERIFY(QDir(picked).removeRecursively());
+        dialog = openChooser();
+        QVERIFY(dialog);
+        QVERIFY(dialog->directory().exists());
+        dialog->reject();
     }
 
     void filesChosenInTheDialogGoWhereDropsGo_data()
@@ -1981,6 +2047,7 @@ private slots:
         QTest::newRow("another picture of the size") << QStringLiteral("picture") << QString();
         QTest::newRow("a copy of a picture in the set")
             << QStringLiteral("copy") << QStringLiteral("The file is already in this set.");
+        QTest::newRow("the file gone") << QStringLiteral("gone") << QStringLiteral("The file ");
     }
     void aRetryChecksTheFileAsAddingDoes()
     {
@@ -2012,6 +2079,8 @@ private slots:
             QVERIFY(QFile::copy(other.toLocalFile(), url.toLocalFile()));
             card = grid()->cards().at(2);
             QCOMPARE(card->screenshot()->fileName(), QStringLiteral("maps.png"));
+        } else if (replacement == u"gone") {
+            QVERIFY(QFile::remove(url.toLocalFile()));
         } else if (replacement == u"small") {
             f->pngFile(QStringLiteral("maps.png"), 10, 10);
         } else if (replacement == u"text") {
@@ -2032,14 +2101,33 @@ private slots:
             QCOMPARE(screen->editor()->management()->failureMessage(), QString());
             return;
         }
-        QTRY_VERIFY2(card && card->overlay() == ScreenshotCard::Overlay::failedUpload &&
-                         card->overlayMessage().startsWith(reason),
+        // Refused at once, the card says it tried, and when: it does not look as before.
+        const QString tried = QStringLiteral("Tried again at ");
+        const auto says = [&](const QString &start) {
+            const QString message = card->overlayMessage();
+            return message.startsWith(start) && message.contains(QStringLiteral(": ") + reason);
+        };
+        QTRY_VERIFY2(card && card->overlay() == ScreenshotCard::Overlay::failedUpload && says(tried),
                      qPrintable(card ? QStringLiteral("%1 %2 %3")
                                            .arg(int(card->overlay()))
                                            .arg(card->overlayMessage())
                                            .arg(card->screenshot()->fileName())
                                      : QStringLiteral("no card")));
-        QVERIFY(card->retryButton()->isVisible());
+        // A set that holds the picture takes it no more on a second try: no Retry is offered,
+        // the card can still be removed.
+        QCOMPARE(card->retryButton()->isVisible(), replacement != u"copy");
+        QCOMPARE(card->screenshot()->canRetry(), replacement != u"copy");
+        QVERIFY(card->screenshot()->canDelete());
+        if (replacement != u"copy") {
+            // Pressed again, the Retry that fails again says so anew, with Retry where it was.
+            const QPoint retryAt = card->retryButton()->mapTo(card->window(), QPoint());
+            QVERIFY(clickInSight(card->retryButton()));
+            QTRY_VERIFY2(card->overlay() == ScreenshotCard::Overlay::failedUpload &&
+                             says(QStringLiteral("Tried again 2 times, last at ")),
+                         qPrintable(card->overlayMessage()));
+            QVERIFY(card->retryButton()->isVisible());
+            QCOMPARE(card->retryButton()->mapTo(card->window(), QPoint()), retryAt);
+        }
         // Nothing was reserved, sent or committed for it.
         const qsizetype reserved = replacement == u"copy" ? 2 : 1;
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), reserved);
@@ -2190,13 +2278,19 @@ private slots:
         const QString told = QStringLiteral("Le fichier ne peut pas \u00eatre lu.");
         QCOMPARE(card->overlayMessage(), told);
 
-        // Retried with the file still gone: the check before the upload says the same.
+        // Retried with the file still gone: the check before the upload says the same, after
+        // saying that it tried again.
         QVERIFY(clickInSight(card->retryButton()));
         QTRY_VERIFY(card && card->overlay() == ScreenshotCard::Overlay::failedUpload &&
                     card->screenshot()->uploadError());
-        QTRY_COMPARE(screen->editor()->management()->failureMessage(),
-                     QStringLiteral("\"maps.png\" could not be uploaded: ") + told);
-        QCOMPARE(card->overlayMessage(), told);
+        const QString failure = QStringLiteral("\"maps.png\" could not be uploaded: Tried again at ");
+        QTRY_VERIFY2(screen->editor()->management()->failureMessage().startsWith(failure),
+                     qPrintable(screen->editor()->management()->failureMessage()));
+        QVERIFY2(screen->editor()->management()->failureMessage().endsWith(QStringLiteral(": ") + told),
+                 qPrintable(screen->editor()->management()->failureMessage()));
+        QVERIFY2(card->overlayMessage().startsWith(QStringLiteral("Tried again at ")) &&
+                     card->overlayMessage().endsWith(QStringLiteral(": ") + told),
+                 qPrintable(card->overlayMessage()));
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
     }
 
