@@ -7,8 +7,7 @@
 
 #include "add_screenshot_card.h"
 #include "kit_style.h"
-#include "modern_detail_view.h"
-#include "pointer_anchor.h"
+#include "layout_now.h"
 #include "section_header.h"
 #include "symbols.h"
 #include "theme.h"
@@ -309,8 +308,7 @@ void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)
         return;
     // The report shrinks or goes as uploads are retried from their cards, the pointer on the
     // grid below it: the grid stays where it is in sight.
-    if (pointerOnGrid())
-        holdGridInPlace();
+    const std::optional<int> gridAt = gridUnderPointer();
     if (m_entity->uploadReports().contains(type)) {
         showReport(type);
     } else if (m_shownBatch == type) {
@@ -318,24 +316,31 @@ void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)
         m_shownBatch.reset();
         m_failureBar->hide();
     }
+    keepGridAt(gridAt);
 }
 
-bool ScreenshotManagementSection::pointerOnGrid() const
+std::optional<int> ScreenshotManagementSection::gridUnderPointer() const
 {
     QScrollArea *area = scrollAreaAround(this);
     if (!area || !m_grid || !m_grid->isVisible())
-        return false;
+        return std::nullopt;
     const QPoint pointer = QCursor::pos();
-    return m_grid->rect().contains(m_grid->mapFromGlobal(pointer)) &&
-           area->viewport()->rect().contains(area->viewport()->mapFromGlobal(pointer));
+    if (!m_grid->rect().contains(m_grid->mapFromGlobal(pointer)) ||
+        !area->viewport()->rect().contains(area->viewport()->mapFromGlobal(pointer)))
+        return std::nullopt;
+    return m_grid->mapTo(area->viewport(), QPoint()).y();
 }
 
-void ScreenshotManagementSection::holdGridInPlace()
+void ScreenshotManagementSection::keepGridAt(std::optional<int> at)
 {
-    // The page's own anchor keeps it there as the bar above changes, for as long as the
-    // page's rules say (until the user scrolls or works elsewhere on it).
-    if (kit::ModernDetailView *page = kit::ModernDetailView::around(this); page && m_grid && m_grid->isVisible())
-        page->pointerAnchor()->holdPlaceOfField(m_grid);
+    QScrollArea *area = scrollAreaAround(this);
+    if (!at || !area || !m_grid)
+        return;
+    // From here up to the scroll area: the bar's room is given up level by level.
+    kit::layOutNow(this);
+    const int moved = m_grid->mapTo(area->viewport(), QPoint()).y() - *at;
+    if (moved != 0)
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + moved);
 }
 
 void ScreenshotManagementSection::showReport(ScreenshotDisplayType type)
@@ -353,13 +358,27 @@ void ScreenshotManagementSection::showStill(const QString &message)
 {
     // The report comes as files are given on the Add card, the pointer on it: the bar
     // growing above the grid, now and as its text settles to its width, must not move the
-    // card away under it. Only a pointer resting on the Add card is kept from: files chosen
-    // in the dialog or given by keys leave no pointer there.
+    // card away under it. The grid keeps its place in sight until the pointer leaves.
+    QScrollArea *area = scrollAreaAround(this);
+    // Only a pointer resting on the Add card is kept from: files chosen in the dialog or
+    // given by keys leave no pointer there, and no Leave would ever end the hold.
     AddScreenshotCard *add = m_grid ? m_grid->addCard() : nullptr;
     const bool pointerOnAdd = add && add->isVisible() && add->rect().contains(add->mapFromGlobal(QCursor::pos()));
-    if (isVisible() && pointerOnAdd)
-        holdGridInPlace();
+    if (area && m_grid && isVisible() && !m_keptAt && pointerOnAdd)
+        m_keptAt = m_grid->mapTo(area->viewport(), QPoint()).y();
     showFailure(message);
+    keepGridStill();
+}
+
+void ScreenshotManagementSection::keepGridStill()
+{
+    QScrollArea *area = scrollAreaAround(this);
+    if (!m_keptAt || !area || !m_grid)
+        return;
+    kit::layOutNow(window());
+    const int moved = m_grid->mapTo(area->viewport(), QPoint()).y() - *m_keptAt;
+    if (moved != 0)
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + moved);
 }
 
 QLabel *ScreenshotManagementSection::noteBesideAdd() const
@@ -429,8 +448,16 @@ bool ScreenshotManagementSection::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
+        if (watched == m_failureBar && event->type() == QEvent::Hide)
+            m_keptAt.reset();
+        if (watched == m_failureBar && event->type() == QEvent::Resize)
+            keepGridStill();
         if (watched == m_failureBar || (m_grid && watched == m_grid->addCard()))
             placeNote();
+        break;
+    case QEvent::Leave:
+        if (m_grid && watched == m_grid->addCard())
+            m_keptAt.reset();
         break;
     default: break;
     }
