@@ -8,6 +8,8 @@
 #include "add_screenshot_card.h"
 #include "kit_style.h"
 #include "layout_now.h"
+#include "modern_detail_view.h"
+#include "pointer_anchor.h"
 #include "section_header.h"
 #include "symbols.h"
 #include "theme.h"
@@ -308,7 +310,7 @@ void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)
         return;
     // The report shrinks or goes as uploads are retried from their cards, the pointer on the
     // grid below it: the grid stays where it is in sight.
-    const std::optional<int> gridAt = gridUnderPointer();
+    const bool held = pointerOnGrid() && holdGridInPlace();
     if (m_entity->uploadReports().contains(type)) {
         showReport(type);
     } else if (m_shownBatch == type) {
@@ -316,31 +318,40 @@ void ScreenshotManagementSection::followReport(ScreenshotDisplayType type)
         m_shownBatch.reset();
         m_failureBar->hide();
     }
-    keepGridAt(gridAt);
+    if (held)
+        settleHeldGrid();
 }
 
-std::optional<int> ScreenshotManagementSection::gridUnderPointer() const
+bool ScreenshotManagementSection::pointerOnGrid() const
 {
     QScrollArea *area = scrollAreaAround(this);
     if (!area || !m_grid || !m_grid->isVisible())
-        return std::nullopt;
+        return false;
     const QPoint pointer = QCursor::pos();
-    if (!m_grid->rect().contains(m_grid->mapFromGlobal(pointer)) ||
-        !area->viewport()->rect().contains(area->viewport()->mapFromGlobal(pointer)))
-        return std::nullopt;
-    return m_grid->mapTo(area->viewport(), QPoint()).y();
+    return m_grid->rect().contains(m_grid->mapFromGlobal(pointer)) &&
+           area->viewport()->rect().contains(area->viewport()->mapFromGlobal(pointer));
 }
 
-void ScreenshotManagementSection::keepGridAt(std::optional<int> at)
+bool ScreenshotManagementSection::holdGridInPlace()
 {
-    QScrollArea *area = scrollAreaAround(this);
-    if (!at || !area || !m_grid)
-        return;
-    // From here up to the scroll area: the bar's room is given up level by level.
+    // The page's own anchor keeps it there as the bar above changes, for as long as the
+    // page's rules say (until the user scrolls or works elsewhere on it).
+    kit::ModernDetailView *page = kit::ModernDetailView::around(this);
+    if (!page || !m_grid || !m_grid->isVisible())
+        return false;
+    page->pointerAnchor()->holdPlaceOfField(m_grid);
+    return true;
+}
+
+void ScreenshotManagementSection::settleHeldGrid()
+{
+    // Showing or hiding the bar lays out every level from here to the page at once (Qt
+    // activates the layouts above a widget it shows), so the grid has moved already, yet
+    // the scroll area learns of the page's new height only from the request it posted: the
+    // anchor puts the grid back as that request is answered. Answered a turn of the event
+    // loop later, a repaint already waiting (a busy machine has one more often than not)
+    // would show the grid moved under the pointer first. Answered now, nothing shows it.
     kit::layOutNow(this);
-    const int moved = m_grid->mapTo(area->viewport(), QPoint()).y() - *at;
-    if (moved != 0)
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + moved);
 }
 
 void ScreenshotManagementSection::showReport(ScreenshotDisplayType type)
@@ -358,27 +369,14 @@ void ScreenshotManagementSection::showStill(const QString &message)
 {
     // The report comes as files are given on the Add card, the pointer on it: the bar
     // growing above the grid, now and as its text settles to its width, must not move the
-    // card away under it. The grid keeps its place in sight until the pointer leaves.
-    QScrollArea *area = scrollAreaAround(this);
-    // Only a pointer resting on the Add card is kept from: files chosen in the dialog or
-    // given by keys leave no pointer there, and no Leave would ever end the hold.
+    // card away under it. Only a pointer resting on the Add card is kept from: files chosen
+    // in the dialog or given by keys leave no pointer there.
     AddScreenshotCard *add = m_grid ? m_grid->addCard() : nullptr;
     const bool pointerOnAdd = add && add->isVisible() && add->rect().contains(add->mapFromGlobal(QCursor::pos()));
-    if (area && m_grid && isVisible() && !m_keptAt && pointerOnAdd)
-        m_keptAt = m_grid->mapTo(area->viewport(), QPoint()).y();
+    const bool held = isVisible() && pointerOnAdd && holdGridInPlace();
     showFailure(message);
-    keepGridStill();
-}
-
-void ScreenshotManagementSection::keepGridStill()
-{
-    QScrollArea *area = scrollAreaAround(this);
-    if (!m_keptAt || !area || !m_grid)
-        return;
-    kit::layOutNow(window());
-    const int moved = m_grid->mapTo(area->viewport(), QPoint()).y() - *m_keptAt;
-    if (moved != 0)
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + moved);
+    if (held)
+        settleHeldGrid();
 }
 
 QLabel *ScreenshotManagementSection::noteBesideAdd() const
@@ -448,16 +446,8 @@ bool ScreenshotManagementSection::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-        if (watched == m_failureBar && event->type() == QEvent::Hide)
-            m_keptAt.reset();
-        if (watched == m_failureBar && event->type() == QEvent::Resize)
-            keepGridStill();
         if (watched == m_failureBar || (m_grid && watched == m_grid->addCard()))
             placeNote();
-        break;
-    case QEvent::Leave:
-        if (m_grid && watched == m_grid->addCard())
-            m_keptAt.reset();
         break;
     default: break;
     }

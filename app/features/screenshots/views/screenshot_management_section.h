@@ -54,15 +54,13 @@ private:
     // Shows the report's bar without moving the grid in its scroll area.
     void showStill(const QString &message);
     void placeNote();
-    void keepGridStill();
-    // Where the grid stands in its scroll area's view while the pointer rests on it; none
-    // when it does not.
-    std::optional<int> gridUnderPointer() const;
-    // Scrolls the page so that the grid stands at `at` again, after the bar above it changed.
-    void keepGridAt(std::optional<int> at);
-    // Where the grid stood in its scroll area's view when the report came, while it is
-    // kept there.
-    std::optional<int> m_keptAt;
+    // Whether the pointer rests on the grid where the page shows it.
+    bool pointerOnGrid() const;
+    // The bar above the grid is about to change: the grid stays where it stands in sight.
+    // False when there is no page to hold it in.
+    bool holdGridInPlace();
+    // The bar above the held grid has changed: the grid is put back before anything paints.
+    void settleHeldGrid();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

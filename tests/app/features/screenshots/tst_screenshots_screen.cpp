@@ -3166,9 +3166,20 @@ private slots:
         const testing::IdleOutcome settled = testing::waitUntilIdle(screen.get());
         QVERIFY2(settled.idle, qPrintable(settled.report));
         const QPoint placed = add->mapToGlobal(QPoint());
+        // Where the card stands as the report has been told, before the event loop turns
+        // again: a repaint already waiting would show it there, under the pointer.
+        std::optional<QPoint> toldAt;
+        connect(screen->appScreenshots().get(), &AppScreenshots::uploadReportChanged, add, [&toldAt, add] {
+            if (!toldAt)
+                toldAt = add->mapToGlobal(QPoint());
+        });
         drop(add, {f->pngFile(QStringLiteral("wrong.png"), 1000, 1000)});
         QTRY_VERIFY(section->failureMessage().contains(u"wrong.png"));
+        QCOMPARE(toldAt, std::optional<QPoint>(placed));
         kit::layOutNow(screen.get());
+        QCOMPARE(add->mapToGlobal(QPoint()), placed);
+        const auto told = testing::waitUntilIdle(screen.get());
+        QVERIFY2(told.idle, qPrintable(told.report));
         QCOMPARE(add->mapToGlobal(QPoint()), placed);
         QLabel *note = section->noteBesideAdd();
         QVERIFY(note && note->isVisible());
