@@ -246,6 +246,15 @@ void AppScreenshot::markRefused(const QString &error)
     setUploadError(error);
 }
 
+void AppScreenshot::allowRetryAgain()
+{
+    if (!m_refused || !isFailed())
+        return;
+    m_refused = false;
+    emit uploadStateChanged();
+    emit changed();
+}
+
 void AppScreenshot::resetForRetry()
 {
     if (!canRetry())

@@ -115,6 +115,8 @@ public:
     void markFailed(const QString &error);                                     // uploading -> failed
     // uploading -> failed for good: trying the same file again could only fail again.
     void markRefused(const QString &error);
+    // failed for good -> failed: what stood in its way is gone, and its Retry is offered again.
+    void allowRetryAgain();
     void resetForRetry();                                                      // failed with a local file -> pending
 
     bool isUploading() const { return m_uploadState == ScreenshotUploadState::uploading; }

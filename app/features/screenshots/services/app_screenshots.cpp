@@ -1125,6 +1125,11 @@ QCoro::Task<void> AppScreenshots::deleteScreenshot(AppScreenshotPtr screenshot)
     if (screenshot->serverId())
         forgetDeleted(screenshot);
     forgetFailure(screenshot);
+    m_refusedRetries.remove(screenshot->id());
+    // A file refused on its Retry as a copy of one in the set may be the copy of this one:
+    // with it gone, its Retry is offered again, and checks the set as it is then.
+    for (const AppScreenshotPtr &s : listOf(screenshot->displayType()))
+        s->allowRetryAgain();
     updateDisplayOrders();
 }
 

@@ -2142,6 +2142,47 @@ private slots:
             QVERIFY(card->image().isNull());
     }
 
+    // A Retry refused because the set holds a copy of the file is offered again once that
+    // copy is deleted: then the file goes up.
+    void aRetryRefusedAsACopyComesBackOnceTheCopyIsDeleted()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        f->uploads.failNext(403, "Request has expired");
+        const QUrl url = f->pngFile(QStringLiteral("maps.png"));
+        drop(grid()->addCard(), {url});
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QPointer<ScreenshotCard> card = grid()->cards().last();
+        QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::failedUpload);
+        const QUrl other = f->pngFile(QStringLiteral("other.png"));
+        drop(grid()->addCard(), {other});
+        QTRY_COMPARE(grid()->cards().size(), 4);
+        QPointer<ScreenshotCard> copy = grid()->cards().last();
+        QTRY_VERIFY_WITH_TIMEOUT(copy->screenshot()->isCompleted(), 20000);
+        QVERIFY(QFile::remove(url.toLocalFile()));
+        QVERIFY(QFile::copy(other.toLocalFile(), url.toLocalFile()));
+        QVERIFY(clickInSight(card->retryButton()));
+        QTRY_VERIFY2(card->overlayMessage().contains(QStringLiteral("already in this set")),
+                     qPrintable(card->overlayMessage()));
+        QVERIFY(!card->retryButton()->isVisible());
+
+        // The copy deleted through its own button, confirmed.
+        QVERIFY(testing::wheelIntoView(copy));
+        QVERIFY(testing::enter(copy));
+        QTRY_VERIFY(copy->deleteButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(copy->deleteButton()));
+        QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
+        QTest::mouseClick(grid()->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(grid()->cards().size(), 3);
+        QTRY_VERIFY(card && card->screenshot()->canRetry());
+        QVERIFY(clickInSight(card->retryButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(card && card->screenshot()->isCompleted(), 20000);
+        QCOMPARE(screen->editor()->management()->failureMessage(), QString());
+    }
+
     // A Retry that fails again for a longer reason leaves Retry where it was, under the
     // pointer that pressed it: the reason keeps the room of its longest, the whole of it in
     // the card's tooltip.
