@@ -1083,9 +1083,9 @@ QCoro::Task<void> AppScreenshots::retryUpload(AppScreenshotPtr screenshot)
         // when, in the place of the reason.
         const int retries = ++m_refusedRetries[screenshot->id()];
         const QString at = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
-        const QString reason = retries == 1
-                                   ? tr("Tried again at %1: %2").arg(at, problem->text)
-                                   : tr("Tried again %1 times, last at %2: %3").arg(retries).arg(at, problem->text);
+        const QString reason =
+            retries == 1 ? tr("Tried again at %1: %2").arg(at, problem->text)
+                         : tr("Tried again %n time(s), last at %1: %2", nullptr, retries).arg(at, problem->text);
         screenshot->startUpload();
         if (!problem->mendable)
             screenshot->markRefused(reason);

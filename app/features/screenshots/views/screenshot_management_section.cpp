@@ -289,7 +289,7 @@ QString ScreenshotManagementSection::triedAgain(int retries) const
     // Before any Retry, the room kept for its line is measured at a time of the widest digits.
     const QString at = QLocale().toString(m_lastRetry.isValid() ? m_lastRetry : QTime(20, 58, 58), QLocale::ShortFormat);
     return retries == 1 ? tr("Tried again at %1: it failed again.").arg(at)
-                        : tr("Tried again %1 times, last at %2: it failed again.").arg(retries).arg(at);
+                        : tr("Tried again %n time(s), last at %1: it failed again.", nullptr, retries).arg(at);
 }
 
 namespace {

@@ -2285,7 +2285,8 @@ private slots:
     }
 
     // A file that cannot be read is told in one wording, in the user's language, whether the
-    // upload found it so or the check before a Retry did.
+    // upload found it so or the check before a Retry did; the words around it, that it was
+    // tried again and how often, are in that language too.
     void aFileThatCannotBeReadIsToldOneWayInTheUsersLanguage()
     {
         struct Words final : QTranslator {
@@ -2295,6 +2296,13 @@ private slots:
                     return QStringLiteral("Le fichier");
                 if (qstrcmp(source, "%1 cannot be read.") == 0)
                     return QStringLiteral("%1 ne peut pas \u00eatre lu.");
+                if (qstrcmp(source, "%1 could not be uploaded: %2") == 0)
+                    return QStringLiteral("%1 n\u2019a pas pu \u00eatre envoy\u00e9 : %2");
+                if (qstrcmp(source, "Tried again at %1: %2") == 0)
+                    return QStringLiteral("Essay\u00e9 de nouveau \u00e0 %1 : %2");
+                // Counted: Qt puts the count for %n.
+                if (qstrcmp(source, "Tried again %n time(s), last at %1: %2") == 0)
+                    return QStringLiteral("Essay\u00e9 de nouveau %n fois, en dernier \u00e0 %1 : %2");
                 Q_UNUSED(context);
                 return {};
             }
@@ -2324,14 +2332,21 @@ private slots:
         QVERIFY(clickInSight(card->retryButton()));
         QTRY_VERIFY(card && card->overlay() == ScreenshotCard::Overlay::failedUpload &&
                     card->screenshot()->uploadError());
-        const QString failure = QStringLiteral("\"maps.png\" could not be uploaded: Tried again at ");
+        const QString failure =
+            QStringLiteral("\"maps.png\" n\u2019a pas pu \u00eatre envoy\u00e9 : Essay\u00e9 de nouveau \u00e0 ");
         QTRY_VERIFY2(screen->editor()->management()->failureMessage().startsWith(failure),
                      qPrintable(screen->editor()->management()->failureMessage()));
-        QVERIFY2(screen->editor()->management()->failureMessage().endsWith(QStringLiteral(": ") + told),
+        QVERIFY2(screen->editor()->management()->failureMessage().endsWith(QStringLiteral(" : ") + told),
                  qPrintable(screen->editor()->management()->failureMessage()));
-        QVERIFY2(card->overlayMessage().startsWith(QStringLiteral("Tried again at ")) &&
-                     card->overlayMessage().endsWith(QStringLiteral(": ") + told),
+        QVERIFY2(card->overlayMessage().startsWith(QStringLiteral("Essay\u00e9 de nouveau \u00e0 ")) &&
+                     card->overlayMessage().endsWith(QStringLiteral(" : ") + told),
                  qPrintable(card->overlayMessage()));
+
+        // Retried once more: the translation words the count.
+        QVERIFY(clickInSight(card->retryButton()));
+        const QString twice = QStringLiteral("Essay\u00e9 de nouveau 2 fois, en dernier \u00e0 ");
+        QTRY_VERIFY2(card && card->overlayMessage().startsWith(twice), qPrintable(card->overlayMessage()));
+        QVERIFY2(card->overlayMessage().endsWith(QStringLiteral(" : ") + told), qPrintable(card->overlayMessage()));
         QCOMPARE(requestsExactly(QStringLiteral("POST"), QStringLiteral("/v1/appScreenshots")).size(), 1);
     }
 
