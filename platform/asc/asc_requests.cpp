@@ -341,7 +341,8 @@ WireRequest GetAppScreenshot::toWire() const
     return get(
         resourcePath(u"/v1/appScreenshots", id),
         QueryBuilder().add(QStringLiteral("fields[appScreenshots]"),
-                           QStringList{"assetDeliveryState", "imageAsset", "fileName", "fileSize", "assetToken"}));
+                           QStringList{"assetDeliveryState", "imageAsset", "fileName", "fileSize", "assetToken",
+                                       "sourceFileChecksum"}));
 }
 
 WireRequest DeleteAppScreenshot::toWire() const

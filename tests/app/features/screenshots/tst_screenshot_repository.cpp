@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QUrl>
+
+#include <functional>
 
 using namespace tessaro;
 using T = ScreenshotDisplayType;
@@ -20,6 +23,8 @@ class TestScreenshotRepository : public QObject {
     std::unique_ptr<fixtures::ScreenshotFixture> fixture;
     int sleeps = 0;
     bool otherPause = false;
+    // Run at each pause between the reads of a screenshot being processed.
+    std::function<void()> onPause;
 
     std::shared_ptr<AppStoreConnectAppScreenshotsRepository> repository()
     {
@@ -27,6 +32,8 @@ class TestScreenshotRepository : public QObject {
             fixture->provider, nullptr, [this](std::chrono::milliseconds pause) -> QCoro::Task<void> {
                 otherPause = otherPause || pause != std::chrono::milliseconds(2000);
                 ++sleeps;
+                if (onPause)
+                    onPause();
                 co_return;
             });
     }
@@ -41,6 +48,7 @@ private slots:
     {
         sleeps = 0;
         otherPause = false;
+        onPause = nullptr;
         fixture = std::make_unique<fixtures::ScreenshotFixture>();
         QVERIFY(fixture->start(100000));
     }
@@ -140,6 +148,37 @@ private slots:
         const AppScreenshotList listed =
             testing::waitFor(repo->loadScreenshots(T::APP_IPHONE_67, QStringLiteral("loc-en")));
         QCOMPARE(listed.last()->serverId(), uploaded->serverId());
+    }
+
+    // The screenshot read back once processed carries the checksum App Store Connect keeps of
+    // its file, as the service tells it (by it a copy given later is known), not one worked
+    // out here.
+    void anUploadedScreenshotTakesTheChecksumTheServiceReadsBack()
+    {
+        fixture->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), {QStringLiteral("s1")});
+        fixture->server->setDeliveryStates({QStringLiteral("UPLOAD_COMPLETE"), QStringLiteral("COMPLETE")});
+        const QUrl file = fixture->pngFile(QStringLiteral("home.png"), 260, 300);
+        const QString kept = QStringLiteral("c2VydmljZSBrZXB0IGl0");
+        onPause = [this, kept] {
+            for (QJsonObject screenshot : fixture->server->resources(QStringLiteral("appScreenshots"))) {
+                if (screenshot[u"id"].toString() == u"s1")
+                    continue;
+                QJsonObject attributes = screenshot[u"attributes"].toObject();
+                attributes.insert(QStringLiteral("sourceFileChecksum"), kept);
+                screenshot.insert(QStringLiteral("attributes"), attributes);
+                fixture->server->put(screenshot);
+            }
+        };
+        auto repo = repository();
+        const AppScreenshotPtr uploaded = testing::waitFor(
+            repo->uploadScreenshot(local(file), T::APP_IPHONE_67, QStringLiteral("loc-en"), [](double) {}));
+        QCOMPARE(sleeps, 1);
+        QCOMPARE(uploaded->sourceFileChecksum(), std::optional<QString>(kept));
+        const auto reads = fixture->requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/appScreenshots/"));
+        QCOMPARE(reads.size(), 2);
+        for (const auto &read : reads)
+            QVERIFY2(QUrl::fromPercentEncoding(read.query.toUtf8()).contains(u"sourceFileChecksum"),
+                     qPrintable(read.query));
     }
 
     void uploadFailures_data()
