@@ -758,6 +758,9 @@ QRectF ScreenshotCard::overlayPanel(const QRectF &rect, Overlay shown) const
     // panel of its own so it reads over any picture.
     const qreal width = std::min(rect.width() - 16, 210.0);
     qreal height = 12 + 28 + 8 + 20 + 12;
+    // Lines of the reason's room that a shorter reason leaves blank: the panel gives them up
+    // at its top, so the reason stands right above Retry and Retry where it always stands.
+    qreal unused = 0;
     const QString message = overlayMessage(shown);
     if (!message.isEmpty()) {
         const QFont font = kit::font(TextStyle::Caption);
@@ -769,11 +772,14 @@ QRectF ScreenshotCard::overlayPanel(const QRectF &rect, Overlay shown) const
         // for a longer reason must not move Retry from under the pointer that pressed it.
         // What does not fit is cut, whole in the card's tooltip.
         const bool retry = shown == Overlay::failedUpload && m_screenshot->canRetry();
-        height += (retry ? kMessageLines : m_panelLines.count) * QFontMetricsF(font).lineSpacing() + 4;
+        const qreal lineSpacing = QFontMetricsF(font).lineSpacing();
+        height += (retry ? kMessageLines : m_panelLines.count) * lineSpacing + 4;
+        if (retry)
+            unused = std::max(0, kMessageLines - m_panelLines.count) * lineSpacing;
     }
     if (shown == Overlay::failedUpload && m_screenshot->canRetry())
         height += m_retry->sizeHint().height() + 8;
-    return QRectF(rect.center().x() - width / 2, rect.center().y() - height / 2, width, height);
+    return QRectF(rect.center().x() - width / 2, rect.center().y() - height / 2 + unused, width, height - unused);
 }
 
 void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay shown, const QString &title,

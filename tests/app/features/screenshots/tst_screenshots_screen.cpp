@@ -2214,6 +2214,11 @@ private slots:
         QVERIFY2(rested.idle, qPrintable(rested.report));
         const QRect retryAt(card->retryButton()->mapTo(window, QPoint()), card->retryButton()->size());
         const QPoint retryOnCard = card->retryButton()->pos();
+        // The one line of the reason stands right above Retry: the room kept for a longer one
+        // leaves no blank band between them that would read as something missing.
+        const int lineSpacing = QFontMetrics(kit::font(TextStyle::Caption)).lineSpacing();
+        QVERIFY2(blankAboveRetry(card) < lineSpacing,
+                 qPrintable(QStringLiteral("%1 blank rows above Retry").arg(blankAboveRetry(card))));
 
         const QByteArray longer = "The request signature we calculated does not match the signature you provided; "
                                   "check your key and signing method";
@@ -2232,6 +2237,29 @@ private slots:
         QCOMPARE(card->retryButton()->pos(), retryOnCard);
         QCOMPARE(QRect(card->retryButton()->mapTo(window, QPoint()), card->retryButton()->size()), retryAt);
         QCOMPARE(window->childAt(window->mapFromGlobal(at)), card->retryButton());
+        QVERIFY2(blankAboveRetry(card) < lineSpacing,
+                 qPrintable(QStringLiteral("%1 blank rows above Retry").arg(blankAboveRetry(card))));
+    }
+
+    // How many rows of the card's panel right above its Retry, across Retry's width, show
+    // nothing: a row of text there is not all one colour.
+    static int blankAboveRetry(ScreenshotCard *card)
+    {
+        const QImage shot = card->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect retry = card->retryButton()->geometry();
+        const auto same = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+        };
+        int blank = 0;
+        for (int y = retry.top() - 1; y >= 0; --y, ++blank) {
+            const int row = int(y * ratio);
+            const QColor first = shot.pixelColor(int(retry.left() * ratio), row);
+            for (int x = retry.left(); x <= retry.right(); ++x)
+                if (!same(shot.pixelColor(int(x * ratio), row), first))
+                    return blank;
+        }
+        return blank;
     }
 
     // A card drawn while its file was missing shows the file once it is back: by itself when
