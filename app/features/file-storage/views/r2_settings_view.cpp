@@ -35,6 +35,7 @@
 #include <QCoroTask>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace tessaro {
@@ -338,20 +339,24 @@ QStringList R2SettingsView::saveProblems() const
 
 QString R2SettingsView::whyTestIsOff() const
 {
-    if (!m_sharedManager.isLoaded())
+    const std::array<bool, 4> missing{m_endpoint->text().trimmed().isEmpty(), m_bucket->text().trimmed().isEmpty(),
+                                      m_accessKey->text().trimmed().isEmpty(), m_secret->text().trimmed().isEmpty()};
+    return whyTestIsOff(m_sharedManager.isLoaded(), missing);
+}
+
+QString R2SettingsView::whyTestIsOff(bool loaded, const std::array<bool, 4> &missing)
+{
+    if (!loaded)
         return tr("The stored settings are still being read");
-    QStringList missing;
-    if (m_endpoint->text().trimmed().isEmpty())
-        missing.append(tr("Endpoint URL"));
-    if (m_bucket->text().trimmed().isEmpty())
-        missing.append(tr("Bucket Name"));
-    if (m_accessKey->text().trimmed().isEmpty())
-        missing.append(tr("Access Key ID"));
-    if (m_secret->text().trimmed().isEmpty())
-        missing.append(tr("Secret Access Key"));
-    if (missing.isEmpty())
+    const std::array<QString, 4> names{tr("Endpoint URL"), tr("Bucket Name"), tr("Access Key ID"),
+                                       tr("Secret Access Key")};
+    QStringList left;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (missing.at(i))
+            left.append(names.at(i));
+    if (left.isEmpty())
         return {};
-    return tr("To test the connection, fill in: %1").arg(missing.join(QStringLiteral(", ")));
+    return tr("To test the connection, fill in: %1").arg(left.join(QStringLiteral(", ")));
 }
 
 void R2SettingsView::placeTestProgress()
@@ -390,16 +395,16 @@ void R2SettingsView::placeModifiedMark()
 
 void R2SettingsView::keepTestHintRoom()
 {
-    const QString longest = tr("To test the connection, fill in: %1")
-                                .arg(QStringList{tr("Endpoint URL"), tr("Bucket Name"), tr("Access Key ID"),
-                                                 tr("Secret Access Key")}
-                                         .join(QStringLiteral(", ")));
+    // The room of the tallest of what the line may say: the wait for the stored settings,
+    // or every field left to fill in (in a language of its own either may be the longer).
     const int width = std::max(1, m_testHint->contentsRect().width());
     const QMargins margins = m_testHint->contentsMargins();
-    const int room = m_testHint->fontMetrics()
-                         .boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap, longest)
-                         .height() +
-                     margins.top() + margins.bottom();
+    int tallest = 0;
+    for (const QString &wording : {whyTestIsOff(false, {}), whyTestIsOff(true, {true, true, true, true})})
+        tallest = std::max(tallest, m_testHint->fontMetrics()
+                                        .boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap, wording)
+                                        .height());
+    const int room = tallest + margins.top() + margins.bottom();
     if (m_testHint->minimumHeight() != room)
         m_testHint->setMinimumHeight(room);
 }

@@ -8,6 +8,8 @@
 
 #include <QCoroTask>
 
+#include <array>
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -91,6 +93,9 @@ private:
     // Why Test Connection is off, said on it: the form names no missing value before
     // the user has been in its field.
     QString whyTestIsOff() const;
+    // The same for settings read or not yet, and the fields (endpoint, bucket, access key,
+    // secret) empty: one wording for the line and for the room it keeps.
+    static QString whyTestIsOff(bool loaded, const std::array<bool, 4> &missing);
     void placeTestProgress();
     void placeModifiedMark();
     // Keeps the hint's room for its longest wording at its width.

@@ -440,6 +440,7 @@ private slots:
 
     void settingsOnFirstLaunch();
     void aTestThatIsOffSaysWhyUnderTheButtons();
+    void theTestHintKeepsOneRoomForAllItSays();
     void theUploadChoosersOpenWhereTheUserLastChose();
     void settingsEditSaveTestAndReset();
     void typedValuesAreCheckedBeforeASave_data();
@@ -1267,6 +1268,49 @@ void TestFileStorageViews::leavingUnsavedSettingsAsks()
     QTest::mouseClick(view.resetButton(), Qt::LeftButton);
     QTRY_VERIFY(view.bucketNameField()->text().isEmpty());
     QVERIFY(guard->holdsUnsavedWork());
+}
+
+// The line under the buttons keeps one room for whatever it says, in any language: the wait
+// for the stored settings, worded longer than the fields left to fill in, moves nothing
+// below as it gives way to them.
+void TestFileStorageViews::theTestHintKeepsOneRoomForAllItSays()
+{
+    struct Words final : QTranslator {
+        QString translate(const char *, const char *source, const char *, int) const override
+        {
+            if (qstrcmp(source, "The stored settings are still being read") == 0)
+                return QStringLiteral("Les r\u00e9glages enregistr\u00e9s sont encore en cours de lecture dans le "
+                                      "trousseau de cet ordinateur ; la connexion pourra \u00eatre test\u00e9e "
+                                      "d\u00e8s que tous les champs n\u00e9cessaires seront remplis");
+            return {};
+        }
+        bool isEmpty() const override { return false; }
+    };
+    Words words;
+    QCoreApplication::installTranslator(&words);
+    const auto removed = qScopeGuard([&words] { QCoreApplication::removeTranslator(&words); });
+    LateSecretStore keychain;
+    R2Manager manager(keychain, *m_settings);
+    R2SettingsView view(manager);
+    view.resize(640, 1400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QLabel *hint = view.testHint();
+    QTRY_VERIFY(hint->isVisible() && hint->text().startsWith(QStringLiteral("Les r")));
+    auto *slot = view.findChild<QWidget *>(QStringLiteral("statusSlot"));
+    QVERIFY(slot);
+    const auto settle = [] {
+        for (int round = 0; round < 8; ++round)
+            QCoreApplication::sendPostedEvents();
+    };
+    settle();
+    const int top = slot->mapTo(&view, QPoint(0, 0)).y();
+
+    keychain.release();
+    QTRY_VERIFY(view.loadingState()->isHidden());
+    QTRY_VERIFY(hint->text().startsWith(QStringLiteral("To test the connection, fill in: ")));
+    settle();
+    QCOMPARE(slot->mapTo(&view, QPoint(0, 0)).y(), top);
 }
 
 void TestFileStorageViews::settingsWaitForTheKeychain()
