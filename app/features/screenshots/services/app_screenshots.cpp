@@ -1,10 +1,12 @@
 #include "app_screenshots.h"
 #include "app_language_aware.h"
+#include "chosen_folder.h"
 #include "list_text.h"
 
 #include "screenshot_upload_error.h"
 #include "screenshot_validation_service.h"
 
+#include "settings_store.h"
 #include "statistics_log.h"
 
 #include <QCoroFuture>
@@ -1036,6 +1038,19 @@ void AppScreenshots::recordUploaded(const AppScreenshotPtr &entry)
         emit allScreenshotsByTypeChanged();
     }
     screenshots.revalidate();
+}
+
+QString AppScreenshots::chooserFolder() const
+{
+    // Read afresh: another window, or the app before a restart, may have chosen since.
+    const SettingsStore settings;
+    return lastChosenFolder(settings, QString(chooserFolderKey));
+}
+
+void AppScreenshots::rememberChooserFolder(const QString &folder)
+{
+    SettingsStore settings;
+    rememberChosenFolder(settings, QString(chooserFolderKey), folder);
 }
 
 void AppScreenshots::forgetDeleted(const AppScreenshotPtr &entry)

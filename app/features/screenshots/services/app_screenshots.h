@@ -118,6 +118,14 @@ public:
     bool canAddMoreScreenshots() const;
     bool canReorder() const;
 
+    // The per-user setting of the folder the file chooser last chose screenshots from.
+    static constexpr QLatin1StringView chooserFolderKey{"screenshots_add_folder"};
+    // Where the file chooser opens: the folder screenshots were last chosen from, also
+    // after a restart; empty when none is known (or it is gone since).
+    QString chooserFolder() const;
+    // Files were chosen in `folder`: the chooser opens there next time.
+    void rememberChooserFolder(const QString &folder);
+
     QCoro::Task<void> loadScreenshots();
     // The id of the localization of the entity's version and language; empty when the version has no
     // store texts in the language. Fails (versionNotFound) when the version itself is not there.

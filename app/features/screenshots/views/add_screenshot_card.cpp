@@ -4,9 +4,7 @@
 
 #include "app_screenshots.h"
 
-#include "chosen_folder.h"
 #include "kit_style.h"
-#include "settings_store.h"
 #include "symbols.h"
 #include "theme.h"
 
@@ -227,17 +225,16 @@ void AddScreenshotCard::openFileDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setWindowModality(Qt::WindowModal);
-    // It opens where the user last chose screenshots from, also after a restart.
-    if (const QString folder = lastChosenFolder(SettingsStore(), QString(chooserFolderKey)); !folder.isEmpty())
+    // It opens where the user last chose screenshots from, as the entity keeps it.
+    const std::shared_ptr<AppScreenshots> shown = m_entity.lock();
+    if (const QString folder = shown ? shown->chooserFolder() : QString(); !folder.isEmpty())
         dialog->setDirectory(folder);
     // filesSelected, not urlsSelected: Qt's own dialog emits only the former. The entity,
     // not this card, receives them: the grid may have replaced the card meanwhile.
     std::weak_ptr<AppScreenshots> entity = m_entity;
     connect(dialog, &QFileDialog::filesSelected, dialog, [entity](const QStringList &files) {
-        if (!files.isEmpty()) {
-            SettingsStore settings;
-            rememberChosenFolder(settings, QString(chooserFolderKey), QFileInfo(files.first()).absolutePath());
-        }
+        if (const std::shared_ptr<AppScreenshots> chosenFor = entity.lock(); chosenFor && !files.isEmpty())
+            chosenFor->rememberChooserFolder(QFileInfo(files.first()).absolutePath());
         QList<QUrl> urls;
         for (const QString &file : files)
             urls.append(QUrl::fromLocalFile(file));

@@ -28,9 +28,6 @@ class AppScreenshots;
 class AddScreenshotCard final : public QWidget {
     Q_OBJECT
 public:
-    // The per-user setting of the folder the chooser last chose screenshots from.
-    static constexpr QLatin1StringView chooserFolderKey{"screenshots_add_folder"};
-
     AddScreenshotCard(std::shared_ptr<AppScreenshots> entity, const CardLayout &cardLayout, QWidget *parent = nullptr);
 
     void setCardLayout(const CardLayout &layout);

@@ -862,7 +862,7 @@ private slots:
     void theAddChooserOpensWhereTheUserLastChose()
     {
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        const QString key = QString(AddScreenshotCard::chooserFolderKey);
+        const QString key = QString(AppScreenshots::chooserFolderKey);
         QSettings().remove(key);
         const QString picked = f->files.filePath(QStringLiteral("picked"));
         QVERIFY(QDir().mkpath(picked));
@@ -902,6 +902,9 @@ private slots:
         QTRY_VERIFY(!dialog || !dialog->isVisible());
         QTRY_COMPARE(grid()->cards().size(), 3);
         QCOMPARE(QSettings().value(key).toString(), QFileInfo(picked + QStringLiteral("/chosen.png")).absolutePath());
+        // The entity keeps it, not the card that opened the chooser: any card opens there.
+        QCOMPARE(screen->appScreenshots()->chooserFolder(),
+                 QFileInfo(picked + QStringLiteral("/chosen.png")).absolutePath());
 
         // A screen opened anew: its chooser opens there.
         open(editableApp());
