@@ -179,7 +179,7 @@ class TestScreenshotsScreen : public QObject {
         for (const QString &name : names)
             quoted.append(u'"' + name + u'"');
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        field->setFocus();
+        QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, quoted.join(u' '));
         QTest::mouseClick(
             dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open),
@@ -556,7 +556,7 @@ private slots:
                      qPrintable(option->toolTip()));
         }
         ScreenSizeOption *first = shown().first();
-        testing::scrollIntoView(first);
+        QVERIFY(testing::wheelIntoView(first));
         QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
         testing::runQueuedWork();
         QVERIFY(!picker->createSetAlert());
@@ -661,7 +661,7 @@ private slots:
         QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
         AddScreenshotCard *add = grid()->addCard();
         QVERIFY(!add->heldReason().isEmpty());
-        testing::scrollIntoView(add);
+        QVERIFY(testing::wheelIntoView(add));
         QVERIFY(testing::enter(add));
         QVERIFY(add->underMouse());
         QTest::mousePress(add, Qt::LeftButton, {}, add->rect().center());
@@ -678,7 +678,7 @@ private slots:
         QVERIFY(testing::clickWhenReachable(retry));
         QTRY_VERIFY(add->heldReason().isEmpty());
         QTRY_VERIFY(add->isEnabled());
-        testing::scrollIntoView(add);
+        QVERIFY(testing::wheelIntoView(add));
         QVERIFY(testing::enter(add));
         QTRY_VERIFY(add->isHovered());
         QCOMPARE(add->cursor().shape(), Qt::PointingHandCursor);
@@ -896,7 +896,7 @@ private slots:
         QVERIFY(field);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
-        field->setFocus();
+        QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, QStringLiteral("chosen.png"));
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_VERIFY(!dialog || !dialog->isVisible());
@@ -972,7 +972,7 @@ private slots:
             QStringList quoted;
             for (const QString &name : names)
                 quoted.append(u'"' + name + u'"');
-            field->setFocus();
+            QTest::mouseClick(field, Qt::LeftButton);
             QTest::keyClicks(field, quoted.join(u' '));
         } else {
             // The list shows the files sorted by name: click the first, shift-click the last.
@@ -1623,7 +1623,25 @@ private slots:
         QTRY_COMPARE(grid()->cards().size(), 3);
         QPointer<ScreenshotCard> card = grid()->cards().first();
         QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::processing);
-        testing::scrollIntoView(card);
+        // The card is taller than the view: the wheel turns until its gear stands in sight.
+        QScrollArea *area = nullptr;
+        for (QWidget *w = card->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea *>(w);
+        QVERIFY(area);
+        const auto wheelToGear = [&] {
+            for (int notch = 0; notch < 40 && card; ++notch) {
+                // Stopped out of sight, it is drawn in the middle of the card once back.
+                const QRect drawn = card->spinnerArea().isEmpty()
+                                        ? QRect(card->rect().center() - QPoint(20, 20), QSize(40, 40))
+                                        : card->spinnerArea();
+                const QRect gear(card->mapTo(area->viewport(), drawn.topLeft()), drawn.size());
+                if (area->viewport()->rect().contains(gear))
+                    return true;
+                testing::turnWheel(area, gear.top() < 0 ? -1 : 1);
+            }
+            return false;
+        };
+        QVERIFY(wheelToGear());
         QTRY_VERIFY(!card->isEasing());
         QTRY_VERIFY(card->isAnimating());
 
@@ -1686,10 +1704,6 @@ private slots:
                                                          .arg(paints.strays.mid(0, 6).join(u", "))));
 
         // Scrolled out of view, the gear stops, and so does everything else.
-        QScrollArea *area = nullptr;
-        for (QWidget *w = card->parentWidget(); w && !area; w = w->parentWidget())
-            area = qobject_cast<QScrollArea *>(w);
-        QVERIFY(area);
         QTest::keyClick(area->verticalScrollBar(), Qt::Key_End);
         QTRY_VERIFY(card->visibleRegion().isEmpty());
         QTRY_VERIFY(!card->isAnimating());
@@ -1698,7 +1712,7 @@ private slots:
         QCOMPARE(card->overlay(), ScreenshotCard::Overlay::processing);
 
         // Back in view, it turns again.
-        testing::scrollIntoView(card);
+        QVERIFY(wheelToGear());
         QTRY_VERIFY(!card->visibleRegion().isEmpty());
         QTRY_VERIFY(card->isAnimating());
     }
@@ -1760,7 +1774,7 @@ private slots:
         // A window of a laptop's size, the card scrolled into sight as the user does.
         screen->resize(900, 600);
         kit::layOutNow(screen.get());
-        testing::scrollIntoView(add);
+        QVERIFY(testing::wheelIntoView(add));
         kit::layOutNow(screen.get());
         const QPoint at = add->mapToGlobal(add->rect().center());
         // Moved there through the window, as the system moves it: a move to where the
@@ -1834,7 +1848,7 @@ private slots:
         QPointer<AddScreenshotCard> add = grid()->addCard();
         screen->resize(900, 600);
         kit::layOutNow(screen.get());
-        testing::scrollIntoView(add);
+        QVERIFY(testing::wheelIntoView(add));
         kit::layOutNow(screen.get());
         const QPoint at = add->mapToGlobal(add->rect().center());
         QTest::mouseMove(screen->window()->windowHandle(), screen->window()->mapFromGlobal(at));
@@ -1993,7 +2007,7 @@ private slots:
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         kit::layOutNow(screen.get());
-        testing::scrollIntoView(card->retryButton());
+        QVERIFY(testing::wheelIntoView(card->retryButton()));
         kit::layOutNow(screen.get());
         QTRY_VERIFY(testing::reachable(card->retryButton()));
         QWidget *window = screen->window();
@@ -3243,7 +3257,7 @@ private slots:
         // The cards take their places as the screen settles to its size.
         const testing::IdleOutcome laidOut = testing::waitUntilIdle(screen.get());
         QVERIFY2(laidOut.idle, qPrintable(laidOut.report));
-        testing::scrollIntoView(add);
+        QVERIFY(testing::wheelIntoView(add));
         QTRY_VERIFY(testing::reachable(add));
         auto *bar = section->findChild<QWidget *>(QStringLiteral("failureBar"));
         QVERIFY(bar && !bar->isVisible());
@@ -3275,7 +3289,7 @@ private slots:
         QVERIFY(QRect(screen->mapToGlobal(QPoint()), screen->size()).intersects(shown));
         QVERIFY(!shown.contains(rest));
         // The report dismissed from its bar takes the note with it.
-        testing::scrollIntoView(bar);
+        QVERIFY(testing::wheelIntoView(bar));
         QTest::mouseClick(bar->findChild<QToolButton *>(), Qt::LeftButton);
         QTRY_VERIFY(!section->noteBesideAdd());
     }
