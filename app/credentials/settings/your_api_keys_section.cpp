@@ -2,6 +2,7 @@
 
 #include "key_settings_text.h"
 #include "kit_style.h"
+#include "fade_motion.h"
 #include "layout_now.h"
 #include "moved_hover.h"
 #include "panel_widget.h"
@@ -20,10 +21,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <optional>
 
@@ -380,7 +383,7 @@ void YourAPIKeysSection::setKeys(const QList<APIKeyRow::KeyStanding> &keys, cons
     for (APIKeyRow *row : std::as_const(standing)) {
         m_rowsLayout->removeWidget(row);
         const QUuid id = row->key().id;
-        if (m_leaving.contains(row)) {
+        if (m_leaving.contains(row) || m_roomHeld.contains(row)) {
             staying.append(row);
         } else if (kept.value(id) == row) {
         } else if (removed.contains(id) && !listed.contains(id) && row->isVisible()) {
@@ -458,6 +461,25 @@ void YourAPIKeysSection::startLeaving(APIKeyRow *row)
     if (row->layout())
         row->layout()->setEnabled(false);
     row->installEventFilter(this);
+    // A pointer at rest below it: the row only fades, and its room waits for
+    // the pointer to move or leave. The page cannot always scroll to make up
+    // for the room closing (the list at the page's top), and what came up
+    // under the pointer would be what the user meant to point at.
+    if (pointerRestsBelow(row)) {
+        m_roomHeld.insert(row);
+        m_roomRestAt = QCursor::pos();
+        QSizePolicy policy = row->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        row->setSizePolicy(policy);
+        if (QWindow *handle = window()->windowHandle(); handle && handle != m_pointerWatched) {
+            if (m_pointerWatched)
+                m_pointerWatched->removeEventFilter(this);
+            m_pointerWatched = handle;
+            handle->installEventFilter(this);
+        }
+        motion::setRevealedInPlace(row, false, kLeaveDuration);
+        return;
+    }
     // Each step of its closing room reaches the levels above one turn of the
     // event loop at a time, and a frame painted between two turns shows the
     // list above moved and put back: while a row leaves, each step is laid
@@ -467,8 +489,51 @@ void YourAPIKeysSection::startLeaving(APIKeyRow *row)
     motion::setRevealed(row, false, kLeaveDuration);
 }
 
+bool YourAPIKeysSection::pointerRestsBelow(const APIKeyRow *row) const
+{
+    if (!kit::StillPointerGuard::isOver(this))
+        return false;
+    const QPoint global = QCursor::pos();
+    const QPoint at = mapFromGlobal(global);
+    const QRect rowRect(row->mapTo(this, QPoint(0, 0)), row->size());
+    return at.y() >= rowRect.top() && !rowRect.contains(at);
+}
+
+void YourAPIKeysSection::closeHeldRooms()
+{
+    if (m_pointerWatched)
+        m_pointerWatched->removeEventFilter(this);
+    m_pointerWatched = nullptr;
+    const QSet<APIKeyRow *> held = std::exchange(m_roomHeld, {});
+    for (APIKeyRow *row : held) {
+        QSizePolicy policy = row->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        row->setSizePolicy(policy);
+        // Still fading: it goes as the others do, its room closing with it.
+        if (m_leaving.contains(row) && row->isVisible()) {
+            motion::setExpanded(row, false, kLeaveDuration);
+            m_rowsHost->installEventFilter(this);
+            continue;
+        }
+        m_leaving.remove(row);
+        row->removeEventFilter(this);
+        m_rowsLayout->removeWidget(row);
+        row->deleteLater();
+    }
+    m_rowsLayout->invalidate();
+    kit::layOutNow(m_rowsHost);
+}
+
 bool YourAPIKeysSection::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pointerWatched) {
+        const bool moved = event->type() == QEvent::MouseMove &&
+                           kit::StillPointerGuard::moved(
+                               m_roomRestAt, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        if (moved || event->type() == QEvent::Leave)
+            closeHeldRooms();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_rowsHost && event->type() == QEvent::LayoutRequest && !m_layingOut) {
         const QScopedValueRollback layingOut(m_layingOut, true);
         QCoreApplication::sendEvent(m_rowsHost, event);
@@ -481,6 +546,10 @@ bool YourAPIKeysSection::eventFilter(QObject *watched, QEvent *event)
     // The row's motion ends by hiding it: then it is gone for good.
     if (event->type() == QEvent::Hide) {
         auto *row = qobject_cast<APIKeyRow *>(watched);
+        if (row && m_roomHeld.contains(row) && m_leaving.remove(row)) {
+            // Faded out above the resting pointer: its room waits.
+            return QWidget::eventFilter(watched, event);
+        }
         if (row && m_leaving.remove(row)) {
             row->removeEventFilter(this);
             // The spacing it took goes with it: a last step of the list's
@@ -500,6 +569,8 @@ void YourAPIKeysSection::hideEvent(QHideEvent *event)
     // The list shown again stands where it was left: the guard was for the
     // removal alone.
     delete m_stillAfterRemoval;
+    if (!m_roomHeld.isEmpty())
+        closeHeldRooms();
     QWidget::hideEvent(event);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QPoint>
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
+class QWindow;
 
 namespace tessaro {
 
@@ -121,6 +123,11 @@ protected:
 
 private:
     void startLeaving(APIKeyRow *row);
+    // Whether a pointer at rest over the list lies on what the row's room
+    // closing would move: below the row's top, and not on the row itself.
+    bool pointerRestsBelow(const APIKeyRow *row) const;
+    // The rooms of rows gone from under a resting pointer close now.
+    void closeHeldRooms();
 
     QWidget *m_searchRow;
     // Holds the rows; watched only while a removed row is on its way out.
@@ -130,6 +137,12 @@ private:
     QVBoxLayout *m_rowsLayout;
     QList<APIKeyRow *> m_rows;
     QSet<APIKeyRow *> m_leaving;
+    // Rows gone, or fading, above a pointer at rest on the list: their room
+    // stays until it moves or leaves, so nothing comes up under it.
+    QSet<APIKeyRow *> m_roomHeld;
+    QPoint m_roomRestAt;
+    // The system window, watched for the pointer's first move while a room is held.
+    QPointer<QWindow> m_pointerWatched;
     QAbstractButton *m_addNew;
     // From a removal under a pointer at rest to the pointer's first move.
     QPointer<kit::StillPointerGuard> m_stillAfterRemoval;

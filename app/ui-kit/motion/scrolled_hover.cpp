@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QList>
 #include <QMouseEvent>
@@ -24,7 +25,14 @@ bool pointerIsOver(const QWidget *widget)
     for (const QWidget *up = widget; up; up = up->isWindow() ? nullptr : up->parentWidget())
         if (!up->rect().contains(up->mapFromGlobal(at)))
             return false;
-    return QApplication::topLevelAt(at) == widget->window();
+    // On its window, not on another of the application's lying above it
+    // there. A point no screen shows finds no window at all (a window
+    // larger than its screen, on a virtual one): within the window's own
+    // bounds it is still the window's.
+    const QWidget *top = QApplication::topLevelAt(at);
+    if (!top)
+        return !QGuiApplication::screenAt(at) && widget->window()->geometry().contains(at);
+    return top == widget->window();
 }
 
 namespace {

@@ -10,7 +10,8 @@ namespace tessaro::motion {
 
 // Whether the pointer is over `widget` where it shows: within its bounds,
 // inside those of every widget around it, and on its window, not on another
-// window lying above it there.
+// window lying above it there. A point of the window that no screen shows
+// (a window larger than a virtual screen) counts as the window's.
 bool pointerIsOver(const QWidget *widget);
 
 // The window tells a widget that the pointer came onto it or left it only as

@@ -338,6 +338,14 @@ private slots:
         testing::waitFor(repository->load(entity));
         QCOMPARE(entity.openaiAPIKey(), QStringLiteral("sk-only-copy"));
         QCOMPARE(defaults->value(kRecordKey).toByteArray(), record);
+        // Told while it stays there.
+        QCOMPARE(entity.keyLeftInTheClear(), std::optional<QString>(QStringLiteral("keyring full")));
+        // The next start moves it.
+        AIEnhancementEntity again(repository);
+        testing::waitFor(repository->load(again));
+        QCOMPARE(again.keyLeftInTheClear(), std::nullopt);
+        QCOMPARE(secrets.items().value(kAccount), QByteArray("sk-only-copy"));
+        QVERIFY(!storedRecord(*defaults).contains(QStringLiteral("openaiAPIKey")));
     }
 
     void anUnreadableKeychainNeverTurnsIntoNoKey()
@@ -418,13 +426,17 @@ private slots:
         QTest::addColumn<bool>("writeFailsAtSave");
         QTest::addColumn<QByteArray>("expectedKeychain");
         QTest::addColumn<QString>("expectedRecordKey");
-        QTest::newRow("keychain write fails") << Op::Write << false << QByteArray("sk-only-copy") << QString();
+        // Why the record still holds the key in the clear after the save, as the user is told.
+        QTest::addColumn<QString>("expectedInTheClear");
+        QTest::newRow("keychain write fails")
+            << Op::Write << false << QByteArray("sk-only-copy") << QString() << QString();
         // The keychain's key is unknown, so it is not overwritten and the record keeps its copy.
-        QTest::newRow("keychain read fails") << Op::Read << false << QByteArray() << QStringLiteral("sk-only-copy");
+        QTest::newRow("keychain read fails") << Op::Read << false << QByteArray() << QStringLiteral("sk-only-copy")
+                                             << QStringLiteral("keyring trouble");
         // The key did not change: a keychain that does not take it now fails
         // no save of the base URL, and the record keeps its copy.
         QTest::newRow("keychain write fails at save too")
-            << Op::Write << true << QByteArray() << QStringLiteral("sk-only-copy");
+            << Op::Write << true << QByteArray() << QStringLiteral("sk-only-copy") << QStringLiteral("keyring locked");
     }
     void aKeyOnlyInTheRecordMovesWithABaseUrlSave()
     {
@@ -432,6 +444,7 @@ private slots:
         QFETCH(bool, writeFailsAtSave);
         QFETCH(QByteArray, expectedKeychain);
         QFETCH(QString, expectedRecordKey);
+        QFETCH(QString, expectedInTheClear);
         QTemporaryDir dir;
         auto defaults = std::make_shared<SettingsStore>(dir.filePath(QStringLiteral("s.ini")));
         defaults->setValue(kRecordKey, QByteArray("{\"openaiBaseURL\":\"\",\"openaiAPIKey\":\"sk-only-copy\"}"));
@@ -440,6 +453,7 @@ private slots:
         const auto repository = std::make_shared<LocalAIEnhancementRepository>(defaults, secrets);
         AIEnhancementEntity entity(repository);
         testing::waitFor(repository->load(entity));
+        QCOMPARE(entity.keyLeftInTheClear(), std::optional<QString>(QStringLiteral("keyring trouble")));
         if (writeFailsAtSave)
             secrets.failNext(Op::Write, QStringLiteral("keyring locked"));
         entity.setOpenaiBaseURL(QStringLiteral("https://b.example/v1"));
@@ -447,6 +461,7 @@ private slots:
         QVERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(secrets.items().value(kAccount), expectedKeychain);
         QCOMPARE(storedRecord(*defaults).value(QStringLiteral("openaiAPIKey")).toString(), expectedRecordKey);
+        QCOMPARE(entity.keyLeftInTheClear().value_or(QString()), expectedInTheClear);
         QCOMPARE(storedRecord(*defaults).value(QStringLiteral("openaiBaseURL")).toString(),
                  QStringLiteral("https://b.example/v1"));
         // Either way the key is still there for the next load.

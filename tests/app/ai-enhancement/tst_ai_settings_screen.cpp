@@ -130,6 +130,45 @@ private slots:
         QCOMPARE(ai.secrets.items().value(QStringLiteral("ai_enhancement_default.openaiAPIKey")), ai.key.toUtf8());
     }
 
+    // A key an older version kept in the settings file, which the keychain
+    // does not take as the screen loads: the screen says it is kept in the
+    // clear until a save of the base URL moves it, and then no more.
+    void aKeyLeftInTheClearIsToldUntilItMoves()
+    {
+        AIFixture ai;
+        ai.defaults->setValue(QStringLiteral("ai_enhancement_default"),
+                              QByteArray("{\"openaiBaseURL\":\"\",\"openaiAPIKey\":\"sk-only-copy\"}"));
+        testing::waitFor(ai.secrets.remove(QStringLiteral("ai_enhancement_default.openaiAPIKey")));
+        ai.secrets.failNext(SecretStoreError::Operation::Write, QStringLiteral("keyring locked"));
+        LateSecretStore late(ai.secrets);
+        auto repository = std::make_shared<LocalAIEnhancementRepository>(ai.defaults, late);
+        AIEnhancementSection section(repository);
+        section.resize(900, 700);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        QTRY_VERIFY(section.entity()->isLoaded());
+        QLabel *warning = section.view()->keyStorageWarning();
+        QTRY_VERIFY(warning->isVisible());
+        QVERIFY2(warning->text().contains(QStringLiteral("keyring locked")), qPrintable(warning->text()));
+        QVERIFY(!warning->text().contains(QStringLiteral("sk-only-copy")));
+
+        auto *edit = section.view()->baseURLRow()->inputWidget()->findChild<QLineEdit *>();
+        if (!edit)
+            edit = qobject_cast<QLineEdit *>(section.view()->baseURLRow()->inputWidget());
+        QVERIFY(edit);
+        QVERIFY(testing::clickWhenReachable(edit));
+        QTest::keyClicks(edit, ai.server.baseUrl().toString());
+        auto *pending = section.findChild<kit::PendingChangesIndicator *>();
+        QVERIFY(pending);
+        QTRY_VERIFY(pending->saveButton()->isVisible() && pending->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(pending->saveButton()));
+        QTRY_VERIFY(!section.entity()->hasUnsavedChanges());
+        QTRY_VERIFY(!warning->isVisible());
+        QCOMPARE(ai.secrets.items().value(QStringLiteral("ai_enhancement_default.openaiAPIKey")),
+                 QByteArray("sk-only-copy"));
+        QVERIFY(!ai.defaults->value(QStringLiteral("ai_enhancement_default")).toByteArray().contains("sk-only-copy"));
+    }
+
     // A working configuration survives a test of a dead address typed over it.
     void aFailedTestLeavesTheStoredSettingsAlone()
     {

@@ -108,6 +108,14 @@ void AIEnhancementEntity::setAPIKeyUnavailable(bool unavailable)
     emit changed();
 }
 
+void AIEnhancementEntity::setKeyLeftInTheClear(std::optional<QString> reason)
+{
+    if (m_keyLeftInTheClear == reason)
+        return;
+    m_keyLeftInTheClear = std::move(reason);
+    emit keyLeftInTheClearChanged();
+}
+
 void AIEnhancementEntity::setLoaded()
 {
     if (m_loaded)

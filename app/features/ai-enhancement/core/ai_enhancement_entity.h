@@ -4,6 +4,7 @@
 #include "tracked.h"
 
 #include <memory>
+#include <optional>
 
 namespace tessaro {
 
@@ -43,6 +44,12 @@ public:
     bool isAPIKeyUnavailable() const { return m_keyUnavailable; }
     void setAPIKeyUnavailable(bool unavailable);
 
+    // Why the keychain did not take the key that the settings file of an
+    // older version still holds in the clear, its only copy; nullopt once
+    // the keychain holds it. Each load and save tries to move it again.
+    const std::optional<QString> &keyLeftInTheClear() const { return m_keyLeftInTheClear; }
+    void setKeyLeftInTheClear(std::optional<QString> reason);
+
     bool isLoaded() const { return m_loaded; }
     void setLoaded();
 
@@ -51,11 +58,13 @@ public:
 
 signals:
     void loadedChanged();
+    void keyLeftInTheClearChanged();
 
 private:
     std::shared_ptr<LocalAIEnhancementRepository> m_repository;
     QString m_entityId;
     bool m_keyUnavailable = false;
+    std::optional<QString> m_keyLeftInTheClear;
     bool m_loaded = false;
 };
 

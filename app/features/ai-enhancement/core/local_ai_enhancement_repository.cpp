@@ -55,6 +55,11 @@ QByteArray encodeRecord(const QString &baseURL, const QString &legacyKey = QStri
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+QString secretStoreReason(const SecretStoreError &error)
+{
+    return error.detail().isEmpty() ? QString::fromUtf8(error.what()) : error.detail();
+}
+
 } // namespace
 
 LocalAIEnhancementRepository::LocalAIEnhancementRepository(std::shared_ptr<SettingsStore> defaults,
@@ -127,6 +132,8 @@ QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity
     QString apiKey;
     bool keyUnavailable = false;
     bool recordMayDropLegacyKey = false;
+    // Why the record's copy, if it has one, stays its only one.
+    std::optional<QString> leftInTheClear;
     try {
         const std::optional<QByteArray> stored = co_await m_secrets.read(account);
         if (stored) {
@@ -140,7 +147,8 @@ QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity
                     co_await m_secrets.write(account, legacy.toUtf8());
                     recordMayDropLegacyKey = true;
                 } catch (const SecretStoreError &error) {
-                    // The record keeps the only copy until a later load can move it.
+                    // The record keeps the only copy until a later load or save can move it.
+                    leftInTheClear = secretStoreReason(error);
                     qCCritical(lcStatistics).noquote()
                         << QStringLiteral("❌ Failed to move the AI API key to the keychain: %1").arg(error.detail());
                 }
@@ -150,6 +158,8 @@ QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity
         }
     } catch (const SecretStoreError &error) {
         keyUnavailable = true;
+        if (!record->value(kLegacyKeyMember).toString().isEmpty())
+            leftInTheClear = secretStoreReason(error);
         qCCritical(lcStatistics).noquote()
             << QStringLiteral("❌ Failed to read the AI API key from the keychain: %1").arg(error.detail());
     }
@@ -164,6 +174,7 @@ QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity
     entity._openaiBaseURL.load(baseURL);
     entity._openaiAPIKey.load(apiKey);
     entity.setAPIKeyUnavailable(keyUnavailable);
+    entity.setKeyLeftInTheClear(leftInTheClear);
     entity.setLoaded();
     qCInfo(lcStatistics).noquote() << QStringLiteral("📱 Loaded AI enhancement settings for app %1").arg(m_appId);
 }
@@ -193,6 +204,9 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
     const bool keyOnlyInRecord = stored && !stored->value(kLegacyKeyMember).toString().isEmpty();
     const bool keyTyped = entity._openaiAPIKey.hasChanged();
     bool keyWritten = false;
+    std::optional<QString> leftInTheClear = entity.keyLeftInTheClear();
+    if (keyOnlyInRecord && !leftInTheClear)
+        leftInTheClear = QStringLiteral("the keychain has not taken it yet");
     if (keyTyped || (keyOnlyInRecord && !entity.isAPIKeyUnavailable())) {
         const QString account = keychainAccount();
         const QByteArray secret = apiKey.toUtf8();
@@ -200,9 +214,10 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
             co_await m_secrets.write(account, secret);
             keyWritten = true;
         } catch (const SecretStoreError &error) {
-            const QString detail = error.detail().isEmpty() ? QString::fromUtf8(error.what()) : error.detail();
+            const QString detail = secretStoreReason(error);
             if (keyTyped)
                 throw fail(detail);
+            leftInTheClear = detail;
             qCCritical(lcStatistics).noquote()
                 << QStringLiteral("❌ Failed to move the AI API key to the keychain: %1").arg(detail);
         }
@@ -213,6 +228,8 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
     m_defaults->setValue(defaultsKey(), encodeRecord(baseURL, keptKey));
     if (!m_defaults->sync())
         throw fail(QStringLiteral("The settings file could not be written"));
+    if (guard)
+        entity.setKeyLeftInTheClear(keptKey.isEmpty() ? std::nullopt : leftInTheClear);
     qCInfo(lcStatistics).noquote() << QStringLiteral("💾 Saving AI enhancement settings for app %1").arg(m_appId);
 }
 

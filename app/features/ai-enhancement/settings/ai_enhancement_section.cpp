@@ -272,6 +272,11 @@ AIEnhancementView::AIEnhancementView(AIEnhancementEntity *entity,
     key.fieldType = kit::TrackedFieldType::secure();
     m_keyRow = new kit::TrackedEditableFieldRow(entity->_openaiAPIKey, key, fields);
     fieldsLayout->addWidget(m_keyRow);
+    m_keyStorage = kit::makeLabel(QString(), TextStyle::Caption, theme::color(ColorRole::Orange), fields);
+    m_keyStorage->setObjectName(QStringLiteral("keyStorageWarning"));
+    m_keyStorage->setWordWrap(true);
+    m_keyStorage->hide();
+    fieldsLayout->addWidget(m_keyStorage);
 
     auto *controlRow = new QHBoxLayout;
     controlRow->setContentsMargins(0, 4, 0, 0);
@@ -300,6 +305,7 @@ AIEnhancementView::AIEnhancementView(AIEnhancementEntity *entity,
     connect(&entity->_openaiAPIKey, &vantro::TrackedBase::valueChanged, this, stale);
     connect(&entity->_openaiBaseURL, &vantro::TrackedBase::valueChanged, this, stale);
     connect(entity, &AIEnhancementEntity::loadedChanged, this, &AIEnhancementView::refreshControls);
+    connect(entity, &AIEnhancementEntity::keyLeftInTheClearChanged, this, &AIEnhancementView::refreshControls);
     refreshControls();
 }
 
@@ -337,6 +343,13 @@ void AIEnhancementView::refreshControls()
     m_message->setText(failed ? m_result->message : QString());
     m_message->setVisible(failed);
     m_button->setToolTip(failed ? m_result->message : QString());
+    // The key works meanwhile; what the user should know is where it is kept.
+    const std::optional<QString> &inTheClear = m_entity->keyLeftInTheClear();
+    m_keyStorage->setText(inTheClear ? tr("Your API key is still stored unprotected in the settings file: the keychain "
+                                          "did not take it (%1). It moves to the keychain at the next save or start.")
+                                           .arg(*inTheClear)
+                                     : QString());
+    m_keyStorage->setVisible(inTheClear.has_value());
 }
 
 AIEnhancementSection::AIEnhancementSection(std::shared_ptr<LocalAIEnhancementRepository> repository, QWidget *parent)

@@ -81,6 +81,9 @@ public:
 
     TestConnectionButton *testButton() const { return m_button; }
     QLabel *resultMessage() const { return m_message; }
+    // Says, while it is so, that the key is kept in the clear in the
+    // settings file because the keychain did not take it.
+    QLabel *keyStorageWarning() const { return m_keyStorage; }
     kit::TrackedEditableFieldRow *baseURLRow() const { return m_baseRow; }
     kit::TrackedEditableFieldRow *apiKeyRow() const { return m_keyRow; }
     kit::TrackedFormContainer *form() const { return m_form; }
@@ -101,6 +104,7 @@ private:
     std::optional<AIConnectionTestResult> m_result;
     TestConnectionButton *m_button = nullptr;
     QLabel *m_message = nullptr;
+    QLabel *m_keyStorage = nullptr;
     kit::TrackedEditableFieldRow *m_baseRow = nullptr;
     kit::TrackedEditableFieldRow *m_keyRow = nullptr;
     kit::TrackedFormContainer *m_form = nullptr;

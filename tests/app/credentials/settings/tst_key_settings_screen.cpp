@@ -1939,6 +1939,101 @@ private slots:
                                 .arg(QString::fromLatin1(under->metaObject()->className()))));
     }
 
+    // The question answered with the pointer off the page (the system's
+    // dialog stood over it): the pointer comes to rest on the list while the
+    // next key is checked, and stays there as the removed row goes. What it
+    // came to rest on stays under it (run at QT_SCALE_FACTOR=2 too).
+    void whatThePointerComesToRestOnDuringTheCheckStaysUnderIt_data()
+    {
+        QTest::addColumn<QString>("restOn");
+        QTest::newRow("the next key's row") << QStringLiteral("next row");
+        QTest::newRow("Add New API Key") << QStringLiteral("add");
+    }
+    void whatThePointerComesToRestOnDuringTheCheckStaysUnderIt()
+    {
+        QFETCH(QString, restOn);
+        testing::LateSecretStore store;
+        UserSettings settings(store);
+        testing::waitFor(settings.load());
+        APIKeyProfile production =
+            APIKeyProfile::create(QStringLiteral("Production"), m_production.keyID, m_production.issuer,
+                                  QString::fromUtf8(m_production.key.privateKeyPem), true);
+        production.markValidated(true);
+        const APIKeyProfile staging =
+            APIKeyProfile::create(QStringLiteral("Staging"), m_staging.keyID, m_staging.issuer,
+                                  QString::fromUtf8(m_staging.key.privateKeyPem), false);
+        testing::waitFor(settings.saveAPIKeyProfiles({production, staging}));
+        testing::waitFor(settings.setActiveAPIKeyProfile(production.id));
+
+        AppStoreConnectSettingsView_MultiKey_Redesigned screen(settings, m_checker);
+        std::function<void(bool)> answer;
+        screen.setRemovalPresenter(
+            [&](QWidget *, const keysettings::RemovalDialogTexts &, auto decide) { answer = decide; });
+        screen.resize(640, 480);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTRY_VERIFY(rowNamed(screen.keysSection(), QStringLiteral("Production")) &&
+                    rowNamed(screen.keysSection(), QStringLiteral("Staging")));
+        APIKeyRow *row = rowNamed(screen.keysSection(), QStringLiteral("Production"));
+        QVERIFY(testing::runQueuedWork());
+        QWidget *target = restOn == QLatin1String("add")
+                              ? static_cast<QWidget *>(screen.keysSection()->addNewButton())
+                              : rowNamed(screen.keysSection(), QStringLiteral("Staging"));
+        QVERIFY(target);
+        testing::scrollIntoView(row->deleteButton());
+        testing::scrollIntoView(target);
+        QTRY_VERIFY(testing::reachable(row->deleteButton()) && testing::reachable(target));
+        QVERIFY(testing::enter(row->deleteButton()));
+        QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(bool(answer));
+        // Off the page while the question is answered.
+        const QPoint away = screen.mapToGlobal(QPoint(screen.width() + 40, screen.height() + 40));
+        QCursor::setPos(away);
+        QTest::mouseMove(&screen, screen.mapFromGlobal(away));
+        QTRY_COMPARE(QCursor::pos(), away);
+        const auto releaseCheck = qScopeGuard([this] { m_staging.server->stopHolding(); });
+        m_staging.server->holdReplies(QStringLiteral("GET"), QStringLiteral("/v1/"));
+        QSignalSpy removed(&screen, &AppStoreConnectSettingsView_MultiKey_Redesigned::removalFinished);
+        std::exchange(answer, {})(true);
+        QTRY_VERIFY(m_staging.server->heldReplies() > 0);
+        auto *next = rowNamed(screen.keysSection(), QStringLiteral("Staging"));
+        QVERIFY(next);
+        QTRY_VERIFY(next->badgeTexts().contains(QStringLiteral("Checking\u2026")));
+        const auto checking = testing::waitUntilIdle(&screen);
+        QVERIFY2(checking.idle, qPrintable(checking.report));
+
+        // The pointer comes to rest on the list during "Checking…".
+        const QPoint restAt = target->mapToGlobal(QPoint(40, target->height() / 2));
+        QVERIFY(testing::enter(target));
+        QCursor::setPos(restAt);
+        QTest::mouseMove(target, target->mapFromGlobal(restAt));
+        QTRY_COMPARE(QCursor::pos(), restAt);
+        QVERIFY(testing::runQueuedWork());
+        const QPointer<QWidget> watched(target);
+        testing::PlaceLog seen(&screen, testing::PlaceLog::At::frames, [watched] {
+            return testing::PlaceLog::Places{{QStringLiteral("under the pointer"), testing::placeOf(watched)}};
+        });
+        m_staging.server->stopHolding();
+        QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 10000);
+        QTRY_VERIFY(!rowNamed(screen.keysSection(), QStringLiteral("Production")) &&
+                    screen.keysSection()->leavingRows().isEmpty());
+        const auto settled = testing::waitUntilIdle(&screen);
+        QVERIFY2(settled.idle, qPrintable(settled.report));
+        QCOMPARE(QCursor::pos(), restAt);
+        QVERIFY2(seen.farthest(Qt::Vertical) == 0, qPrintable(seen.moves()));
+        QWidget *under = screen.childAt(screen.mapFromGlobal(restAt));
+        QVERIFY(under);
+        QVERIFY2(under == target || target->isAncestorOf(under),
+                 qPrintable(QStringLiteral("%1 came under the pointer")
+                                .arg(QString::fromLatin1(under->metaObject()->className()))));
+        // The pointer moved (up to the list's head, which every screen the
+        // window stands on shows), the removed row's room closes.
+        QWidget *head = screen.keysSection();
+        QTest::mouseMove(head, QPoint(10, 10));
+        QCursor::setPos(head->mapToGlobal(QPoint(10, 10)));
+        QTRY_COMPARE(screen.keysSection()->findChildren<APIKeyRow *>().size(), 1);
+    }
+
     // The screen closed while the keychain has not yet answered the removal
     // of the active key: the focus leaving its children as they go reaches
     // nothing of the screen that is going.

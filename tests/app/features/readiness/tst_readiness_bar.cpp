@@ -974,7 +974,8 @@ private slots:
         QTest::addColumn<int>("total");
         QTest::addColumn<qreal>("ratio");
         for (const bool summary : {true, false})
-            for (const auto &[validated, total] : {std::pair(17, 22), std::pair(88, 88), std::pair(3, 4)})
+            for (const auto &[validated, total] :
+                 {std::pair(17, 22), std::pair(88, 88), std::pair(3, 4), std::pair(120, 134)})
                 for (const qreal ratio : {1.0, 2.0})
                     QTest::addRow("%s %d/%d at %gx", summary ? "summary" : "sheet", validated, total, ratio)
                         << summary << validated << total << ratio;

@@ -95,28 +95,52 @@ void drawRingFigure(QPainter &p, const QPointF &centre, qreal inner, qreal gap, 
     // The figure's ink, corners included, stays inside the ring's inner edge
     // with `gap` to spare: a longer count shrinks until it does. Its
     // measured width is not its drawn one at every pixel ratio, so the ink
-    // itself is measured, and measured again after each step down.
+    // itself is measured, and measured again after each step down. Below the
+    // smallest size still read at a glance, a count of three digits a side
+    // is drawn narrower instead, as far as its digits stay apart; only past
+    // that does it shrink further.
+    constexpr qreal kSmallest = 5.0;
+    constexpr qreal kNarrowest = 0.7;
     const qreal reach = inner - gap;
     const auto inkOf = [&label](const QFont &font) { return QFontMetricsF(font).tightBoundingRect(label); };
-    const auto fits = [reach](const QRectF &ink) {
-        const qreal halfWidth = ink.width() / 2;
+    const auto fits = [reach](const QRectF &ink, qreal narrowed = 1.0) {
+        const qreal halfWidth = ink.width() * narrowed / 2;
         const qreal halfHeight = ink.height() / 2;
         return halfWidth * halfWidth + halfHeight * halfHeight <= reach * reach;
     };
     QRectF ink = inkOf(f);
+    qreal narrowed = 1.0;
     if (!fits(ink) && reach > 0) {
         const qreal corner = std::hypot(ink.width() / 2, ink.height() / 2);
-        f.setPointSizeF(std::max(5.0, f.pointSizeF() * reach / corner));
+        f.setPointSizeF(std::max(kSmallest, f.pointSizeF() * reach / corner));
         ink = inkOf(f);
-        while (!fits(ink) && f.pointSizeF() > 5.0) {
-            f.setPointSizeF(std::max(5.0, f.pointSizeF() - 0.25));
+        while (!fits(ink) && f.pointSizeF() > kSmallest) {
+            f.setPointSizeF(std::max(kSmallest, f.pointSizeF() - 0.25));
             ink = inkOf(f);
+        }
+        if (!fits(ink) && ink.width() > 0) {
+            const qreal halfHeight = ink.height() / 2;
+            const qreal halfWidth = std::sqrt(std::max<qreal>(0, reach * reach - halfHeight * halfHeight));
+            narrowed = std::clamp(2 * halfWidth / ink.width(), kNarrowest, 1.0);
+            while (!fits(ink, narrowed) && f.pointSizeF() > 1.0) {
+                f.setPointSizeF(f.pointSizeF() - 0.25);
+                ink = inkOf(f);
+            }
         }
     }
     p.setFont(f);
     // Centred by its ink, not by its line: the line's room above and below
     // the digits is uneven, and would push the figure toward the ring.
-    p.drawText(QPointF(centre.x() - ink.center().x(), centre.y() - ink.center().y()), label);
+    const QPointF origin(-ink.center().x(), -ink.center().y());
+    if (narrowed < 1.0) {
+        p.save();
+        p.translate(centre);
+        p.scale(narrowed, 1.0);
+        p.drawText(origin, label);
+        p.restore();
+        return;
+    }
+    p.drawText(centre + origin, label);
 }
 
 } // namespace readiness

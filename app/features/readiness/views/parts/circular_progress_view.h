@@ -11,8 +11,9 @@ class Tween;
 }
 
 namespace readiness {
-// Draws `label` centred on `centre` in `font`, made smaller where its ink
-// would come nearer than `gap` to a ring's inner edge `inner` from the centre.
+// Draws `label` centred on `centre` in `font`, made smaller (and, below the
+// smallest size read at a glance, narrower) where its ink would come nearer
+// than `gap` to a ring's inner edge `inner` from the centre.
 void drawRingFigure(QPainter &painter, const QPointF &centre, qreal inner, qreal gap, QFont font,
                     const QString &label);
 } // namespace readiness

@@ -22,6 +22,23 @@ namespace tessaro {
 
 namespace {
 
+// The card's ring: its side, and the line drawn about a circle half a line
+// inside the edge, so the line's outer rim meets the edge and its inner rim
+// lies a whole line in. Everything drawn in or around it is measured from here.
+struct RingGeometry {
+    static constexpr int kSide = 50;
+    static constexpr qreal kLine = 4;
+    // Between the figure's ink and the line's inner rim.
+    static constexpr qreal kFigureGap = 3;
+
+    static QRectF circle(const QRect &bounds)
+    {
+        const qreal inset = kLine / 2;
+        return QRectF(bounds).adjusted(inset, inset, -inset, -inset);
+    }
+    static qreal innerRadius(const QRect &bounds) { return bounds.width() / 2.0 - kLine; }
+};
+
 // The ring of the card, in the status colour, with the card's figure in it.
 class CompletionRing final : public QWidget {
 public:
@@ -31,7 +48,7 @@ public:
         , m_label(std::move(label))
         , m_color(std::move(color))
     {
-        setFixedSize(50, 50);
+        setFixedSize(RingGeometry::kSide, RingGeometry::kSide);
         setObjectName(QStringLiteral("completionRing"));
         setAccessibleName(m_label);
     }
@@ -41,17 +58,16 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF ring = QRectF(rect()).adjusted(2, 2, -2, -2);
-        p.setPen(QPen(kit::quaternaryFill(1.0), 4));
+        const QRectF ring = RingGeometry::circle(rect());
+        p.setPen(QPen(kit::quaternaryFill(1.0), RingGeometry::kLine));
         p.drawEllipse(ring);
         if (m_fraction > 0) {
-            p.setPen(QPen(m_color, 4, Qt::SolidLine, Qt::FlatCap));
+            p.setPen(QPen(m_color, RingGeometry::kLine, Qt::SolidLine, Qt::FlatCap));
             p.drawArc(ring, 90 * 16, -static_cast<int>(std::lround(m_fraction * 360 * 16)));
         }
         p.setPen(m_color);
-        // The ring's line is 4 wide about a circle 2 inside the edge.
-        readiness::drawRingFigure(p, QRectF(rect()).center(), width() / 2.0 - 4, 3,
-                                  kit::font(TextStyle::Caption, QFont::DemiBold), m_label);
+        readiness::drawRingFigure(p, QRectF(rect()).center(), RingGeometry::innerRadius(rect()),
+                                  RingGeometry::kFigureGap, kit::font(TextStyle::Caption, QFont::DemiBold), m_label);
     }
 
 private:
