@@ -505,8 +505,9 @@ private slots:
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
-        m_asc.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/"),
-                                    std::chrono::milliseconds(1500), 2);
+        // Both writes are answered at once and land only when the test says,
+        // so the second save is made before the first is applied.
+        m_asc.server->holdLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/"), 2);
         m_asc.server->clearRequests();
 
         append(*screen, QStringLiteral("descriptionRow"), QStringLiteral(" Widgets."));
@@ -527,6 +528,14 @@ private slots:
         QCOMPARE(attributes(sent[1]), (QJsonObject{{"keywords", "notes,calm,writing,widgets"}}));
         const auto texts = entity<AppStoryDescription>(*screen);
         QCOMPARE(texts->description.wrappedValue(), QStringLiteral("Notes that stay calm. Widgets."));
+        QCOMPARE(m_asc.server->heldLateWrites(), 2);
+        m_asc.server->landLateWrites();
+        const std::optional<QJsonObject> localization =
+            m_asc.server->resource(QStringLiteral("appStoreVersionLocalizations"), sent[0].segments.last());
+        QVERIFY(localization);
+        const QJsonObject stored = localization->value("attributes").toObject();
+        QCOMPARE(stored.value("description").toString(), QStringLiteral("Notes that stay calm. Widgets."));
+        QCOMPARE(stored.value("keywords").toString(), QStringLiteral("notes,calm,writing,widgets"));
     }
 
     // A language switch while Privacy & Compliance saves only an answer of
@@ -2118,13 +2127,15 @@ private slots:
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
-        // Answered after the client gave up, and applied after it read back.
-        m_asc.server->setLatency(timeout * 2, QStringLiteral("/v1/appInfoLocalizations"));
-        m_asc.server->setLateWrites(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), timeout * 4);
+        // Answered only after the client gave up, and applied only after it read back.
+        m_asc.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->holdLateWrites(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(m_asc.server->heldReplies(), 1);
+        m_asc.server->stopHolding();
         const auto french = [this] {
             QStringList ids;
             for (const QJsonObject &resource : m_asc.server->resources(QStringLiteral("appInfoLocalizations")))
@@ -2133,8 +2144,9 @@ private slots:
             return ids;
         };
         QVERIFY(french().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(french().size(), 1, 10000);
-        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        QCOMPARE(m_asc.server->heldLateWrites(), 1);
+        m_asc.server->landLateWrites();
+        QCOMPARE(french().size(), 1);
 
         m_asc.server->clearRequests();
         QTRY_VERIFY(prompt->saveButton()->isEnabled());
@@ -2345,14 +2357,16 @@ private slots:
         const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
         QPointer<LanguageManagerSheet> manager = managerAddingFrench(*screen);
         QVERIFY(manager);
-        // Answered after the client gave up, and applied after it read back.
+        // Answered only after the client gave up, and applied only after it read back.
         const QString path = QStringLiteral("/v1/appInfoLocalizations");
-        m_asc.server->setLatency(timeout * 2, path);
-        m_asc.server->setLateWrites(QStringLiteral("POST"), path, timeout * 4);
+        m_asc.server->holdReplies(QStringLiteral("POST"), path);
+        m_asc.server->holdLateWrites(QStringLiteral("POST"), path);
         QTest::mouseClick(manager->formContainer()->pendingChanges()->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(languages->isSendingLanguages());
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 15000);
         QVERIFY(languages->isHalfAdded(QStringLiteral("fr-FR")));
+        QCOMPARE(m_asc.server->heldReplies(), 1);
+        m_asc.server->stopHolding();
         const auto french = [this] {
             QStringList ids;
             for (const QJsonObject &resource : m_asc.server->resources(QStringLiteral("appInfoLocalizations")))
@@ -2361,8 +2375,9 @@ private slots:
             return ids;
         };
         QVERIFY(french().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(french().size(), 1, 10000);
-        m_asc.server->setLatency(std::chrono::milliseconds(0), path);
+        QCOMPARE(m_asc.server->heldLateWrites(), 1);
+        m_asc.server->landLateWrites();
+        QCOMPARE(french().size(), 1);
         QTest::keyClick(manager, Qt::Key_Escape);
         QTRY_VERIFY(!manager);
 
@@ -4958,9 +4973,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, outcome);
         QFETCH(QString, pressed);
-        // Pressed into, the read-back is slow, though quicker than the
-        // client's time-out, so that it is still read.
-        const std::chrono::milliseconds timeout(pressed.isEmpty() ? 1000 : 2500);
+        // Pressed into, the read-back is held while the buttons are pressed:
+        // the client's time-out leaves room for that, so that it is still read.
+        const std::chrono::milliseconds timeout(pressed.isEmpty() ? 1000 : 4000);
         m_asc.stop();
         QVERIFY(m_asc.start(timeout));
         // The checklist confirmed below is kept in the settings: these rows
@@ -4994,12 +5009,11 @@ private slots:
             return entity<SupportContact>(*screen)->supportURL;
         };
 
-        m_asc.server->setLatency(timeout * 3, QStringLiteral("/v1/appStoreVersionLocalizations"));
-        // Answered too late and applied only after the read-back: what was
-        // read still holds the old text.
+        // The write's answer comes only after the client gave up on it.
+        m_asc.server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Applied only after the read-back: what was read still holds the old text.
         if (outcome == u"written after the read-back")
-            m_asc.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"),
-                                        timeout * 2 + std::chrono::milliseconds(2000));
+            m_asc.server->holdLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         if (outcome == u"read-back fails")
             m_asc.server->failNext(QStringLiteral("GET"),
                                    QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
@@ -5016,9 +5030,9 @@ private slots:
             type(*screen, rowName, typedOn);
         std::optional<qsizetype> writesWhenPressed;
         if (!pressed.isEmpty()) {
-            // The read-back answers slowly enough to be pressed into.
+            // The read-back's answer is held while the buttons are pressed.
             const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
-            m_asc.server->setLatency(std::chrono::milliseconds(1500), readBack);
+            m_asc.server->holdReplies(QStringLiteral("GET"), readBack);
             const qsizetype readsBefore = m_asc.server->requests().size();
             const auto readingBack = [&] {
                 const QList<fakes::RecordedRequest> seen = m_asc.server->requests().mid(readsBefore);
@@ -5065,13 +5079,16 @@ private slots:
             QCOMPARE(writes().size(), writesBefore);
             QCOMPARE(line->text(), typed);
             QVERIFY(prompt->isSubmitting());
+            // The write's answer and the read-back's go; the client has given up on the first.
+            m_asc.server->stopHolding();
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(!prompt->isSubmitting());
         // Answered and read back: a write the press had sent would have arrived first.
         if (writesWhenPressed)
             QCOMPARE(writes().size(), *writesWhenPressed);
-        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        m_asc.server->stopHolding();
+        m_asc.server->landLateWrites();
 
         const bool arrived = outcome == u"arrived";
         const bool typedOnMeanwhile = outcome == u"typed on meanwhile";
