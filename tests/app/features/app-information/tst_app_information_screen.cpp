@@ -3323,10 +3323,17 @@ private slots:
         QVERIFY(detail);
         QVERIFY2(detail->text().contains(QStringLiteral("Secondary category</a> must differ")), qPrintable(detail->text()));
         QVERIFY2(!detail->text().contains(QStringLiteral("Secondary Category")), qPrintable(detail->text()));
-        screen->moduleFrame()->page()->verticalScrollBar()->setValue(
-            screen->moduleFrame()->page()->verticalScrollBar()->maximum());
+        // The user wheels down to the page's end, the card out of sight.
+        kit::ModernDetailView *pageView = screen->moduleFrame()->page();
+        QVERIFY(testing::wheelBy(pageView, pageView->verticalScrollBar()->maximum() -
+                                               pageView->verticalScrollBar()->value()));
         QTRY_VERIFY(secondary->card()->visibleRegion().isEmpty());
-        QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(3, detail->height() / 2));
+        // The bar the wheel moved takes clicks again once it has stood a moment.
+        QTRY_VERIFY(testing::reachable(detail));
+        // Aimed at the link's words, which the line may wrap away from its middle.
+        const std::optional<QPoint> onTheLink = testing::linkSpot(detail);
+        QVERIFY2(onTheLink, qPrintable(detail->text()));
+        QTest::mouseClick(detail, Qt::LeftButton, {}, *onTheLink);
         QTRY_COMPARE(QApplication::focusWidget(), secondary->card());
         QVERIFY(!secondary->card()->visibleRegion().isEmpty());
 
@@ -3369,7 +3376,7 @@ private slots:
             {QStringLiteral("Secondary category must differ"), secondary->card(), true},
             {QStringLiteral("App Screenshots"), screenshots, false}};
         for (const auto &[message, target, fromTheEnd] : targets) {
-            page->setValue(fromTheEnd ? page->maximum() : 0);
+            QVERIFY(testing::wheelBy(pageView, (fromTheEnd ? page->maximum() : 0) - page->value()));
             QTRY_VERIFY2(target->visibleRegion().isEmpty(), qPrintable(message));
             sheet = openSheet();
             QVERIFY2(sheet, qPrintable(message));
@@ -3514,11 +3521,16 @@ private slots:
         QVERIFY2(link->text().contains(u'>' + rule.first(title.size()) + QStringLiteral("</a>")),
                  qPrintable(link->text()));
 
-        // The field out of sight first, as the user scrolled away from it.
-        page->verticalScrollBar()->setValue(0);
+        // The field out of sight first, as the user wheeled away from it.
+        QVERIFY(testing::wheelBy(page, -page->verticalScrollBar()->value()));
         QTRY_VERIFY(place->visibleRegion().isEmpty());
         screen->activateWindow();
-        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));
+        // The bar the wheel moved takes clicks again once it has stood a moment.
+        QTRY_VERIFY(testing::reachable(link));
+        // Aimed at the link's words, which the line may wrap away from its middle.
+        const std::optional<QPoint> onTheLink = testing::linkSpot(link);
+        QVERIFY2(onTheLink, qPrintable(link->text()));
+        QTest::mouseClick(link, Qt::LeftButton, {}, *onTheLink);
         QTRY_COMPARE(QApplication::focusWidget(), input);
         const auto shownAt = [&] { return QRect(place->mapTo(page->viewport(), QPoint(0, 0)), place->size()); };
         QTRY_VERIFY(page->viewport()->rect().contains(shownAt()) && !page->floatingCover().intersects(shownAt()));
@@ -6671,10 +6683,9 @@ private slots:
             return page->viewport()->rect().contains(place) && !page->floatingCover().intersects(place);
         };
         QApplication::setCursorFlashTime(0);
-        // The field in the view's upper part, the bar that will close above it on the page.
-        QScrollBar *scroll = page->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 4),
-                     testing::waitUntilIdle(screen.get()).idle && clear()));
+        // The field wheeled to the view's upper part, the bar that will close above it on the page.
+        QTRY_VERIFY(testing::wheelBy(page, at().y() - page->viewport()->height() / 4) &&
+                    testing::waitUntilIdle(screen.get()).idle && clear());
         QVERIFY(above->mapTo(page->widget(), QPoint(0, 0)).y() < field->mapTo(page->widget(), QPoint(0, 0)).y());
         QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -6749,9 +6760,9 @@ private slots:
         QVERIFY(row);
         QWidget *field = row->inputWidget();
         QScrollBar *scroll = page->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() -
-                                      int(page->viewport()->height() * fieldAt)),
-                     testing::waitUntilIdle(screen.get()).idle));
+        QTRY_VERIFY(testing::wheelBy(page, field->mapTo(page->viewport(), QPoint(0, 0)).y() -
+                                               int(page->viewport()->height() * fieldAt)) &&
+                    testing::waitUntilIdle(screen.get()).idle);
         QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         if (saveByKey) {
@@ -6967,9 +6978,8 @@ private slots:
         const int barHeight = frame->pendingChanges()->sizeHint().height();
         QScrollBar *scroll = page->verticalScrollBar();
         const auto rowFoot = [&] { return uses->mapTo(page->viewport(), QPoint(0, uses->height())).y(); };
-        QTRY_VERIFY((scroll->setValue(scroll->value() + rowFoot() -
-                                      (page->viewport()->height() - int(barHeight * roomBelow))),
-                     testing::waitUntilIdle(screen.get()).idle));
+        QTRY_VERIFY(testing::wheelBy(page, rowFoot() - (page->viewport()->height() - int(barHeight * roomBelow))) &&
+                    testing::waitUntilIdle(screen.get()).idle);
         QVERIFY(testing::reachable(uses));
         // The click on the choice, and the pointer left resting there.
         const QPoint rest = uses->mapToGlobal(QPoint(uses->width() * 2 / 3, uses->height() / 3));
@@ -7053,10 +7063,9 @@ private slots:
         QWidget *field = row->inputWidget();
         const auto at = [page, field] { return QRect(field->mapTo(page->viewport(), QPoint(0, 0)), field->size()); };
         QApplication::setCursorFlashTime(0);
-        QScrollBar *scroll = page->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 4),
-                     testing::waitUntilIdle(screen.get()).idle && page->viewport()->rect().contains(at()) &&
-                         !page->floatingCover().intersects(at())));
+        QTRY_VERIFY(testing::wheelBy(page, at().top() - page->viewport()->height() / 4) &&
+                    testing::waitUntilIdle(screen.get()).idle && page->viewport()->rect().contains(at()) &&
+                    !page->floatingCover().intersects(at()));
         QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
@@ -7108,9 +7117,8 @@ private slots:
             return page->viewport()->rect().contains(at()) && !page->floatingCover().intersects(at());
         };
         QApplication::setCursorFlashTime(0);
-        QScrollBar *scroll = page->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 3),
-                     testing::waitUntilIdle(screen.get()).idle && clear()));
+        QTRY_VERIFY(testing::wheelBy(page, at().top() - page->viewport()->height() / 3) &&
+                    testing::waitUntilIdle(screen.get()).idle && clear());
         QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
