@@ -1984,16 +1984,20 @@ private slots:
 
     void listsFollowPendingChanges()
     {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
-        // Sorted by the names in their own language, as a reader reads them:
-        // case and accents aside (see theManagersListsSortNamesAsTheyAreRead).
+        // Every language not taken, by its name in its own language as an
+        // English reader reads them: case and accents aside ("català",
+        // "čeština", "dansk", "English"), Latin letters first, then Greek,
+        // Cyrillic, Hebrew, Arabic, Devanagari, Thai, Hangul and Han ("日本語"
+        // before "简体中文" and "繁體中文").
         const QStringList addable = addableLocales(*languages, QString());
-        QCollator reader(QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                                            : QLocale());
-        reader.setCaseSensitivity(Qt::CaseInsensitive);
-        for (int i = 1; i < addable.size(); ++i)
-            QVERIFY2(reader.compare(localeDisplayName(addable[i - 1]), localeDisplayName(addable[i])) <= 0,
-                     qPrintable(addable[i - 1] + QStringLiteral(" before ") + addable[i]));
+        QCOMPARE(addable, QStringLiteral("ca cs da en-AU en-CA en-GB es-ES es-MX fr-CA hr id it hu ms nl-NL no pl "
+                                         "pt-BR pt-PT ro sk fi sv vi tr el ru uk he ar-SA hi th ko ja zh-Hans "
+                                         "zh-Hant")
+                              .split(u' '));
         // A locale marked for removal stays active and is not offered.
         languages->removeLanguage(QStringLiteral("fr-FR"));
         QVERIFY(localesOf(filteredActiveLanguages(*languages, QString())).contains(QStringLiteral("fr-FR")));
