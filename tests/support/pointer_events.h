@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace testing {
 
@@ -82,6 +84,37 @@ inline void turnWheel(QAbstractScrollArea *area, int notches)
     }
 }
 
+// Turns the wheel over the middle of `area`'s view until the view has moved
+// `pixels` down the page (negative: up), or as far as the page goes, as a
+// high-resolution wheel or a touchpad does: whole notches while far off, then
+// parts of one. False when the wheel stops moving it short of the place.
+inline bool wheelBy(QAbstractScrollArea *area, int pixels)
+{
+    QScrollBar *bar = area->verticalScrollBar();
+    const QPointer<QWidget> viewport(area->viewport());
+    const int target = std::clamp(bar->value() + pixels, bar->minimum(), bar->maximum());
+    int stuck = 0;
+    for (int turn = 0; turn < 2000 && viewport && bar->value() != target; ++turn) {
+        const int remaining = target - bar->value();
+        // What one notch moves the view, as the scroll bar takes a wheel.
+        const int notch = std::max(1, std::min(QApplication::wheelScrollLines() * bar->singleStep(), bar->pageStep()));
+        int eighths = std::clamp(int(qint64(remaining) * 120 / notch), -120, 120);
+        if (eighths == 0)
+            eighths = remaining > 0 ? 1 : -1;
+        const QPoint at = viewport->rect().center();
+        const int before = bar->value();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -eighths), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        runQueuedWork();
+        // A part of a notch may move nothing until the next adds to it.
+        stuck = bar->value() == before ? stuck + 1 : 0;
+        if (stuck > 240)
+            return false;
+    }
+    return viewport && bar->value() == target;
+}
+
 // Turns the mouse wheel over each scroll area around `widget`, a notch at a
 // time, until `widget` stands whole in its view (or, taller than the view,
 // fills it from its top), as the user does before clicking a row further
@@ -143,6 +176,23 @@ inline bool clickWhenReachable(QWidget *widget, Qt::MouseButton button = Qt::Lef
     }
     QTest::mouseClick(target, button);
     return true;
+}
+
+// The first point of `label`, line by line from its top left, where the
+// pointer moved over it turns into the hand a link shows: where the user
+// aims a click at a link's words. Nothing when no point of it does.
+inline std::optional<QPoint> linkSpot(QLabel *label)
+{
+    const QPointer<QLabel> target(label);
+    const int step = std::max(2, label->fontMetrics().height() / 3);
+    for (int y = step / 2; target && y < target->height(); y += step) {
+        for (int x = 1; target && x < target->width(); x += step) {
+            QTest::mouseMove(target, QPoint(x, y));
+            if (target && target->cursor().shape() == Qt::PointingHandCursor)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 // Moves the pointer off `widget` onto `elsewhere`.

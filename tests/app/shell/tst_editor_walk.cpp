@@ -90,7 +90,6 @@ class TstEditorWalk : public QObject {
     QMap<QString, QMap<QString, QString>> m_typed;
     QMap<QString, QMap<QString, QString>> m_saved;
     bool m_discardAnswered = false;
-    int m_lateWrites = 0;
     // The requests already looked at for what they send.
     qsizetype m_requestsSeen = 0;
 
@@ -218,7 +217,6 @@ class TstEditorWalk : public QObject {
     void chooseFaults()
     {
         m_shell.server->setLatency(std::chrono::milliseconds(0));
-        m_lateWrites = 0;
         switch (m_random.bounded(5)) {
         case 0: {
             const int delay = 100 + int(m_random.bounded(500));
@@ -236,9 +234,8 @@ class TstEditorWalk : public QObject {
         }
         case 2: {
             const QString method = m_random.bounded(2) ? QStringLiteral("PATCH") : QStringLiteral("POST");
-            m_lateWrites = 400;
-            m_shell.server->setLateWrites(method, QStringLiteral("/v1/"), std::chrono::milliseconds(m_lateWrites), 3);
-            log(QStringLiteral("service applies the next %1s 400 ms after answering").arg(method));
+            m_shell.server->holdLateWrites(method, QStringLiteral("/v1/"), 3);
+            log(QStringLiteral("service applies the next %1s only at the end of the step that sent them").arg(method));
             break;
         }
         default: break;
@@ -462,8 +459,9 @@ class TstEditorWalk : public QObject {
     {
         if (const QString sent = sentUntyped(); !sent.isEmpty())
             return sent;
-        if (m_lateWrites)
-            QTest::qWait(m_lateWrites + 100);
+        // Writes answered during the step land now, after whatever the step
+        // read back meanwhile.
+        m_shell.server->landLateWrites();
         const QString locale = shownLocale();
         // Typed in a language the editor no longer shows: the switch saved
         // it, or the user was asked and chose to drop it.
@@ -632,28 +630,31 @@ private slots:
     }
 
     // Saved from the leave question on the way to a refresh, while the
-    // service applies writes a moment after answering: the refresh reads
+    // service applies writes only after answering: the refresh reads
     // before the write lands, and the field must still show what was saved
-    // (the service holds it a moment later).
+    // (the service holds it once it lands).
     void aSaveOnTheWayToARefreshStaysShown_data()
     {
-        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("writes");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("app information") << 1 << QStringLiteral("/v1/appInfoLocalizations/") << QStringLiteral(" Neu");
-        QTest::newRow("store texts") << 2 << QStringLiteral("/v1/appStoreVersionLocalizations/")
-                                     << QStringLiteral(",neu");
+        QTest::newRow("app information") << QStringLiteral("subtitleRow") << QStringLiteral("/v1/appInfoLocalizations/")
+                                         << QStringLiteral(" Neu");
+        QTest::newRow("store texts") << QStringLiteral("keywordsRow")
+                                     << QStringLiteral("/v1/appStoreVersionLocalizations/") << QStringLiteral(",neu");
     }
 
     void aSaveOnTheWayToARefreshStaysShown()
     {
-        QFETCH(int, field);
+        QFETCH(QString, row);
         QFETCH(QString, writes);
         QFETCH(QString, typed);
-        const Field &edited = kFields.at(field);
+        const auto field = std::find_if(kFields.cbegin(), kFields.cend(), [&](const Field &f) { return f.row == row; });
+        QVERIFY(field != kFields.cend());
+        const Field &edited = *field;
         const std::optional<QString> before = held(edited, kPrimary);
         QVERIFY(before);
-        m_shell.server->setLateWrites(QStringLiteral("PATCH"), writes, std::chrono::milliseconds(400));
+        m_shell.server->holdLateWrites(QStringLiteral("PATCH"), writes);
         QWidget *widget = input(edited.row);
         clickInto(widget);
         QTest::keyClick(widget, Qt::Key_End);
@@ -663,10 +664,16 @@ private slots:
         QTRY_VERIFY((box = openBox()) && box->objectName() == QLatin1String("unsavedChangesQuestion"));
         QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("unsavedChangesSave")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!saving() && !openBox(), 10000);
-        QTRY_COMPARE(held(edited, kPrimary), std::optional(*before + typed));
-        QTest::qWait(100);
+        // The refresh has read the service before the write landed.
+        QCOMPARE(m_shell.server->heldLateWrites(), 1);
+        QCOMPARE(held(edited, kPrimary), before);
+        QVERIFY(testing::runQueuedWork());
         QCOMPARE(shown(edited.row), *before + typed);
         QVERIFY(!infoScreen()->submissionManager()->hasUnsavedChanges());
+        m_shell.server->landLateWrites();
+        QCOMPARE(held(edited, kPrimary), std::optional(*before + typed));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(shown(edited.row), *before + typed);
     }
 
     // Shown after German, a language added but not saved yet has no store

@@ -13,6 +13,7 @@
 #include "offscreen_screen.h"
 #include "place_log.h"
 #include "pointer_anchor.h"
+#include "pointer_events.h"
 #include "signed_in_window.h"
 #include "submission_manager.h"
 #include "tab_stops.h"
@@ -187,8 +188,7 @@ private slots:
         // As high as asked, though never so high that the row's top leaves the view.
         const int bottom =
             std::max(int(clearBottom - 12 - above * clearBottom), onFrame(viewport).top() + row->height() + 8);
-        QScrollBar *scroll = page()->verticalScrollBar();
-        scroll->setValue(scroll->value() + onFrame(row).bottom() - bottom);
+        QVERIFY(testing::wheelBy(page(), onFrame(row).bottom() - bottom));
         QVERIFY(testing::waitUntilIdle(frame()).idle);
         QVERIFY2(!cards().intersects(onFrame(row)) && onFrame(viewport).contains(onFrame(row)),
                  qPrintable(QStringLiteral("%1 of %2").arg(onFrame(row).bottom()).arg(clearBottom)));
@@ -288,8 +288,7 @@ private slots:
             auto *first = screen()->findChild<kit::TrackedEditableFieldRow *>(name);
             QVERIFY(first);
             // At the view's top, clear of the prompt at its foot.
-            QScrollBar *scroll = page()->verticalScrollBar();
-            scroll->setValue(scroll->value() + onFrame(first).top() - onFrame(viewport).top() - 8);
+            QVERIFY(testing::wheelBy(page(), onFrame(first).top() - onFrame(viewport).top() - 8));
             QVERIFY(testing::waitUntilIdle(frame()).idle);
             QVERIFY(testing::type(first->inputWidget(), u"s"_s));
         }
@@ -300,8 +299,8 @@ private slots:
         QWidget *input = row->inputWidget();
         // The row's foot a little above the view's end, where the prompt stands.
         QScrollBar *scroll = page()->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(scroll->value() + onFrame(row).bottom() - (onFrame(viewport).bottom() - 12)),
-                     testing::waitUntilIdle(frame()).idle && onFrame(viewport).contains(onFrame(row))));
+        QTRY_VERIFY(testing::wheelBy(page(), onFrame(row).bottom() - (onFrame(viewport).bottom() - 12)) &&
+                    testing::waitUntilIdle(frame()).idle && onFrame(viewport).contains(onFrame(row)));
         const int scrolled = scroll->value();
         const int footRoom = page()->footRoom();
         testing::PlaceLog places(frame(), testing::PlaceLog::At::frames, [&] {
@@ -410,7 +409,7 @@ private slots:
         QScrollBar *scroll = page()->verticalScrollBar();
         auto *first = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
         QVERIFY(first);
-        scroll->setValue(scroll->value() + onFrame(first).top() - onFrame(viewport).top() - 8);
+        QVERIFY(testing::wheelBy(page(), onFrame(first).top() - onFrame(viewport).top() - 8));
         QVERIFY(testing::waitUntilIdle(frame()).idle);
         QVERIFY(testing::type(first->inputWidget(), u"s"_s));
         QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
@@ -429,7 +428,7 @@ private slots:
         const int bottom =
             std::max(int(clearBottom - 12 - above * (clearBottom - onFrame(viewport).top())),
                      onFrame(viewport).top() + row->height() + 8);
-        scroll->setValue(scroll->value() + onFrame(row).bottom() - bottom);
+        QVERIFY(testing::wheelBy(page(), onFrame(row).bottom() - bottom));
         QVERIFY(testing::waitUntilIdle(frame()).idle);
         QVERIFY(onFrame(viewport).contains(onFrame(row)) && !cards().intersects(onFrame(row)));
         QCursor::setPos(input->mapToGlobal(input->rect().center()));
@@ -543,7 +542,7 @@ private slots:
         VantroSavePrompt *prompt = frame()->savePrompt();
         QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
         QScrollBar *scroll = page()->verticalScrollBar();
-        scroll->setValue(scroll->maximum());
+        QVERIFY(testing::wheelBy(page(), scroll->maximum() - scroll->value()));
         QVERIFY(testing::waitUntilIdle(frame()).idle);
         QVERIFY2(!onFrame(row).intersects(onFrame(page()->viewport())), "the field saved is in sight");
         const auto pageEnd = [this] {
@@ -591,7 +590,8 @@ private slots:
         // As far down as the row stays whole in the view, above the cards;
         // the band at the view's foot may grow as the page leaves its end.
         const auto rest = [&](ReleaseTypeOptionRow *row) {
-            scroll->setValue(scroll->maximum());
+            if (!testing::wheelBy(page(), scroll->maximum() - scroll->value()))
+                return false;
             const auto inSight = [&] {
                 return onFrame(viewport).contains(onFrame(row).adjusted(0, 0, 0, 8)) &&
                        !cards().intersects(onFrame(row).adjusted(0, 0, 0, 8));
@@ -602,7 +602,8 @@ private slots:
                 const int viewBottom = onFrame(viewport).bottom() + 1;
                 const int clearBottom =
                     cards().isEmpty() ? viewBottom : std::min(viewBottom, cards().boundingRect().top());
-                scroll->setValue(scroll->value() + onFrame(row).bottom() + 8 - clearBottom + 1);
+                if (!testing::wheelBy(page(), onFrame(row).bottom() + 8 - clearBottom + 1))
+                    return false;
             }
             if (!testing::waitUntilIdle(frame()).idle || !inSight())
                 return false;
@@ -672,7 +673,6 @@ private slots:
         QVERIFY(view);
         const QList<ReleaseTypeOptionRow *> rows = view->releaseTypeRows();
         QWidget *viewport = page()->viewport();
-        QScrollBar *scroll = page()->verticalScrollBar();
         // The row low in the view, above the cards.
         const auto placeLow = [&](QWidget *row) {
             const auto lowInSight = [&] {
@@ -682,7 +682,8 @@ private slots:
                 const int viewBottom = onFrame(viewport).bottom() + 1;
                 const int clearBottom =
                     cards().isEmpty() ? viewBottom : std::min(viewBottom, cards().boundingRect().top());
-                scroll->setValue(scroll->value() + onFrame(row).bottom() + 8 - clearBottom + 1);
+                if (!testing::wheelBy(page(), onFrame(row).bottom() + 8 - clearBottom + 1))
+                    return false;
                 if (!testing::waitUntilIdle(frame()).idle)
                     return false;
             }

@@ -2036,9 +2036,20 @@ private slots:
 
     // The screen closed while the keychain has not yet answered the removal
     // of the active key: the focus leaving its children as they go reaches
-    // nothing of the screen that is going.
+    // nothing of the screen that is going. Closed by the user, the window
+    // hides first and the focus leaves while the screen still stands; torn
+    // down while still shown (its window deleted without closing), the focus
+    // leaves as the screen goes, which only a watch the screen ends in its
+    // destructor survives.
+    void aScreenClosedMidRemovalGoesQuietly_data()
+    {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("window closed by the user") << true;
+        QTest::newRow("torn down while shown") << false;
+    }
     void aScreenClosedMidRemovalGoesQuietly()
     {
+        QFETCH(bool, closedFirst);
         testing::LateSecretStore store;
         UserSettings settings(store);
         testing::waitFor(settings.load());
@@ -2074,6 +2085,10 @@ private slots:
         // The user goes on in the screen, by the keyboard, while the keychain holds its answer.
         QTest::keyClick(screen.get(), Qt::Key_Tab);
         QTRY_VERIFY(screen->focusWidget());
+        if (closedFirst) {
+            QVERIFY(screen->windowHandle()->close());
+            QTRY_VERIFY(!screen->isVisible());
+        }
         screen.reset();
         store.release();
         QTRY_COMPARE(store.unanswered(), 0);

@@ -505,8 +505,9 @@ private slots:
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
-        m_asc.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/"),
-                                    std::chrono::milliseconds(1500), 2);
+        // Both writes are answered at once and land only when the test says,
+        // so the second save is made before the first is applied.
+        m_asc.server->holdLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations/"), 2);
         m_asc.server->clearRequests();
 
         append(*screen, QStringLiteral("descriptionRow"), QStringLiteral(" Widgets."));
@@ -527,6 +528,14 @@ private slots:
         QCOMPARE(attributes(sent[1]), (QJsonObject{{"keywords", "notes,calm,writing,widgets"}}));
         const auto texts = entity<AppStoryDescription>(*screen);
         QCOMPARE(texts->description.wrappedValue(), QStringLiteral("Notes that stay calm. Widgets."));
+        QCOMPARE(m_asc.server->heldLateWrites(), 2);
+        m_asc.server->landLateWrites();
+        const std::optional<QJsonObject> localization =
+            m_asc.server->resource(QStringLiteral("appStoreVersionLocalizations"), sent[0].segments.last());
+        QVERIFY(localization);
+        const QJsonObject stored = localization->value("attributes").toObject();
+        QCOMPARE(stored.value("description").toString(), QStringLiteral("Notes that stay calm. Widgets."));
+        QCOMPARE(stored.value("keywords").toString(), QStringLiteral("notes,calm,writing,widgets"));
     }
 
     // A language switch while Privacy & Compliance saves only an answer of
@@ -2118,13 +2127,15 @@ private slots:
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Notes Calmes"));
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
-        // Answered after the client gave up, and applied after it read back.
-        m_asc.server->setLatency(timeout * 2, QStringLiteral("/v1/appInfoLocalizations"));
-        m_asc.server->setLateWrites(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"), timeout * 4);
+        // Answered only after the client gave up, and applied only after it read back.
+        m_asc.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"));
+        m_asc.server->holdLateWrites(QStringLiteral("POST"), QStringLiteral("/v1/appInfoLocalizations"));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(m_asc.server->heldReplies(), 1);
+        m_asc.server->stopHolding();
         const auto french = [this] {
             QStringList ids;
             for (const QJsonObject &resource : m_asc.server->resources(QStringLiteral("appInfoLocalizations")))
@@ -2133,8 +2144,9 @@ private slots:
             return ids;
         };
         QVERIFY(french().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(french().size(), 1, 10000);
-        m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfoLocalizations"));
+        QCOMPARE(m_asc.server->heldLateWrites(), 1);
+        m_asc.server->landLateWrites();
+        QCOMPARE(french().size(), 1);
 
         m_asc.server->clearRequests();
         QTRY_VERIFY(prompt->saveButton()->isEnabled());
@@ -2345,14 +2357,16 @@ private slots:
         const std::shared_ptr<AppLanguages> languages = screen->appLanguages();
         QPointer<LanguageManagerSheet> manager = managerAddingFrench(*screen);
         QVERIFY(manager);
-        // Answered after the client gave up, and applied after it read back.
+        // Answered only after the client gave up, and applied only after it read back.
         const QString path = QStringLiteral("/v1/appInfoLocalizations");
-        m_asc.server->setLatency(timeout * 2, path);
-        m_asc.server->setLateWrites(QStringLiteral("POST"), path, timeout * 4);
+        m_asc.server->holdReplies(QStringLiteral("POST"), path);
+        m_asc.server->holdLateWrites(QStringLiteral("POST"), path);
         QTest::mouseClick(manager->formContainer()->pendingChanges()->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(languages->isSendingLanguages());
         QTRY_VERIFY_WITH_TIMEOUT(!languages->isSaveRunning(), 15000);
         QVERIFY(languages->isHalfAdded(QStringLiteral("fr-FR")));
+        QCOMPARE(m_asc.server->heldReplies(), 1);
+        m_asc.server->stopHolding();
         const auto french = [this] {
             QStringList ids;
             for (const QJsonObject &resource : m_asc.server->resources(QStringLiteral("appInfoLocalizations")))
@@ -2361,8 +2375,9 @@ private slots:
             return ids;
         };
         QVERIFY(french().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(french().size(), 1, 10000);
-        m_asc.server->setLatency(std::chrono::milliseconds(0), path);
+        QCOMPARE(m_asc.server->heldLateWrites(), 1);
+        m_asc.server->landLateWrites();
+        QCOMPARE(french().size(), 1);
         QTest::keyClick(manager, Qt::Key_Escape);
         QTRY_VERIFY(!manager);
 
@@ -3308,10 +3323,17 @@ private slots:
         QVERIFY(detail);
         QVERIFY2(detail->text().contains(QStringLiteral("Secondary category</a> must differ")), qPrintable(detail->text()));
         QVERIFY2(!detail->text().contains(QStringLiteral("Secondary Category")), qPrintable(detail->text()));
-        screen->moduleFrame()->page()->verticalScrollBar()->setValue(
-            screen->moduleFrame()->page()->verticalScrollBar()->maximum());
+        // The user wheels down to the page's end, the card out of sight.
+        kit::ModernDetailView *pageView = screen->moduleFrame()->page();
+        QVERIFY(testing::wheelBy(pageView, pageView->verticalScrollBar()->maximum() -
+                                               pageView->verticalScrollBar()->value()));
         QTRY_VERIFY(secondary->card()->visibleRegion().isEmpty());
-        QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(3, detail->height() / 2));
+        // The bar the wheel moved takes clicks again once it has stood a moment.
+        QTRY_VERIFY(testing::reachable(detail));
+        // Aimed at the link's words, which the line may wrap away from its middle.
+        const std::optional<QPoint> onTheLink = testing::linkSpot(detail);
+        QVERIFY2(onTheLink, qPrintable(detail->text()));
+        QTest::mouseClick(detail, Qt::LeftButton, {}, *onTheLink);
         QTRY_COMPARE(QApplication::focusWidget(), secondary->card());
         QVERIFY(!secondary->card()->visibleRegion().isEmpty());
 
@@ -3354,7 +3376,7 @@ private slots:
             {QStringLiteral("Secondary category must differ"), secondary->card(), true},
             {QStringLiteral("App Screenshots"), screenshots, false}};
         for (const auto &[message, target, fromTheEnd] : targets) {
-            page->setValue(fromTheEnd ? page->maximum() : 0);
+            QVERIFY(testing::wheelBy(pageView, (fromTheEnd ? page->maximum() : 0) - page->value()));
             QTRY_VERIFY2(target->visibleRegion().isEmpty(), qPrintable(message));
             sheet = openSheet();
             QVERIFY2(sheet, qPrintable(message));
@@ -3499,11 +3521,16 @@ private slots:
         QVERIFY2(link->text().contains(u'>' + rule.first(title.size()) + QStringLiteral("</a>")),
                  qPrintable(link->text()));
 
-        // The field out of sight first, as the user scrolled away from it.
-        page->verticalScrollBar()->setValue(0);
+        // The field out of sight first, as the user wheeled away from it.
+        QVERIFY(testing::wheelBy(page, -page->verticalScrollBar()->value()));
         QTRY_VERIFY(place->visibleRegion().isEmpty());
         screen->activateWindow();
-        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));
+        // The bar the wheel moved takes clicks again once it has stood a moment.
+        QTRY_VERIFY(testing::reachable(link));
+        // Aimed at the link's words, which the line may wrap away from its middle.
+        const std::optional<QPoint> onTheLink = testing::linkSpot(link);
+        QVERIFY2(onTheLink, qPrintable(link->text()));
+        QTest::mouseClick(link, Qt::LeftButton, {}, *onTheLink);
         QTRY_COMPARE(QApplication::focusWidget(), input);
         const auto shownAt = [&] { return QRect(place->mapTo(page->viewport(), QPoint(0, 0)), place->size()); };
         QTRY_VERIFY(page->viewport()->rect().contains(shownAt()) && !page->floatingCover().intersects(shownAt()));
@@ -4958,9 +4985,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, outcome);
         QFETCH(QString, pressed);
-        // Pressed into, the read-back is slow, though quicker than the
-        // client's time-out, so that it is still read.
-        const std::chrono::milliseconds timeout(pressed.isEmpty() ? 1000 : 2500);
+        // Pressed into, the read-back is held while the buttons are pressed:
+        // the client's time-out leaves room for that, so that it is still read.
+        const std::chrono::milliseconds timeout(pressed.isEmpty() ? 1000 : 4000);
         m_asc.stop();
         QVERIFY(m_asc.start(timeout));
         // The checklist confirmed below is kept in the settings: these rows
@@ -4994,12 +5021,11 @@ private slots:
             return entity<SupportContact>(*screen)->supportURL;
         };
 
-        m_asc.server->setLatency(timeout * 3, QStringLiteral("/v1/appStoreVersionLocalizations"));
-        // Answered too late and applied only after the read-back: what was
-        // read still holds the old text.
+        // The write's answer comes only after the client gave up on it.
+        m_asc.server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        // Applied only after the read-back: what was read still holds the old text.
         if (outcome == u"written after the read-back")
-            m_asc.server->setLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"),
-                                        timeout * 2 + std::chrono::milliseconds(2000));
+            m_asc.server->holdLateWrites(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         if (outcome == u"read-back fails")
             m_asc.server->failNext(QStringLiteral("GET"),
                                    QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
@@ -5016,9 +5042,9 @@ private slots:
             type(*screen, rowName, typedOn);
         std::optional<qsizetype> writesWhenPressed;
         if (!pressed.isEmpty()) {
-            // The read-back answers slowly enough to be pressed into.
+            // The read-back's answer is held while the buttons are pressed.
             const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
-            m_asc.server->setLatency(std::chrono::milliseconds(1500), readBack);
+            m_asc.server->holdReplies(QStringLiteral("GET"), readBack);
             const qsizetype readsBefore = m_asc.server->requests().size();
             const auto readingBack = [&] {
                 const QList<fakes::RecordedRequest> seen = m_asc.server->requests().mid(readsBefore);
@@ -5065,13 +5091,16 @@ private slots:
             QCOMPARE(writes().size(), writesBefore);
             QCOMPARE(line->text(), typed);
             QVERIFY(prompt->isSubmitting());
+            // The write's answer and the read-back's go; the client has given up on the first.
+            m_asc.server->stopHolding();
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(!prompt->isSubmitting());
         // Answered and read back: a write the press had sent would have arrived first.
         if (writesWhenPressed)
             QCOMPARE(writes().size(), *writesWhenPressed);
-        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        m_asc.server->stopHolding();
+        m_asc.server->landLateWrites();
 
         const bool arrived = outcome == u"arrived";
         const bool typedOnMeanwhile = outcome == u"typed on meanwhile";
@@ -6654,10 +6683,9 @@ private slots:
             return page->viewport()->rect().contains(place) && !page->floatingCover().intersects(place);
         };
         QApplication::setCursorFlashTime(0);
-        // The field in the view's upper part, the bar that will close above it on the page.
-        QScrollBar *scroll = page->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 4),
-                     testing::waitUntilIdle(screen.get()).idle && clear()));
+        // The field wheeled to the view's upper part, the bar that will close above it on the page.
+        QTRY_VERIFY(testing::wheelBy(page, at().y() - page->viewport()->height() / 4) &&
+                    testing::waitUntilIdle(screen.get()).idle && clear());
         QVERIFY(above->mapTo(page->widget(), QPoint(0, 0)).y() < field->mapTo(page->widget(), QPoint(0, 0)).y());
         QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -6732,9 +6760,9 @@ private slots:
         QVERIFY(row);
         QWidget *field = row->inputWidget();
         QScrollBar *scroll = page->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() -
-                                      int(page->viewport()->height() * fieldAt)),
-                     testing::waitUntilIdle(screen.get()).idle));
+        QTRY_VERIFY(testing::wheelBy(page, field->mapTo(page->viewport(), QPoint(0, 0)).y() -
+                                               int(page->viewport()->height() * fieldAt)) &&
+                    testing::waitUntilIdle(screen.get()).idle);
         QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         if (saveByKey) {
@@ -6950,9 +6978,8 @@ private slots:
         const int barHeight = frame->pendingChanges()->sizeHint().height();
         QScrollBar *scroll = page->verticalScrollBar();
         const auto rowFoot = [&] { return uses->mapTo(page->viewport(), QPoint(0, uses->height())).y(); };
-        QTRY_VERIFY((scroll->setValue(scroll->value() + rowFoot() -
-                                      (page->viewport()->height() - int(barHeight * roomBelow))),
-                     testing::waitUntilIdle(screen.get()).idle));
+        QTRY_VERIFY(testing::wheelBy(page, rowFoot() - (page->viewport()->height() - int(barHeight * roomBelow))) &&
+                    testing::waitUntilIdle(screen.get()).idle);
         QVERIFY(testing::reachable(uses));
         // The click on the choice, and the pointer left resting there.
         const QPoint rest = uses->mapToGlobal(QPoint(uses->width() * 2 / 3, uses->height() / 3));
@@ -7036,10 +7063,9 @@ private slots:
         QWidget *field = row->inputWidget();
         const auto at = [page, field] { return QRect(field->mapTo(page->viewport(), QPoint(0, 0)), field->size()); };
         QApplication::setCursorFlashTime(0);
-        QScrollBar *scroll = page->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 4),
-                     testing::waitUntilIdle(screen.get()).idle && page->viewport()->rect().contains(at()) &&
-                         !page->floatingCover().intersects(at())));
+        QTRY_VERIFY(testing::wheelBy(page, at().top() - page->viewport()->height() / 4) &&
+                    testing::waitUntilIdle(screen.get()).idle && page->viewport()->rect().contains(at()) &&
+                    !page->floatingCover().intersects(at()));
         QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);
@@ -7091,9 +7117,8 @@ private slots:
             return page->viewport()->rect().contains(at()) && !page->floatingCover().intersects(at());
         };
         QApplication::setCursorFlashTime(0);
-        QScrollBar *scroll = page->verticalScrollBar();
-        QTRY_VERIFY((scroll->setValue(field->mapTo(page->widget(), QPoint(0, 0)).y() - page->viewport()->height() / 3),
-                     testing::waitUntilIdle(screen.get()).idle && clear()));
+        QTRY_VERIFY(testing::wheelBy(page, at().top() - page->viewport()->height() / 3) &&
+                    testing::waitUntilIdle(screen.get()).idle && clear());
         QVERIFY(testing::clickWhenReachable(field));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         QVERIFY(testing::waitUntilIdle(screen.get()).idle);

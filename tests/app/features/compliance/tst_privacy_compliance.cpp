@@ -461,10 +461,13 @@ private slots:
     void anEditDuringTheSaveStaysAChange()
     {
         auto entity = makeEntity();
-        m_fixture.asc.server->setLatency(std::chrono::milliseconds(200), u"/v1/appInfoLocalizations"_qs);
+        // The edit comes while the write is at the service, its answer not given yet.
+        m_fixture.asc.server->holdReplies(u"PATCH"_qs, u"/v1/appInfoLocalizations"_qs);
         entity->privacyPolicyURL.setWrappedValue(u"https://example.com/first"_qs);
         QCoro::Task<void> save = entity->saveChanges();
+        QTRY_COMPARE(m_fixture.asc.server->heldReplies(), 1);
         entity->privacyPolicyURL.setWrappedValue(u"https://example.com/second"_qs);
+        m_fixture.asc.server->stopHolding();
         testing::waitFor(std::move(save));
 
         QCOMPARE(entity->privacyPolicyURL.originalValue(), u"https://example.com/first"_qs);

@@ -21,6 +21,7 @@
 #include "language_switcher.h"
 #include "log_capture.h"
 #include "mock_application_service.h"
+#include "offscreen_screen.h"
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
 #include "reveal_motion.h"
@@ -272,6 +273,18 @@ std::optional<QStringList> managerTags(const LanguageManagerSheet *manager, cons
 
 class TstLanguageSwitcher : public QObject {
     Q_OBJECT
+public:
+    // Run as it is, the program gets a screen as wide as the smallest the
+    // window fits on whole, for the sheet's two rows of cards, and as tall as
+    // the offscreen platform's own (800 by 800): the cases that pick a card
+    // or a manager's row where it stands as the sheet opens need that height
+    // to have it in sight. The runs that name a screen, or magnify, keep theirs.
+    static void initMain()
+    {
+        if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
+            !qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            testing::useOffscreenScreen(QStringLiteral("language-switcher"), QSize(900, 800));
+    }
 
 private slots:
     void search_data()
@@ -1505,8 +1518,10 @@ private slots:
         LanguageSwitcherSheet *sheet = openSheet(window, languages);
         QVERIFY(sheet);
         const QSize screen = sheet->screen()->availableGeometry().size();
-        if (screen.width() < 900 || screen.height() < 540)
-            QSKIP("a screen smaller than the smallest the sheet is made for");
+        QVERIFY2(screen.width() >= 900 && screen.height() >= 540,
+                 qPrintable(QStringLiteral("a %1 by %2 screen, smaller than the smallest the sheet is made for")
+                                .arg(screen.width())
+                                .arg(screen.height())));
         auto *area = sheet->findChild<QScrollArea *>(QStringLiteral("languageScroll"));
         QVERIFY(area);
         QVERIFY(testing::runQueuedWork());
@@ -1969,16 +1984,20 @@ private slots:
 
     void listsFollowPendingChanges()
     {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
         const auto languages = languagesOf({QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR")});
-        // Sorted by the names in their own language, as a reader reads them:
-        // case and accents aside (see theManagersListsSortNamesAsTheyAreRead).
+        // Every language not taken, by its name in its own language as an
+        // English reader reads them: case and accents aside ("català",
+        // "čeština", "dansk", "English"), Latin letters first, then Greek,
+        // Cyrillic, Hebrew, Arabic, Devanagari, Thai, Hangul and Han ("日本語"
+        // before "简体中文" and "繁體中文").
         const QStringList addable = addableLocales(*languages, QString());
-        QCollator reader(QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                                            : QLocale());
-        reader.setCaseSensitivity(Qt::CaseInsensitive);
-        for (int i = 1; i < addable.size(); ++i)
-            QVERIFY2(reader.compare(localeDisplayName(addable[i - 1]), localeDisplayName(addable[i])) <= 0,
-                     qPrintable(addable[i - 1] + QStringLiteral(" before ") + addable[i]));
+        QCOMPARE(addable, QStringLiteral("ca cs da en-AU en-CA en-GB es-ES es-MX fr-CA hr id it hu ms nl-NL no pl "
+                                         "pt-BR pt-PT ro sk fi sv vi tr el ru uk he ar-SA hi th ko ja zh-Hans "
+                                         "zh-Hant")
+                              .split(u' '));
         // A locale marked for removal stays active and is not offered.
         languages->removeLanguage(QStringLiteral("fr-FR"));
         QVERIFY(localesOf(filteredActiveLanguages(*languages, QString())).contains(QStringLiteral("fr-FR")));
