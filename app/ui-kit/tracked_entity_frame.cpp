@@ -156,7 +156,11 @@ void TrackedEntityFrame::refresh()
         // 0.2 s ease.
         if (pending) {
             const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = m_entity->tracker();
-            m_bar->setSaveFailure(tracker ? lastSaveFailure(*tracker, m_entity->entityId()) : QString());
+            // A rule broken since a failed save is what stops the save now:
+            // the bar is headed as for any rule that keeps Save off, its
+            // line saying which; the failure heads it again once mended.
+            const bool ruled = !m_entity->validationResult().isValid();
+            m_bar->setSaveFailure(tracker && !ruled ? lastSaveFailure(*tracker, m_entity->entityId()) : QString());
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
                             m_flow->isSaving() && !m_flow->isWaiting(), m_flow->isWaiting(), m_flow->isReadingBack());
             refreshSaveBlocker();

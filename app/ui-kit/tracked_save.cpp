@@ -236,6 +236,7 @@ SaveOutcome sectionFailures(const QList<std::pair<QString, SaveOutcome>> &failur
         if (!alike && !failed.advice.isEmpty())
             ownAdvice.last() = failed.advice;
         own.first().prepend(name + QStringLiteral(": "));
+        outcome.failedSections.append(name);
         own.append(failed.problems);
         ownAdvice.resize(own.size());
         lines.append(own);
@@ -917,9 +918,14 @@ QString lastSaveFailure(const vantro::UnifiedChangeTracker &tracker, const QStri
 {
     if (!tracker.hasChanges(entityId))
         return {};
+    // The latest save heads: one that failed after an earlier one went
+    // unanswered failed, whatever is still not known of the earlier one (a
+    // save whose answer never came clears the failure before it).
+    if (const QString failed = tracker.property(kFailedSave).toMap().value(entityId).toString(); !failed.isEmpty())
+        return failed;
     if (tracker.property(kUnknownOutcome).toStringList().contains(entityId))
         return unansweredHeadline();
-    return tracker.property(kFailedSave).toMap().value(entityId).toString();
+    return {};
 }
 
 bool isReadingBack(const vantro::UnifiedChangeTracker &tracker)

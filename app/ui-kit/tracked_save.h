@@ -55,6 +55,9 @@ struct SaveOutcome {
     // The kept and advice parts stand on a line of their own after the
     // message's lines, said once for all the sections they hold for alike.
     bool closingApart = false;
+    // The sections that failed, by name, where the message tells each on
+    // lines of its own: a view with room for a line only names or counts them.
+    QStringList failedSections = {};
 
     bool succeeded() const { return kind == Kind::saved; }
     bool endedByChoice() const { return kind == Kind::endedByChoice; }

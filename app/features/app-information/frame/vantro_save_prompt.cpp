@@ -19,6 +19,8 @@
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QLocale>
@@ -124,8 +126,11 @@ public:
         updateGeometry();
         update();
     }
-    void setCappedText(const QString &text, bool whole = false)
+    // `tip`, where given, is its tooltip whatever it shows: the words a
+    // shorter line stands for.
+    void setCappedText(const QString &text, bool whole = false, const QString &tip = {})
     {
+        m_tip = tip;
         setText(text);
         if (whole != m_whole) {
             m_whole = whole;
@@ -136,6 +141,28 @@ public:
         }
         updateToolTip();
     }
+    // The whole line leads somewhere, by a click or by Enter or Space once
+    // Tab has brought the keys to it, as a link does; `tip` says where. None:
+    // it is words only.
+    void setActivation(std::function<void()> activate, const QString &tip = {})
+    {
+        const bool linked = bool(activate);
+        m_activate = std::move(activate);
+        m_linkTip = linked ? tip : QString();
+        if (linked != (focusPolicy() == Qt::StrongFocus)) {
+            setFocusPolicy(linked ? Qt::StrongFocus : Qt::NoFocus);
+            if (linked)
+                setCursor(Qt::PointingHandCursor);
+            else
+                unsetCursor();
+            QFont shown = font();
+            shown.setUnderline(linked);
+            setFont(shown);
+        }
+        updateToolTip();
+    }
+    bool isLink() const { return bool(m_activate); }
+
     // Shown at every line it takes, past the cap: a note said once, after a
     // save, is read there or nowhere.
     bool isWhole() const { return m_whole; }
@@ -201,7 +228,44 @@ protected:
         QLabel::resizeEvent(event);
         updateToolTip();
     }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (m_activate && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            activateLater();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (m_activate && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                           event->key() == Qt::Key_Space)) {
+            activateLater();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLabel::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLabel::focusOutEvent(event);
+        update();
+    }
     void paintEvent(QPaintEvent *event) override
+    {
+        paintText(event);
+        // Where the keys are, as a link that has them shows it.
+        if (m_activate && hasFocus()) {
+            QPainter painter(this);
+            QPen pen(palette().color(foregroundRole()));
+            pen.setStyle(Qt::DotLine);
+            painter.setPen(pen);
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+    void paintText(QPaintEvent *event)
     {
         const QRect box = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
         if (!isCut() || box.width() <= 0) {
@@ -245,10 +309,11 @@ protected:
     }
 
 private:
-    // The whole text shows on hover only where it is cut.
+    // The whole text shows on hover where it is cut, or what a shorter
+    // line stands for.
     void updateToolTip()
     {
-        const QString tip = isCut() ? text() : QString();
+        const QString tip = !m_tip.isEmpty() ? m_tip : isCut() ? text() : m_linkTip;
         if (toolTip() != tip)
             setToolTip(tip);
     }
@@ -258,8 +323,23 @@ private:
         return 2 * margin() + margins.top() + margins.bottom();
     }
 
+    // After the event at hand: what it leads to may take the keys and
+    // move the page, and this line with it.
+    void activateLater()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (m_activate)
+                    m_activate();
+            },
+            Qt::QueuedConnection);
+    }
+
     int m_maxLines = 2;
     bool m_whole = false;
+    QString m_tip;
+    QString m_linkTip;
+    std::function<void()> m_activate;
 };
 
 // The lines Details opens, as tall as they need up to a cap, scrolling past
@@ -546,6 +626,7 @@ void VantroSavePrompt::setCompact(bool compact)
         m_details->setMinimumWidth(compact ? 0 : m_detailsWidth);
     layout()->invalidate();
     updateGeometry();
+    rewordUnsavedLine();
 }
 
 void VantroSavePrompt::setAvailableWidth(int width)
@@ -612,11 +693,23 @@ QString VantroSavePrompt::messageText() const
     return m_message->text();
 }
 
+bool VantroSavePrompt::isMessageCut() const
+{
+    return m_message->isCut();
+}
+
 QString VantroSavePrompt::errorText() const
 {
+    // What the row tells, in its whole words where its line says fewer.
+    const QString reason = m_error->isHidden() ? QString() : m_errorWhole;
     if (m_headline->text().isEmpty())
-        return m_error->text();
-    return m_error->text().isEmpty() ? m_headline->text() : m_headline->text() + QStringLiteral(": ") + m_error->text();
+        return reason;
+    return reason.isEmpty() ? m_headline->text() : m_headline->text() + QStringLiteral(": ") + reason;
+}
+
+bool VantroSavePrompt::isErrorCut() const
+{
+    return !m_error->isHidden() && m_error->isCut();
 }
 
 bool VantroSavePrompt::isErrorRowShown() const
@@ -785,8 +878,16 @@ void VantroSavePrompt::refresh()
     } else if (submitting) {
         m_status->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"), theme::color(ColorRole::Orange));
         m_statusPulse->setActive(true);
-        m_message->setCappedText(tr("Saving changes to %1\u2026").arg(savingSubject()));
-        m_unsavedOf.clear();
+        // Worded by the rule of the line of unsaved changes: the sections
+        // named while they fit, else counted, and named in the tooltip.
+        const QStringList sending = savingSections();
+        const QString subject = sending.isEmpty() ? savingSubject() : listText(sending);
+        const qsizetype count = std::max<qsizetype>(1, sending.size());
+        const LineWords words = lineWords(true, subject, count);
+        m_message->setCappedText(fittedLine(words, count));
+        m_unsavedOf = subject;
+        m_unsavedCount = count;
+        m_lineIsSaving = true;
         applySaveLook(true);
         m_spinner->move(14, (m_save->height() - 14) / 2);
         m_spinner->show();
@@ -806,9 +907,11 @@ void VantroSavePrompt::refresh()
             // A late answer that confirmed everything sent says so, and what is new.
             const QString names = kit::changedEntityNames(*m_tracker);
             const qsizetype sections = m_tracker->entitiesWithChanges().size();
-            const QString line = m_savedNote ? *m_savedNote : unsavedLine(names, sections);
+            const LineWords words = lineWords(false, names, sections);
+            const QString line = m_savedNote ? *m_savedNote : fittedLine(words, sections);
             m_unsavedOf = !m_savedNote && m_keptInPart.isEmpty() ? names : QString();
             m_unsavedCount = sections;
+            m_lineIsSaving = false;
             // What the save kept only in part never hides what is still
             // unsaved, also in a section edited since.
             m_message->setCappedText(m_keptInPart.isEmpty() ? line : m_keptInPart + u' ' + line,
@@ -841,12 +944,15 @@ void VantroSavePrompt::refresh()
         applySaveLook(false);
         m_spinner->hide();
     }
+    tellNamesInToolTip();
     // A note said once stands across the prompt, not in a column beside
     // the buttons.
     if (placeHead()) {
         layout()->invalidate();
         updateGeometry();
     }
+    // Worded for the lines it has where it now stands.
+    rewordUnsavedLine();
     setShownAnimated(unsaved || submitting || m_savedResting);
     m_save->setEnabled(unsaved && !submitting && m_tracker->isValid());
     kit::holdDiscardWhileSaving(m_discard, submitting);
@@ -871,14 +977,24 @@ void VantroSavePrompt::refresh()
     const bool openList = m_blockersOpen && m_details && !errors.isEmpty() && !failureTold;
     if (failureTold) {
         headline = m_saveHeadline;
-        // With Save off for a rule broken since, the failure no longer asks
-        // to save again.
-        error = m_saveError->told(errors.isEmpty());
-        // Why Save is off comes first, where the capped line is read; the
-        // list Details opens names the rules one by one, and the reason
-        // does not say them again above it.
-        if (!errors.isEmpty() && !m_blockersOpen)
-            error = blocking + u'\n' + error;
+        error = m_saveError->told();
+        if (!errors.isEmpty()) {
+            // A rule broken since is what stops the save now: it heads the
+            // card, and the failure, with its advice for once the rule is
+            // mended, is told under it as what it was.
+            headline = tr("Fix before saving");
+            error = m_saveHeadline + QStringLiteral(": ") + error;
+            // Why Save is off comes first, where the capped line is read;
+            // the list Details opens names the rules one by one, and the
+            // reason does not say them again above it.
+            if (!m_blockersOpen)
+                error = blocking + u'\n' + error;
+        }
+        // A save that failed after an earlier one went unanswered: whether
+        // that one arrived is still not known, and Discard checks first.
+        if (!kit::timedOut(m_saveError->error))
+            if (const QString unknown = kit::unknownOutcomeNames(*m_tracker); !unknown.isEmpty())
+                error += u'\n' + tr("Whether an earlier save of %1 arrived is still not known.").arg(unknown);
     } else if (!errors.isEmpty()) {
         // Before any attempt the row explains why Save is unavailable.
         error = openList ? count : blocking;
@@ -891,10 +1007,31 @@ void VantroSavePrompt::refresh()
         m_error->setMinimumWidth(m_error->isVisible() && m_error->width() > 0 ? m_error->width() : 0);
     else if (!openList && m_error->minimumWidth() != 0)
         m_error->setMinimumWidth(0);
+    // The line that says why Save is off leads to the field, by the road
+    // the list's lines and the section's bar take (m_showField).
+    const bool ruleLeads = !errors.isEmpty() && (failureTold ? !m_blockersOpen : !openList);
+    const QString ruleField = ruleLeads ? firstBlockingField() : QString();
+    if (ruleField != m_errorField) {
+        m_errorField = ruleField;
+        if (ruleField.isEmpty())
+            m_error->setActivation({});
+        else
+            m_error->setActivation(
+                [this, ruleField] {
+                    if (m_showField)
+                        m_showField(ruleField);
+                },
+                tr("Show %1").arg(m_fieldLabel(ruleField)));
+    }
+    m_errorWhole = error;
+    m_errorPrefix = failureTold && !errors.isEmpty() && !m_blockersOpen ? blocking : QString();
+    m_errorHeaded = failureTold && !errors.isEmpty() ? m_saveHeadline + QStringLiteral(": ") : QString();
     if (m_headline->text() != headline)
         m_headline->setText(headline);
     m_headline->setVisible(!headline.isEmpty());
-    m_error->setCappedText(error, m_error->isWhole() && m_blockersOpen);
+    // Its words, whole or fewer, are Details' to set (refreshDetails()).
+    if (!m_details)
+        m_error->setCappedText(error);
     m_error->setVisible(!error.isEmpty());
     m_errorRow->setVisible(!error.isEmpty() || !headline.isEmpty());
     // A failure told in words of its own, for Details to show whole: any
@@ -907,13 +1044,18 @@ void VantroSavePrompt::refresh()
     updateGeometry();
 }
 
-QString VantroSavePrompt::savingSubject() const
+QStringList VantroSavePrompt::savingSections() const
 {
     // Only what is on its way: sections held back wait, and are not named.
     QStringList sending;
     for (const auto &entity : m_tracker->entitiesBeingSaved())
         sending.append(entity->entityName());
-    if (!sending.isEmpty())
+    return sending;
+}
+
+QString VantroSavePrompt::savingSubject() const
+{
+    if (const QStringList sending = savingSections(); !sending.isEmpty())
         return listText(sending);
     // A save of what the tracker does not hold (the languages, from their
     // sheet) holds it under its own name.
@@ -1029,7 +1171,7 @@ void VantroSavePrompt::refreshDetails()
         m_error->width() - (m_details->isHidden() ? m_details->sizeHint().width() + m_reasonRow->spacing() : 0);
     // Counted whether or not it shows whole now: opening it must not take
     // away the Details that closes it.
-    const bool failureCut = m_showsFailure && m_error->rowsAt(besideDetails) > m_error->maxLines();
+    const bool failureCut = m_showsFailure && m_error->wouldCut(m_errorWhole, besideDetails);
     const bool offered = m_hasBlockers || failureCut;
     if (m_details->isHidden() == offered)
         m_details->setVisible(offered);
@@ -1040,9 +1182,70 @@ void VantroSavePrompt::refreshDetails()
     // listed apart it would stand above the headline and be said twice.
     // The rules broken beside it open in their list as well.
     const bool reasonWhole = m_blockersOpen && failureCut;
-    if (m_error->isWhole() != reasonWhole)
-        m_error->setCappedText(m_error->text(), reasonWhole);
+    // Closed, a reason that would be cut is said in fewer words, read whole
+    // in its lines; its whole words are in Details and its tooltip.
+    const QString shown = failureCut && !reasonWhole ? collapsedFailure(besideDetails) : m_errorWhole;
+    if (m_error->isWhole() != reasonWhole || m_error->text() != shown)
+        m_error->setCappedText(shown, reasonWhole, shown != m_errorWhole ? m_errorWhole : QString());
     refreshBlockers(m_hasBlockers);
+}
+
+QString VantroSavePrompt::collapsedFailure(int width) const
+{
+    if (!m_saveError)
+        return m_errorWhole;
+    const kit::SaveOutcome &outcome = *m_saveError;
+    QStringList fewer{outcome.told()};
+    if (!outcome.failedSections.isEmpty()) {
+        // A line per section would show the first alone: all are named, or
+        // counted.
+        const QStringList &sections = outcome.failedSections;
+        const bool unknown = kit::timedOut(outcome.error);
+        const QString named = unknown ? tr("%1 may not have been saved.").arg(listText(sections))
+                                      : tr("%1 could not be saved.").arg(listText(sections));
+        if (!outcome.kept.isEmpty())
+            fewer.append(named + u' ' + outcome.kept);
+        fewer.append(named);
+        fewer.append(unknown ? tr("%n section(s) may not have been saved.", nullptr, int(sections.size()))
+                             : tr("%n section(s) could not be saved.", nullptr, int(sections.size())));
+    } else {
+        // Why, without what follows; its first sentence; what became of the
+        // changes.
+        fewer.append(outcome.message);
+        const qsizetype stop = outcome.message.indexOf(QStringLiteral(". "));
+        if (stop > 0)
+            fewer.append(outcome.message.left(stop + 1));
+        if (!outcome.kept.isEmpty())
+            fewer.append(outcome.kept);
+    }
+    // Beside a rule broken since, the failure says what it was.
+    // Beside a rule broken since, the failure says what it was, at the
+    // least in its headline; where not even that fits, the rule alone.
+    const QString before = (m_errorPrefix.isEmpty() ? QString() : m_errorPrefix + u'\n') + m_errorHeaded;
+    for (const QString &words : std::as_const(fewer))
+        if (!words.isEmpty() && !m_error->wouldCut(before + words, width))
+            return before + words;
+    if (!m_errorPrefix.isEmpty()) {
+        if (const QString headed = m_errorPrefix + u'\n' + m_saveHeadline + u'.'; !m_error->wouldCut(headed, width))
+            return headed;
+        return m_errorPrefix;
+    }
+    return before + fewer.constLast();
+}
+
+QString VantroSavePrompt::firstBlockingField() const
+{
+    if (!m_fieldLabel || !m_showField)
+        return {};
+    // In the order the list names them.
+    for (const auto &entity : m_tracker->entitiesWithErrors())
+        for (const auto &[name, property] : vantro::PropertyDiscovery::findTrackedPropertiesWithNames(*entity)) {
+            const auto *validatable = dynamic_cast<const vantro::TrackedValidatable *>(property);
+            if (!validatable || validatable->validationResult().isValid())
+                continue;
+            return m_fieldLabel(name).isEmpty() ? QString() : name;
+        }
+    return {};
 }
 
 void VantroSavePrompt::refreshBlockers(bool hasErrors)
@@ -1058,6 +1261,7 @@ void VantroSavePrompt::refreshBlockers(bool hasErrors)
     struct Line {
         QString field;
         QString text;
+        QString section;
     };
     // Only the entities that refuse the save count: a field of an entity
     // that saves anyway (a warning, a rule that only advises) blocks nothing.
@@ -1068,16 +1272,20 @@ void VantroSavePrompt::refreshBlockers(bool hasErrors)
             const auto *validatable = dynamic_cast<const vantro::TrackedValidatable *>(property);
             if (!validatable || validatable->validationResult().isValid())
                 continue;
-            lines.append({name, validatable->validationResult().message()});
+            lines.append({name, validatable->validationResult().message(), entity->entityName()});
             named = true;
         }
         if (!named)
             lines.append(
-                {QString(), entity->entityName() + QStringLiteral(": ") + entity->validationResult().message()});
+                {QString(), entity->entityName() + QStringLiteral(": ") + entity->validationResult().message(),
+                 QString()});
     }
+    // Where the card's line does not name a single section, each line
+    // names its own: the card may only count them.
+    const bool sectionsNamed = m_tracker->entitiesWithChanges().size() > 1;
     QStringList keys;
     for (const Line &line : lines)
-        keys.append(QString(line.field + u'\n' + line.text));
+        keys.append(QString(line.field + u'\n' + line.text + u'\n' + (sectionsNamed ? line.section : QString())));
     // Rebuilt only when the list changes, not at every keystroke.
     if (keys == m_blockerKeys)
         return;
@@ -1099,6 +1307,8 @@ void VantroSavePrompt::refreshBlockers(bool hasErrors)
                 QStringLiteral("<a href=\"%1\" style=\"color:%2;\">%3</a>%4")
                     .arg(line.field.toHtmlEscaped(), red.name(), said.name.toHtmlEscaped(), said.rest.toHtmlEscaped());
         }
+        if (sectionsNamed && !line.section.isEmpty())
+            html = line.section.toHtmlEscaped() + QStringLiteral(": ") + html;
         QLabel *text = kit::makeLabel(QString(), TextStyle::Caption2, red, m_blockers, QFont::Medium);
         text->setTextFormat(Qt::RichText);
         text->setText(html);
@@ -1278,18 +1488,42 @@ int VantroSavePrompt::messageRoom() const
 
 void VantroSavePrompt::rewordUnsavedLine()
 {
-    if (!m_unsavedOf.isEmpty())
-        if (const QString line = unsavedLine(m_unsavedOf, m_unsavedCount); line != m_message->text())
-            m_message->setCappedText(line);
+    if (m_unsavedOf.isEmpty())
+        return;
+    const LineWords words = lineWords(m_lineIsSaving, m_unsavedOf, m_unsavedCount);
+    const QString line = fittedLine(words, m_unsavedCount);
+    if (line != m_message->text())
+        m_message->setCappedText(line);
+    tellNamesInToolTip();
 }
 
-QString VantroSavePrompt::unsavedLine(const QString &names, qsizetype sections) const
+void VantroSavePrompt::tellNamesInToolTip()
 {
+    // Whichever wording the line has, the card names its sections where the
+    // pointer rests on it.
+    const QString tip =
+        m_unsavedOf.isEmpty() ? QString() : lineWords(m_lineIsSaving, m_unsavedOf, m_unsavedCount).whole;
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+VantroSavePrompt::LineWords VantroSavePrompt::lineWords(bool saving, const QString &names, qsizetype sections) const
+{
+    const int count = int(sections);
+    if (saving)
+        return {tr("Saving changes to %1\u2026").arg(names), tr("Saving %1\u2026").arg(names),
+                tr("Saving changes to %n section(s)\u2026", nullptr, count)};
     // Under a headline that says the save may have arrived, "unsaved" would
     // say the opposite of it.
-    const bool unknown = kit::outcomeUnknown(*m_tracker);
-    const QString whole = unknown ? tr("Your changes to %1 may not have been saved.").arg(names)
-                                  : tr("You have unsaved changes to %1.").arg(names);
+    if (kit::outcomeUnknown(*m_tracker))
+        return {tr("Your changes to %1 may not have been saved.").arg(names), tr("%1 may not be saved.").arg(names),
+                tr("Changes to %n section(s) may not be saved.", nullptr, count)};
+    return {tr("You have unsaved changes to %1.").arg(names), tr("Unsaved changes to %1.").arg(names),
+            tr("Unsaved changes to %n section(s).", nullptr, count)};
+}
+
+QString VantroSavePrompt::fittedLine(const LineWords &words, qsizetype sections) const
+{
     // Beside the buttons of a compact card the line has two short rows: a
     // sentence cut there would not say what it is about, so it is said in
     // fewer words, whole. Measured against the room the whole sentence would
@@ -1297,16 +1531,18 @@ QString VantroSavePrompt::unsavedLine(const QString &names, qsizetype sections) 
     // wide as its words, and the shorter ones would keep it too narrow for
     // the whole sentence ever after.
     const int width = messageRoom();
-    if (width <= 0 || !m_message->wouldCut(whole, width))
-        return whole;
-    const QString fewer = unknown ? tr("%1 may not be saved.").arg(names) : tr("Unsaved changes to %1.").arg(names);
+    if (width <= 0 || !m_message->wouldCut(words.whole, width))
+        return words.whole;
     // Several sections named there would still be cut, with the very name
-    // that says which: they are counted instead, as each one's own bar
-    // names itself.
-    if (sections < 2 || !m_message->wouldCut(fewer, width))
-        return fewer;
-    return unknown ? tr("Changes to %1 sections may not be saved.").arg(sections)
-                   : tr("Unsaved changes to %1 sections.").arg(sections);
+    // that says which: they are counted instead, and named in the tooltip.
+    if (sections < 2 || !m_message->wouldCut(words.fewer, width))
+        return words.fewer;
+    return words.counted;
+}
+
+QString VantroSavePrompt::unsavedLine(const QString &names, qsizetype sections) const
+{
+    return fittedLine(lineWords(false, names, sections), sections);
 }
 
 void VantroSavePrompt::holdLikeliestLine()
@@ -1321,6 +1557,7 @@ void VantroSavePrompt::holdLikeliestLine()
     m_message->setCappedText(unsavedLine(longest));
     m_unsavedOf = longest;
     m_unsavedCount = 1;
+    m_lineIsSaving = false;
 }
 
 void VantroSavePrompt::stopSavedRest()

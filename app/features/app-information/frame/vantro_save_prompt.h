@@ -65,8 +65,12 @@ public:
     }
 
     QString messageText() const;
+    // Whether the message runs past the lines it has, its end not read.
+    bool isMessageCut() const;
     QString errorText() const;
     bool isErrorRowShown() const;
+    // Whether the issue line runs past the lines it has, its end not read.
+    bool isErrorCut() const;
     // The height the prompt comes up with by itself: its message and its
     // issue row at as many lines as they show. Not a matter of what the
     // prompt says now: what holds the prompt keeps this room, and nothing
@@ -150,6 +154,8 @@ private:
     // What the saving line names: the sections being sent, else what the
     // running save was started for.
     QString savingSubject() const;
+    // The sections being sent, by name; none before they go.
+    QStringList savingSections() const;
     // The line a save that ended well leaves stays a while at rest; an edit
     // or a save takes the prompt over at once.
     void stopSavedRest();
@@ -159,14 +165,30 @@ private:
     // Worded for the width the message has: shorter where the whole
     // sentence would be cut.
     QString unsavedLine(const QString &names, qsizetype sections = 1) const;
+    // A line of the card in its wordings: whole, in fewer words, and with
+    // the sections counted rather than named.
+    struct LineWords {
+        QString whole;
+        QString fewer;
+        QString counted;
+    };
+    // The line of unsaved changes, or (`saving`) of the save under way.
+    LineWords lineWords(bool saving, const QString &names, qsizetype sections) const;
+    // The one rule both lines follow: the first wording read whole in the
+    // room the message has.
+    QString fittedLine(const LineWords &words, qsizetype sections) const;
     // The width the message gets in the room the prompt stands in.
     int messageRoom() const;
     // Words the line of unsaved changes anew for the room it has now.
     void rewordUnsavedLine();
+    // The card's tooltip: the sections the line is about, by name.
+    void tellNamesInToolTip();
     // The sections the message's line tells as unsaved, while it says only
     // that; empty while it says anything else.
     QString m_unsavedOf;
     qsizetype m_unsavedCount = 1;
+    // The line tells the save under way of them, not that they are unsaved.
+    bool m_lineIsSaving = false;
     // The changed sections whose last save's outcome the tracker holds as not known.
     QStringList unknownOutcomeIds() const;
     // Takes the line the prompt will likeliest come back with.
@@ -175,6 +197,17 @@ private:
     // line cuts, and the list it opens.
     void refreshDetails();
     void refreshBlockers(bool hasErrors);
+    // The failure in as few words as its line reads whole in at `width`:
+    // the failed sections named or counted, else why in short.
+    QString collapsedFailure(int width) const;
+    // The first field whose rule keeps Save off, where it can be shown.
+    QString firstBlockingField() const;
+    QString m_errorField;
+    // The issue line's whole words, what stands before the failure in it
+    // (why Save is off now), and the failure's own headline before it there.
+    QString m_errorWhole;
+    QString m_errorPrefix;
+    QString m_errorHeaded;
     // The status symbol on the message's first row.
     void alignStatusSymbol();
 

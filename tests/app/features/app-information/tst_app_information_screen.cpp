@@ -3610,20 +3610,22 @@ private slots:
         QVERIFY(testing::clickWhenReachable(scheduled));
         QTRY_COMPARE(release->releaseType.wrappedValue(), ReleaseType::Scheduled);
         QTRY_VERIFY(!prompt->saveButton()->isEnabled());
-        // Why Save is off comes first, where the capped line is read; the
-        // failure stays told with its reasons, without asking to save again.
+        // What stops the save now heads the card, and why Save is off comes
+        // first, where the capped line is read; the failure stays told under
+        // it as what it was, with its reasons and its advice for once the
+        // rule is mended.
         const QString rule = QStringLiteral("Version & Release: Earliest release date is required");
         QString told = prompt->errorText();
-        QVERIFY2(told.startsWith(QStringLiteral("Save failed: ") + rule + u'\n'), qPrintable(told));
+        QVERIFY2(told.startsWith(QStringLiteral("Fix before saving: ") + rule + QStringLiteral("\nSave failed: ")),
+                 qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("App Essentials: ")) &&
                      told.contains(QStringLiteral("Your changes are kept.")) &&
-                     !told.contains(QStringLiteral("save again"), Qt::CaseInsensitive) &&
-                     !told.contains(QStringLiteral("saving again"), Qt::CaseInsensitive),
+                     told.contains(QStringLiteral("Try saving again.")),
                  qPrintable(told));
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_VERIFY(prompt->isBlockerListShown());
         told = prompt->errorText();
-        QVERIFY2(told.contains(QStringLiteral("App Essentials: ")) && !told.contains(QStringLiteral("saving again")),
+        QVERIFY2(told.contains(QStringLiteral("App Essentials: ")) && told.contains(QStringLiteral("Save failed: ")),
                  qPrintable(told));
         QCOMPARE(prompt->blockerLines().size(), 1);
         QVERIFY(!prompt->saveButton()->isEnabled());
@@ -4212,23 +4214,26 @@ private slots:
         m_asc.server->setLatency(std::chrono::milliseconds(0), QStringLiteral("/v1/appInfos/"));
         auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
         QVERIFY(headline);
-        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        // What stops the save now heads the card; why Save is off comes
+        // first, right under it, and the unknown outcome after.
+        QTRY_COMPARE(headline->text(), QStringLiteral("Fix before saving"));
         const QString rule = QStringLiteral("App Essentials: ") + essentials->validationResult().message();
         QVERIFY2(prompt->errorText().contains(QStringLiteral("did not answer in time")), qPrintable(prompt->errorText()));
-        // Why Save is off comes first, right under the headline.
-        QVERIFY2(prompt->errorText().startsWith(headline->text() + QStringLiteral(": ") + rule + u'\n'),
+        QVERIFY2(prompt->errorText().startsWith(headline->text() + QStringLiteral(": ") + rule +
+                                                QStringLiteral("\nNot known whether saved: ")),
                  qPrintable(prompt->errorText()));
         QVERIFY(!prompt->saveButton()->isEnabled());
-        // Mended, the unknown outcome still stands, and Save is offered.
+        // Mended, the unknown outcome heads again, and Save is offered.
         type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet notes"));
         QTRY_VERIFY(prompt->saveButton()->isEnabled());
-        QCOMPARE(headline->text(), QStringLiteral("Not known whether saved"));
+        QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
         QVERIFY2(!prompt->errorText().contains(rule), qPrintable(prompt->errorText()));
     }
 
     // Details after a save that failed, or is not known to have failed,
-    // with a rule broken since, opens both: the reason whole under its
-    // headline, and the rule once, in the list under them, read in that
+    // with a rule broken since, opens both: the reason whole, headed by
+    // what was known of the save, under the card's headline of what stops
+    // the save now, and the rule once, in the list under them, read in that
     // order; Details stays where it was clicked. Read whole means every row
     // of it stands in the label. The rule never takes the failure's place.
     void detailsOpensTheReasonWholeBesideARuleBrokenSince_data()
@@ -4283,7 +4288,10 @@ private slots:
         auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
         auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
         QVERIFY(headline && reason);
-        QTRY_COMPARE(headline->text(), headlineTold);
+        // What stops the save now heads the card; the failure says what it
+        // was under it.
+        QTRY_COMPARE(headline->text(), QStringLiteral("Fix before saving"));
+        QVERIFY2(prompt->errorText().contains(headlineTold + QStringLiteral(": ")), qPrintable(prompt->errorText()));
         const QString rule = entity<AppEssentials>(*screen)->subtitle.validationResult().message();
         QVERIFY(!rule.isEmpty());
         // Closed, the reason still stands, the rule on a line under it.
@@ -4313,7 +4321,8 @@ private slots:
                          .height());
         };
         QTRY_VERIFY2(whole(reason) && reason->text().contains(reasonTold), qPrintable(told()));
-        QCOMPARE(headline->text(), headlineTold);
+        QCOMPARE(headline->text(), QStringLiteral("Fix before saving"));
+        QVERIFY2(reason->text().startsWith(headlineTold + QStringLiteral(": ")), qPrintable(reason->text()));
         // Said once, in the list.
         QVERIFY2(!reason->text().contains(rule), qPrintable(reason->text()));
         QVERIFY(whole(headline));
@@ -4681,7 +4690,7 @@ private slots:
     }
 
     // A failure's reason too long for its row opens under its headline, once:
-    // what went wrong first, then why, whole, and not the cut row again.
+    // what went wrong first, then why, whole, and not the shorter row again.
     void aSaveFailuresDetailsOpenUnderItsHeadline()
     {
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
@@ -4705,8 +4714,11 @@ private slots:
         auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
         auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
         QVERIFY(headline && reason);
-        const QString why = reason->text();
+        // Closed, the row says it in fewer words, read whole there; the whole
+        // reason is what Details opens.
+        const QString why = prompt->errorText().mid(headline->text().size() + 2);
         QVERIFY2(why.contains(QStringLiteral("The server could not store the change.")), qPrintable(why));
+        QVERIFY2(!prompt->isErrorCut() && reason->toolTip() == why, qPrintable(reason->text()));
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Hide Details"));
         const int headlineFoot = headline->mapTo(prompt, QPoint(0, headline->height())).y();

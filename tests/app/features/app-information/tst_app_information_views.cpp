@@ -43,6 +43,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -1359,7 +1360,7 @@ private slots:
     // why, and keeps saying it as rules break since: each rule, or how many,
     // is told on a line under the reason, never in its place. The band kept
     // for it at the page's foot does not grow as a second rule breaks. With
-    // Save off, no advice of the failure asks for a save, whichever it is.
+    // Save off, what stops the save now heads the card.
     void aFailureStaysToldAsRulesBreakSince_data()
     {
         QTest::addColumn<int>("kind");
@@ -1419,7 +1420,7 @@ private slots:
         auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
         QVERIFY(headline && reason);
         const QString failedHeadline = headline->text();
-        const QString failure = reason->text();
+        const QString failure = prompt->errorText().mid(failedHeadline.size() + 2);
         QVERIFY(!failedHeadline.isEmpty() && !failure.isEmpty());
         const auto placeOf = [&frame](const QWidget *part) {
             return QRect(part->mapTo(&frame, QPoint()), part->size());
@@ -1434,24 +1435,29 @@ private slots:
             QTest::keyClick(row->inputWidget(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(row->inputWidget(), Qt::Key_Delete);
         };
-        // Save off for a rule broken since: why comes first, where the capped
-        // line is read, and the failure no longer asks to save again.
+        // Save off for a rule broken since: that heads the card, why comes
+        // first where the capped line is read, and the failure follows as
+        // what it was, its advice kept for once the rule is mended.
         QVERIFY2(failure.endsWith(u' ' + advice), qPrintable(failure));
-        const QString kept = failure.chopped(advice.size() + 1);
+        const QString ruled = QStringLiteral("Fix before saving");
+        const QString was = failedHeadline + QStringLiteral(": ") + failure;
         empty(rows.at(0));
         QTRY_COMPARE(tracker->validationErrors().size(), 1);
-        QTRY_COMPARE(reason->text(), tracker->validationErrors().first() + u'\n' + kept);
-        QVERIFY2(!reason->text().contains(QStringLiteral("save again"), Qt::CaseInsensitive),
-                 qPrintable(reason->text()));
-        QCOMPARE(headline->text(), failedHeadline);
+        QTRY_COMPARE(prompt->errorText(),
+                     ruled + QStringLiteral(": ") + tracker->validationErrors().first() + u'\n' + was);
+        QCOMPARE(headline->text(), ruled);
+        QVERIFY(reason->text().startsWith(tracker->validationErrors().first()));
         QTRY_VERIFY(reason->isVisible());
+        QVERIFY2(!prompt->isErrorCut(), qPrintable(reason->text()));
         const auto rest = testing::waitUntilIdle(&frame);
         QVERIFY2(rest.idle, qPrintable(rest.report));
         const int withReason = band();
         empty(rows.at(1));
-        QTRY_COMPARE(reason->text(), QStringLiteral("2 items need fixing before saving\n") + kept);
-        QCOMPARE(headline->text(), failedHeadline);
+        QTRY_COMPARE(prompt->errorText(),
+                     ruled + QStringLiteral(": 2 items need fixing before saving\n") + was);
+        QCOMPARE(headline->text(), ruled);
         QVERIFY(reason->isVisible());
+        QVERIFY2(!prompt->isErrorCut(), qPrintable(reason->text()));
         const auto restAlone = testing::waitUntilIdle(&frame);
         QVERIFY2(restAlone.idle, qPrintable(restAlone.report));
         QVERIFY2(band() <= withReason,
@@ -1681,6 +1687,282 @@ private slots:
                  qPrintable(line->text()));
     }
 
+    // Two sections in a card too narrow to name them: the pending line and
+    // the saving line follow one rule, the names while they are read whole,
+    // else a count; the card's tooltip names them always (the line's own is for
+    // a cut line), and the list
+    // Details opens names each section beside its rule.
+    void theCardNamesTheSectionsItCounts_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("900 by 720") << QSize(900, 720) << false;
+        QTest::newRow("900 by 600") << QSize(900, 600) << true;
+        QTest::newRow("narrow") << QSize(440, 600) << true;
+    }
+    void theCardNamesTheSectionsItCounts()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, counted);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        QList<kit::TrackedEditableFieldRow *> rows;
+        QList<std::shared_ptr<NamedFakeEntity>> sections;
+        const QStringList names{QStringLiteral("Version & Release"), QStringLiteral("Privacy & Compliance")};
+        for (const QString &name : names) {
+            const auto section = std::make_shared<NamedFakeEntity>(name);
+            section->gated = true;
+            QVERIFY(values.changeTracker->registerEntity(section));
+            kit::TrackedEditableFieldRow::Options options;
+            options.label = name + QStringLiteral(" Name");
+            rows.append(new kit::TrackedEditableFieldRow(section->name, options));
+            column->addWidget(rows.constLast());
+            sections.append(section);
+        }
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        }
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && prompt->saveButton()->isEnabled());
+        auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
+        QVERIFY(line);
+        const QString both = names.join(QStringLiteral(" and "));
+        const auto namesBoth = [&](const QString &text) { return text.contains(both); };
+        QTRY_VERIFY2(!prompt->isMessageCut(), qPrintable(line->text()));
+        QVERIFY2(line->toolTip().isEmpty(), qPrintable(line->toolTip()));
+        QCOMPARE(line->text().contains(QStringLiteral("2 sections")), counted);
+        QVERIFY2(counted || namesBoth(line->text()), qPrintable(line->text()));
+        QVERIFY2(namesBoth(prompt->toolTip()), qPrintable(prompt->toolTip()));
+
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(prompt->isSubmitting());
+        QTRY_VERIFY2(line->text().startsWith(QStringLiteral("Saving ")), qPrintable(line->text()));
+        QTRY_VERIFY2(!prompt->isMessageCut(), qPrintable(line->text()));
+        // Its shorter wording names them while they fit: the saving line
+        // is shorter than the pending one.
+        if (size.width() < 500)
+            QCOMPARE(line->text(), QStringLiteral("Saving changes to 2 sections\u2026"));
+        else if (!counted)
+            QCOMPARE(line->text(), QStringLiteral("Saving changes to %1\u2026").arg(both));
+        else
+            QVERIFY2(namesBoth(line->text()) || line->text() == QStringLiteral("Saving changes to 2 sections\u2026"),
+                     qPrintable(line->text()));
+        QVERIFY2(namesBoth(prompt->toolTip()), qPrintable(prompt->toolTip()));
+        for (const auto &section : std::as_const(sections))
+            emit section->release();
+        QTRY_VERIFY(!prompt->isSubmitting());
+
+        // Both typed in again, one of them emptied: Details names the
+        // section of the rule it lists.
+        for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("s"));
+        }
+        QTest::keyClick(rows.at(1)->inputWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(rows.at(1)->inputWidget(), Qt::Key_Delete);
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && !prompt->saveButton()->isEnabled());
+        QTRY_VERIFY(prompt->detailsButton() && prompt->detailsButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_VERIFY(prompt->isBlockerListShown());
+        QTRY_COMPARE(prompt->blockerLines().size(), 1);
+        QTextDocument listed;
+        listed.setHtml(prompt->blockerLines().first()->text());
+        QVERIFY2(listed.toPlainText().startsWith(names.at(1) + QStringLiteral(": ")),
+                 qPrintable(listed.toPlainText()));
+    }
+
+    // A failure told on the card's issue line reads whole there at the
+    // sizes testers use: in fewer words where the whole would be cut (the
+    // sections that failed named, or counted), the whole in its tooltip and
+    // in Details, which opens it where it stands.
+    void aCollapsedFailureLineIsReadWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<int>("kind");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450), QSize(900, 720)}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::addRow("one not reached, %s", qPrintable(at)) << size << 1 << int(AscError::Kind::Transport);
+            QTest::addRow("one no answer, %s", qPrintable(at)) << size << 1 << int(AscError::Kind::Timeout);
+            QTest::addRow("two not reached, %s", qPrintable(at)) << size << 2 << int(AscError::Kind::Transport);
+            QTest::addRow("two no answer, %s", qPrintable(at)) << size << 2 << int(AscError::Kind::Timeout);
+        }
+    }
+    void aCollapsedFailureLineIsReadWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, sections);
+        QFETCH(int, kind);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        QList<kit::TrackedEditableFieldRow *> rows;
+        const QStringList names =
+            QStringList{QStringLiteral("Version & Release"), QStringLiteral("Privacy & Compliance")}.mid(0, sections);
+        QList<std::shared_ptr<FailingNamedFakeEntity>> failing;
+        for (const QString &name : names) {
+            const auto section = std::make_shared<FailingNamedFakeEntity>(name);
+            section->thrown =
+                std::make_exception_ptr(AscError(AscError::Kind(kind), QStringLiteral("Connection refused")));
+            QVERIFY(values.changeTracker->registerEntity(section));
+            kit::TrackedEditableFieldRow::Options options;
+            options.label = name;
+            rows.append(new kit::TrackedEditableFieldRow(section->name, options));
+            column->addWidget(rows.constLast());
+            failing.append(section);
+        }
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto flashBack = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(rows.first()->inputWidget()));
+        for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
+            // The next row by Tab: in a short window the card may stand over it.
+            for (int tab = 0; tab < 6 && QApplication::focusWidget() != row->inputWidget(); ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        }
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(prompt->isErrorRowShown() && prompt->isVisible() && !prompt->graphicsEffect());
+        const auto rest = testing::waitUntilIdle(&frame);
+        QVERIFY2(rest.idle, qPrintable(rest.report));
+        auto *headline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+        auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
+        QVERIFY(headline && reason);
+        const QString whole = prompt->errorText().mid(headline->text().size() + 2);
+        QVERIFY2(!prompt->isErrorCut(), qPrintable(reason->text()));
+        if (sections > 1)
+            QVERIFY2((reason->text().contains(names.at(0)) && reason->text().contains(names.at(1))) ||
+                         reason->text().contains(QStringLiteral("2 sections")),
+                     qPrintable(reason->text()));
+        if (reason->text() == whole)
+            return;
+        QCOMPARE(reason->toolTip(), whole);
+        QPushButton *details = prompt->detailsButton();
+        QVERIFY(details && details->isVisible());
+        const int cardHeight = prompt->height();
+        QVERIFY(testing::clickWhenReachable(details));
+        QTRY_COMPARE(reason->text(), whole);
+        QTRY_COMPARE(details->text(), QStringLiteral("Hide Details"));
+        QVERIFY(testing::clickWhenReachable(details));
+        QTRY_COMPARE(details->text(), QStringLiteral("Details"));
+        QTRY_VERIFY2(reason->text() != whole && !prompt->isErrorCut(), qPrintable(reason->text()));
+        const auto closed = testing::waitUntilIdle(&frame);
+        QVERIFY2(closed.idle, qPrintable(closed.report));
+        QCOMPARE(prompt->height(), cardHeight);
+    }
+
+    // The card's line that says which rule keeps Save off leads to its
+    // field as the section bar's line and the list's lines do: by a click,
+    // or by the keys (Tab to it, then Enter), before a save and after one
+    // that failed.
+    void theCardsRuleLineLeadsToItsField_data()
+    {
+        QTest::addColumn<bool>("failedFirst");
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("before a save, click") << false << false;
+        QTest::newRow("before a save, keys") << false << true;
+        QTest::newRow("after a failed save, click") << true << false;
+        QTest::newRow("after a failed save, keys") << true << true;
+    }
+    void theCardsRuleLineLeadsToItsField()
+    {
+        QFETCH(bool, failedFirst);
+        QFETCH(bool, byKeys);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const std::shared_ptr<vantro::UnifiedChangeTracker> tracker = values.changeTracker;
+        const auto story = std::make_shared<FailingNamedFakeEntity>(QStringLiteral("Story"));
+        story->thrown =
+            std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+        QVERIFY(values.changeTracker->registerEntity(story));
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = QStringLiteral("Story Title");
+        auto *row = new kit::TrackedEditableFieldRow(story->name, options);
+        column->addWidget(row);
+        auto *elsewhere = new QLineEdit;
+        elsewhere->setObjectName(QStringLiteral("elsewhere"));
+        column->addWidget(elsewhere);
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        if (failedFirst) {
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+            QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+            QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE(finished.size(), 1);
+            QTRY_VERIFY(prompt->isErrorRowShown());
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        }
+        QTest::keyClick(row->inputWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(row->inputWidget(), Qt::Key_Delete);
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect() && !prompt->saveButton()->isEnabled());
+        auto *reason = prompt->findChild<QLabel *>(QStringLiteral("savePromptError"));
+        QVERIFY(reason);
+        QTRY_VERIFY(reason->isVisible());
+        QVERIFY2(reason->text().startsWith(tracker->validationErrors().value(0)),
+                 qPrintable(reason->text()));
+        QVERIFY(testing::clickWhenReachable(elsewhere));
+        QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+        if (byKeys) {
+            for (int tab = 0; tab < 12 && QApplication::focusWidget() != reason; ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), reason);
+            QTest::keyClick(reason, Qt::Key_Return);
+        } else {
+            QVERIFY(testing::clickWhenReachable(reason));
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+    }
+
     // Details opened beside one broken rule: the reason's line says only
     // how many, in the width it was shown at, so neither the card nor
     // Details under the pointer moves.
@@ -1746,12 +2028,18 @@ private slots:
         QTest::addColumn<QString>("headline");
         // What the user does after the failure, before typing on.
         QTest::addColumn<QString>("then");
-        for (const QString &then : {QStringLiteral("nothing"), QStringLiteral("save again"), QStringLiteral("discard")}) {
+        for (const QString &then : {QStringLiteral("nothing"), QStringLiteral("save again"), QStringLiteral("discard"),
+                                    QStringLiteral("break a rule")}) {
             QTest::addRow("not reached, then %s", qPrintable(then))
                 << int(AscError::Kind::Transport) << QStringLiteral("Save failed") << then;
             QTest::addRow("no answer, then %s", qPrintable(then))
                 << int(AscError::Kind::Timeout) << QStringLiteral("Not known whether saved") << then;
         }
+        // The latest save heads: what is still not known of the first is
+        // told in Details.
+        QTest::addRow("no answer, then not reached")
+            << int(AscError::Kind::Timeout) << QStringLiteral("Not known whether saved")
+            << QStringLiteral("fail otherwise");
     }
     void aSectionsBarTellsItsFailedSave()
     {
@@ -1800,6 +2088,43 @@ private slots:
             // Typed on, the changes still wait for a save that did not go through.
             QTest::keyClicks(row->inputWidget(), QStringLiteral("s"));
             QTRY_COMPARE(bar->title(), headline);
+            return;
+        }
+        if (then == QStringLiteral("break a rule")) {
+            // What stops the save now heads the bar and the card: the rule,
+            // not the failure before it; mended, the failure heads again.
+            // Typed back to no value that was saved: the failure holds on.
+            const QString typed = QStringLiteral("Newer");
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(row->inputWidget(), Qt::Key_Delete);
+            QTRY_VERIFY(!bar->saveBlockerText().isEmpty());
+            QTRY_COMPARE(bar->title(), QStringLiteral("Pending Changes"));
+            QCOMPARE(bar->statusSymbol(), QStringLiteral("clock.fill"));
+            auto *cardHeadline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+            QVERIFY(cardHeadline);
+            QTRY_COMPARE(cardHeadline->text(), QStringLiteral("Fix before saving"));
+            QVERIFY2(prompt->errorText().contains(headline + QStringLiteral(": ")), qPrintable(prompt->errorText()));
+            QTest::keyClicks(row->inputWidget(), typed);
+            QTRY_COMPARE(bar->title(), headline);
+            QTRY_COMPARE(cardHeadline->text(), headline);
+            return;
+        }
+        if (then == QStringLiteral("fail otherwise")) {
+            story->thrown =
+                std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+            QTRY_VERIFY(prompt->saveButton()->isEnabled());
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE(finished.size(), 2);
+            QTRY_COMPARE(bar->title(), QStringLiteral("Save failed"));
+            auto *cardHeadline = prompt->findChild<QLabel *>(QStringLiteral("savePromptHeadline"));
+            QVERIFY(cardHeadline);
+            QTRY_COMPARE(cardHeadline->text(), QStringLiteral("Save failed"));
+            QVERIFY(kit::outcomeUnknown(*tracker));
+            QVERIFY2(prompt->errorText().contains(
+                         QStringLiteral("Whether an earlier save of Story arrived is still not known.")),
+                     qPrintable(prompt->errorText()));
             return;
         }
         if (then == QStringLiteral("save again")) {
