@@ -500,32 +500,40 @@ private slots:
     // Tab across the section with its bar open follows what the eyes read:
     // the fields, the date's own parts, then the bar's Save before its
     // Discard, never Discard past Save. With an unreadable date typed, Save
-    // is off: Discard, then the reason's link on the line under the
-    // buttons. On to the field below, and Shift+Tab back the same way.
+    // is off: the reason's link, which starts left of Discard and says why
+    // Save is off, stands where Save would, before Discard. On to the field
+    // below, and Shift+Tab back the same way; in a page that scrolls, at a
+    // window's size and at the size a 2x screen gives it.
     void tabCrossesTheSectionAndItsBarAsTheEyesRead_data()
     {
         QTest::addColumn<bool>("unreadable");
-        QTest::newRow("a copyright changed, Save on") << false;
-        QTest::newRow("an unreadable date typed, Save off") << true;
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)}) {
+            const QByteArray at = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            QTest::newRow("a copyright changed, Save on, " + at) << false << size;
+            QTest::newRow("an unreadable date typed, Save off, " + at) << true << size;
+        }
     }
     void tabCrossesTheSectionAndItsBarAsTheEyesRead()
     {
         QFETCH(bool, unreadable);
+        QFETCH(QSize, size);
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
         app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
         VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
-        QWidget window;
-        auto *column = new QVBoxLayout(&window);
-        auto *above = new QLineEdit(&window);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QLineEdit(content);
         column->addWidget(above);
-        QWidget *section = makeVersionReleaseSectionView(&entity, true, &window);
+        QWidget *section = makeVersionReleaseSectionView(&entity, true, content);
         column->addWidget(section);
-        auto *below = new QLineEdit(&window);
+        auto *below = new QLineEdit(content);
         column->addWidget(below);
-        window.resize(900, 1800);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(size);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
         auto *view = section->findChild<VersionReleaseView *>();
         QVERIFY(view);
         QTRY_COMPARE(view->buildCards().size(), 1);
@@ -533,6 +541,7 @@ private slots:
         QTRY_VERIFY(picker->isVisible());
         PendingChangesIndicator *bar = view->container()->pendingChanges();
         if (unreadable) {
+            testing::scrollIntoView(picker);
             QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
             QTRY_VERIFY(picker->dateEdit()->hasFocus());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -541,14 +550,19 @@ private slots:
             QTRY_VERIFY(bar->isVisible());
             QVERIFY(!bar->saveButton()->isEnabled());
             QTRY_VERIFY(bar->saveBlockerLine()->isVisible());
+            // The reason starts left of Discard, where the eyes take it first.
+            QVERIFY(bar->saveBlockerLine()->mapTo(bar, QPoint(0, 0)).x() <
+                    bar->discardButton()->mapTo(bar, QPoint(0, 0)).x());
         } else {
             auto *copyright = qobject_cast<QLineEdit *>(view->copyrightRow()->inputWidget());
+            testing::scrollIntoView(copyright);
             QTest::mouseClick(copyright, Qt::LeftButton);
             QTRY_VERIFY(copyright->hasFocus());
             QTest::keyClick(copyright, Qt::Key_End);
             QTest::keyClicks(copyright, u" Inc."_qs);
             QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         }
+        testing::scrollIntoView(above);
         QTest::mouseClick(above, Qt::LeftButton);
         QTRY_VERIFY(above->hasFocus());
 
@@ -582,7 +596,7 @@ private slots:
         expected.append(picker);
         // From the date on, nothing stands between what the eyes read next.
         const QList<QWidget *> tail =
-            unreadable ? QList<QWidget *>{picker, bar->discardButton(), bar->saveBlockerLine(), below}
+            unreadable ? QList<QWidget *>{picker, bar->saveBlockerLine(), bar->discardButton(), below}
                        : QList<QWidget *>{picker, bar->saveButton(), bar->discardButton(), below};
         qsizetype last = -1;
         for (QWidget *widget : std::as_const(expected)) {
