@@ -116,6 +116,9 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     m_edit->setMinimumDateTime(controlFloor());
     // Shown while the field holds no date (the control then stands at its floor).
     m_edit->setSpecialValueText(tr("No date chosen"));
+    // The calendar's arrow takes no Tab of its own: the keys that open it are
+    // said where a pointer over the field, its arrow included, finds them.
+    m_edit->setToolTip(tr("Alt+Down or F4 opens the calendar; Escape closes it."));
     m_edit->installEventFilter(this);
     if (QLineEdit *line = m_edit->findChild<QLineEdit *>())
         line->installEventFilter(this);
@@ -366,6 +369,13 @@ void TrackedDatePicker::applyPick(const QDateTime &picked, bool stillTyping)
     pushValue();
 }
 
+bool TrackedDatePicker::opensCalendar(const QKeyEvent *key)
+{
+    // As a drop-down opens from the keyboard.
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    return key->key() == Qt::Key_F4 || (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
+}
+
 bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
 {
     QLineEdit *line = controlLine();
@@ -391,8 +401,7 @@ bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
         return true;
     }
     const bool alt = key->modifiers() & Qt::AltModifier;
-    // The calendar opens from the keyboard as a drop-down does.
-    if (key->key() == Qt::Key_F4 || (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up))) {
+    if (opensCalendar(key)) {
         openCalendar();
         return true;
     }
@@ -895,6 +904,15 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         // be kept stays to be mended, with why.
         finishEntry();
         moveFocusOn(static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab);
+        return true;
+    } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
+               opensCalendar(static_cast<QKeyEvent *>(event))) {
+        // As a press on the arrow beside typed text: the text is read first,
+        // and the calendar opens once it is the field's date. Text that
+        // cannot be read stays, with why, to be mended or given up.
+        finishEntry();
+        if (m_entry->isHidden())
+            openCalendar();
         return true;
     } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {

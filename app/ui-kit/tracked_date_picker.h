@@ -89,6 +89,7 @@ private:
     // once, unless the user is still typing into the control's sections.
     void applyPick(const QDateTime &picked, bool stillTyping);
     bool editKeyPress(QKeyEvent *event);
+    static bool opensCalendar(const QKeyEvent *key);
     void startEntry(const QString &typed);
     // Typed text is a change at once, whichever way the user leaves: text
     // that reads as a date the field takes is the field's value; any other

@@ -621,6 +621,104 @@ private slots:
         QVERIFY2(back == tail, qPrintable(backNames.join(u", "_qs)));
     }
 
+    // The calendar's arrow takes no Tab of its own: with keys alone the
+    // calendar opens from the date field (Tab there, Alt+Down or F4, as the
+    // field's tooltip says), also over a date typed in, which is read first;
+    // a day is chosen with the arrows, and Escape closes the calendar with
+    // the keys back on the field, its date as it was.
+    void theCalendarOpensAndClosesByKeysAlone_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("overTypedText");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)}) {
+            const QByteArray at = ", " + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            QTest::newRow("Alt+Down" + at) << int(Qt::Key_Down) << int(Qt::AltModifier) << false << size;
+            QTest::newRow("F4" + at) << int(Qt::Key_F4) << int(Qt::NoModifier) << false << size;
+            QTest::newRow("Alt+Down over typed text" + at) << int(Qt::Key_Down) << int(Qt::AltModifier) << true << size;
+            QTest::newRow("F4 over typed text" + at) << int(Qt::Key_F4) << int(Qt::NoModifier) << true << size;
+        }
+    }
+    void theCalendarOpensAndClosesByKeysAlone()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, overTypedText);
+        QFETCH(QSize, size);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        const QDateTime stored(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC);
+        app->selectedVersion()->setEarliestReleaseDate(stored);
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QLineEdit(content);
+        column->addWidget(above);
+        column->addWidget(makeVersionReleaseSectionView(&entity, true, content));
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(size);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *view = content->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        QDateTimeEdit *edit = picker->dateEdit();
+
+        // A pointer resting on the field, on its arrow too, is told the keys.
+        testing::scrollIntoView(picker);
+        for (const QPoint at : {QPoint(12, edit->height() / 2), QPoint(edit->width() - 6, edit->height() / 2)}) {
+            QWidget *under = edit->childAt(at) ? edit->childAt(at) : edit;
+            const QPoint local = under->mapFrom(edit, at);
+            QHelpEvent help(QEvent::ToolTip, local, under->mapToGlobal(local));
+            QApplication::sendEvent(under, &help);
+            QTRY_VERIFY2(QToolTip::isVisible() && QToolTip::text().contains(u"Alt+Down"_qs) &&
+                             QToolTip::text().contains(u"F4"_qs),
+                         qPrintable(QToolTip::text()));
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+        }
+
+        QTest::mouseClick(above, Qt::LeftButton);
+        QTRY_VERIFY(above->hasFocus());
+        QVERIFY(testing::tabTo(edit));
+        QDateTime expected = stored;
+        if (overTypedText) {
+            // A whole date typed over the field, still open as the key comes.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            expected = QDateTime(QDate(2026, 4, 2), QTime(15, 0), Qt::UTC);
+            typeKeys(u"2026-04-02 "_qs + QLocale().toString(expected.toLocalTime().time(), u"HH:mm"_qs));
+            QCOMPARE(QApplication::focusWidget(), picker->typedEntry());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QVERIFY(picker->typedEntry()->isHidden());
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(expected));
+        QCOMPARE(calendar->selectedDate(), expected.toLocalTime().date());
+        // The keys are the calendar's; Escape closes it: the keys are back on
+        // the field, its date as it was.
+        const auto calendarKeys = [] {
+            return QApplication::activePopupWidget() ? QApplication::activePopupWidget()->focusWidget()
+                                                     : QApplication::focusWidget();
+        };
+        QVERIFY(calendarKeys() && calendar->isAncestorOf(calendarKeys()));
+        QTest::keyClick(calendarKeys(), Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(expected));
+        // Open again from there, a day is chosen with the arrows and Return.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QTRY_VERIFY(calendar->isVisible());
+        QVERIFY(calendarKeys() && calendar->isAncestorOf(calendarKeys()));
+        QTest::keyClick(calendarKeys(), Qt::Key_Right);
+        QTest::keyClick(calendarKeys(), Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(expected.addDays(1)));
+    }
+
     // Every control of the editor that Tab reaches shows that it has the
     // focus: text entries by their own border, the rest (build cards and
     // release type rows) by the shared focus ring drawn around its shape.
