@@ -497,6 +497,94 @@ private slots:
         QCOMPARE(picker->fieldFrame()->fieldStyle().border, kit::faded(red, 0.5));
     }
 
+    // The field's words take one place of room kept for them under the
+    // field: the rule the bar tells, why the typed text is not read and the
+    // fix, on one line in the field's width, whole in its tooltip. Nothing
+    // below the field moves as they come (the field left with text it
+    // cannot read) or go (the text given up).
+    void anUnreadableDatesWordsMoveNothingBelowTheField_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("900x600") << QSize(900, 600);
+        QTest::newRow("720x450") << QSize(720, 450);
+    }
+    void anUnreadableDatesWordsMoveNothingBelowTheField()
+    {
+        QFETCH(QSize, size);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        page.resize(size);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        auto *note = picker->findChild<QLabel *>(u"note"_qs);
+        QVERIFY(note && note->isVisible());
+        QWidget *line = picker->messageLine();
+        QVERIFY(!line->isVisible());
+        const int height = picker->height();
+        const QRect noteAt = note->geometry();
+        const QRect lineAt = line->geometry();
+        const auto nothingMoved = [&] {
+            return picker->height() == height && note->geometry() == noteAt && line->geometry() == lineAt;
+        };
+        // One line's room, in the field's width.
+        QVERIFY(lineAt.height() > 0);
+        QVERIFY(lineAt.height() < 2 * QFontMetrics(kit::font(TextStyle::Caption)).height());
+        const QRect frameAt = picker->fieldFrame()->geometry();
+        QVERIFY2(lineAt.left() >= frameAt.left() && lineAt.right() <= frameAt.right(),
+                 qPrintable(u"line %1..%2, field %3..%4"_qs.arg(lineAt.left())
+                                .arg(lineAt.right())
+                                .arg(frameAt.left())
+                                .arg(frameAt.right())));
+
+        testing::scrollIntoView(picker);
+        QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTRY_VERIFY(picker->dateEdit()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(u"next friday"_qs);
+        QCOMPARE(picker->typedEntry()->text(), u"next friday"_qs);
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        // (The page settles around the bar coming a turn later.)
+        QTRY_VERIFY(nothingMoved());
+        const QPoint barAt = bar->mapTo(section, QPoint(0, 0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(!picker->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(line->isVisible());
+        const QString rule = entity.earliestReleaseDate.validationResult().message();
+        const QString whole = picker->messageLineText();
+        QVERIFY2(whole.startsWith(rule), qPrintable(whole));
+        QVERIFY2(whole.contains(u"“next friday” is not a date this field can read"_qs), qPrintable(whole));
+        QVERIFY2(whole.contains(*entity.earliestReleaseDate.validationResult().suggestedFix()), qPrintable(whole));
+        QVERIFY2(nothingMoved(), qPrintable(u"field %1 → %2 high, note at %3 → %4"_qs.arg(height)
+                                                .arg(picker->height())
+                                                .arg(noteAt.y())
+                                                .arg(note->y())));
+        QCOMPARE(bar->mapTo(section, QPoint(0, 0)), barAt);
+        // Cut to one line where the field is narrow; a pointer on it reads it whole.
+        auto *words = line->findChild<QWidget *>(u"message"_qs);
+        QVERIFY(words);
+        QHelpEvent help(QEvent::ToolTip, words->rect().center(), words->mapToGlobal(words->rect().center()));
+        QApplication::sendEvent(words, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), whole);
+        QToolTip::hideText();
+
+        // Given up: the words go, and nothing below moves either.
+        QTest::mouseClick(picker->typedEntry(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!line->isVisible());
+        QVERIFY(nothingMoved());
+    }
+
     // Tab across the section with its bar open follows what the eyes read:
     // the fields, the date's own parts, then the bar's Save before its
     // Discard, never Discard past Save. With an unreadable date typed, Save
@@ -1144,7 +1232,11 @@ private slots:
         const auto typedOut = testing::waitUntilIdle(&page);
         QVERIFY2(typedOut.idle, qPrintable(typedOut.report));
         QCOMPARE(underPointer(), aimed);
-        key(Qt::Key_Tab);
+        // Left by a key, back to the release types above: the field's words
+        // come and nothing moves. (Tab goes on into the bar, whose lowest
+        // line, the reason Save is off, the view's foot hides; reaching it
+        // the page brings it into sight, as the key asked.)
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(!view->datePicker()->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(testing::waitUntilIdle(&page).idle);
         QCOMPARE(underPointer(), aimed);
@@ -1889,7 +1981,7 @@ private slots:
         QVERIFY(picker->messageLine()->isVisible());
         auto *symbol = picker->messageLine()->findChild<kit::SymbolView *>();
         QVERIFY(symbol && symbol->isVisible());
-        QVERIFY(symbol->geometry().right() < picker->messageLine()->findChild<QLabel *>(u"message"_qs)->x());
+        QVERIFY(symbol->geometry().right() < picker->messageLine()->findChild<QWidget *>(u"message"_qs)->x());
         // Shown is the whole UTC hour a save would send.
         QCOMPARE(picker->dateEdit()->dateTime(), truncatedToHour(kNow.addDays(-2)));
         entity.copyright.setWrappedValue(u"2027 Alpine"_qs);
