@@ -817,10 +817,15 @@ void TrackedDatePicker::refreshValidation()
     m_animation->setShown(shown);
     // While a date is being typed, the frame and the symbol say at once what
     // the rule says; its words come once the typing ends, not at every key
-    // that turns the text into no date and back.
-    const bool typing = !m_entry->isHidden() && m_entry->hasFocus();
+    // that turns the text into no date and back. Said for the text typed,
+    // they stay while it stays unreadable, whatever the focus does.
+    if (!shown || m_entry->isHidden())
+        m_typedWordsSaid = false;
+    const bool typing = !m_entry->isHidden() && m_entry->hasFocus() && !m_typedWordsSaid;
     m_ruleShown = shown && !typing;
     if (m_ruleShown) {
+        if (!m_entry->isHidden())
+            m_typedWordsSaid = true;
         m_ruleMessage = presentation.displayMessage;
         m_ruleIcon = presentation.iconName;
         m_ruleColor = color;

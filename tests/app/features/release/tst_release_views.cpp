@@ -15,6 +15,7 @@
 #include "modern_detail_view.h"
 #include "modern_status_row.h"
 #include "pending_changes_indicator.h"
+#include "pop_motion.h"
 #include "release_overview.h"
 #include "release_type_option_row.h"
 #include "section_header.h"
@@ -447,16 +448,23 @@ private slots:
     // date typed is not kept. Its red frame does not go as the bar says it,
     // neither from an empty field marked as required nor from a stored
     // date. The rule's words come under the field once the typing ends, as
-    // the bar says them.
+    // the bar says them, and stay as long as the text typed is unreadable,
+    // whatever the focus does: back into the text, out again, a click
+    // elsewhere.
     void anUnreadableDateTypedIsMarkedAsTheBarTellsIt_data()
     {
         QTest::addColumn<bool>("stored");
-        QTest::newRow("over an empty field") << false;
-        QTest::newRow("over a stored date") << true;
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)}) {
+            const QByteArray at = ", " + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            QTest::newRow("over an empty field" + at) << false << size;
+            QTest::newRow("over a stored date" + at) << true << size;
+        }
     }
     void anUnreadableDateTypedIsMarkedAsTheBarTellsIt()
     {
         QFETCH(bool, stored);
+        QFETCH(QSize, size);
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
         if (stored)
             app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
@@ -465,7 +473,7 @@ private slots:
         auto *view = section->findChild<VersionReleaseView *>();
         QVERIFY(view);
         kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
-        page.resize(900, 1400);
+        page.resize(size);
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
@@ -495,6 +503,35 @@ private slots:
         QTRY_VERIFY(picker->messageLine()->isVisible());
         QCOMPARE(picker->messageText(), bar->saveBlockerText().mid(title.size()));
         QCOMPARE(picker->fieldFrame()->fieldStyle().border, kit::faded(red, 0.5));
+
+        // The words stay while the text stays unreadable, as the bar's line does.
+        QWidget *line = picker->messageLine();
+        const auto saysTheRule = [&] {
+            return motion::isRevealed(line) && line->isVisible() &&
+                   picker->messageLineText().startsWith(bar->saveBlockerText().mid(title.size())) &&
+                   bar->saveBlockerText().startsWith(title);
+        };
+        // Back into the text, out again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+        QVERIFY(saysTheRule());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(!picker->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(saysTheRule());
+        // Clicked into the text, then a click on another field.
+        QTest::mouseClick(picker->typedEntry(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+        QVERIFY(saysTheRule());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
+        QCOMPARE(picker->typedEntry()->text(), u"next fr"_qs);
+        QVERIFY(saysTheRule());
+        auto *copyright = qobject_cast<QLineEdit *>(view->copyrightRow()->inputWidget());
+        testing::scrollIntoView(copyright);
+        QTest::mouseClick(copyright, Qt::LeftButton);
+        QTRY_VERIFY(copyright->hasFocus());
+        QVERIFY(saysTheRule());
+        QCOMPARE(picker->typedEntry()->text(), u"next fr"_qs);
     }
 
     // The field's words take one place of room kept for them under the
