@@ -363,14 +363,15 @@ void PendingChangesIndicator::setSaveBlocker(const QString &fieldTitle, const QS
     if (m_blocker->textInteractionFlags() != flags) {
         m_blocker->setTextInteractionFlags(flags);
         m_blocker->setFocusPolicy(reachable ? Qt::StrongFocus : Qt::NoFocus);
-        // The keys go as the eyes read: the buttons beside the title, then
-        // the reason's link on the line under them. Before them, a Tab from
-        // the field typed in (Save off, as it is while the link is there)
-        // would land on the bar's lowest line, which the view's foot hides
-        // first, and scroll the page from under a resting pointer. (Qt orders
-        // only widgets that take the focus.)
-        if (reachable)
-            setTabOrder(m_discard, m_blocker);
+        // The keys go as the eyes read: the reason starts left of Discard,
+        // under the title, and says why Save is off, so it stands where Save
+        // would, before Discard. Save, taking the keys again once the rule
+        // is mended, still comes first. (Qt orders only widgets that take
+        // the focus.)
+        if (reachable) {
+            setTabOrder(m_save, m_blocker);
+            setTabOrder(m_blocker, m_discard);
+        }
     }
     m_blocker->setVisible(!message.isEmpty());
 }

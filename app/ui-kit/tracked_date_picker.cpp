@@ -1,6 +1,7 @@
 #include "tracked_date_picker.h"
 
 #include "date_text.h"
+#include "elided_label.h"
 #include "field_frame.h"
 #include "field_header.h"
 #include "field_place.h"
@@ -116,6 +117,9 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     m_edit->setMinimumDateTime(controlFloor());
     // Shown while the field holds no date (the control then stands at its floor).
     m_edit->setSpecialValueText(tr("No date chosen"));
+    // The calendar's arrow takes no Tab of its own: the keys that open it are
+    // said where a pointer over the field, its arrow included, finds them.
+    m_edit->setToolTip(tr("Alt+Down or F4 opens the calendar; Escape closes it."));
     m_edit->installEventFilter(this);
     if (QLineEdit *line = m_edit->findChild<QLineEdit *>())
         line->installEventFilter(this);
@@ -151,6 +155,10 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     }
     block->addWidget(m_frame);
 
+    // The field's one message place: the rule's words, a refusal, the fix,
+    // on one line cut to the field's width, whole in its tooltip. Its room
+    // stays taken while it says nothing, so nothing below the field moves
+    // as words come and go (as the field is left with text it cannot read).
     m_messageLine = new QWidget(this);
     m_messageLine->setObjectName(QStringLiteral("messageLine"));
     auto *line = new QHBoxLayout(m_messageLine);
@@ -158,29 +166,16 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     line->setSpacing(4);
     m_messageSymbol =
         new SymbolView(QStringLiteral("xmark.circle.fill"), m_options.iconColor, 12, 12, false, m_messageLine);
-    m_message = new QLabel(m_messageLine);
+    m_message = new ElidedLabel(m_messageLine);
     m_message->setObjectName(QStringLiteral("message"));
-    m_message->setTextFormat(Qt::PlainText);
     m_message->setFont(kit::font(TextStyle::Caption));
-    m_fix = new QLabel(m_messageLine);
-    m_fix->setObjectName(QStringLiteral("suggestedFix"));
-    m_fix->setTextFormat(Qt::PlainText);
-    m_fix->setFont(kit::font(TextStyle::Caption2));
-    m_fix->setWordWrap(true);
     line->addWidget(m_messageSymbol, 0, Qt::AlignVCenter);
-    line->addWidget(m_message);
-    line->addWidget(m_fix, 1);
+    line->addWidget(m_message, 1);
+    QSizePolicy kept(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    kept.setRetainSizeWhenHidden(true);
+    m_messageLine->setSizePolicy(kept);
     m_messageLine->hide();
     block->addWidget(m_messageLine);
-    m_refusal = new QLabel(this);
-    m_refusal->setObjectName(QStringLiteral("refusal"));
-    m_refusal->setTextFormat(Qt::PlainText);
-    m_refusal->setFont(kit::font(TextStyle::Caption));
-    m_refusal->setWordWrap(true);
-    m_refusal->setContentsMargins(12, 0, 12, 0);
-    setTextColor(m_refusal, theme::color(ColorRole::Red));
-    m_refusal->hide();
-    block->addWidget(m_refusal);
     if (m_options.note) {
         m_note = new QLabel(*m_options.note, this);
         m_note->setObjectName(QStringLiteral("note"));
@@ -208,7 +203,7 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
             closeEntry();
         }
         if (m_entry->isHidden())
-            m_refusal->hide();
+            clearRefusal();
         pushValue();
     });
     connect(m_guard, &vantro::TrackedBase::validationResultChanged, this, &TrackedDatePicker::refreshValidation);
@@ -227,12 +222,17 @@ TrackedDatePicker::~TrackedDatePicker()
 
 QString TrackedDatePicker::messageText() const
 {
-    return m_message->text();
+    return m_ruleMessage;
 }
 
 QString TrackedDatePicker::suggestedFixLabel() const
 {
-    return m_fix->isHidden() ? QString() : m_fix->text();
+    return m_fixText;
+}
+
+QString TrackedDatePicker::messageLineText() const
+{
+    return motion::isRevealed(m_messageLine) ? m_message->text() : QString();
 }
 
 namespace {
@@ -267,7 +267,7 @@ QString TrackedDatePicker::timeZoneText() const
 
 QString TrackedDatePicker::refusalText() const
 {
-    return m_refusal->isHidden() ? QString() : m_refusal->text();
+    return m_refusalText;
 }
 
 QString TrackedDatePicker::noteText() const
@@ -326,8 +326,18 @@ void TrackedDatePicker::userPicked(const QDateTime &picked)
 
 void TrackedDatePicker::showRefusal(const QString &text)
 {
-    m_refusal->setText(text);
-    m_refusal->show();
+    if (m_refusalText == text)
+        return;
+    m_refusalText = text;
+    refreshMessageLine();
+}
+
+void TrackedDatePicker::clearRefusal()
+{
+    if (m_refusalText.isEmpty())
+        return;
+    m_refusalText.clear();
+    refreshMessageLine();
 }
 
 void TrackedDatePicker::write(const std::optional<QDateTime> &value)
@@ -344,7 +354,7 @@ void TrackedDatePicker::applyPick(const QDateTime &picked, bool stillTyping)
     if (earliest.isValid() && value < earliest && m_steppingUp) {
         // A step forward that stays short of the earliest date goes on to it:
         // from a past date the keyboard reaches the first one allowed.
-        m_refusal->hide();
+        clearRefusal();
         write(earliest.toLocalTime());
         pushValue();
         return;
@@ -360,10 +370,17 @@ void TrackedDatePicker::applyPick(const QDateTime &picked, bool stillTyping)
             pushValue();
         return;
     }
-    m_refusal->hide();
+    clearRefusal();
     write(value);
     // The field may keep less than was picked (whole hours): show what it keeps.
     pushValue();
+}
+
+bool TrackedDatePicker::opensCalendar(const QKeyEvent *key)
+{
+    // As a drop-down opens from the keyboard.
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    return key->key() == Qt::Key_F4 || (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
 }
 
 bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
@@ -391,8 +408,7 @@ bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
         return true;
     }
     const bool alt = key->modifiers() & Qt::AltModifier;
-    // The calendar opens from the keyboard as a drop-down does.
-    if (key->key() == Qt::Key_F4 || (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up))) {
+    if (opensCalendar(key)) {
         openCalendar();
         return true;
     }
@@ -425,7 +441,7 @@ bool TrackedDatePicker::editKeyPress(QKeyEvent *key)
     }
     if (key->key() == Qt::Key_Escape && m_stepStart) {
         // Escape gives the steps up, as it does typed text.
-        m_refusal->hide();
+        clearRefusal();
         const std::optional<QDateTime> start = *m_stepStart;
         m_stepStart.reset();
         if (m_field->wrappedValue() != start)
@@ -464,7 +480,7 @@ void TrackedDatePicker::entryEdited(const QString &typed)
 {
     if (!m_guard || m_entry->isHidden())
         return;
-    m_refusal->hide();
+    clearRefusal();
     if (typed.simplified().isEmpty()) {
         // Nothing typed (yet): the field keeps its date.
         restoreEntryStart();
@@ -799,24 +815,56 @@ void TrackedDatePicker::refreshValidation()
     m_headerSymbol->setSymbol(presentation.iconName, color);
     m_animation->setAnimationType(presentation.animationType);
     m_animation->setShown(shown);
-    // While a date is being typed, words coming and changing under the
-    // field would push what stands below it at every key that turns the
-    // text into no date and back: the frame and the symbol say it at once,
-    // the words come once the typing ends.
-    const bool typing = !m_entry->isHidden() && m_entry->hasFocus();
-    const bool lineShown = shown && !typing;
-    const bool messageChanged = m_message->text() != presentation.displayMessage;
-    if (lineShown) {
-        m_messageSymbol->setSymbol(presentation.iconName, color);
-        m_message->setText(presentation.displayMessage);
-        setTextColor(m_message, color);
-        const QString fix = suggestedFixText(result);
-        m_fix->setText(fix);
-        m_fix->setVisible(!fix.isEmpty());
-        setTextColor(m_fix, faded(color, 0.8));
+    // While a date is being typed, the frame and the symbol say at once what
+    // the rule says; its words come once the typing ends, not at every key
+    // that turns the text into no date and back. Said for the text typed,
+    // they stay while it stays unreadable, whatever the focus does.
+    if (!shown || m_entry->isHidden())
+        m_typedWordsSaid = false;
+    const bool typing = !m_entry->isHidden() && m_entry->hasFocus() && !m_typedWordsSaid;
+    m_ruleShown = shown && !typing;
+    if (m_ruleShown) {
+        if (!m_entry->isHidden())
+            m_typedWordsSaid = true;
+        m_ruleMessage = presentation.displayMessage;
+        m_ruleIcon = presentation.iconName;
+        m_ruleColor = color;
+        m_ruleError = !result.isValid();
+        m_fixText = suggestedFixText(result);
     }
-    motion::showMessage(m_messageLine, lineShown, messageChanged);
+    refreshMessageLine();
     refreshStyle();
+}
+
+void TrackedDatePicker::refreshMessageLine()
+{
+    const bool refused = !m_refusalText.isEmpty();
+    QString words;
+    QString icon = m_ruleIcon;
+    QColor color = m_ruleColor;
+    if (m_ruleShown && (m_ruleError || !refused)) {
+        // The rule leads, in the words the section's bar says it.
+        words = m_ruleMessage;
+        if (refused)
+            words += QStringLiteral(" \u2022 ") + m_refusalText;
+        if (!m_fixText.isEmpty())
+            words += u' ' + m_fixText;
+    } else if (refused) {
+        // A pick refused while a warning stands: the refusal is what just happened.
+        words = m_refusalText;
+        if (m_ruleShown)
+            words += QStringLiteral(" \u2022 ") + m_ruleMessage;
+        icon = QStringLiteral("xmark.circle.fill");
+        color = theme::color(ColorRole::Red);
+    }
+    const bool lineShown = !words.isEmpty();
+    const bool changed = lineShown && m_message->text() != words;
+    if (lineShown) {
+        m_messageSymbol->setSymbol(icon, color);
+        m_message->setText(words);
+        m_message->setColor(color);
+    }
+    motion::showMessageInPlace(m_messageLine, lineShown, changed);
 }
 
 void TrackedDatePicker::refreshStyle()
@@ -897,9 +945,18 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         moveFocusOn(static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab);
         return true;
     } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
+               opensCalendar(static_cast<QKeyEvent *>(event))) {
+        // As a press on the arrow beside typed text: the text is read first,
+        // and the calendar opens once it is the field's date. Text that
+        // cannot be read stays, with why, to be mended or given up.
+        finishEntry();
+        if (m_entry->isHidden())
+            openCalendar();
+        return true;
+    } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         // Escape gives the typed text up, as asked: the field keeps its date.
-        m_refusal->hide();
+        clearRefusal();
         restoreEntryStart();
         closeEntry();
         return true;

@@ -16,6 +16,7 @@ class QLineEdit;
 
 namespace tessaro::kit {
 
+class ElidedLabel;
 class FieldFrame;
 class SymbolView;
 class ValidationAnimationModifier;
@@ -66,9 +67,14 @@ public:
     QDateTimeEdit *dateEdit() const { return m_edit; }
     FieldFrame *fieldFrame() const { return m_frame; }
     SymbolView *headerSymbol() const { return m_headerSymbol; }
+    // The field's one message place, which keeps its room while it says nothing.
     QWidget *messageLine() const { return m_messageLine; }
+    // The rule's words and its fix, as last said under the field.
     QString messageText() const;
     QString suggestedFixLabel() const;
+    // What the message place says whole (its line cuts it where the field
+    // is narrow, its tooltip does not); empty while it says nothing.
+    QString messageLineText() const;
     bool isFocused() const { return m_focused; }
     // Why the last pick was refused (or what typed text could not be read);
     // empty once a pick is accepted or the field is given another value.
@@ -89,6 +95,7 @@ private:
     // once, unless the user is still typing into the control's sections.
     void applyPick(const QDateTime &picked, bool stillTyping);
     bool editKeyPress(QKeyEvent *event);
+    static bool opensCalendar(const QKeyEvent *key);
     void startEntry(const QString &typed);
     // Typed text is a change at once, whichever way the user leaves: text
     // that reads as a date the field takes is the field's value; any other
@@ -113,6 +120,9 @@ private:
     std::optional<QDateTime> parseTyped(const QString &typed) const;
     QString exampleText() const;
     void showRefusal(const QString &text);
+    void clearRefusal();
+    // The one message place, from the rule as last said and the refusal.
+    void refreshMessageLine();
     void openCalendar();
     // Sets up a calendar the control has just opened.
     void calendarOpened();
@@ -135,9 +145,18 @@ private:
     ValidationAnimationModifier *m_animation = nullptr;
     QWidget *m_messageLine = nullptr;
     SymbolView *m_messageSymbol = nullptr;
-    QLabel *m_message = nullptr;
-    QLabel *m_fix = nullptr;
-    QLabel *m_refusal = nullptr;
+    ElidedLabel *m_message = nullptr;
+    // The rule as last said under the field, and whether it is said now.
+    bool m_ruleShown = false;
+    bool m_ruleError = false;
+    QString m_ruleMessage;
+    QString m_ruleIcon;
+    QColor m_ruleColor;
+    QString m_fixText;
+    // Why the last pick was refused; empty when none stands.
+    QString m_refusalText;
+    // The rule's words were said for the text now typed over the field.
+    bool m_typedWordsSaid = false;
     QLabel *m_note = nullptr;
     QLabel *m_zone = nullptr;
     QLineEdit *m_entry = nullptr;

@@ -283,10 +283,12 @@ void setRevealedInPlace(QWidget *content, bool revealed, std::chrono::millisecon
     reveal(content, revealed, duration, true);
 }
 
-void showMessage(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration)
+namespace {
+
+void showWords(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration, bool keepRoom)
 {
     if (shown != isRevealed(line)) {
-        setRevealed(line, shown, duration);
+        reveal(line, shown, duration, keepRoom);
         return;
     }
     if (!shown || !messageChanged || !line->isVisible())
@@ -302,6 +304,18 @@ void showMessage(QWidget *line, bool shown, bool messageChanged, std::chrono::mi
     // message that changes as the user types does not blink.
     effect->setOpacity(std::min<qreal>(effect->opacity(), 0.3));
     fadeIn(line, duration);
+}
+
+} // namespace
+
+void showMessage(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration)
+{
+    showWords(line, shown, messageChanged, duration, false);
+}
+
+void showMessageInPlace(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration)
+{
+    showWords(line, shown, messageChanged, duration, true);
 }
 
 void setExpanded(QWidget *content, bool expanded, std::chrono::milliseconds duration)

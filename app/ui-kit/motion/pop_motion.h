@@ -55,5 +55,7 @@ bool isRevealed(const QWidget *content);
 // comes and goes like setRevealed, and new words replacing old ones fade in
 // over them. `messageChanged` says whether the words just changed.
 void showMessage(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration = 200ms);
+// The same for a line whose room stays taken while it says nothing.
+void showMessageInPlace(QWidget *line, bool shown, bool messageChanged, std::chrono::milliseconds duration = 200ms);
 
 } // namespace tessaro::motion

@@ -15,6 +15,7 @@
 #include "modern_detail_view.h"
 #include "modern_status_row.h"
 #include "pending_changes_indicator.h"
+#include "pop_motion.h"
 #include "release_overview.h"
 #include "release_type_option_row.h"
 #include "section_header.h"
@@ -447,16 +448,23 @@ private slots:
     // date typed is not kept. Its red frame does not go as the bar says it,
     // neither from an empty field marked as required nor from a stored
     // date. The rule's words come under the field once the typing ends, as
-    // the bar says them.
+    // the bar says them, and stay as long as the text typed is unreadable,
+    // whatever the focus does: back into the text, out again, a click
+    // elsewhere.
     void anUnreadableDateTypedIsMarkedAsTheBarTellsIt_data()
     {
         QTest::addColumn<bool>("stored");
-        QTest::newRow("over an empty field") << false;
-        QTest::newRow("over a stored date") << true;
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)}) {
+            const QByteArray at = ", " + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            QTest::newRow("over an empty field" + at) << false << size;
+            QTest::newRow("over a stored date" + at) << true << size;
+        }
     }
     void anUnreadableDateTypedIsMarkedAsTheBarTellsIt()
     {
         QFETCH(bool, stored);
+        QFETCH(QSize, size);
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
         if (stored)
             app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
@@ -465,7 +473,7 @@ private slots:
         auto *view = section->findChild<VersionReleaseView *>();
         QVERIFY(view);
         kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
-        page.resize(900, 1400);
+        page.resize(size);
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
@@ -495,37 +503,162 @@ private slots:
         QTRY_VERIFY(picker->messageLine()->isVisible());
         QCOMPARE(picker->messageText(), bar->saveBlockerText().mid(title.size()));
         QCOMPARE(picker->fieldFrame()->fieldStyle().border, kit::faded(red, 0.5));
+
+        // The words stay while the text stays unreadable, as the bar's line does.
+        QWidget *line = picker->messageLine();
+        const auto saysTheRule = [&] {
+            return motion::isRevealed(line) && line->isVisible() &&
+                   picker->messageLineText().startsWith(bar->saveBlockerText().mid(title.size())) &&
+                   bar->saveBlockerText().startsWith(title);
+        };
+        // Back into the text, out again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+        QVERIFY(saysTheRule());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(!picker->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(saysTheRule());
+        // Clicked into the text, then a click on another field.
+        QTest::mouseClick(picker->typedEntry(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+        QVERIFY(saysTheRule());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
+        QCOMPARE(picker->typedEntry()->text(), u"next fr"_qs);
+        QVERIFY(saysTheRule());
+        auto *copyright = qobject_cast<QLineEdit *>(view->copyrightRow()->inputWidget());
+        testing::scrollIntoView(copyright);
+        QTest::mouseClick(copyright, Qt::LeftButton);
+        QTRY_VERIFY(copyright->hasFocus());
+        QVERIFY(saysTheRule());
+        QCOMPARE(picker->typedEntry()->text(), u"next fr"_qs);
+    }
+
+    // The field's words take one place of room kept for them under the
+    // field: the rule the bar tells, why the typed text is not read and the
+    // fix, on one line in the field's width, whole in its tooltip. Nothing
+    // below the field moves as they come (the field left with text it
+    // cannot read) or go (the text given up).
+    void anUnreadableDatesWordsMoveNothingBelowTheField_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("900x600") << QSize(900, 600);
+        QTest::newRow("720x450") << QSize(720, 450);
+    }
+    void anUnreadableDatesWordsMoveNothingBelowTheField()
+    {
+        QFETCH(QSize, size);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        page.resize(size);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        auto *note = picker->findChild<QLabel *>(u"note"_qs);
+        QVERIFY(note && note->isVisible());
+        QWidget *line = picker->messageLine();
+        QVERIFY(!line->isVisible());
+        const int height = picker->height();
+        const QRect noteAt = note->geometry();
+        const QRect lineAt = line->geometry();
+        const auto nothingMoved = [&] {
+            return picker->height() == height && note->geometry() == noteAt && line->geometry() == lineAt;
+        };
+        // One line's room, in the field's width.
+        QVERIFY(lineAt.height() > 0);
+        QVERIFY(lineAt.height() < 2 * QFontMetrics(kit::font(TextStyle::Caption)).height());
+        const QRect frameAt = picker->fieldFrame()->geometry();
+        QVERIFY2(lineAt.left() >= frameAt.left() && lineAt.right() <= frameAt.right(),
+                 qPrintable(u"line %1..%2, field %3..%4"_qs.arg(lineAt.left())
+                                .arg(lineAt.right())
+                                .arg(frameAt.left())
+                                .arg(frameAt.right())));
+
+        testing::scrollIntoView(picker);
+        QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTRY_VERIFY(picker->dateEdit()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(u"next friday"_qs);
+        QCOMPARE(picker->typedEntry()->text(), u"next friday"_qs);
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        QTRY_VERIFY(bar->isVisible());
+        // (The page settles around the bar coming a turn later.)
+        QTRY_VERIFY(nothingMoved());
+        const QPoint barAt = bar->mapTo(section, QPoint(0, 0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(!picker->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY(line->isVisible());
+        const QString rule = entity.earliestReleaseDate.validationResult().message();
+        const QString whole = picker->messageLineText();
+        QVERIFY2(whole.startsWith(rule), qPrintable(whole));
+        QVERIFY2(whole.contains(u"“next friday” is not a date this field can read"_qs), qPrintable(whole));
+        QVERIFY2(whole.contains(*entity.earliestReleaseDate.validationResult().suggestedFix()), qPrintable(whole));
+        QVERIFY2(nothingMoved(), qPrintable(u"field %1 → %2 high, note at %3 → %4"_qs.arg(height)
+                                                .arg(picker->height())
+                                                .arg(noteAt.y())
+                                                .arg(note->y())));
+        QCOMPARE(bar->mapTo(section, QPoint(0, 0)), barAt);
+        // Cut to one line where the field is narrow; a pointer on it reads it whole.
+        auto *words = line->findChild<QWidget *>(u"message"_qs);
+        QVERIFY(words);
+        QHelpEvent help(QEvent::ToolTip, words->rect().center(), words->mapToGlobal(words->rect().center()));
+        QApplication::sendEvent(words, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), whole);
+        QToolTip::hideText();
+
+        // Given up: the words go, and nothing below moves either.
+        QTest::mouseClick(picker->typedEntry(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!line->isVisible());
+        QVERIFY(nothingMoved());
     }
 
     // Tab across the section with its bar open follows what the eyes read:
     // the fields, the date's own parts, then the bar's Save before its
     // Discard, never Discard past Save. With an unreadable date typed, Save
-    // is off: Discard, then the reason's link on the line under the
-    // buttons. On to the field below, and Shift+Tab back the same way.
+    // is off: the reason's link, which starts left of Discard and says why
+    // Save is off, stands where Save would, before Discard. On to the field
+    // below, and Shift+Tab back the same way; in a page that scrolls, at a
+    // window's size and at the size a 2x screen gives it.
     void tabCrossesTheSectionAndItsBarAsTheEyesRead_data()
     {
         QTest::addColumn<bool>("unreadable");
-        QTest::newRow("a copyright changed, Save on") << false;
-        QTest::newRow("an unreadable date typed, Save off") << true;
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)}) {
+            const QByteArray at = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            QTest::newRow("a copyright changed, Save on, " + at) << false << size;
+            QTest::newRow("an unreadable date typed, Save off, " + at) << true << size;
+        }
     }
     void tabCrossesTheSectionAndItsBarAsTheEyesRead()
     {
         QFETCH(bool, unreadable);
+        QFETCH(QSize, size);
         AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
         app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
         VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
-        QWidget window;
-        auto *column = new QVBoxLayout(&window);
-        auto *above = new QLineEdit(&window);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QLineEdit(content);
         column->addWidget(above);
-        QWidget *section = makeVersionReleaseSectionView(&entity, true, &window);
+        QWidget *section = makeVersionReleaseSectionView(&entity, true, content);
         column->addWidget(section);
-        auto *below = new QLineEdit(&window);
+        auto *below = new QLineEdit(content);
         column->addWidget(below);
-        window.resize(900, 1800);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(size);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
         auto *view = section->findChild<VersionReleaseView *>();
         QVERIFY(view);
         QTRY_COMPARE(view->buildCards().size(), 1);
@@ -533,6 +666,7 @@ private slots:
         QTRY_VERIFY(picker->isVisible());
         PendingChangesIndicator *bar = view->container()->pendingChanges();
         if (unreadable) {
+            testing::scrollIntoView(picker);
             QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
             QTRY_VERIFY(picker->dateEdit()->hasFocus());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -541,14 +675,19 @@ private slots:
             QTRY_VERIFY(bar->isVisible());
             QVERIFY(!bar->saveButton()->isEnabled());
             QTRY_VERIFY(bar->saveBlockerLine()->isVisible());
+            // The reason starts left of Discard, where the eyes take it first.
+            QVERIFY(bar->saveBlockerLine()->mapTo(bar, QPoint(0, 0)).x() <
+                    bar->discardButton()->mapTo(bar, QPoint(0, 0)).x());
         } else {
             auto *copyright = qobject_cast<QLineEdit *>(view->copyrightRow()->inputWidget());
+            testing::scrollIntoView(copyright);
             QTest::mouseClick(copyright, Qt::LeftButton);
             QTRY_VERIFY(copyright->hasFocus());
             QTest::keyClick(copyright, Qt::Key_End);
             QTest::keyClicks(copyright, u" Inc."_qs);
             QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
         }
+        testing::scrollIntoView(above);
         QTest::mouseClick(above, Qt::LeftButton);
         QTRY_VERIFY(above->hasFocus());
 
@@ -582,7 +721,7 @@ private slots:
         expected.append(picker);
         // From the date on, nothing stands between what the eyes read next.
         const QList<QWidget *> tail =
-            unreadable ? QList<QWidget *>{picker, bar->discardButton(), bar->saveBlockerLine(), below}
+            unreadable ? QList<QWidget *>{picker, bar->saveBlockerLine(), bar->discardButton(), below}
                        : QList<QWidget *>{picker, bar->saveButton(), bar->discardButton(), below};
         qsizetype last = -1;
         for (QWidget *widget : std::as_const(expected)) {
@@ -605,6 +744,104 @@ private slots:
         for (const QWidget *stop : std::as_const(back))
             backNames << nameOf(stop);
         QVERIFY2(back == tail, qPrintable(backNames.join(u", "_qs)));
+    }
+
+    // The calendar's arrow takes no Tab of its own: with keys alone the
+    // calendar opens from the date field (Tab there, Alt+Down or F4, as the
+    // field's tooltip says), also over a date typed in, which is read first;
+    // a day is chosen with the arrows, and Escape closes the calendar with
+    // the keys back on the field, its date as it was.
+    void theCalendarOpensAndClosesByKeysAlone_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("overTypedText");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)}) {
+            const QByteArray at = ", " + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            QTest::newRow("Alt+Down" + at) << int(Qt::Key_Down) << int(Qt::AltModifier) << false << size;
+            QTest::newRow("F4" + at) << int(Qt::Key_F4) << int(Qt::NoModifier) << false << size;
+            QTest::newRow("Alt+Down over typed text" + at) << int(Qt::Key_Down) << int(Qt::AltModifier) << true << size;
+            QTest::newRow("F4 over typed text" + at) << int(Qt::Key_F4) << int(Qt::NoModifier) << true << size;
+        }
+    }
+    void theCalendarOpensAndClosesByKeysAlone()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, overTypedText);
+        QFETCH(QSize, size);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        const QDateTime stored(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC);
+        app->selectedVersion()->setEarliestReleaseDate(stored);
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QLineEdit(content);
+        column->addWidget(above);
+        column->addWidget(makeVersionReleaseSectionView(&entity, true, content));
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(size);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *view = content->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        QDateTimeEdit *edit = picker->dateEdit();
+
+        // A pointer resting on the field, on its arrow too, is told the keys.
+        testing::scrollIntoView(picker);
+        for (const QPoint at : {QPoint(12, edit->height() / 2), QPoint(edit->width() - 6, edit->height() / 2)}) {
+            QWidget *under = edit->childAt(at) ? edit->childAt(at) : edit;
+            const QPoint local = under->mapFrom(edit, at);
+            QHelpEvent help(QEvent::ToolTip, local, under->mapToGlobal(local));
+            QApplication::sendEvent(under, &help);
+            QTRY_VERIFY2(QToolTip::isVisible() && QToolTip::text().contains(u"Alt+Down"_qs) &&
+                             QToolTip::text().contains(u"F4"_qs),
+                         qPrintable(QToolTip::text()));
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+        }
+
+        QTest::mouseClick(above, Qt::LeftButton);
+        QTRY_VERIFY(above->hasFocus());
+        QVERIFY(testing::tabTo(edit));
+        QDateTime expected = stored;
+        if (overTypedText) {
+            // A whole date typed over the field, still open as the key comes.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            expected = QDateTime(QDate(2026, 4, 2), QTime(15, 0), Qt::UTC);
+            typeKeys(u"2026-04-02 "_qs + QLocale().toString(expected.toLocalTime().time(), u"HH:mm"_qs));
+            QCOMPARE(QApplication::focusWidget(), picker->typedEntry());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QVERIFY(picker->typedEntry()->isHidden());
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(expected));
+        QCOMPARE(calendar->selectedDate(), expected.toLocalTime().date());
+        // The keys are the calendar's; Escape closes it: the keys are back on
+        // the field, its date as it was.
+        const auto calendarKeys = [] {
+            return QApplication::activePopupWidget() ? QApplication::activePopupWidget()->focusWidget()
+                                                     : QApplication::focusWidget();
+        };
+        QVERIFY(calendarKeys() && calendar->isAncestorOf(calendarKeys()));
+        QTest::keyClick(calendarKeys(), Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(expected));
+        // Open again from there, a day is chosen with the arrows and Return.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QTRY_VERIFY(calendar->isVisible());
+        QVERIFY(calendarKeys() && calendar->isAncestorOf(calendarKeys()));
+        QTest::keyClick(calendarKeys(), Qt::Key_Right);
+        QTest::keyClick(calendarKeys(), Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(expected.addDays(1)));
     }
 
     // Every control of the editor that Tab reaches shows that it has the
@@ -1032,7 +1269,11 @@ private slots:
         const auto typedOut = testing::waitUntilIdle(&page);
         QVERIFY2(typedOut.idle, qPrintable(typedOut.report));
         QCOMPARE(underPointer(), aimed);
-        key(Qt::Key_Tab);
+        // Left by a key, back to the release types above: the field's words
+        // come and nothing moves. (Tab goes on into the bar, whose lowest
+        // line, the reason Save is off, the view's foot hides; reaching it
+        // the page brings it into sight, as the key asked.)
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(!view->datePicker()->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(testing::waitUntilIdle(&page).idle);
         QCOMPARE(underPointer(), aimed);
@@ -1777,7 +2018,7 @@ private slots:
         QVERIFY(picker->messageLine()->isVisible());
         auto *symbol = picker->messageLine()->findChild<kit::SymbolView *>();
         QVERIFY(symbol && symbol->isVisible());
-        QVERIFY(symbol->geometry().right() < picker->messageLine()->findChild<QLabel *>(u"message"_qs)->x());
+        QVERIFY(symbol->geometry().right() < picker->messageLine()->findChild<QWidget *>(u"message"_qs)->x());
         // Shown is the whole UTC hour a save would send.
         QCOMPARE(picker->dateEdit()->dateTime(), truncatedToHour(kNow.addDays(-2)));
         entity.copyright.setWrappedValue(u"2027 Alpine"_qs);
