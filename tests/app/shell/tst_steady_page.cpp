@@ -322,15 +322,10 @@ private slots:
         QVERIFY2(moved.isEmpty(), qPrintable(moved));
         QCOMPARE(scroll->value(), scrolled);
         QCOMPARE(page()->footRoom(), footRoom);
-        // The band kept no more room than the prompt may come to by itself,
-        // a save's headline above the issue row: the view reaches down to
-        // just above the cards and their shadows, and that line's room.
-        auto *headline = prompt->findChild<QLabel *>(u"savePromptHeadline"_s);
-        QVERIFY(headline);
-        const int outcomeRoom = headline->fontMetrics().height() + 2;
+        // The band kept no more room than the prompt comes up with by itself:
+        // the view reaches down to just above the cards and their shadows.
         const int gap = cards().boundingRect().top() - (onFrame(viewport).bottom() + 1);
-        QVERIFY2(gap >= 0 && gap <= 16 + outcomeRoom,
-                 qPrintable(u"%1 px of blank band above the cards"_s.arg(gap)));
+        QVERIFY2(gap >= 0 && gap <= 16, qPrintable(u"%1 px of blank band above the cards"_s.arg(gap)));
         if (!details)
             return;
         // The list opens by the user's click on the prompt: the view gets

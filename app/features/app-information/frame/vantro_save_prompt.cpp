@@ -631,10 +631,14 @@ int VantroSavePrompt::keptHeight(int cardWidth) const
     // The issue row's parts stand at its top: its height is the tallest of
     // them, the headline's rows above the reason's. The room kept is that of
     // the tallest row the card may come to show, whatever it shows now: a
-    // reason comes by itself as the user types, and a save's outcome,
-    // headed by a line of its own, however long after the last key. A band
-    // that followed what the card says would grow or shrink the page's view
-    // as the outcome comes, under a pointer aimed at a field by its foot.
+    // reason comes by itself as the user types, and once Save is pressed a
+    // save's outcome, headed by a line of its own, however long after. From
+    // the press until the card has told the outcome and left, the band is
+    // the same whatever the outcome: one that followed what the card says
+    // would grow or shrink the page's view as the answer comes, under a
+    // pointer aimed at a field by its foot.
+    const bool outcomeMayShow = !m_headline->isHidden() || isSubmitting() || m_saver->isSaving() ||
+                                m_saveAttempted || m_savedResting || m_saveError.has_value();
     int reason = std::max(m_error->fullHeight(), m_details ? m_details->sizeHint().height() : 0);
     // The headline wraps in a narrow or magnified window: its room is that
     // of the tallest it may come to be, at the width the row gives it beside
@@ -659,7 +663,7 @@ int VantroSavePrompt::keptHeight(int cardWidth) const
     // One told at more rows than any of those (several items named) counts as it stands.
     if (!m_headline->isHidden() && m_headline->width() > 0)
         headline = std::max(headline, m_headline->heightForWidth(m_headline->width()));
-    int errorRow = reason + headline + 2;
+    int errorRow = reason + (outcomeMayShow ? headline + 2 : 0);
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
             errorRow = std::max(errorRow, part->sizeHint().height());
@@ -779,6 +783,10 @@ void VantroSavePrompt::refresh()
         applySaveLook(true);
         m_spinner->move(14, (m_save->height() - 14) / 2);
         m_spinner->show();
+        // The band takes the outcome's room as the save starts (keptHeight()),
+        // not as the answer comes: the card's own size may not change now.
+        if (!m_lineSaving)
+            updateGeometry();
         m_lineSaving = true;
     } else {
         m_statusPulse->setActive(false);

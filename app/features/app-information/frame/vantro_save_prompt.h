@@ -75,8 +75,9 @@ public:
     // room (listRoom()) is taken from the foot of the page as it opens.
     // Nor is a note shown whole after a save, past the message's usual
     // lines: while it shows, its lines are counted in too. The issue row
-    // keeps the room of its tallest, a headline above a reason, from the
-    // first key through a save's outcome, whether it shows them or not.
+    // keeps a reason's room from the first key, and a headline's above it
+    // from a press of Save until the card has told the outcome and left,
+    // whether it shows them or not.
     // `cardWidth` is the card's width as it is about to be laid out,
     // for a card not laid out yet.
     int keptHeight(int cardWidth = 0) const;

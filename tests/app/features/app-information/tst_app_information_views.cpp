@@ -1361,6 +1361,8 @@ private slots:
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_COMPARE(name->saveCalls, 1);
+        // The card tells the save running, as the hand leaves Save.
+        QVERIFY(testing::runQueuedWork());
         QWidget *viewport = frame.page()->viewport();
         const auto placeOf = [&frame](const QWidget *part) {
             return QRect(part->mapTo(&frame, QPoint()), part->size());
