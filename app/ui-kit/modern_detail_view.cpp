@@ -337,6 +337,23 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
                 if (field && field->hasFocus())
                     revealEdited(field);
             });
+        } else if (QWidget *field = fieldWorkedIn(); resize->size().height() < resize->oldSize().height() && field) {
+            // The keys on what floats over the page (Details opened there)
+            // and the band it stands in grown: the field typed in, in sight
+            // before, stays in sight above the band's new edge. The pointer
+            // is on what it clicked there, not over the page.
+            const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+            if (place.top() >= 0 && place.top() < resize->oldSize().height() &&
+                place.bottom() >= resize->size().height()) {
+                QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(field)] {
+                    if (!field || field != fieldWorkedIn() || pointerRestsOverView())
+                        return;
+                    const QRect at(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+                    const int delta = std::min(at.bottom() + 1 + kRevealGap - clearBottomOver(at), at.top() - kRevealGap);
+                    if (delta > 0)
+                        verticalScrollBar()->setValue(verticalScrollBar()->value() + delta);
+                });
+            }
         }
     }
     return QScrollArea::eventFilter(watched, event);

@@ -1397,6 +1397,83 @@ private slots:
     }
 
 
+    // After a save that failed in two sections, Details opened on the card
+    // lists them: the field typed in last, by the foot of the view, stays
+    // whole in sight and clear of the card, at the window sizes testers use.
+    void openingDetailsKeepsTheFieldTypedInInSight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("900x600") << QSize(900, 600);
+        QTest::newRow("720x450") << QSize(720, 450);
+    }
+    void openingDetailsKeepsTheFieldTypedInInSight()
+    {
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        QList<kit::TrackedEditableFieldRow *> rows;
+        QList<std::shared_ptr<FailingNamedFakeEntity>> sections;
+        for (const QString &name : {QStringLiteral("Names"), QStringLiteral("Texts")}) {
+            const auto section = std::make_shared<FailingNamedFakeEntity>(name);
+            section->thrown =
+                std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+            QVERIFY(values.changeTracker->registerEntity(section));
+            kit::TrackedEditableFieldRow::Options options;
+            options.label = name;
+            rows.append(new kit::TrackedEditableFieldRow(section->name, options));
+            column->addWidget(rows.constLast());
+            sections.append(section);
+        }
+        column->addSpacing(2 * size.height());
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
+            QVERIFY(testing::wheelIntoView(row->inputWidget()));
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        }
+        QWidget *field = rows.constLast()->inputWidget();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        QWidget *viewport = frame.page()->viewport();
+        const auto placeOf = [&frame](const QWidget *part) {
+            return QRect(part->mapTo(&frame, QPoint()), part->size());
+        };
+        const auto cards = [&frame] {
+            return frame.floatingBar()->mask().translated(frame.floatingBar()->pos());
+        };
+        // The field typed in just above the foot of the view.
+        QScrollBar *scroll = frame.page()->verticalScrollBar();
+        scroll->setValue(scroll->value() + placeOf(field).bottom() - placeOf(viewport).bottom() + 2);
+        QTRY_VERIFY(placeOf(viewport).contains(placeOf(field)));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(prompt->detailsButton() && prompt->detailsButton()->isVisible() && !prompt->graphicsEffect());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(placeOf(viewport).contains(placeOf(field)));
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Hide Details"));
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY2(placeOf(viewport).contains(placeOf(field)) && !cards().intersects(placeOf(field)),
+                     qPrintable(QStringLiteral("the field at %1..%2, the view's foot at %3, the cards from %4")
+                                    .arg(placeOf(field).top())
+                                    .arg(placeOf(field).bottom())
+                                    .arg(placeOf(viewport).bottom())
+                                    .arg(cards().boundingRect().top())));
+    }
+
     // A Discard from the card after a save whose answer never came checks
     // what is stored first; a save that takes the changes as that check
     // ends refuses the discard, and the card tells it as a section's
