@@ -1,6 +1,7 @@
 #include "modern_detail_view.h"
 
 #include "field_place.h"
+#include "into_sight.h"
 #include "modern_detail_header.h"
 #include "pending_changes_indicator.h"
 #include "pointer_anchor.h"
@@ -107,6 +108,16 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
         const bool givenBack = now && now == m_left && !isOnPage(old);
         if (isOnPage(now))
             m_left = nullptr;
+        // The keys given back from a box (an error told, a question
+        // answered) to a control the page has since left half out of sight:
+        // the user types on at what they cannot see whole. A popup the
+        // control opened hands back to the control as it was clicked.
+        // One scrolled wholly away meanwhile was scrolled away on purpose.
+        const bool fromPopup = old && old->window()->windowType() == Qt::Popup;
+        if (isOnPage(now) && (!old || old->window() != now->window()) && !fromPopup &&
+            QGuiApplication::mouseButtons() == Qt::NoButton &&
+            QRect(now->mapTo(viewport(), QPoint(0, 0)), now->size()).intersects(viewport()->rect()))
+            bringReachedIntoSight(now);
         if (m_cover.isEmpty() || !isOnPage(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
         // Back from another window (a menu or a sheet closing, the window
@@ -279,14 +290,18 @@ bool ModernDetailView::focusNextPrevChild(bool next)
 {
     if (!pointerRestsOverView())
         return QScrollArea::focusNextPrevChild(next);
-    // Under a pointer at rest the page moves only for a control Tab reached
-    // wholly out of sight: one the view's foot cuts is in reach as it is,
-    // and what the pointer rests on stays where the user aimed.
+    // Under a pointer at rest the page moves at once only for a control Tab
+    // reached wholly out of sight: what the pointer rests on stays where the
+    // user aimed. One the view's edge cuts comes whole into sight once the
+    // pointer moves, or before the next key acts.
     const bool moved = QWidget::focusNextPrevChild(next);
     QWidget *focus = QApplication::focusWidget();
-    if (moved && isOnPage(focus) &&
-        !QRect(focus->mapTo(viewport(), QPoint(0, 0)), focus->size()).intersects(viewport()->rect()))
-        ensureWidgetVisible(focus);
+    if (moved && isOnPage(focus)) {
+        if (!QRect(focus->mapTo(viewport(), QPoint(0, 0)), focus->size()).intersects(viewport()->rect()))
+            ensureWidgetVisible(focus);
+        else
+            bringReachedIntoSight(focus);
+    }
     return moved;
 }
 
@@ -322,6 +337,23 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
                 if (field && field->hasFocus())
                     revealEdited(field);
             });
+        } else if (QWidget *field = fieldWorkedIn(); resize->size().height() < resize->oldSize().height() && field) {
+            // The keys on what floats over the page (Details opened there)
+            // and the band it stands in grown: the field typed in, in sight
+            // before, stays in sight above the band's new edge. The pointer
+            // is on what it clicked there, not over the page.
+            const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+            if (place.top() >= 0 && place.top() < resize->oldSize().height() &&
+                place.bottom() >= resize->size().height()) {
+                QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(field)] {
+                    if (!field || field != fieldWorkedIn() || pointerRestsOverView())
+                        return;
+                    const QRect at(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+                    const int delta = std::min(at.bottom() + 1 + kRevealGap - clearBottomOver(at), at.top() - kRevealGap);
+                    if (delta > 0)
+                        verticalScrollBar()->setValue(verticalScrollBar()->value() + delta);
+                });
+            }
         }
     }
     return QScrollArea::eventFilter(watched, event);
@@ -371,6 +403,31 @@ void ModernDetailView::setFootRoom(int height, std::optional<int> scrolledFrom)
         return;
     m_footRoom = height;
     setViewportMargins(0, 0, 0, height);
+}
+
+void ModernDetailView::bringReachedIntoSight(QWidget *control)
+{
+    const auto whole = [this](const QWidget *shown) {
+        const QRect at(shown->mapTo(viewport(), QPoint(0, 0)), shown->size());
+        return viewport()->rect().contains(at) && !m_cover.intersects(at);
+    };
+    if (!isOnPage(control) || !control->isVisible() || whole(control))
+        return;
+    // A key moved the focus, but onto what the pointer may rest by: the
+    // rule waits for the pointer to move before the page does.
+    bringIntoSight(this, SightCause::later, [this, whole, control = QPointer<QWidget>(control)] {
+        if (!control || !control->hasFocus() || !control->isVisible() || whole(control))
+            return;
+        const QRect at(control->mapTo(viewport(), QPoint(0, 0)), control->size());
+        if (at.top() < kRevealGap) {
+            // Cut at the view's top: down to show its top, no further.
+            QScrollBar *bar = verticalScrollBar();
+            bar->setValue(bar->value() + at.top() - kRevealGap);
+            return;
+        }
+        if (!revealArea(at))
+            ensureWidgetVisible(control, 0, kRevealGap);
+    });
 }
 
 QRect ModernDetailView::placeOf(QWidget *control) const

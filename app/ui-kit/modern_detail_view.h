@@ -83,6 +83,10 @@ private:
     // That field, while any of it is in sight.
     QWidget *fieldInSight() const;
     void keepPlaceThroughResize(const QSize &before, const QSize &after);
+    // A control the keys reached, not wholly in sight, is brought whole into
+    // it by the one rule for that (bringIntoSight()): at once, or once a
+    // pointer resting over the view moves.
+    void bringReachedIntoSight(QWidget *control);
     // Where the control's field stands on the page, in the viewport.
     QRect placeOf(QWidget *control) const;
     // Shows the field being edited whole and clear of the cover, with the

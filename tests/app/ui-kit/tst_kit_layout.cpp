@@ -39,6 +39,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QPointer>
@@ -549,6 +550,84 @@ private slots:
                                     .arg(placed().y())
                                     .arg(placed().width())
                                     .arg(placed().height())));
+    }
+
+    // A control the keys reach half cut at the view's top (by Shift+Tab, or
+    // given back as a box that took the keys closes) is brought whole into
+    // sight; under a pointer resting over the page that waits for the
+    // pointer to move, and nothing moves under it before.
+    void aControlTheKeysReachIsBroughtWholeIntoSight_data()
+    {
+        QTest::addColumn<bool>("byBox");
+        QTest::newRow("Shift+Tab") << false;
+        QTest::newRow("given back by a box") << true;
+    }
+    void aControlTheKeysReachIsBroughtWholeIntoSight()
+    {
+        QFETCH(bool, byBox);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *content = new QWidget;
+        auto *fields = new QVBoxLayout(content);
+        for (int i = 0; i < 6; ++i)
+            fields->addWidget(new QLineEdit);
+        auto *save = new QPushButton(QStringLiteral("Save"));
+        save->setFocusPolicy(Qt::StrongFocus);
+        fields->addWidget(save);
+        auto *after = new QLineEdit;
+        fields->addWidget(after);
+        for (int i = 0; i < 12; ++i)
+            fields->addWidget(new QLineEdit);
+        auto *page = new ModernDetailView(QStringLiteral("Title"), QString(), QStringLiteral("info.circle.fill"), content);
+        column->addWidget(page);
+        window.resize(600, 420);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *viewport = page->viewport();
+        const auto placed = [viewport](const QWidget *control) {
+            return QRect(control->mapTo(viewport, QPoint()), control->size());
+        };
+        QScrollBar *scroll = page->verticalScrollBar();
+        const auto cutAtTop = [&] {
+            scroll->setValue(scroll->value() + placed(save).top() + save->height() / 2);
+            return placed(save).top() < 0 && placed(save).bottom() >= 0;
+        };
+        if (byBox) {
+            QTest::mouseClick(save, Qt::LeftButton);
+            QTRY_VERIFY(save->hasFocus());
+            QVERIFY(cutAtTop());
+        } else {
+            QVERIFY(cutAtTop());
+            QTest::mouseClick(after, Qt::LeftButton);
+            QTRY_VERIFY(after->hasFocus());
+        }
+        // Brought to rest over the middle of the page's view.
+        const QPoint rest = viewport->rect().center();
+        QTest::mouseMove(viewport, rest + QPoint(6, 0));
+        QTest::mouseMove(viewport, rest);
+        QTRY_VERIFY(viewport->underMouse());
+        QVERIFY(placed(save).top() < 0);
+        const int scrolled = scroll->value();
+        if (byBox) {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Save Error"), QStringLiteral("It failed."),
+                            QMessageBox::Ok, &window);
+            box.open();
+            QTRY_VERIFY(box.isActiveWindow());
+            QTest::keyClick(&box, Qt::Key_Escape);
+            QTRY_VERIFY(box.isHidden());
+            window.activateWindow();
+            QTRY_VERIFY(window.isActiveWindow());
+        } else {
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        QTRY_VERIFY(save->hasFocus());
+        QVERIFY(testing::runQueuedWork());
+        // Nothing moves under the resting pointer.
+        QCOMPARE(scroll->value(), scrolled);
+        QTest::mouseMove(viewport, rest + QPoint(0, 12));
+        QTRY_VERIFY2(viewport->rect().contains(placed(save)),
+                     qPrintable(QStringLiteral("Save at %1..%2").arg(placed(save).top()).arg(placed(save).bottom())));
     }
 
     void infoSectionShowsEveryItemInOrder()

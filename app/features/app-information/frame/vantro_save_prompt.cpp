@@ -722,48 +722,41 @@ int VantroSavePrompt::keptHeight(int cardWidth) const
     const QMargins margins = layout()->contentsMargins();
     const int spacing = layout()->spacing();
     // The issue row's parts stand at its top: its height is the tallest of
-    // them, the headline's rows above the reason's. Until a save has told
-    // its outcome the reason comes by itself as the user types, and its room
-    // is kept; a headline told without one (a failure of several items, a
-    // save not confirmed) keeps room only for the Details beside it, if
-    // offered: no blank line is held below what the outcome says.
-    const bool reasonMayCome = m_headline->isHidden() || !m_error->isHidden();
-    int reason = reasonMayCome ? m_error->fullHeight() : 0;
-    if (m_details && (reasonMayCome || !m_details->isHidden()))
-        reason = std::max(reason, m_details->sizeHint().height());
-    int errorRow = reason;
-    if (!m_headline->isHidden()) {
-        const int width = m_headline->width();
-        // At the rows it takes at its width, as laid out: a wrapped label's
-        // own size hint is that of a narrower one, a row taller than shown.
-        const int headline = width > 0 ? m_headline->heightForWidth(width) : m_headline->sizeHint().height();
-        errorRow += headline + (reason > 0 ? 2 : 0);
-    } else if (isSubmitting() || m_saver->isSaving()) {
-        // A save's outcome comes by itself, however long after the last key,
-        // headed by a line of its own: its room is kept from the press, so
-        // the card does not grow over the field worked in when it comes.
-        // It wraps in a narrow or magnified window: the room is that of the
-        // tallest it may come to be, at the width the row gives it beside
-        // its symbol (hidden, the headline's own width is a stale one).
-        const QMargins around = m_headline->contentsMargins();
-        const QLayout *row = m_errorRow->layout();
-        // Before its first layout the card has no width of its own yet: it
-        // is measured at the one it is about to be laid out at, else at the
-        // narrowest it may be, never at none (each word a row).
-        int inside = layout()->contentsRect().width();
-        if (inside <= 0)
-            inside = (cardWidth > 0 ? cardWidth : minimumWidth()) - margins.left() - margins.right();
-        const int rowWidth =
-            std::max(1, inside - row->itemAt(0)->sizeHint().width() - row->spacing() - around.left() - around.right());
-        const QFontMetricsF metrics(m_headline->font());
-        qreal tallest = metrics.height();
-        for (const QString &told : kit::SaveOutcome::failureHeadlines())
-            tallest = std::max(
-                tallest,
-                metrics.boundingRect(QRectF(0, 0, rowWidth, QWIDGETSIZE_MAX), Qt::TextWordWrap, told).height());
-        // A wrapped label lays its rows out in fractional metrics, rounded up.
-        errorRow += qCeil(tallest) + around.top() + around.bottom() + (reason > 0 ? 2 : 0);
-    }
+    // them, the headline's rows above the reason's. The room kept is that of
+    // the tallest row the card may come to show, whatever it shows now: a
+    // reason comes by itself as the user types, and once Save is pressed a
+    // save's outcome, headed by a line of its own, however long after. From
+    // the press until the card has told the outcome and left, the band is
+    // the same whatever the outcome: one that followed what the card says
+    // would grow or shrink the page's view as the answer comes, under a
+    // pointer aimed at a field by its foot.
+    const bool outcomeMayShow = !m_headline->isHidden() || isSubmitting() || m_saver->isSaving() ||
+                                m_saveAttempted || m_savedResting || m_saveError.has_value();
+    int reason = std::max(m_error->fullHeight(), m_details ? m_details->sizeHint().height() : 0);
+    // The headline wraps in a narrow or magnified window: its room is that
+    // of the tallest it may come to be, at the width the row gives it beside
+    // its symbol (hidden, the headline's own width is a stale one).
+    const QMargins around = m_headline->contentsMargins();
+    const QLayout *row = m_errorRow->layout();
+    // Before its first layout the card has no width of its own yet: it is
+    // measured at the one it is about to be laid out at, else at the
+    // narrowest it may be, never at none (each word a row).
+    int inside = layout()->contentsRect().width();
+    if (inside <= 0)
+        inside = (cardWidth > 0 ? cardWidth : minimumWidth()) - margins.left() - margins.right();
+    const int rowWidth =
+        std::max(1, inside - row->itemAt(0)->sizeHint().width() - row->spacing() - around.left() - around.right());
+    const QFontMetricsF metrics(m_headline->font());
+    qreal tallest = metrics.height();
+    for (const QString &told : kit::SaveOutcome::failureHeadlines())
+        tallest = std::max(tallest,
+                           metrics.boundingRect(QRectF(0, 0, rowWidth, QWIDGETSIZE_MAX), Qt::TextWordWrap, told).height());
+    // A wrapped label lays its rows out in fractional metrics, rounded up.
+    int headline = qCeil(tallest) + around.top() + around.bottom();
+    // One told at more rows than any of those (several items named) counts as it stands.
+    if (!m_headline->isHidden() && m_headline->width() > 0)
+        headline = std::max(headline, m_headline->heightForWidth(m_headline->width()));
+    int errorRow = reason + (outcomeMayShow ? headline + 2 : 0);
     for (int i = 0; i < m_errorRow->layout()->count(); ++i)
         if (const QWidget *part = m_errorRow->layout()->itemAt(i)->widget())
             errorRow = std::max(errorRow, part->sizeHint().height());
@@ -891,6 +884,10 @@ void VantroSavePrompt::refresh()
         applySaveLook(true);
         m_spinner->move(14, (m_save->height() - 14) / 2);
         m_spinner->show();
+        // The band takes the outcome's room as the save starts (keptHeight()),
+        // not as the answer comes: the card's own size may not change now.
+        if (!m_lineSaving)
+            updateGeometry();
         m_lineSaving = true;
     } else {
         m_statusPulse->setActive(false);

@@ -78,9 +78,11 @@ public:
     // opens is not in it: that comes only by a click on the prompt, and its
     // room (listRoom()) is taken from the foot of the page as it opens.
     // Nor is a note shown whole after a save, past the message's usual
-    // lines: while it shows, its lines are counted in too. Once a save has
-    // told its outcome, a headline told without a reason keeps no room for
-    // one. `cardWidth` is the card's width as it is about to be laid out,
+    // lines: while it shows, its lines are counted in too. The issue row
+    // keeps a reason's room from the first key, and a headline's above it
+    // from a press of Save until the card has told the outcome and left,
+    // whether it shows them or not.
+    // `cardWidth` is the card's width as it is about to be laid out,
     // for a card not laid out yet.
     int keptHeight(int cardWidth = 0) const;
     // The room the open list takes on top of keptHeight(): its first two

@@ -129,6 +129,23 @@ public:
     std::exception_ptr thrown;
 };
 
+// A section whose save is held until released, then ends in the failure
+// it is given, or saves.
+class HeldOutcomeEntity : public NamedFakeEntity {
+public:
+    using NamedFakeEntity::NamedFakeEntity;
+    QCoro::Task<void> saveChanges() override
+    {
+        ++saveCalls;
+        co_await qCoro(this, &FakeEntity::release);
+        if (thrown)
+            std::rethrow_exception(thrown);
+        name.markSaved();
+    }
+    // None: the save goes through.
+    std::exception_ptr thrown;
+};
+
 // How far below the middle of `line`'s first line (its first letter, from
 // the top of the capitals to the baseline) the middle of `symbol` stands,
 // read off `host`'s own picture, in its pixels: the rows the symbol inks.
@@ -1279,6 +1296,183 @@ private slots:
         emit story->release();
         QTRY_VERIFY(!prompt->isSubmitting());
         testing::waitFor(std::move(save));
+    }
+
+
+    // A field typed in, the card's Save pressed while its answer is held,
+    // and the pointer rested on the next field down, just above the card's
+    // band: whatever the answer (saved, refused, none), the page's view and
+    // that field stay where they stood, and a click where the field stood
+    // takes what is typed next.
+    void aClickWhereAFieldStoodAsTheSaveEndsReachesIt_data()
+    {
+        QTest::addColumn<std::exception_ptr>("thrown");
+        QTest::addColumn<QSize>("size");
+        const auto refused = std::make_exception_ptr(AscError::fromStatus(
+            409,
+            QByteArrayLiteral(R"({"errors":[{"status":"409","code":"ENTITY_ERROR","title":"The name is already in )"
+                              R"(use by another app in App Store Connect, so it cannot be given to this one"}]})"),
+            std::nullopt));
+        const auto noAnswer = std::make_exception_ptr(AscError(AscError::Kind::Timeout, QString()));
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::addRow("saved, %s", qPrintable(at)) << std::exception_ptr() << size;
+            QTest::addRow("refused, %s", qPrintable(at)) << refused << size;
+            QTest::addRow("no answer, %s", qPrintable(at)) << noAnswer << size;
+        }
+    }
+    void aClickWhereAFieldStoodAsTheSaveEndsReachesIt()
+    {
+        QFETCH(std::exception_ptr, thrown);
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto name = std::make_shared<HeldOutcomeEntity>(QStringLiteral("Name"));
+        name->thrown = thrown;
+        const auto subtitle = std::make_shared<NamedFakeEntity>(QStringLiteral("Subtitle"));
+        QVERIFY(values.changeTracker->registerEntity(name));
+        QVERIFY(values.changeTracker->registerEntity(subtitle));
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        // The page goes on below, so that it scrolls.
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = name->entityName();
+        auto *nameRow = new kit::TrackedEditableFieldRow(name->name, options);
+        column->addWidget(nameRow);
+        options.label = subtitle->entityName();
+        auto *subtitleRow = new kit::TrackedEditableFieldRow(subtitle->name, options);
+        column->addWidget(subtitleRow);
+        column->addSpacing(2 * size.height());
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QWidget *field = subtitleRow->inputWidget();
+        QVERIFY(testing::clickWhenReachable(nameRow->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), nameRow->inputWidget());
+        QTest::keyClick(nameRow->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(nameRow->inputWidget(), QStringLiteral("er"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(name->saveCalls, 1);
+        // The card tells the save running, as the hand leaves Save.
+        QVERIFY(testing::runQueuedWork());
+        QWidget *viewport = frame.page()->viewport();
+        const auto placeOf = [&frame](const QWidget *part) {
+            return QRect(part->mapTo(&frame, QPoint()), part->size());
+        };
+        // The next field just above the foot of the view as it stands while saving.
+        QScrollBar *scroll = frame.page()->verticalScrollBar();
+        scroll->setValue(scroll->value() + placeOf(field).bottom() - placeOf(viewport).bottom() + 2);
+        QTRY_VERIFY(placeOf(viewport).contains(placeOf(field)));
+        const QRect viewBefore = placeOf(viewport);
+        const QRect fieldBefore = placeOf(field);
+        // Low on it, where a hand reaching for it from below rests.
+        const QPoint aim(fieldBefore.center().x(), fieldBefore.bottom() - 3);
+        QTest::mouseMove(frame.windowHandle(), aim);
+        testing::PlaceLog trail(&frame, testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{QStringLiteral("view"), testing::placeOf(viewport)},
+                                             {QStringLiteral("next field"), testing::placeOf(field)}};
+        });
+        emit name->release();
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(!prompt->isSubmitting() && !prompt->graphicsEffect());
+        testing::runQueuedWork();
+        QCOMPARE(placeOf(viewport), viewBefore);
+        QCOMPARE(placeOf(field), fieldBefore);
+        const QString moved = trail.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        // Through the window, as the system delivers it: to whatever stands there now.
+        QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, aim);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral(" and valleys"));
+        QCOMPARE(subtitle->name.wrappedValue(), QStringLiteral("Old and valleys"));
+    }
+
+
+    // After a save that failed in two sections, Details opened on the card
+    // lists them: the field typed in last, by the foot of the view, stays
+    // whole in sight and clear of the card, at the window sizes testers use.
+    void openingDetailsKeepsTheFieldTypedInInSight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("900x600") << QSize(900, 600);
+        QTest::newRow("720x450") << QSize(720, 450);
+    }
+    void openingDetailsKeepsTheFieldTypedInInSight()
+    {
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        QList<kit::TrackedEditableFieldRow *> rows;
+        QList<std::shared_ptr<FailingNamedFakeEntity>> sections;
+        for (const QString &name : {QStringLiteral("Names"), QStringLiteral("Texts")}) {
+            const auto section = std::make_shared<FailingNamedFakeEntity>(name);
+            section->thrown =
+                std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+            QVERIFY(values.changeTracker->registerEntity(section));
+            kit::TrackedEditableFieldRow::Options options;
+            options.label = name;
+            rows.append(new kit::TrackedEditableFieldRow(section->name, options));
+            column->addWidget(rows.constLast());
+            sections.append(section);
+        }
+        column->addSpacing(2 * size.height());
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
+            QVERIFY(testing::wheelIntoView(row->inputWidget()));
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        }
+        QWidget *field = rows.constLast()->inputWidget();
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        QWidget *viewport = frame.page()->viewport();
+        const auto placeOf = [&frame](const QWidget *part) {
+            return QRect(part->mapTo(&frame, QPoint()), part->size());
+        };
+        const auto cards = [&frame] {
+            return frame.floatingBar()->mask().translated(frame.floatingBar()->pos());
+        };
+        // The field typed in just above the foot of the view.
+        QScrollBar *scroll = frame.page()->verticalScrollBar();
+        scroll->setValue(scroll->value() + placeOf(field).bottom() - placeOf(viewport).bottom() + 2);
+        QTRY_VERIFY(placeOf(viewport).contains(placeOf(field)));
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(prompt->detailsButton() && prompt->detailsButton()->isVisible() && !prompt->graphicsEffect());
+        QVERIFY(testing::runQueuedWork());
+        QVERIFY(placeOf(viewport).contains(placeOf(field)));
+        QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+        QTRY_COMPARE(prompt->detailsButton()->text(), QStringLiteral("Hide Details"));
+        QVERIFY(testing::runQueuedWork());
+        QTRY_VERIFY2(placeOf(viewport).contains(placeOf(field)) && !cards().intersects(placeOf(field)),
+                     qPrintable(QStringLiteral("the field at %1..%2, the view's foot at %3, the cards from %4")
+                                    .arg(placeOf(field).top())
+                                    .arg(placeOf(field).bottom())
+                                    .arg(placeOf(viewport).bottom())
+                                    .arg(cards().boundingRect().top())));
     }
 
     // A Discard from the card after a save whose answer never came checks
