@@ -441,6 +441,11 @@ void FileUploadView::refresh()
         subtitle->setText(state == State::files   ? tr("%n item(s)", nullptr, int(count))
                           : state == State::empty ? tr("No files in this location")
                                                   : QString());
+        // While a folder is first listed its line keeps its room: the count
+        // comes back with the rows, and the list under it stays where it is.
+        QSizePolicy policy = subtitle->sizePolicy();
+        policy.setRetainSizeWhenHidden(state == State::firstListing);
+        subtitle->setSizePolicy(policy);
         subtitle->setVisible(!subtitle->text().isEmpty());
     }
     // Nothing can be stored before the settings are read, nor without them.

@@ -526,6 +526,7 @@ private slots:
     void anEarlierDeleteLeavesTheFocusOfALaterOne();
     void aListingLeavesTheFocusOnARowItKeeps();
     void anotherBucketListsFromItsTop();
+    void aFolderOpenedFromAScrolledListOpensAtItsTop();
     void aHeldFocusStaysOutOfAnotherStoresList_data();
     void aHeldFocusStaysOutOfAnotherStoresList();
     void deletingAFolderAsksWithItsCount_data();
@@ -646,7 +647,8 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes", "grown", "chosen"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes", "grown", "chosen",
+                       "deep", "twice"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -4212,6 +4214,64 @@ void TestFileStorageViews::anotherBucketListsFromItsTop()
     const auto settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(listBar->value(), 0);
+}
+
+// A folder opened from a list scrolled inside the page shows from its top,
+// and the page around the list stays where it was: the list going back to
+// its top moves its rows, not the page, and the cards below stay under the
+// pointer resting where it pressed until it moves.
+void TestFileStorageViews::aFolderOpenedFromAScrolledListOpensAtItsTop()
+{
+    const auto manager = makeManager(QStringLiteral("deep"));
+    // The folder amid the files, which fill more than the list shows.
+    for (const QChar first : {u'a', u'r'})
+        for (int i = 0; i < 6; ++i)
+            put(*manager, QStringLiteral("%1%2.txt").arg(first).arg(i));
+    put(*manager, QStringLiteral("photos/a.jpg"));
+    put(*manager, QStringLiteral("photos/b.jpg"));
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.fileList()->rows().size(), 13);
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    auto *page = view.findChild<QScrollArea *>();
+    QScrollBar *pageBar = page->verticalScrollBar();
+    QAbstractScrollArea *list = view.fileList()->list();
+    QScrollBar *listBar = list->verticalScrollBar();
+    QVERIFY(listBar->maximum() > 0);
+    // Scrolled in the list until the folder's row shows in the window.
+    FileRowView *folderRow = row(view, QStringLiteral("photos"));
+    QVERIFY(folderRow);
+    QToolButton *open = folderRow->openButton();
+    QVERIFY(wheelUntil(list, [&] { return listBar->value() > 0 && whollyVisible(open); }, -40));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QVERIFY(whollyVisible(open));
+    const int pageValue = pageBar->value();
+    const QPoint pointer = open->mapTo(&view, open->rect().center());
+    restPointer(&view, pointer);
+    const QPoint listAt = list->mapTo(&view, QPoint());
+    const QPoint actionsAt = view.uploadActionsCard()->mapTo(&view, QPoint());
+    testing::PlaceLog places(&view, testing::PlaceLog::At::frames, [&view] {
+        return testing::PlaceLog::Places{{QStringLiteral("Upload Actions"), testing::placeOf(view.uploadActionsCard())}};
+    });
+
+    QWidget *under = view.childAt(pointer);
+    QCOMPARE(under, open);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+    QTRY_COMPARE(rowNames(view), QStringList({"a.jpg", "b.jpg"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(view.fileManager().currentPath(), QStringLiteral("photos"));
+    QCOMPARE(listBar->value(), 0);
+    QCOMPARE(pageBar->value(), pageValue);
+    QCOMPARE(list->mapTo(&view, QPoint()), listAt);
+    QVERIFY2(places.farthest(Qt::Vertical, QStringLiteral("Upload Actions")) == 0, qPrintable(places.moves()));
+    QCOMPARE(view.uploadActionsCard()->mapTo(&view, QPoint()), actionsAt);
+    // Once the pointer moves, the page takes the height of what it shows.
+    restPointer(&view, pointer + QPoint(0, 30));
+    QTRY_COMPARE(view.fileList()->height(), view.fileList()->layout()->totalMinimumSize().height());
 }
 
 void TestFileStorageViews::browserCreatesRenamesAndDeletes()
