@@ -594,6 +594,7 @@ private slots:
     void removedSettingsStopTheBatchAndSendNothingMore();
     void aStopDuringTheNameChecksIsToldAtOnce_data();
     void aStopDuringTheNameChecksIsToldAtOnce();
+    void aNoteOfTwoBatchesTellsEachAlike();
     void unsavedSettingsAddressNothing_data();
     void unsavedSettingsAddressNothing();
     void aFolderQuestionTakesNoKeyTypedBeforeIt_data();
@@ -5131,16 +5132,15 @@ void TestFileStorageViews::aFolderOverTakenNamesAsks()
         QVERIFY(view.cancelledNote()->isHidden());
     } else {
         QCOMPARE(view.cancelledNote()->textLabel()->text(),
-                 QStringLiteral("2 files cancelled:\n"
-                                "set/a.txt: Cancelled at “Replace File?”: the file in the folder was kept\n"
-                                "set/b.txt: Cancelled at “Replace File?”: the file in the folder was kept"));
+                 QStringLiteral("Cancelled at “Replace File?”: the file in the folder was kept (2 files): "
+                                "set/a.txt, set/b.txt"));
         QCOMPARE(detailTexts(view), QStringList({"Cancelled", "Cancelled", "5 bytes"}));
     }
 }
 
 // The questions of one batch come one after another, each with other names:
-// the next opens where the one before was, the same size, so the buttons
-// stay under the pointer that answered it.
+// the next opens where the one before was, as wide and with its buttons
+// where they were, under the pointer that answered it.
 void TestFileStorageViews::theQuestionsOfABatchOpenInOnePlace()
 {
     const auto manager = makeManager(QStringLiteral("clash"));
@@ -5892,7 +5892,7 @@ void TestFileStorageViews::aReportSaysOnlyWhatIsStillTrue()
     const QString file = m_dir.filePath(QStringLiteral("again/kept.txt"));
     writeFile(file, "mine");
     const QString kept =
-        QStringLiteral("1 file cancelled:\nkept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
+        QStringLiteral("Cancelled at “Replace File?”: the file in the folder was kept (1 file): kept.txt");
 
     // Kept twice: the file is named once.
     for (int i = 0; i < 2; ++i) {
@@ -6461,6 +6461,42 @@ void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce()
     QVERIFY(relay.requests().filter(QStringLiteral("PUT /checked/b")).isEmpty());
     // What the stopped transfer left is looked for through the relay, which
     // answers no check: the test ends it as quitting would.
+    manager->r2Service().stopEverything();
+    QTRY_VERIFY(manager->r2Service().isIdle());
+}
+
+// A note left undismissed and the next batch's cancelled file are one note
+// in one layout: each line a reason with its count and its files, and,
+// as they come from two batches, which batch each line is.
+void TestFileStorageViews::aNoteOfTwoBatchesTellsEachAlike()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("twice"));
+    put(*manager, QStringLiteral("kept.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{"kept.txt"});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTemporaryDir local;
+    relay.holdFrom(QStringLiteral("PUT /twice/a.txt"));
+    view.handleFilesChosen(chosenFiles(local, {"a.txt", "b.txt"}));
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /twice/a.txt"});
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped: a.txt, b.txt"));
+
+    TakenNameAnswerer cancel(QStringLiteral("Cancel"), false);
+    view.handleFilesChosen(chosenFiles(local, {"kept.txt"}));
+    QTRY_COMPARE(cancel.questions.size(), 1);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(view.cancelledNote()->textLabel()->text(),
+             QStringLiteral("Latest batch: Cancelled at “Replace File?”: the file in the folder was kept (1 file): "
+                            "kept.txt\n"
+                            "Earlier batch: 2 files stopped: a.txt, b.txt"));
+    QVERIFY(view.uploadErrorBanner()->isHidden());
     manager->r2Service().stopEverything();
     QTRY_VERIFY(manager->r2Service().isIdle());
 }
@@ -7635,7 +7671,7 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     // The file kept at "Replace File?" is named apart, as the user's choice
     // and not in the failures' red.
     const QString cancelled =
-        QStringLiteral("1 file cancelled:\nkept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
+        QStringLiteral("Cancelled at “Replace File?”: the file in the folder was kept (1 file): kept.txt");
     QCOMPARE(view.cancelledNote()->textLabel()->text(), cancelled);
     QVERIFY(view.cancelledNote()->isVisible());
     QVERIFY(view.cancelledNote()->textLabel()->palette().color(QPalette::Text) != theme::color(ColorRole::Red));
