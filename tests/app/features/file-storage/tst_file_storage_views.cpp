@@ -5173,13 +5173,27 @@ void TestFileStorageViews::theQuestionsOfABatchOpenInOnePlace()
         placed << button->mapToGlobal(QPoint());
     }
     const QSize size = first->size();
+    // The room between the last thing it asks and its buttons.
+    const auto roomAboveButtons = [](QDialog *question) {
+        QWidget *last = question->findChild<QCheckBox *>();
+        if (!last)
+            last = question->findChild<QLabel *>(QStringLiteral("informativeText"))->parentWidget();
+        return question->findChild<QDialogButtonBox *>()->geometry().top() - last->geometry().bottom();
+    };
+    QVERIFY(first->findChild<QCheckBox *>());
+    const int room = roomAboveButtons(first);
     QTest::mouseClick(buttonLabelled(first, QStringLiteral("Keep Both")), Qt::LeftButton);
 
     QPointer<QDialog> second;
     QTRY_VERIFY((second = openTakenNameQuestion(*view, first)));
     QVERIFY(QTest::qWaitForWindowExposed(second));
     QVERIFY(!first || !first->isVisible());
-    QCOMPARE(second->size(), size);
+    // As wide, and as tall as what it asks: no room stays blank where the
+    // first one's "do the same" was.
+    QCOMPARE(second->width(), size.width());
+    QVERIFY(!second->findChild<QCheckBox *>());
+    QCOMPARE(roomAboveButtons(second), room);
+    QVERIFY(second->height() < size.height());
     for (qsizetype i = 0; i < labels.size(); ++i)
         QCOMPARE(buttonLabelled(second, labels.at(i))->mapToGlobal(QPoint()), placed.at(i));
     QTest::mouseClick(buttonLabelled(second, QStringLiteral("Cancel")), Qt::LeftButton);
