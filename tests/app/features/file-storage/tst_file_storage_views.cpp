@@ -57,6 +57,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
@@ -87,6 +88,7 @@
 
 #include <QCoroSignal>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -516,6 +518,7 @@ private slots:
     void aCancelledRowHandsItsFocusToTheNearestCancel_data();
     void aCancelledRowHandsItsFocusToTheNearestCancel();
     void aRowThatFailsMovesNothingUnderThePointer();
+    void anUploadCutByAStoreThatWentAwayIsToldAsLost();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder_data();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder();
     void theDeleteQuestionsDeleteLooksLikeWhatItDoes();
@@ -3642,6 +3645,49 @@ void TestFileStorageViews::theBreadcrumbsFocusRingLeavesItsLettersClear()
 // A reason too long for the row's width keeps to the row's line: the row is
 // as tall failed as it was waiting, and Stop and the rows below stay where
 // the pointer aims. The whole reason is the line's text and tooltip.
+// The store goes away while a file is being sent (its process killed): the
+// transfer was cut, and that is what the row and the report say, not the
+// "Connection refused" of the attempt the network layer makes after it.
+void TestFileStorageViews::anUploadCutByAStoreThatWentAwayIsToldAsLost()
+{
+    fakes::S3rverProcess store;
+    QVERIFY2(store.start({"cut"}), qPrintable(store.errorString()));
+    storeSettings(QStringLiteral("cut"), *m_secrets);
+    m_settings->setValue(QStringLiteral("r2_endpoint"), store.endpoint());
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    const QString big = local.filePath(QStringLiteral("big.bin"));
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Large enough that the transfer is still on its way when the store goes.
+        QVERIFY(file.resize(qint64(256) << 20));
+    }
+    view.handleFilesChosen({big});
+    const auto sending = [&manager] {
+        for (const UploadProgress &record : manager->r2Service().records())
+            if (record.uploadedBytes > 0 && record.uploadedBytes < record.totalBytes)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sending(), 20000);
+    QCOMPARE(::kill(pid_t(store.processId()), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 20000);
+    const QString lost = QStringLiteral("The connection to the store was lost while sending");
+    QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
+    const QString report = view.uploadErrorBanner()->textLabel()->text();
+    QVERIFY2(report.contains(QStringLiteral("big.bin: ") + lost), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(report));
+    const QStringList details = detailTexts(view);
+    QCOMPARE(details.size(), 1);
+    QVERIFY2(details.first().contains(lost), qPrintable(details.first()));
+}
+
 void TestFileStorageViews::aRowThatFailsMovesNothingUnderThePointer()
 {
     const QByteArray refusal = "<Error><Code>AccessDenied</Code><Message>The request was refused because the "
