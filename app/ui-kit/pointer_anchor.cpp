@@ -50,6 +50,13 @@ constexpr const char *kAimProperty = "pointerAim";
 
 // The name of what a press on `widget` is aimed at: its own, else that of
 // the nearest widget around it that has one.
+// Where `widget`, a list that scrolls in the page, is scrolled to; 0 for any other widget.
+int listValueOf(const QWidget *widget)
+{
+    const auto *list = qobject_cast<const QAbstractScrollArea *>(widget);
+    return list ? list->verticalScrollBar()->value() : 0;
+}
+
 QString aimOf(const QWidget *widget)
 {
     for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
@@ -172,7 +179,8 @@ void PointerAnchor::holdPlaceOf(QWidget *pressed)
         m_aimedAs = aimOf(m_aimed);
     }
     for (QWidget *up = pressed; up && up != viewport; up = up->parentWidget())
-        m_chain.prepend({up, up->mapTo(viewport, QPoint()).y(), up->property(kAimProperty).toString()});
+        m_chain.prepend(
+            {up, up->mapTo(viewport, QPoint()).y(), up->property(kAimProperty).toString(), listValueOf(up)});
     watchChain();
     updateWatching();
 }
@@ -189,7 +197,7 @@ void PointerAnchor::holdPlaceOfField(QWidget *field, std::optional<int> atY)
     QWidget *viewport = m_viewport;
     const int shift = atY ? *atY - field->mapTo(viewport, QPoint()).y() : 0;
     for (QWidget *up = field; up && up != viewport; up = up->parentWidget())
-        m_chain.prepend({up, up->mapTo(viewport, QPoint()).y() + shift, {}});
+        m_chain.prepend({up, up->mapTo(viewport, QPoint()).y() + shift, {}, listValueOf(up)});
     watchChain();
     // The focus moving on within the page is the user going elsewhere.
     m_fieldFocusWatch = connect(qApp, &QApplication::focusChanged, this,
@@ -237,7 +245,7 @@ void PointerAnchor::holdPlace()
     m_aimKnown = true;
     for (QWidget *level = childAtHeight(viewport, local); level;
          level = childAtHeight(level, level->mapFrom(viewport, local)))
-        m_chain.append({level, level->mapTo(viewport, QPoint()).y(), {}});
+        m_chain.append({level, level->mapTo(viewport, QPoint()).y(), {}, listValueOf(level)});
     watchChain();
     updateWatching();
 }
@@ -311,6 +319,10 @@ void PointerAnchor::settle(int maximum)
                     auto *list = qobject_cast<QAbstractScrollArea *>(up->widget.data());
                     if (!list)
                         continue;
+                    // The list scrolling by its own rules (back to its top for
+                    // another listing) moves what it holds, not the page.
+                    if (held != list->viewport() && list->viewport()->isAncestorOf(held))
+                        shift += list->verticalScrollBar()->value() - up->listValue;
                     if (list->isVisible() && viewport->isAncestorOf(list))
                         shift = std::max(shift, list->mapTo(viewport, QPoint()).y() - up->viewportY);
                     break;

@@ -84,6 +84,8 @@ private:
         int viewportY = 0;
         // Its own name (setAim()), by which one built anew in its place is found.
         QString aim;
+        // For a list that scrolls in the page, where it was scrolled to.
+        int listValue = 0;
     };
 
     QWidget *page() const;

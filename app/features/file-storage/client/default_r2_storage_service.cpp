@@ -49,13 +49,29 @@ QString tr(const char *text, int n = -1)
     return QCoreApplication::translate("DefaultR2StorageService", text, nullptr, n);
 }
 
-// Qt ends a transfer that outlives its timeout as cancelled ("Operation
-// canceled"), though nobody cancelled it: the store did not answer.
-QString transportFailure(const QNetworkReply &reply, int timeoutMs)
+// What went wrong with a request that got no answer, from the transport's
+// error. Qt ends a transfer that outlives its timeout as cancelled
+// ("Operation canceled"), though nobody cancelled it: the store did not
+// answer. A connection cut while the body was being sent is sent again on a
+// new connection, and Qt tells that one's failure: "Connection refused" for
+// a store that went away, when what the user lost was the transfer.
+QString transportFailure(const QNetworkReply &reply, int timeoutMs, bool bodySent)
 {
-    if (reply.error() == QNetworkReply::OperationCanceledError || reply.error() == QNetworkReply::TimeoutError)
+    switch (reply.error()) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
         return serviceFailureText(ServiceFailure::NoAnswer, tr("The store"),
                                   tr(" (within %n second(s))", timeoutMs / 1000));
+    case QNetworkReply::RemoteHostClosedError:
+        return bodySent ? tr("The connection to the store was lost while sending")
+                        : tr("The connection to the store was lost before it answered");
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::UnknownNetworkError:
+        if (bodySent)
+            return tr("The connection to the store was lost while sending");
+        break;
+    default: break;
+    }
     return reply.errorString();
 }
 
@@ -350,6 +366,12 @@ QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2R
     else
         raw = m_network->sendCustomRequest(networkRequest, method, request.body);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    // Whether any of the body went out: a failure after that cut the transfer.
+    auto bodySent = std::make_shared<bool>(false);
+    connect(raw, &QNetworkReply::uploadProgress, this, [bodySent](qint64 sent, qint64) {
+        if (sent > 0)
+            *bodySent = true;
+    });
     if (progress) {
         connect(raw, &QNetworkReply::uploadProgress, this,
                 [progress](qint64 sent, qint64 total) { progress(sent, total); });
@@ -383,7 +405,7 @@ QCoro::Task<DefaultR2StorageService::Response> DefaultR2StorageService::send(R2R
         throw *stopped;
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        throw R2TransportError(transportFailure(*raw, m_timeoutMs));
+        throw R2TransportError(transportFailure(*raw, m_timeoutMs, *bodySent));
     co_return Response{status.toInt(), raw->readAll(), raw->rawHeader("ETag"), raw->rawHeader(kUploadTagHeader)};
 }
 

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <QCoroSignal>
 
@@ -173,41 +174,49 @@ std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
         name(files);
         return lines.join(u'\n');
     }
-    // Stopped and cancelled are each told as what they were. The files of
-    // a Stop share one reason, and their rows say it each: the note says it
-    // once, with the count, and names them in one run, where they can be
-    // read and copied without repeating every row.
-    QList<DefaultR2StorageService::NotUploaded> stopped = files;
-    stopped.removeIf([](const auto &file) { return file.outcome != UploadState::stopped; });
+    // Stopped and cancelled are told alike, each line one reason: a plain
+    // Stop with its count, anything else by the reason, and the files it
+    // ended named in one run, where they can be read and copied without
+    // repeating every row. Once the lines come from more than one batch
+    // (a note left undismissed, a batch after it), each says which batch it
+    // is: the newest, or an earlier one.
     QStringList folders;
-    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(stopped)) {
+    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files)) {
         if (!folders.contains(file.folder))
             folders.append(file.folder);
     }
-    // A plain Stop is one group whatever its wording; any other reason is its own.
-    const auto groupOf = [](const DefaultR2StorageService::NotUploaded &file) {
-        return file.plainStop ? std::optional<QString>() : std::optional<QString>(file.reason);
-    };
-    QList<std::optional<QString>> reasons;
-    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(stopped)) {
-        if (!reasons.contains(groupOf(file)))
-            reasons.append(groupOf(file));
-    }
-    for (const std::optional<QString> &reason : std::as_const(reasons)) {
+    struct Group {
+        UploadState outcome;
+        std::optional<QString> reason; // none for a plain Stop
         QStringList names;
-        for (const DefaultR2StorageService::NotUploaded &file : std::as_const(stopped)) {
-            if (groupOf(file) == reason)
-                names.append(shownName(folders.size() > 1 ? keyIn(file.folder, file.name) : file.name));
+        QSet<quint64> batches;
+    };
+    QList<Group> groups;
+    quint64 newest = 0;
+    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files)) {
+        newest = std::max(newest, file.batch);
+        const std::optional<QString> reason = file.plainStop ? std::nullopt : std::optional<QString>(file.reason);
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &candidate) {
+            return candidate.outcome == file.outcome && candidate.reason == reason;
+        });
+        if (group == groups.end()) {
+            groups.append({file.outcome, reason, {}, {}});
+            group = std::prev(groups.end());
         }
-        const QString named = names.join(QStringLiteral(", "));
-        lines.append(!reason ? tr("%n file(s) stopped: %1", nullptr, int(names.size())).arg(named)
-                             : tr("%1 (%n file(s)): %2", nullptr, int(names.size())).arg(*reason, named));
+        group->names.append(shownName(folders.size() > 1 ? keyIn(file.folder, file.name) : file.name));
+        group->batches.insert(file.batch);
     }
-    QList<DefaultR2StorageService::NotUploaded> cancelledFiles = files;
-    cancelledFiles.removeIf([](const auto &file) { return file.outcome != UploadState::cancelled; });
-    if (!cancelledFiles.isEmpty()) {
-        lines.append(tr("%n file(s) cancelled:", nullptr, int(cancelledFiles.size())));
-        name(cancelledFiles);
+    bool oneBatch = true;
+    for (const Group &group : std::as_const(groups))
+        oneBatch = oneBatch && group.batches == groups.constFirst().batches;
+    for (const Group &group : std::as_const(groups)) {
+        const QString named = group.names.join(QStringLiteral(", "));
+        const int count = int(group.names.size());
+        QString line = !group.reason ? tr("%n file(s) stopped: %1", nullptr, count).arg(named)
+                                     : tr("%1 (%n file(s)): %2", nullptr, count).arg(*group.reason, named);
+        if (!oneBatch)
+            line = (group.batches.contains(newest) ? tr("Latest batch: %1") : tr("Earlier batch: %1")).arg(line);
+        lines.append(line);
     }
     return lines.join(u'\n');
 }

@@ -744,13 +744,14 @@ void FileListSection::refresh()
     for (const R2FileItem &item : m_manager.files())
         signature += item.id.toString(QUuid::Id128);
     const bool rowsGo = signature != m_shownSignature;
-    // Rows that go from the end of the list, or the last entry going, would
+    // Rows that go from the end of the list, the last entry going, or
+    // another folder opened in the list's place with fewer of them, would
     // pull up the cards below under a pointer that has not moved: the
     // section keeps the height it has now, before anything it shows changes,
-    // until the user scrolls, the window changes or another place is listed.
+    // until the user scrolls, the window changes or the pointer moves.
     // A banner that goes gives its room back: the cards below moved down as
     // it came, and a press on what moves back under the pointer is refused.
-    if ((rowsGo || (!listShown && m_scroll->isVisibleTo(this))) && listedPlace() == m_shownPlace && isVisible()) {
+    if ((rowsGo || (!listShown && m_scroll->isVisibleTo(this))) && isVisible()) {
         m_heldHeight = std::max(m_heldHeight, height() - m_bannerRoomInHeight);
         updateGeometry();
     }
@@ -758,11 +759,18 @@ void FileListSection::refresh()
     const bool emptyShown = shown == State::empty;
     // Fitted before it shows: shown first, it would be laid out in its own height.
     fitEmptyState(emptyShown);
-    m_sortBar->setVisible(listShown);
-    m_loading->setVisible(firstListing);
-    m_scroll->setVisible(listShown);
-    m_empty->setVisible(emptyShown);
-    m_notConfigured->setVisible(unconfigured);
+    // What goes is hidden before what comes shows: a widget shown lays its
+    // parent out at once, and with both counted the section would grow for
+    // a moment (the loading line over the whole list) and keep that height.
+    const std::pair<QWidget *, bool> parts[] = {{m_sortBar, listShown},  {m_loading, firstListing},
+                                                {m_scroll, listShown},   {m_empty, emptyShown},
+                                                {m_notConfigured, unconfigured}};
+    for (const bool showing : {false, true}) {
+        for (const auto &[part, shows] : parts) {
+            if (shows == showing)
+                part->setVisible(shows);
+        }
+    }
     refreshSortButton();
 
     if (rowsGo) {
@@ -1029,8 +1037,6 @@ void FileListSection::rebuildRows()
     m_shownPlace = place;
     m_rowsPlace = folderPlace();
     m_rowsPath = m_manager.currentPath();
-    if (!samePlace)
-        releaseHeldHeight();
     // Names are kept for the entries listed; another place's are other entries.
     QHash<QString, QString> aims;
     if (samePlace) {

@@ -441,6 +441,11 @@ void FileUploadView::refresh()
         subtitle->setText(state == State::files   ? tr("%n item(s)", nullptr, int(count))
                           : state == State::empty ? tr("No files in this location")
                                                   : QString());
+        // While a folder is first listed its line keeps its room: the count
+        // comes back with the rows, and the list under it stays where it is.
+        QSizePolicy policy = subtitle->sizePolicy();
+        policy.setRetainSizeWhenHidden(state == State::firstListing);
+        subtitle->setSizePolicy(policy);
         subtitle->setVisible(!subtitle->text().isEmpty());
     }
     // Nothing can be stored before the settings are read, nor without them.
@@ -912,11 +917,15 @@ FileUploadView::askAboutTakenName(QString name, QString alternative, int othersT
     // Window-modal and answered through its signal, as the delete question is.
     QPointer<TakenNameQuestion> box = new TakenNameQuestion(name, alternative, othersTaken, this);
     // The batch's questions follow one another: each opens where the one
-    // before was, which the user may have moved, and as large, so its
-    // buttons come under the pointer that answered the last.
+    // before was, which the user may have moved, as wide and with its foot
+    // where that one's was, so its buttons come under the pointer that
+    // answered the last. It is as tall as what it asks: one without the
+    // "do the same" keeps no room for it.
     if (*place) {
-        box->resize(box->minimumSizeHint().expandedTo((*place)->size()));
-        box->move((*place)->topLeft());
+        const QSize own = box->sizeHint().expandedTo(box->minimumSizeHint());
+        const QSize size(std::max(own.width(), (*place)->width()), own.height());
+        box->resize(size);
+        box->move((*place)->left(), (*place)->top() + (*place)->height() - size.height());
     }
     // It opens when the names have been checked, while the user may be typing
     // elsewhere in the window: those keys must not answer it unread.

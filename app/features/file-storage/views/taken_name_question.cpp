@@ -96,9 +96,6 @@ TakenNameQuestion::TakenNameQuestion(const QString &name, const QString &alterna
         m_sameForOthers->setObjectName(QStringLiteral("sameForAllTakenNames"));
         column->addWidget(m_sameForOthers);
     }
-    // What a question has less than the one before (the last has no "do the
-    // same") leaves room above the buttons, not the buttons somewhere else.
-    column->addStretch(1);
     column->addSpacing(kRoomAboveAnswers - column->spacing());
     auto *buttons = new QDialogButtonBox(this);
     m_replace = buttons->addButton(tr("Replace"), QDialogButtonBox::DestructiveRole);

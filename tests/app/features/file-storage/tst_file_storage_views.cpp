@@ -57,6 +57,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
@@ -87,6 +88,7 @@
 
 #include <QCoroSignal>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -517,6 +519,7 @@ private slots:
     void aCancelledRowHandsItsFocusToTheNearestCancel_data();
     void aCancelledRowHandsItsFocusToTheNearestCancel();
     void aRowThatFailsMovesNothingUnderThePointer();
+    void anUploadCutByAStoreThatWentAwayIsToldAsLost();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder_data();
     void aFailedListingIsToldAsAFailureNotAnEmptyFolder();
     void theDeleteQuestionsDeleteLooksLikeWhatItDoes();
@@ -527,6 +530,7 @@ private slots:
     void anEarlierDeleteLeavesTheFocusOfALaterOne();
     void aListingLeavesTheFocusOnARowItKeeps();
     void anotherBucketListsFromItsTop();
+    void aFolderOpenedFromAScrolledListOpensAtItsTop();
     void aHeldFocusStaysOutOfAnotherStoresList_data();
     void aHeldFocusStaysOutOfAnotherStoresList();
     void deletingAFolderAsksWithItsCount_data();
@@ -594,6 +598,7 @@ private slots:
     void removedSettingsStopTheBatchAndSendNothingMore();
     void aStopDuringTheNameChecksIsToldAtOnce_data();
     void aStopDuringTheNameChecksIsToldAtOnce();
+    void aNoteOfTwoBatchesTellsEachAlike();
     void unsavedSettingsAddressNothing_data();
     void unsavedSettingsAddressNothing();
     void aFolderQuestionTakesNoKeyTypedBeforeIt_data();
@@ -647,7 +652,8 @@ void TestFileStorageViews::initTestCase()
     QVERIFY2(
         m_server.start({"screens", "still", "retitle", "edits", "folders", "uploads", "late", "names", "taken", "typing", "long", "batch", "errors", "over",
                        "again", "clash", "split", "rested", "focus", "steady", "refused", "shelf", "other-shelf", "handed", "stacked", "gone",
-                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes", "grown", "chosen"}),
+                       "arrive", "shrink", "opening", "held", "extension", "ended", "framed", "halted", "removed", "twofold", "ordered", "checked", "unsaved", "elsewhere", "unasked", "hung", "notes", "grown", "chosen",
+                       "deep", "twice"}),
         qPrintable(m_server.errorString()));
 }
 
@@ -3683,6 +3689,49 @@ void TestFileStorageViews::theBreadcrumbsFocusRingLeavesItsLettersClear()
 // A reason too long for the row's width keeps to the row's line: the row is
 // as tall failed as it was waiting, and Stop and the rows below stay where
 // the pointer aims. The whole reason is the line's text and tooltip.
+// The store goes away while a file is being sent (its process killed): the
+// transfer was cut, and that is what the row and the report say, not the
+// "Connection refused" of the attempt the network layer makes after it.
+void TestFileStorageViews::anUploadCutByAStoreThatWentAwayIsToldAsLost()
+{
+    fakes::S3rverProcess store;
+    QVERIFY2(store.start({"cut"}), qPrintable(store.errorString()));
+    storeSettings(QStringLiteral("cut"), *m_secrets);
+    m_settings->setValue(QStringLiteral("r2_endpoint"), store.endpoint());
+    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
+    testing::waitFor(manager->loadSettings());
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    QTemporaryDir local;
+    const QString big = local.filePath(QStringLiteral("big.bin"));
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Large enough that the transfer is still on its way when the store goes.
+        QVERIFY(file.resize(qint64(256) << 20));
+    }
+    view.handleFilesChosen({big});
+    const auto sending = [&manager] {
+        for (const UploadProgress &record : manager->r2Service().records())
+            if (record.uploadedBytes > 0 && record.uploadedBytes < record.totalBytes)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sending(), 20000);
+    QCOMPARE(::kill(pid_t(store.processId()), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 20000);
+    const QString lost = QStringLiteral("The connection to the store was lost while sending");
+    QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
+    const QString report = view.uploadErrorBanner()->textLabel()->text();
+    QVERIFY2(report.contains(QStringLiteral("big.bin: ") + lost), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(report));
+    const QStringList details = detailTexts(view);
+    QCOMPARE(details.size(), 1);
+    QVERIFY2(details.first().contains(lost), qPrintable(details.first()));
+}
+
 void TestFileStorageViews::aRowThatFailsMovesNothingUnderThePointer()
 {
     const QByteArray refusal = "<Error><Code>AccessDenied</Code><Message>The request was refused because the "
@@ -4256,6 +4305,64 @@ void TestFileStorageViews::anotherBucketListsFromItsTop()
     const auto settled = testing::waitUntilIdle(&view);
     QVERIFY2(settled.idle, qPrintable(settled.report));
     QCOMPARE(listBar->value(), 0);
+}
+
+// A folder opened from a list scrolled inside the page shows from its top,
+// and the page around the list stays where it was: the list going back to
+// its top moves its rows, not the page, and the cards below stay under the
+// pointer resting where it pressed until it moves.
+void TestFileStorageViews::aFolderOpenedFromAScrolledListOpensAtItsTop()
+{
+    const auto manager = makeManager(QStringLiteral("deep"));
+    // The folder amid the files, which fill more than the list shows.
+    for (const QChar first : {u'a', u'r'})
+        for (int i = 0; i < 6; ++i)
+            put(*manager, QStringLiteral("%1%2.txt").arg(first).arg(i));
+    put(*manager, QStringLiteral("photos/a.jpg"));
+    put(*manager, QStringLiteral("photos/b.jpg"));
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.fileList()->rows().size(), 13);
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    auto *page = view.findChild<QScrollArea *>();
+    QScrollBar *pageBar = page->verticalScrollBar();
+    QAbstractScrollArea *list = view.fileList()->list();
+    QScrollBar *listBar = list->verticalScrollBar();
+    QVERIFY(listBar->maximum() > 0);
+    // Scrolled in the list until the folder's row shows in the window.
+    FileRowView *folderRow = row(view, QStringLiteral("photos"));
+    QVERIFY(folderRow);
+    QToolButton *open = folderRow->openButton();
+    QVERIFY(wheelUntil(list, [&] { return listBar->value() > 0 && whollyVisible(open); }, -40));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QVERIFY(whollyVisible(open));
+    const int pageValue = pageBar->value();
+    const QPoint pointer = open->mapTo(&view, open->rect().center());
+    restPointer(&view, pointer);
+    const QPoint listAt = list->mapTo(&view, QPoint());
+    const QPoint actionsAt = view.uploadActionsCard()->mapTo(&view, QPoint());
+    testing::PlaceLog places(&view, testing::PlaceLog::At::frames, [&view] {
+        return testing::PlaceLog::Places{{QStringLiteral("Upload Actions"), testing::placeOf(view.uploadActionsCard())}};
+    });
+
+    QWidget *under = view.childAt(pointer);
+    QCOMPARE(under, open);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, pointer));
+    QTRY_COMPARE(rowNames(view), QStringList({"a.jpg", "b.jpg"}));
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QCOMPARE(view.fileManager().currentPath(), QStringLiteral("photos"));
+    QCOMPARE(listBar->value(), 0);
+    QCOMPARE(pageBar->value(), pageValue);
+    QCOMPARE(list->mapTo(&view, QPoint()), listAt);
+    QVERIFY2(places.farthest(Qt::Vertical, QStringLiteral("Upload Actions")) == 0, qPrintable(places.moves()));
+    QCOMPARE(view.uploadActionsCard()->mapTo(&view, QPoint()), actionsAt);
+    // Once the pointer moves, the page takes the height of what it shows.
+    restPointer(&view, pointer + QPoint(0, 30));
+    QTRY_COMPARE(view.fileList()->height(), view.fileList()->layout()->totalMinimumSize().height());
 }
 
 void TestFileStorageViews::browserCreatesRenamesAndDeletes()
@@ -5115,16 +5222,15 @@ void TestFileStorageViews::aFolderOverTakenNamesAsks()
         QVERIFY(view.cancelledNote()->isHidden());
     } else {
         QCOMPARE(view.cancelledNote()->textLabel()->text(),
-                 QStringLiteral("2 files cancelled:\n"
-                                "set/a.txt: Cancelled at “Replace File?”: the file in the folder was kept\n"
-                                "set/b.txt: Cancelled at “Replace File?”: the file in the folder was kept"));
+                 QStringLiteral("Cancelled at “Replace File?”: the file in the folder was kept (2 files): "
+                                "set/a.txt, set/b.txt"));
         QCOMPARE(detailTexts(view), QStringList({"Cancelled", "Cancelled", "5 bytes"}));
     }
 }
 
 // The questions of one batch come one after another, each with other names:
-// the next opens where the one before was, the same size, so the buttons
-// stay under the pointer that answered it.
+// the next opens where the one before was, as wide and with its buttons
+// where they were, under the pointer that answered it.
 void TestFileStorageViews::theQuestionsOfABatchOpenInOnePlace()
 {
     const auto manager = makeManager(QStringLiteral("clash"));
@@ -5157,13 +5263,27 @@ void TestFileStorageViews::theQuestionsOfABatchOpenInOnePlace()
         placed << button->mapToGlobal(QPoint());
     }
     const QSize size = first->size();
+    // The room between the last thing it asks and its buttons.
+    const auto roomAboveButtons = [](QDialog *question) {
+        QWidget *last = question->findChild<QCheckBox *>();
+        if (!last)
+            last = question->findChild<QLabel *>(QStringLiteral("informativeText"))->parentWidget();
+        return question->findChild<QDialogButtonBox *>()->geometry().top() - last->geometry().bottom();
+    };
+    QVERIFY(first->findChild<QCheckBox *>());
+    const int room = roomAboveButtons(first);
     QTest::mouseClick(buttonLabelled(first, QStringLiteral("Keep Both")), Qt::LeftButton);
 
     QPointer<QDialog> second;
     QTRY_VERIFY((second = openTakenNameQuestion(*view, first)));
     QVERIFY(QTest::qWaitForWindowExposed(second));
     QVERIFY(!first || !first->isVisible());
-    QCOMPARE(second->size(), size);
+    // As wide, and as tall as what it asks: no room stays blank where the
+    // first one's "do the same" was.
+    QCOMPARE(second->width(), size.width());
+    QVERIFY(!second->findChild<QCheckBox *>());
+    QCOMPARE(roomAboveButtons(second), room);
+    QVERIFY(second->height() < size.height());
     for (qsizetype i = 0; i < labels.size(); ++i)
         QCOMPARE(buttonLabelled(second, labels.at(i))->mapToGlobal(QPoint()), placed.at(i));
     QTest::mouseClick(buttonLabelled(second, QStringLiteral("Cancel")), Qt::LeftButton);
@@ -5876,7 +5996,7 @@ void TestFileStorageViews::aReportSaysOnlyWhatIsStillTrue()
     const QString file = m_dir.filePath(QStringLiteral("again/kept.txt"));
     writeFile(file, "mine");
     const QString kept =
-        QStringLiteral("1 file cancelled:\nkept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
+        QStringLiteral("Cancelled at “Replace File?”: the file in the folder was kept (1 file): kept.txt");
 
     // Kept twice: the file is named once.
     for (int i = 0; i < 2; ++i) {
@@ -6445,6 +6565,42 @@ void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce()
     QVERIFY(relay.requests().filter(QStringLiteral("PUT /checked/b")).isEmpty());
     // What the stopped transfer left is looked for through the relay, which
     // answers no check: the test ends it as quitting would.
+    manager->r2Service().stopEverything();
+    QTRY_VERIFY(manager->r2Service().isIdle());
+}
+
+// A note left undismissed and the next batch's cancelled file are one note
+// in one layout: each line a reason with its count and its files, and,
+// as they come from two batches, which batch each line is.
+void TestFileStorageViews::aNoteOfTwoBatchesTellsEachAlike()
+{
+    StoreRelay relay(quint16(m_server.port()));
+    auto manager = managerThrough(relay, QStringLiteral("twice"));
+    put(*manager, QStringLiteral("kept.txt"));
+    FileUploadView view(*manager);
+    view.resize(900, 900);
+    view.show();
+    QTRY_COMPARE(rowNames(view), QStringList{"kept.txt"});
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTemporaryDir local;
+    relay.holdFrom(QStringLiteral("PUT /twice/a.txt"));
+    view.handleFilesChosen(chosenFiles(local, {"a.txt", "b.txt"}));
+    QTRY_COMPARE(relay.held(), QStringList{"PUT /twice/a.txt"});
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+    QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+    QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QTRY_COMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped: a.txt, b.txt"));
+
+    TakenNameAnswerer cancel(QStringLiteral("Cancel"), false);
+    view.handleFilesChosen(chosenFiles(local, {"kept.txt"}));
+    QTRY_COMPARE(cancel.questions.size(), 1);
+    QTRY_VERIFY(!view.fileManager().isBusy());
+    QCOMPARE(view.cancelledNote()->textLabel()->text(),
+             QStringLiteral("Latest batch: Cancelled at “Replace File?”: the file in the folder was kept (1 file): "
+                            "kept.txt\n"
+                            "Earlier batch: 2 files stopped: a.txt, b.txt"));
+    QVERIFY(view.uploadErrorBanner()->isHidden());
     manager->r2Service().stopEverything();
     QTRY_VERIFY(manager->r2Service().isIdle());
 }
@@ -7619,7 +7775,7 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     // The file kept at "Replace File?" is named apart, as the user's choice
     // and not in the failures' red.
     const QString cancelled =
-        QStringLiteral("1 file cancelled:\nkept.txt: Cancelled at “Replace File?”: the file in the folder was kept");
+        QStringLiteral("Cancelled at “Replace File?”: the file in the folder was kept (1 file): kept.txt");
     QCOMPARE(view.cancelledNote()->textLabel()->text(), cancelled);
     QVERIFY(view.cancelledNote()->isVisible());
     QVERIFY(view.cancelledNote()->textLabel()->palette().color(QPalette::Text) != theme::color(ColorRole::Red));
