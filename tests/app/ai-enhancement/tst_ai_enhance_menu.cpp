@@ -641,7 +641,7 @@ private slots:
     }
 
     // While the pill shows, no line of text runs under it: the text area
-    // ends before the pill begins, and takes the room back once it hides.
+    // ends before the pill begins, and is the same once it hides.
     void theTextKeepsClearOfThePill_data()
     {
         QTest::addColumn<bool>("textEditor");
@@ -818,41 +818,63 @@ private slots:
         QTRY_VERIFY(!form.menu->previewSheet());
     }
 
-    // While a request runs in a narrow field, the spinner's words give way
-    // before the field's text does: at least half the field shows its text.
-    void aRunningRequestLeavesTheTextReadable_data()
+    // The field keeps one width whatever the control shows: the text does not
+    // rewrap under the pointer as a click brings the button, as a run turns it
+    // to Stop with its spinner, nor as Stop ends the run. The spinner's words
+    // show only where they fit in that room, and stay in Stop's tooltip.
+    void theFieldKeepsItsWidthWhateverTheControlShows_data()
     {
+        QTest::addColumn<bool>("textEditor");
         QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("words");
-        QTest::newRow("narrow") << 380 << false;
-        QTest::newRow("wide") << 900 << true;
+        QTest::newRow("line, narrow") << false << 380;
+        QTest::newRow("line, wide") << false << 900;
+        QTest::newRow("text editor") << true << 640;
     }
-    void aRunningRequestLeavesTheTextReadable()
+    void theFieldKeepsItsWidthWhateverTheControlShows()
     {
+        QFETCH(bool, textEditor);
         QFETCH(int, width);
-        QFETCH(bool, words);
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(1500));
-        NameForm form(appNameMenu);
+        ai.server.setLatency(std::chrono::milliseconds(4000));
+        NameForm form(appNameMenu, true,
+                      textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
         form.window.resize(width, 360);
-        QVERIFY(form.focusField());
-        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
-        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
-        QTest::mouseClick(form.menuRow(QStringLiteral("Optimize App Name (30 chars)")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        const auto textArea = [&] {
+            if (auto *editor = qobject_cast<QTextEdit *>(input))
+                return QRect(editor->viewport()->mapTo(form.row, QPoint(0, 0)), editor->viewport()->size());
+            auto *line = qobject_cast<QLineEdit *>(input);
+            return QRect(line->mapTo(form.row, QPoint(0, 0)), line->size()).marginsRemoved(line->textMargins());
+        };
+        QTRY_VERIFY(form.row->fieldFrame()->width() > 0);
+        const QRect before = textArea();
+        QPushButton *pill = form.menu->enhanceButton();
+        QVERIFY(!pill->isVisible());
+
+        QTest::mouseClick(clickTarget(input), Qt::LeftButton, {}, QPoint(12, 12));
+        QTRY_VERIFY(pill->isVisible());
+        QCOMPARE(textArea(), before);
+        QVERIFY(textArea().right() < pill->x());
+
+        QVERIFY(form.choose(optimizeName));
         QTRY_VERIFY(form.menu->isProcessing());
         QTRY_VERIFY(form.menu->progressIndicator()->isVisible());
-        auto *line = qobject_cast<QLineEdit *>(form.row->inputWidget());
-        QVERIFY(line);
-        const int textWidth = line->width() - line->textMargins().left() - line->textMargins().right();
-        QVERIFY2(textWidth >= form.row->fieldFrame()->width() / 2 - 8,
-                 qPrintable(QStringLiteral("%1 of %2").arg(textWidth).arg(line->width())));
-        auto *label = form.menu->progressIndicator()->findChild<QLabel *>();
-        QVERIFY(label);
-        QCOMPARE(label->isVisible(), words);
-        QCOMPARE(form.menu->enhanceButton()->toolTip(), form.menu->progressText());
-        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QCOMPARE(textArea(), before);
+        QWidget *spinner = form.menu->progressIndicator();
+        QVERIFY2(textArea().right() < spinner->x(), qPrintable(QStringLiteral("text ends at %1, spinner starts at %2")
+                                                                   .arg(textArea().right())
+                                                                   .arg(spinner->x())));
+        QCOMPARE(pill->toolTip(), form.menu->progressText());
+
+        QTest::mouseClick(pill, Qt::LeftButton);
         QTRY_VERIFY(!form.menu->isProcessing());
+        QTRY_VERIFY(!spinner->isVisible());
+        QCOMPARE(textArea(), before);
+        QTest::mouseClick(form.other, Qt::LeftButton);
+        QTRY_VERIFY(!pill->isVisible());
+        QCOMPARE(textArea(), before);
     }
 
     // Typing on in the field while a slow reply is out: the Space typed as

@@ -480,7 +480,6 @@ void AIEnhanceModifier::applyButtonScale()
         if (effect)
             m_button->setGraphicsEffect(nullptr);
         m_button->hide();
-        keepTextClear(0);
         return;
     }
     if (appear >= 1 && qFuzzyCompare(scale, 1.0)) {
@@ -578,11 +577,12 @@ void AIEnhanceModifier::refreshButton()
         // The field's own text comes first: where the spinner's words would
         // leave it less than half the field, the spinner shows alone (its
         // words stay in Stop's tooltip).
+        // The words show only where they fit in the room the text always
+        // leaves the control (their own stay in Stop's tooltip otherwise).
         const QMargins margins = m_progress->layout()->contentsMargins();
         const int withWords = margins.left() + 12 + m_progress->layout()->spacing() +
                               m_progressLabel->sizeHint().width() + margins.right();
-        const int fieldWidth = m_frame ? m_frame->width() : 0;
-        const bool room = fieldWidth - (m_button->width() + 8 + withWords + 4) >= fieldWidth / 2;
+        const bool room = 8 + m_button->width() + 4 + withWords <= steadyRoom();
         if (m_progressLabel->isHidden() == room)
             m_progressLabel->setHidden(!room);
         if (m_progress->size() != m_progress->sizeHint())
@@ -593,11 +593,33 @@ void AIEnhanceModifier::refreshButton()
     }
     if (m_progress->isVisible() != working)
         m_progress->setVisible(working);
-    // The text stays clear of a button still on its way out.
-    if (visible)
-        keepTextClear(m_button->width() + 8 + (working ? m_progress->width() + 4 : 0));
-    else if (m_button->isHidden())
-        keepTextClear(0);
+    // The text keeps clear of the widest the control gets, whatever it shows
+    // now: a field that changed its width as the button came, went or turned
+    // into Stop would rewrap its text under the pointer.
+    keepTextClear(m_processing || m_suggestionWaiting || options().isEnabled ? steadyRoom() : 0);
+}
+
+int AIEnhanceModifier::steadyRoom()
+{
+    if (m_steadyRoom > 0)
+        return m_steadyRoom;
+    // Measured once, on the button itself: each of its words with its icon.
+    const QString shown = m_button->text();
+    int widest = 0;
+    int stop = 0;
+    for (const QString &text : {tr("AI Enhance"), tr("Suggestion ready"), tr("Stop")}) {
+        m_button->setText(text);
+        const int width = m_button->sizeHint().width();
+        widest = std::max(widest, width);
+        if (text == tr("Stop"))
+            stop = width;
+    }
+    m_button->setText(shown);
+    // Stop with the spinner alone beside it.
+    const QMargins margins = m_progress->layout()->contentsMargins();
+    const int spinner = margins.left() + 12 + margins.right();
+    m_steadyRoom = 8 + std::max(widest, stop + 4 + spinner);
+    return m_steadyRoom;
 }
 
 bool AIEnhanceModifier::buttonPlaceContains(QPoint global) const
