@@ -13,6 +13,7 @@
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
 #include "symbol_view.h"
+#include "text_language.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 #include "tracked_editable_field_row.h"
@@ -432,7 +433,7 @@ private slots:
         const AIEnhancementList every = AIEnhancementRegistry::shared().enhancements();
         const AIEnhancementList many = every + every + every;
         NameForm form([&many](kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field) {
-            return AIEnhanceModifier::attach(row, field, AIEnhanceOptions{QStringLiteral("en-US"), true, many, {}, {}});
+            return AIEnhanceModifier::attach(row, field, AIEnhanceOptions{QStringLiteral("en-US"), true, many, {}, {}, {}});
         });
         const QRect area = form.window.screen()->availableGeometry();
         form.window.resize(640, 220);
@@ -1255,6 +1256,68 @@ private slots:
         QVERIFY(titles(*menu).contains(QStringLiteral("Improve Writing")));
     }
 
+    // A text cannot tell its region, but the app can: where the target is
+    // the app's only variant of the text's language, the text is in it
+    // already. Another variant of it in the app keeps the translation offered.
+    void translationIntoTheAppsOnlyVariantIsNotOffered_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("appLanguages");
+        QTest::addColumn<bool>("offered");
+        const QString english = QStringLiteral("Focus Timer Pro Plus for Teams");
+        const QString german = QStringLiteral("Ruhige Notizen f\u00fcr jeden Tag");
+        const QString simplified = QStringLiteral("\u8fd9\u4e2a\u8ba1\u65f6\u5668\u8ba9\u4f60\u4e13\u6ce8\u5de5\u4f5c");
+        QTest::newRow("English, the app's only English") << english << "en-US" << QStringList{"en-US"} << false;
+        QTest::newRow("English, beside German") << english << "en-US" << QStringList{"de-DE", "en-US"} << false;
+        QTest::newRow("English, beside British English")
+            << english << "en-US" << QStringList{"en-US", "en-GB"} << true;
+        QTest::newRow("English into British English, the only one")
+            << english << "en-GB" << QStringList{"en-GB", "fr-FR"} << false;
+        QTest::newRow("German into the only English") << german << "en-US" << QStringList{"en-US"} << true;
+        QTest::newRow("Portuguese, the only Portuguese")
+            << QStringLiteral("Organize as suas notas para cada dia, com um toque") << "pt-BR"
+            << QStringList{"en-US", "pt-BR"} << false;
+        QTest::newRow("Portuguese, beside European Portuguese")
+            << QStringLiteral("Organize as suas notas para cada dia, com um toque") << "pt-BR"
+            << QStringList{"pt-PT", "pt-BR"} << true;
+        // The scripts of Chinese are told by the text, not by the app.
+        QTest::newRow("Simplified Chinese into the only Chinese, Traditional")
+            << simplified << "zh-Hant" << QStringList{"zh-Hant"} << true;
+        QTest::newRow("languages not known") << english << "en-US" << QStringList{} << true;
+    }
+    void translationIntoTheAppsOnlyVariantIsNotOffered()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, language);
+        QFETCH(QStringList, appLanguages);
+        QFETCH(bool, offered);
+        AIFixture ai;
+        NameForm form([&](kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field) {
+            return presets::aiEnhance(row, field,
+                                      presets::Live{[language] { return language; }, {},
+                                                    [appLanguages] { return appLanguages; }},
+                                      {AIEnhancementCategory::translation, AIEnhancementCategory::writing});
+        });
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        QTest::mouseClick(clickTarget(input), Qt::LeftButton, {}, QPoint(12, 12));
+        // Pasted in, as text in any script comes.
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(form.entity.name.wrappedValue(), text);
+        QTest::keyClick(input, Qt::Key_Tab);
+        QTRY_VERIFY(form.menu->enhanceButton()->hasFocus());
+        QTest::keyClick(form.menu->enhanceButton(), Qt::Key_Space);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        const QString title = QStringLiteral("Translate to ") + languageVariantName(language);
+        QCOMPARE(bool(form.menuRow(title)), offered);
+        QVERIFY(form.menuRow(QStringLiteral("Improve Writing")));
+        QTest::keyClick(form.menu->menu(), Qt::Key_Escape);
+        QTRY_VERIFY(!form.menu->menu() || !form.menu->menu()->isVisible());
+    }
+
     // A menu with nothing to offer says why, and offers again once the text
     // allows it.
     void anEmptyMenuSaysWhy_data()
@@ -1278,6 +1341,7 @@ private slots:
                                                   true,
                                                   AIEnhancementList{std::make_shared<OpenAITranslationEnhancement>()},
                                                   std::nullopt,
+                                                  {},
                                                   {}});
             return presets::aiEnhance(row, field, QStringLiteral("fr-FR"), presets::Categories{});
         });
@@ -1444,7 +1508,8 @@ private slots:
                                                                 std::make_shared<OpenAIMakeConciseEnhancement>(),
                                                                 std::make_shared<OpenAIAddCallToActionEnhancement>()},
                                               QSet<AIEnhancementCategory>{AIEnhancementCategory::seo},
-                                              {QStringLiteral("openai-fix-grammar")}});
+                                              {QStringLiteral("openai-fix-grammar")},
+                                              {}});
         else
             // The local translation kind knows "fr" but not "fr-FR".
             menu = presets::aiEnhance(&row, entity.name, QStringLiteral("fr"),

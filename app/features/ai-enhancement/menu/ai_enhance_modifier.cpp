@@ -374,7 +374,8 @@ AIEnhancementList AIEnhanceModifier::availableEnhancements() const
 bool AIEnhanceModifier::isTextInTargetLanguage() const
 {
     // Only a text whose language is known can be said to be in it already.
-    return m_fieldGuard && isTextInLanguage(m_field->wrappedValue(), options().targetLanguage);
+    const AIEnhanceOptions current = options();
+    return m_fieldGuard && isTextInLanguage(m_field->wrappedValue(), current.targetLanguage, current.appLanguages);
 }
 
 QString AIEnhanceModifier::emptyMenuNote() const

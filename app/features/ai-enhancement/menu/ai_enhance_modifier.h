@@ -47,6 +47,10 @@ struct AIEnhanceOptions {
     std::optional<QSet<AIEnhancementCategory>> allowedCategories;
     // ...and without these ids.
     QSet<QString> excludedEnhancementIDs;
+    // The languages the app keeps texts in, where known: a text in the
+    // language of a target that is the app's only variant of it is in the
+    // target, and is offered no translation into it.
+    QStringList appLanguages;
 };
 
 // The AI enhance menu of one tracked text field: an "AI Enhance" button in the
