@@ -819,16 +819,52 @@ private slots:
         QTRY_VERIFY(!form.menu->previewSheet());
     }
 
-    // The field keeps one width whatever the control shows: the text does not
-    // rewrap under the pointer as a click brings the button, as a run turns it
+    // While a request runs in a narrow field, the spinner's words give way
+    // before the field's text does: at least half the field shows its text.
+    void aRunningRequestLeavesTheTextReadable_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("words");
+        QTest::newRow("narrow") << 380 << false;
+        QTest::newRow("wide") << 900 << true;
+    }
+    void aRunningRequestLeavesTheTextReadable()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, words);
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
+        ai.server.setLatency(std::chrono::milliseconds(1500));
+        NameForm form(appNameMenu);
+        form.window.resize(width, 360);
+        QVERIFY(form.focusField());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        QTest::mouseClick(form.menuRow(QStringLiteral("Optimize App Name (30 chars)")), Qt::LeftButton);
+        QTRY_VERIFY(form.menu->isProcessing());
+        QTRY_VERIFY(form.menu->progressIndicator()->isVisible());
+        auto *line = qobject_cast<QLineEdit *>(form.row->inputWidget());
+        QVERIFY(line);
+        const int textWidth = line->width() - line->textMargins().left() - line->textMargins().right();
+        QVERIFY2(textWidth >= form.row->fieldFrame()->width() / 2 - 8,
+                 qPrintable(QStringLiteral("%1 of %2").arg(textWidth).arg(line->width())));
+        auto *label = form.menu->progressIndicator()->findChild<QLabel *>();
+        QVERIFY(label);
+        QCOMPARE(label->isVisible(), words);
+        QCOMPARE(form.menu->enhanceButton()->toolTip(), form.menu->progressText());
+        QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->isProcessing());
+    }
+
+    // A field of several lines keeps one width whatever the control shows:
+    // the text does not rewrap under the pointer as a click brings the button, as a run turns it
     // to Stop with its spinner, nor as Stop ends the run. The spinner's words
     // show only where they fit in that room, and stay in Stop's tooltip.
     void theFieldKeepsItsWidthWhateverTheControlShows_data()
     {
         QTest::addColumn<bool>("textEditor");
         QTest::addColumn<int>("width");
-        QTest::newRow("line, narrow") << false << 380;
-        QTest::newRow("line, wide") << false << 900;
+        QTest::newRow("text editor, narrow") << true << 380;
         QTest::newRow("text editor") << true << 640;
     }
     void theFieldKeepsItsWidthWhateverTheControlShows()

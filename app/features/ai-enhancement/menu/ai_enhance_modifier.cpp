@@ -481,6 +481,8 @@ void AIEnhanceModifier::applyButtonScale()
         if (effect)
             m_button->setGraphicsEffect(nullptr);
         m_button->hide();
+        if (!keepsSteadyRoom())
+            keepTextClear(0);
         return;
     }
     if (appear >= 1 && qFuzzyCompare(scale, 1.0)) {
@@ -578,12 +580,17 @@ void AIEnhanceModifier::refreshButton()
         // The field's own text comes first: where the spinner's words would
         // leave it less than half the field, the spinner shows alone (its
         // words stay in Stop's tooltip).
-        // The words show only where they fit in the room the text always
-        // leaves the control (their own stay in Stop's tooltip otherwise).
+        // The field's own text comes first: beside a text that keeps one
+        // room free the words show only where they fit in it; beside a line,
+        // only where they leave it half the field. Otherwise the spinner
+        // shows alone (its words stay in Stop's tooltip).
         const QMargins margins = m_progress->layout()->contentsMargins();
         const int withWords = margins.left() + 12 + m_progress->layout()->spacing() +
                               m_progressLabel->sizeHint().width() + margins.right();
-        const bool room = 8 + m_button->width() + 4 + withWords <= steadyRoom();
+        const int fieldWidth = m_frame ? m_frame->width() : 0;
+        const bool room = keepsSteadyRoom()
+                              ? 8 + m_button->width() + 4 + withWords <= steadyRoom()
+                              : fieldWidth - (m_button->width() + 8 + withWords + 4) >= fieldWidth / 2;
         if (m_progressLabel->isHidden() == room)
             m_progressLabel->setHidden(!room);
         if (m_progress->size() != m_progress->sizeHint())
@@ -594,10 +601,23 @@ void AIEnhanceModifier::refreshButton()
     }
     if (m_progress->isVisible() != working)
         m_progress->setVisible(working);
-    // The text keeps clear of the widest the control gets, whatever it shows
-    // now: a field that changed its width as the button came, went or turned
-    // into Stop would rewrap its text under the pointer.
-    keepTextClear(m_processing || m_suggestionWaiting || options().isEnabled ? steadyRoom() : 0);
+    // A text of several lines keeps clear of the widest the control gets,
+    // whatever it shows now: one that changed its width as the button came,
+    // went or turned into Stop would rewrap under the pointer. A line keeps
+    // its whole width while the button is away (a name shows whole in a
+    // narrow window) and stays clear of the button while it shows.
+    if (keepsSteadyRoom())
+        keepTextClear(m_processing || m_suggestionWaiting || options().isEnabled ? steadyRoom() : 0);
+    else if (visible)
+        keepTextClear(m_button->width() + 8 + (working ? m_progress->width() + 4 : 0));
+    else if (m_button->isHidden())
+        keepTextClear(0);
+}
+
+bool AIEnhanceModifier::keepsSteadyRoom() const
+{
+    // (Asked of the input itself: while the row is destroyed it is no row any more.)
+    return m_input && !qobject_cast<QLineEdit *>(m_input.data());
 }
 
 int AIEnhanceModifier::steadyRoom()

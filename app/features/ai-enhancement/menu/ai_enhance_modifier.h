@@ -63,9 +63,10 @@ struct AIEnhanceOptions {
 // choose), and an alert for a failure. Only
 // "Use Enhanced" writes into the field, as one whole new value and one
 // undoable edit of the field's control. The button follows the field in the tab
-// order, so Tab then Space (or Return) opens the menu from the keyboard. The
-// field's text keeps clear of the room the button takes at its widest, shown
-// or not, so the text never rewraps as the button comes, goes or turns to Stop.
+// order, so Tab then Space (or Return) opens the menu from the keyboard. A text
+// of several lines keeps clear of the room the button takes at its widest,
+// shown or not, so it never rewraps as the button comes, goes or turns to
+// Stop; a line keeps clear of the button while it shows.
 //
 //     AIEnhanceModifier::attach(nameRow, entity->name, {language, true, AIEnhancementRegistry::appNameEnhancements()});
 //
@@ -139,6 +140,8 @@ private:
     // The room the text leaves the control at the field's trailing edge: the
     // widest of the button's faces, or Stop with its spinner.
     int steadyRoom();
+    // Whether the field's text wraps over lines, and so keeps the steady room.
+    bool keepsSteadyRoom() const;
     // The press that focused the field landed where the button appears.
     void withdrawUnderPress();
     bool buttonPlaceContains(QPoint global) const;
