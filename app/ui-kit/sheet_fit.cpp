@@ -15,11 +15,50 @@ namespace {
 // What a window system typically adds around a dialog before it has a frame to ask about.
 constexpr QSize kFrameAllowance(16, 48);
 
+// The window a sheet opens over, while it shows.
+const QWidget *openerOf(const QWidget *sheet)
+{
+    const QWidget *over = sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr;
+    return over && over != sheet && over->isVisible() ? over : nullptr;
+}
+
 QScreen *screenOf(const QWidget *widget)
 {
+    // A sheet opens on its window's screen, whichever it was made on.
+    if (const QWidget *over = openerOf(widget))
+        if (QScreen *screen = over->screen())
+            return screen;
     if (QScreen *screen = widget->screen())
         return screen;
     return QGuiApplication::primaryScreen();
+}
+
+// Less than this of a window leaves a sheet no room to be used in.
+constexpr QSize kLeastWindowRoom(480, 360);
+
+// Where a sheet may lie, frame included: inside its screen's available area,
+// and inside the window it opens over, which it belongs to. Across a window
+// too small to hold a usable sheet (a lone widget shown as a window) it may
+// reach over the window's edges, still inside the screen.
+QRect roomFor(const QWidget *sheet)
+{
+    const QScreen *screen = screenOf(sheet);
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    const QWidget *over = openerOf(sheet);
+    if (!over)
+        return area;
+    QRect inside = area.intersected(over->frameGeometry());
+    if (inside.width() < kLeastWindowRoom.width()) {
+        inside.setLeft(area.left());
+        inside.setRight(area.right());
+    }
+    if (inside.height() < kLeastWindowRoom.height()) {
+        inside.setTop(area.top());
+        inside.setBottom(area.bottom());
+    }
+    return inside;
 }
 
 QMargins frameOf(const QWidget *widget)
@@ -66,8 +105,7 @@ private:
         const bool placedByOpener = m_sheet->testAttribute(Qt::WA_Moved) && m_sheet->pos() != m_lastPlace;
         if (placedByOpener)
             return whole;
-        const QWidget *over = m_sheet->parentWidget() ? m_sheet->parentWidget()->window() : nullptr;
-        if (over && over->isVisible())
+        if (const QWidget *over = openerOf(m_sheet))
             whole.moveCenter(over->frameGeometry().center());
         else if (const QScreen *screen = screenOf(m_sheet))
             whole.moveCenter(screen->availableGeometry().center());
@@ -76,10 +114,9 @@ private:
 
     void placeInside()
     {
-        const QScreen *screen = screenOf(m_sheet);
-        if (!screen)
+        const QRect area = roomFor(m_sheet);
+        if (area.isEmpty())
             return;
-        const QRect area = screen->availableGeometry();
         const QMargins frame = frameOf(m_sheet);
         QRect whole = wantedFrame(frame);
         whole.moveLeft(std::clamp(whole.left(), area.left(), std::max(area.left(), area.right() - whole.width() + 1)));
@@ -99,12 +136,11 @@ private:
 
 QSize sheetRoom(const QWidget *widget)
 {
-    const QScreen *screen = screenOf(widget);
-    if (!screen)
+    const QRect area = roomFor(widget);
+    if (area.isEmpty())
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QMargins frame = frameOf(widget);
-    const QSize room =
-        screen->availableGeometry().size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = area.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     return room.expandedTo(QSize(1, 1));
 }
 

@@ -272,6 +272,21 @@ QString currentStoreLanguage(const AppStore::App &app)
     return app.shownLanguage();
 }
 
+QStringList appStoreLanguages(const AppStore::App &app)
+{
+    QStringList languages{app.primaryLanguage()};
+    if (const AppStore::AppStoreVersionPtr version = app.currentVersion())
+        for (const AppStore::AppStoreVersionLocalization &localization : version->appStoreVersionLocalizations())
+            if (localization.locale)
+                languages.append(*localization.locale);
+    if (const AppStore::AppInfoPtr info = app.appInfo())
+        for (const AppStore::AppInfoLocalization &localization : info->appInfoLocalizations())
+            languages.append(localization.locale);
+    languages.removeAll(QString());
+    languages.removeDuplicates();
+    return languages;
+}
+
 QString noAppInformationStatus()
 {
     return QCoreApplication::translate("AppLanguageAware", "No app information yet");

@@ -148,6 +148,10 @@ void discardLanguageBoundChanges(const QList<vantro::TrackableEntity *> &entitie
 // app's primary language.
 QString currentStoreLanguage(const AppStore::App &app);
 
+// The languages the app keeps store texts in: those of the current version
+// and of the app information, each once, the primary language among them.
+QStringList appStoreLanguages(const AppStore::App &app);
+
 // What every view says of a language App Store Connect holds no app
 // information for (no name, subtitle or privacy URLs): the short status, and
 // the sentence saying how it gets some.

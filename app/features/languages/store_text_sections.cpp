@@ -145,6 +145,7 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
     {
         const QPointer<AppStoryDescription> guard(entity);
         const auto language = [guard] { return guard ? currentStoreLanguage(*guard->app()) : QString(); };
+        const auto languages = [guard] { return guard ? appStoreLanguages(*guard->app()) : QStringList(); };
         const auto filled = [guard, isEditMode](vantro::Tracked<QString> AppStoryDescription::*field) {
             return [guard, isEditMode, field] {
                 return isEditMode && guard && !((*guard).*field).wrappedValue().isEmpty();
@@ -169,16 +170,16 @@ AppStoryDescriptionView::AppStoryDescriptionView(AppStoryDescription *entity, bo
         };
         const auto inEditMode = [isEditMode] { return isEditMode; };
         presets::aiEnhance(m_rows.first(), entity->description,
-                           presets::Live{language, filled(&AppStoryDescription::description)},
+                           presets::Live{language, filled(&AppStoryDescription::description), languages},
                            presets::Categories{AIEnhancementCategory::translation, AIEnhancementCategory::writing});
         for (kit::TrackedEditableFieldRow *row : std::as_const(m_rows)) {
             if (row->objectName() == u"whatsNewRow")
                 presets::aiTranslate(row, entity->whatsNew,
-                                     presets::Live{language, filled(&AppStoryDescription::whatsNew)});
+                                     presets::Live{language, filled(&AppStoryDescription::whatsNew), languages});
             else if (row->objectName() == u"keywordsRow")
-                presets::aiEnhanceKeywords(row, entity->keywords, presets::Live{language, inEditMode}, seo);
+                presets::aiEnhanceKeywords(row, entity->keywords, presets::Live{language, inEditMode, languages}, seo);
             else if (row->objectName() == u"promotionalTextRow")
-                presets::aiEnhancePromotionalText(row, entity->promotionalText, presets::Live{language, inEditMode},
+                presets::aiEnhancePromotionalText(row, entity->promotionalText, presets::Live{language, inEditMode, languages},
                                                   promotional);
         }
     }

@@ -367,15 +367,17 @@ private slots:
             QCOMPARE(menu->options().targetLanguage, language);
             QCOMPARE(offeredTitles(*menu), titles);
         };
-        // English comes in several regions and a text does not tell which, so
-        // English text too may be translated into en-US.
+        // A text does not tell its region, but the app keeps no English but
+        // en-US: a text known to be English is in it already. One whose
+        // language the text does not tell ("Calm Notes", keywords) may still
+        // be translated.
         const QString translate = QStringLiteral("Translate to English (United States)");
         expect("appNameRow", {translate, "Optimize App Name (30 chars)"});
-        expect("subtitleRow", {translate, "Optimize Subtitle (30 chars)"});
-        expect("descriptionRow", {translate, "Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
+        expect("subtitleRow", {"Optimize Subtitle (30 chars)"});
+        expect("descriptionRow", {"Improve Writing", "Make Concise", "Make Engaging", "Fix Grammar"});
         expect("keywordsRow", {translate, "Keywords optimization"});
-        expect("promotionalTextRow", {translate, "Promotional Text (170 chars)", "Make Engaging",
-                                      "Optimize for Marketing", "Add Call-to-Action"});
+        expect("promotionalTextRow",
+               {"Promotional Text (170 chars)", "Make Engaging", "Optimize for Marketing", "Add Call-to-Action"});
         expect("whatsNewRow", {"Translate to English (United States)"});
         QVERIFY(!menuOf(screen, QStringLiteral("supportURLRow")));
     }

@@ -13,6 +13,7 @@
 #include "pending_changes_indicator.h"
 #include "pointer_events.h"
 #include "symbol_view.h"
+#include "text_language.h"
 #include "trackable_entity.h"
 #include "tracked.h"
 #include "tracked_editable_field_row.h"
@@ -432,7 +433,7 @@ private slots:
         const AIEnhancementList every = AIEnhancementRegistry::shared().enhancements();
         const AIEnhancementList many = every + every + every;
         NameForm form([&many](kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field) {
-            return AIEnhanceModifier::attach(row, field, AIEnhanceOptions{QStringLiteral("en-US"), true, many, {}, {}});
+            return AIEnhanceModifier::attach(row, field, AIEnhanceOptions{QStringLiteral("en-US"), true, many, {}, {}, {}});
         });
         const QRect area = form.window.screen()->availableGeometry();
         form.window.resize(640, 220);
@@ -641,7 +642,7 @@ private slots:
     }
 
     // While the pill shows, no line of text runs under it: the text area
-    // ends before the pill begins, and takes the room back once it hides.
+    // ends before the pill begins, and is the same once it hides.
     void theTextKeepsClearOfThePill_data()
     {
         QTest::addColumn<bool>("textEditor");
@@ -853,6 +854,64 @@ private slots:
         QCOMPARE(form.menu->enhanceButton()->toolTip(), form.menu->progressText());
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
         QTRY_VERIFY(!form.menu->isProcessing());
+    }
+
+    // A field of several lines keeps one width whatever the control shows:
+    // the text does not rewrap under the pointer as a click brings the button, as a run turns it
+    // to Stop with its spinner, nor as Stop ends the run. The spinner's words
+    // show only where they fit in that room, and stay in Stop's tooltip.
+    void theFieldKeepsItsWidthWhateverTheControlShows_data()
+    {
+        QTest::addColumn<bool>("textEditor");
+        QTest::addColumn<int>("width");
+        QTest::newRow("text editor, narrow") << true << 380;
+        QTest::newRow("text editor") << true << 640;
+    }
+    void theFieldKeepsItsWidthWhateverTheControlShows()
+    {
+        QFETCH(bool, textEditor);
+        QFETCH(int, width);
+        AIFixture ai;
+        ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
+        ai.server.setLatency(std::chrono::milliseconds(4000));
+        NameForm form(appNameMenu, true,
+                      textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
+        form.window.resize(width, 360);
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        const auto textArea = [&] {
+            if (auto *editor = qobject_cast<QTextEdit *>(input))
+                return QRect(editor->viewport()->mapTo(form.row, QPoint(0, 0)), editor->viewport()->size());
+            auto *line = qobject_cast<QLineEdit *>(input);
+            return QRect(line->mapTo(form.row, QPoint(0, 0)), line->size()).marginsRemoved(line->textMargins());
+        };
+        QTRY_VERIFY(form.row->fieldFrame()->width() > 0);
+        const QRect before = textArea();
+        QPushButton *pill = form.menu->enhanceButton();
+        QVERIFY(!pill->isVisible());
+
+        QTest::mouseClick(clickTarget(input), Qt::LeftButton, {}, QPoint(12, 12));
+        QTRY_VERIFY(pill->isVisible());
+        QCOMPARE(textArea(), before);
+        QVERIFY(textArea().right() < pill->x());
+
+        QVERIFY(form.choose(optimizeName));
+        QTRY_VERIFY(form.menu->isProcessing());
+        QTRY_VERIFY(form.menu->progressIndicator()->isVisible());
+        QCOMPARE(textArea(), before);
+        QWidget *spinner = form.menu->progressIndicator();
+        QVERIFY2(textArea().right() < spinner->x(), qPrintable(QStringLiteral("text ends at %1, spinner starts at %2")
+                                                                   .arg(textArea().right())
+                                                                   .arg(spinner->x())));
+        QCOMPARE(pill->toolTip(), form.menu->progressText());
+
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->isProcessing());
+        QTRY_VERIFY(!spinner->isVisible());
+        QCOMPARE(textArea(), before);
+        QTest::mouseClick(form.other, Qt::LeftButton);
+        QTRY_VERIFY(!pill->isVisible());
+        QCOMPARE(textArea(), before);
     }
 
     // Typing on in the field while a slow reply is out: the Space typed as
@@ -1233,6 +1292,68 @@ private slots:
         QVERIFY(titles(*menu).contains(QStringLiteral("Improve Writing")));
     }
 
+    // A text cannot tell its region, but the app can: where the target is
+    // the app's only variant of the text's language, the text is in it
+    // already. Another variant of it in the app keeps the translation offered.
+    void translationIntoTheAppsOnlyVariantIsNotOffered_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("appLanguages");
+        QTest::addColumn<bool>("offered");
+        const QString english = QStringLiteral("Focus Timer Pro Plus for Teams");
+        const QString german = QStringLiteral("Ruhige Notizen f\u00fcr jeden Tag");
+        const QString simplified = QStringLiteral("\u8fd9\u4e2a\u8ba1\u65f6\u5668\u8ba9\u4f60\u4e13\u6ce8\u5de5\u4f5c");
+        QTest::newRow("English, the app's only English") << english << "en-US" << QStringList{"en-US"} << false;
+        QTest::newRow("English, beside German") << english << "en-US" << QStringList{"de-DE", "en-US"} << false;
+        QTest::newRow("English, beside British English")
+            << english << "en-US" << QStringList{"en-US", "en-GB"} << true;
+        QTest::newRow("English into British English, the only one")
+            << english << "en-GB" << QStringList{"en-GB", "fr-FR"} << false;
+        QTest::newRow("German into the only English") << german << "en-US" << QStringList{"en-US"} << true;
+        QTest::newRow("Portuguese, the only Portuguese")
+            << QStringLiteral("Organize as suas notas para cada dia, com um toque") << "pt-BR"
+            << QStringList{"en-US", "pt-BR"} << false;
+        QTest::newRow("Portuguese, beside European Portuguese")
+            << QStringLiteral("Organize as suas notas para cada dia, com um toque") << "pt-BR"
+            << QStringList{"pt-PT", "pt-BR"} << true;
+        // The scripts of Chinese are told by the text, not by the app.
+        QTest::newRow("Simplified Chinese into the only Chinese, Traditional")
+            << simplified << "zh-Hant" << QStringList{"zh-Hant"} << true;
+        QTest::newRow("languages not known") << english << "en-US" << QStringList{} << true;
+    }
+    void translationIntoTheAppsOnlyVariantIsNotOffered()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, language);
+        QFETCH(QStringList, appLanguages);
+        QFETCH(bool, offered);
+        AIFixture ai;
+        NameForm form([&](kit::TrackedEditableFieldRow *row, vantro::Tracked<QString> &field) {
+            return presets::aiEnhance(row, field,
+                                      presets::Live{[language] { return language; }, {},
+                                                    [appLanguages] { return appLanguages; }},
+                                      {AIEnhancementCategory::translation, AIEnhancementCategory::writing});
+        });
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QWidget *input = form.row->inputWidget();
+        QTest::mouseClick(clickTarget(input), Qt::LeftButton, {}, QPoint(12, 12));
+        // Pasted in, as text in any script comes.
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(form.entity.name.wrappedValue(), text);
+        QTest::keyClick(input, Qt::Key_Tab);
+        QTRY_VERIFY(form.menu->enhanceButton()->hasFocus());
+        QTest::keyClick(form.menu->enhanceButton(), Qt::Key_Space);
+        QTRY_VERIFY(form.menu->menu() && form.menu->menu()->isVisible());
+        const QString title = QStringLiteral("Translate to ") + languageVariantName(language);
+        QCOMPARE(bool(form.menuRow(title)), offered);
+        QVERIFY(form.menuRow(QStringLiteral("Improve Writing")));
+        QTest::keyClick(form.menu->menu(), Qt::Key_Escape);
+        QTRY_VERIFY(!form.menu->menu() || !form.menu->menu()->isVisible());
+    }
+
     // A menu with nothing to offer says why, and offers again once the text
     // allows it.
     void anEmptyMenuSaysWhy_data()
@@ -1256,6 +1377,7 @@ private slots:
                                                   true,
                                                   AIEnhancementList{std::make_shared<OpenAITranslationEnhancement>()},
                                                   std::nullopt,
+                                                  {},
                                                   {}});
             return presets::aiEnhance(row, field, QStringLiteral("fr-FR"), presets::Categories{});
         });
@@ -1422,7 +1544,8 @@ private slots:
                                                                 std::make_shared<OpenAIMakeConciseEnhancement>(),
                                                                 std::make_shared<OpenAIAddCallToActionEnhancement>()},
                                               QSet<AIEnhancementCategory>{AIEnhancementCategory::seo},
-                                              {QStringLiteral("openai-fix-grammar")}});
+                                              {QStringLiteral("openai-fix-grammar")},
+                                              {}});
         else
             // The local translation kind knows "fr" but not "fr-FR".
             menu = presets::aiEnhance(&row, entity.name, QStringLiteral("fr"),

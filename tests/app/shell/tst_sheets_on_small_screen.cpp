@@ -1,9 +1,11 @@
 // Sheets opened over a window on a screen that, magnified, offers less room
 // than they would like: each opens wholly inside the screen's available area,
 // its choices reachable, its content scrolled where it does not fit.
+#include "age_rating_selector_sheet.h"
 #include "ai_enhancement_preview_sheet.h"
 #include "category_selector.h"
 #include "openai_enhancements.h"
+#include "pressable_panel.h"
 #include "sheet_fit.h"
 
 #include <QDialog>
@@ -116,6 +118,55 @@ private slots:
             sheet.reject();
             QTRY_VERIFY(!sheet.isVisible());
         }
+    }
+
+    // A sheet belongs to the window it opens over: where that window is
+    // smaller than the screen, the sheet fits inside the window, scrolling
+    // what does not fit, its choices inside the window too. The age rating
+    // questionnaire asks for more than a small window has.
+    void aSheetFitsInsideItsWindow()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        m_window->setGeometry(QRect(area.left() + 40, area.top() + 40, area.width() - 120, area.height() - 50));
+        QTRY_VERIFY(area.contains(m_window->frameGeometry()) && m_window->height() == area.height() - 50);
+        const QRect window = m_window->frameGeometry();
+
+        QDialog sheet(m_window.get());
+        auto *layout = new QVBoxLayout(&sheet);
+        auto *scroll = new QScrollArea;
+        auto *body = new QWidget;
+        body->setMinimumSize(300, 900);
+        scroll->setWidget(body);
+        layout->addWidget(scroll, 1);
+        auto *done = new QPushButton(QStringLiteral("Done"));
+        layout->addWidget(done);
+        kit::fitSheetToScreen(&sheet, QSize(1000, 800));
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_VERIFY2(window.contains(sheet.frameGeometry()),
+                     qPrintable(describe(sheet.frameGeometry()) + QStringLiteral(" over ") + describe(window)));
+        QVERIFY2(window.contains(globalRect(done)), qPrintable(describe(globalRect(done))));
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        sheet.reject();
+
+        compliance::AgeRatingDeclaration declaration = compliance::AgeRatingDeclaration::empty();
+        compliance::AgeRatingSelectorSheet ageRating(
+            {[&declaration] { return declaration; },
+             [&declaration](const compliance::AgeRatingDeclaration &written) { declaration = written; }},
+            m_window.get());
+        ageRating.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&ageRating));
+        QTRY_VERIFY2(window.contains(ageRating.frameGeometry()),
+                     qPrintable(describe(ageRating.frameGeometry()) + QStringLiteral(" over ") + describe(window)));
+        QVERIFY(ageRating.scrollArea()->verticalScrollBar()->maximum() > 0);
+        QVERIFY2(window.contains(globalRect(ageRating.closeButton())),
+                 qPrintable(describe(globalRect(ageRating.closeButton()))));
+        // Save ends the questionnaire, scrolled to.
+        ageRating.scrollArea()->ensureWidgetVisible(ageRating.saveButton());
+        QTRY_VERIFY2(window.contains(globalRect(ageRating.saveButton())),
+                     qPrintable(describe(globalRect(ageRating.saveButton()))));
+        QTest::mouseClick(ageRating.saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ageRating.isVisible());
     }
 
     // The AI suggestion sheet: both choices reachable by the pointer.

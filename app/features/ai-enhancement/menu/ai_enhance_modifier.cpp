@@ -374,7 +374,8 @@ AIEnhancementList AIEnhanceModifier::availableEnhancements() const
 bool AIEnhanceModifier::isTextInTargetLanguage() const
 {
     // Only a text whose language is known can be said to be in it already.
-    return m_fieldGuard && isTextInLanguage(m_field->wrappedValue(), options().targetLanguage);
+    const AIEnhanceOptions current = options();
+    return m_fieldGuard && isTextInLanguage(m_field->wrappedValue(), current.targetLanguage, current.appLanguages);
 }
 
 QString AIEnhanceModifier::emptyMenuNote() const
@@ -480,7 +481,8 @@ void AIEnhanceModifier::applyButtonScale()
         if (effect)
             m_button->setGraphicsEffect(nullptr);
         m_button->hide();
-        keepTextClear(0);
+        if (!keepsSteadyRoom())
+            keepTextClear(0);
         return;
     }
     if (appear >= 1 && qFuzzyCompare(scale, 1.0)) {
@@ -578,11 +580,17 @@ void AIEnhanceModifier::refreshButton()
         // The field's own text comes first: where the spinner's words would
         // leave it less than half the field, the spinner shows alone (its
         // words stay in Stop's tooltip).
+        // The field's own text comes first: beside a text that keeps one
+        // room free the words show only where they fit in it; beside a line,
+        // only where they leave it half the field. Otherwise the spinner
+        // shows alone (its words stay in Stop's tooltip).
         const QMargins margins = m_progress->layout()->contentsMargins();
         const int withWords = margins.left() + 12 + m_progress->layout()->spacing() +
                               m_progressLabel->sizeHint().width() + margins.right();
         const int fieldWidth = m_frame ? m_frame->width() : 0;
-        const bool room = fieldWidth - (m_button->width() + 8 + withWords + 4) >= fieldWidth / 2;
+        const bool room = keepsSteadyRoom()
+                              ? 8 + m_button->width() + 4 + withWords <= steadyRoom()
+                              : fieldWidth - (m_button->width() + 8 + withWords + 4) >= fieldWidth / 2;
         if (m_progressLabel->isHidden() == room)
             m_progressLabel->setHidden(!room);
         if (m_progress->size() != m_progress->sizeHint())
@@ -593,11 +601,46 @@ void AIEnhanceModifier::refreshButton()
     }
     if (m_progress->isVisible() != working)
         m_progress->setVisible(working);
-    // The text stays clear of a button still on its way out.
-    if (visible)
+    // A text of several lines keeps clear of the widest the control gets,
+    // whatever it shows now: one that changed its width as the button came,
+    // went or turned into Stop would rewrap under the pointer. A line keeps
+    // its whole width while the button is away (a name shows whole in a
+    // narrow window) and stays clear of the button while it shows.
+    if (keepsSteadyRoom())
+        keepTextClear(m_processing || m_suggestionWaiting || options().isEnabled ? steadyRoom() : 0);
+    else if (visible)
         keepTextClear(m_button->width() + 8 + (working ? m_progress->width() + 4 : 0));
     else if (m_button->isHidden())
         keepTextClear(0);
+}
+
+bool AIEnhanceModifier::keepsSteadyRoom() const
+{
+    // (Asked of the input itself: while the row is destroyed it is no row any more.)
+    return m_input && !qobject_cast<QLineEdit *>(m_input.data());
+}
+
+int AIEnhanceModifier::steadyRoom()
+{
+    if (m_steadyRoom > 0)
+        return m_steadyRoom;
+    // Measured once, on the button itself: each of its words with its icon.
+    const QString shown = m_button->text();
+    int widest = 0;
+    int stop = 0;
+    for (const QString &text : {tr("AI Enhance"), tr("Suggestion ready"), tr("Stop")}) {
+        m_button->setText(text);
+        const int width = m_button->sizeHint().width();
+        widest = std::max(widest, width);
+        if (text == tr("Stop"))
+            stop = width;
+    }
+    m_button->setText(shown);
+    // Stop with the spinner alone beside it.
+    const QMargins margins = m_progress->layout()->contentsMargins();
+    const int spinner = margins.left() + 12 + margins.right();
+    m_steadyRoom = 8 + std::max(widest, stop + 4 + spinner);
+    return m_steadyRoom;
 }
 
 bool AIEnhanceModifier::buttonPlaceContains(QPoint global) const

@@ -47,6 +47,10 @@ struct AIEnhanceOptions {
     std::optional<QSet<AIEnhancementCategory>> allowedCategories;
     // ...and without these ids.
     QSet<QString> excludedEnhancementIDs;
+    // The languages the app keeps texts in, where known: a text in the
+    // language of a target that is the app's only variant of it is in the
+    // target, and is offered no translation into it.
+    QStringList appLanguages;
 };
 
 // The AI enhance menu of one tracked text field: an "AI Enhance" button in the
@@ -59,8 +63,10 @@ struct AIEnhanceOptions {
 // choose), and an alert for a failure. Only
 // "Use Enhanced" writes into the field, as one whole new value and one
 // undoable edit of the field's control. The button follows the field in the tab
-// order, so Tab then Space (or Return) opens the menu from the keyboard; while
-// it shows, the field's text keeps clear of it.
+// order, so Tab then Space (or Return) opens the menu from the keyboard. A text
+// of several lines keeps clear of the room the button takes at its widest,
+// shown or not, so it never rewraps as the button comes, goes or turns to
+// Stop; a line keeps clear of the button while it shows.
 //
 //     AIEnhanceModifier::attach(nameRow, entity->name, {language, true, AIEnhancementRegistry::appNameEnhancements()});
 //
@@ -131,6 +137,11 @@ private:
     void refreshButton();
     void placeButton();
     void keepTextClear(int reserved);
+    // The room the text leaves the control at the field's trailing edge: the
+    // widest of the button's faces, or Stop with its spinner.
+    int steadyRoom();
+    // Whether the field's text wraps over lines, and so keeps the steady room.
+    bool keepsSteadyRoom() const;
     // The press that focused the field landed where the button appears.
     void withdrawUnderPress();
     bool buttonPlaceContains(QPoint global) const;
@@ -174,6 +185,7 @@ private:
     bool m_pressedByPointer = false;
     // The right-hand space currently kept free of text for the button.
     int m_reserved = 0;
+    int m_steadyRoom = 0;
     // Held as a plain widget: focus moves (and asks about it) while it is destroyed.
     QPointer<QWidget> m_menu;
     QPointer<QWidget> m_sheet;

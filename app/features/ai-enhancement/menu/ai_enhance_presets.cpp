@@ -7,25 +7,25 @@ namespace tessaro::presets {
 
 AIEnhanceModifier *aiEnhance(Row *row, Field &field, const QString &targetLanguage, bool isEnabled)
 {
-    return AIEnhanceModifier::attach(row, field, {targetLanguage, isEnabled, std::nullopt, std::nullopt, {}});
+    return AIEnhanceModifier::attach(row, field, {targetLanguage, isEnabled, std::nullopt, std::nullopt, {}, {}});
 }
 
 AIEnhanceModifier *aiEnhance(Row *row, Field &field, const QString &targetLanguage, const Categories &categories,
                              bool isEnabled)
 {
-    return AIEnhanceModifier::attach(row, field, {targetLanguage, isEnabled, std::nullopt, categories, {}});
+    return AIEnhanceModifier::attach(row, field, {targetLanguage, isEnabled, std::nullopt, categories, {}, {}});
 }
 
 AIEnhanceModifier *aiEnhance(Row *row, Field &field, const QString &targetLanguage, const Categories &categories,
                              const QSet<QString> &excluding, bool isEnabled)
 {
-    return AIEnhanceModifier::attach(row, field, {targetLanguage, isEnabled, std::nullopt, categories, excluding});
+    return AIEnhanceModifier::attach(row, field, {targetLanguage, isEnabled, std::nullopt, categories, excluding, {}});
 }
 
 AIEnhanceModifier *aiEnhance(Row *row, Field &field, const QString &targetLanguage,
                              const AIEnhancementList &enhancements, bool isEnabled)
 {
-    return AIEnhanceModifier::attach(row, field, {targetLanguage, isEnabled, enhancements, std::nullopt, {}});
+    return AIEnhanceModifier::attach(row, field, {targetLanguage, isEnabled, enhancements, std::nullopt, {}, {}});
 }
 
 AIEnhanceModifier *aiEnhanceDescription(Row *row, Field &field, const QString &targetLanguage)
@@ -93,6 +93,8 @@ AIEnhanceModifier *attachLive(Row *row, Field &field, Live live, std::function<A
         AIEnhanceOptions options = base();
         options.targetLanguage = live.targetLanguage ? live.targetLanguage() : QString();
         options.isEnabled = !live.isEnabled || live.isEnabled();
+        if (live.appLanguages)
+            options.appLanguages = live.appLanguages();
         return options;
     });
 }
@@ -102,14 +104,14 @@ AIEnhanceModifier *attachLive(Row *row, Field &field, Live live, std::function<A
 AIEnhanceModifier *aiEnhance(Row *row, Field &field, Live live, const Categories &categories)
 {
     return attachLive(row, field, std::move(live), [categories] {
-        return AIEnhanceOptions{QString(), true, std::nullopt, categories, {}};
+        return AIEnhanceOptions{QString(), true, std::nullopt, categories, {}, {}};
     });
 }
 
 AIEnhanceModifier *aiTranslate(Row *row, Field &field, Live live)
 {
     return attachLive(row, field, std::move(live), [] {
-        return AIEnhanceOptions{QString(), true, AIEnhancementRegistry::translationEnhancements(), std::nullopt, {}};
+        return AIEnhanceOptions{QString(), true, AIEnhancementRegistry::translationEnhancements(), std::nullopt, {}, {}};
     });
 }
 
@@ -121,6 +123,7 @@ AIEnhanceModifier *aiEnhanceKeywords(Row *row, Field &field, Live live, std::fun
             true,
             ContextAwareEnhancement::wrapping(AIEnhancementRegistry::keywordsEnhancements(), context()),
             std::nullopt,
+            {},
             {}};
     });
 }
@@ -134,6 +137,7 @@ AIEnhanceModifier *aiEnhancePromotionalText(Row *row, Field &field, Live live,
             true,
             ContextAwareEnhancement::wrapping(AIEnhancementRegistry::promotionalTextEnhancements(), context()),
             std::nullopt,
+            {},
             {}};
     });
 }
@@ -146,6 +150,7 @@ AIEnhanceModifier *aiEnhanceAppName(Row *row, Field &field, Live live, std::func
             true,
             ContextAwareEnhancement::wrapping(AIEnhancementRegistry::appNameEnhancements(), context()),
             std::nullopt,
+            {},
             {}};
     });
 }
@@ -158,6 +163,7 @@ AIEnhanceModifier *aiEnhanceSubtitle(Row *row, Field &field, Live live, std::fun
             true,
             ContextAwareEnhancement::wrapping(AIEnhancementRegistry::subtitleEnhancements(), context()),
             std::nullopt,
+            {},
             {}};
     });
 }

@@ -39,6 +39,8 @@ struct Live {
     std::function<QString()> targetLanguage;
     // Null: always offered.
     std::function<bool()> isEnabled;
+    // The languages the app keeps texts in; null where not known.
+    std::function<QStringList()> appLanguages;
 };
 
 AIEnhanceModifier *aiEnhance(Row *row, Field &field, Live live, const Categories &categories);

@@ -37,16 +37,16 @@ AppStoryDescriptionExampleView::AppStoryDescriptionExampleView(QWidget *parent)
     const QList<Example> examples{
         {tr("App Description"), tr("Enter app description"),
          QStringLiteral("Our app helps users stay organized and productive."),
-         {en, true, std::nullopt, QSet{AIEnhancementCategory::translation, AIEnhancementCategory::writing}, {}}},
+         {en, true, std::nullopt, QSet{AIEnhancementCategory::translation, AIEnhancementCategory::writing}, {}, {}}},
         {tr("Promotional Text"), tr("Enter promotional text"), QStringLiteral("Download now to boost your productivity!"),
-         {en, true, AIEnhancementRegistry::localMarketingEnhancements(), std::nullopt, {}}},
+         {en, true, AIEnhancementRegistry::localMarketingEnhancements(), std::nullopt, {}, {}}},
         {tr("Keywords"), tr("Enter keywords"), QStringLiteral("productivity app organization"),
-         {en, true, std::nullopt, QSet{AIEnhancementCategory::seo}, {QStringLiteral("add-cta")}}},
+         {en, true, std::nullopt, QSet{AIEnhancementCategory::seo}, {QStringLiteral("add-cta")}, {}}},
         // The translation example starts from a text in another language: one
         // already in English would leave it nothing to show but that note.
         {tr("What's New"), tr("Enter what's new"),
          QStringLiteral("Wir haben neue Funktionen hinzugefügt und die Leistung verbessert."),
-         {en, true, AIEnhancementRegistry::localTranslationEnhancements(), std::nullopt, {}}},
+         {en, true, AIEnhancementRegistry::localTranslationEnhancements(), std::nullopt, {}, {}}},
     };
     for (const Example &example : examples) {
         m_fields.push_back(std::make_unique<vantro::Tracked<QString>>(example.text));
@@ -68,6 +68,7 @@ ContextSpecificUsageExample::ContextSpecificUsageExample(QWidget *parent)
                                                           std::make_shared<ImproveWritingEnhancement>(),
                                                           std::make_shared<SEOOptimizeEnhancement>()},
                                         std::nullopt,
+                                        {},
                                         {}});
     layout->addWidget(row);
 }

@@ -1,5 +1,7 @@
 #include "text_language.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
@@ -223,6 +225,22 @@ bool isTextInLanguage(const QString &text, const QString &code)
     if (primary == u"zh")
         return !variant || (!chineseScript(text).isEmpty() && chineseScript(text) == chineseScriptOf(code));
     return !variant || !isRegional(primary);
+}
+
+bool isTextInLanguage(const QString &text, const QString &code, const QStringList &languages)
+{
+    if (isTextInLanguage(text, code))
+        return true;
+    const QString primary = primaryLanguage(code);
+    // The two scripts of Chinese are told apart by the text itself.
+    if (languages.isEmpty() || primary == u"zh" || guessedTextLanguage(text) != primary)
+        return false;
+    const auto same = [](QString a, QString b) {
+        return a.replace(u'_', u'-').compare(b.replace(u'_', u'-'), Qt::CaseInsensitive) == 0;
+    };
+    return std::none_of(languages.cbegin(), languages.cend(), [&](const QString &other) {
+        return primaryLanguage(other) == primary && !same(other, code);
+    });
 }
 
 QString languageName(const QString &code)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tessaro {
 
@@ -21,6 +22,12 @@ QString guessedTextLanguage(const QString &text);
 // variants the stores keep apart (pt-BR or pt-PT, es-ES or es-MX, en-US or
 // en-GB, fr-FR or fr-CA).
 bool isTextInLanguage(const QString &text, const QString &code);
+
+// The same, for a text that can only be in one of `languages` (the app's):
+// where `code` is the only variant of its language among them, a text known
+// to be in that language is in `code` ("en-US" of an app with no other
+// English). Without languages, as isTextInLanguage().
+bool isTextInLanguage(const QString &text, const QString &code, const QStringList &languages);
 
 // The English name of a language code's language ("fr-FR" gives "French"),
 // or the code itself when it names no language the platform knows.

@@ -118,7 +118,10 @@ vantro::ValidationResult secondaryCategoryResult(const AppCategory &category, co
 
 AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentialsRepository> repository)
     : appName(this, QStringLiteral("_appName"), QString(),
-              {[this](const QString &value) { return nameRule(value, vantro::trimToGraphemes(&appName, 30)); }})
+              {[this](const QString &value) {
+                  return nameToJudge() ? nameRule(value, vantro::trimToGraphemes(&appName, 30))
+                                       : vantro::ValidationResult::valid();
+              }})
     , subtitle(this, QStringLiteral("_subtitle"), QString(),
                {[this](const QString &value) { return subtitleRule(value, vantro::trimToGraphemes(&subtitle, 30)); }})
     , primaryCategory(this, QStringLiteral("_primaryCategory"), AppCategoryRegistry::emptyCategory(),
@@ -182,8 +185,41 @@ vantro::ValidationResult AppEssentials::validationResult() const
                                               secondaryCategory.validationResult()});
 }
 
+bool AppEssentials::holdsShownTexts() const
+{
+    return m_app->currentAppInfoLocalization() || m_app->shownLanguage() == m_app->primaryLanguage();
+}
+
+void AppEssentials::judgeNameAgainIfHeldChanged()
+{
+    const bool held = holdsShownTexts();
+    if (held == m_textsHeld)
+        return;
+    m_textsHeld = held;
+    appName.revalidate();
+}
+
+void AppEssentials::appInfoLocalizationsChanged()
+{
+    judgeNameAgainIfHeldChanged();
+}
+
+QStringList AppEssentials::unmetSubmissionRequirements() const
+{
+    // A language App Store Connect holds no name for saves everything else,
+    // but is not ready for review.
+    if (nameToJudge())
+        return {};
+    const vantro::ValidationResult name = appNameResult(appName.wrappedValue());
+    if (name.isValid())
+        return {};
+    return {name.message()};
+}
+
 void AppEssentials::loadData()
 {
+    // The language shown may have changed.
+    judgeNameAgainIfHeldChanged();
     // The name and subtitle are texts of the language shown, loaded by the base.
     const AppStore::AppInfoPtr info = m_app->appInfo();
     loadUnlessEdited(primaryCategory, AppCategoryRegistry::categoryOrEmpty(

@@ -147,6 +147,7 @@ public:
 class AppEssentials final : public vantro::TrackableEntity,
                             public AppLanguageAware,
                             public SubmissionAppSource,
+                            public SubmissionPrecondition,
                             public kit::ConfirmsUnansweredSave {
     Q_OBJECT
 public:
@@ -165,13 +166,27 @@ public:
     AppStore::AppPtr app() const override { return m_app; }
     void loadData() override;
     AppStore::AppPtr submissionApp() const override { return m_app; }
+    QStringList unmetSubmissionRequirements() const override;
+    void appInfoLocalizationsChanged() override;
 
+private:
+    // Before the fields: their rules read it as they are made.
+    bool m_textsHeld = true;
+
+public:
     vantro::Tracked<QString> appName;
     vantro::Tracked<QString> subtitle;
     vantro::Tracked<AppCategory> primaryCategory;
     vantro::Tracked<AppCategory> secondaryCategory;
 
 private:
+    // Whether App Store Connect holds a name for the language shown (the
+    // app's own name is its primary language's).
+    bool holdsShownTexts() const;
+    // The name's rules judge what is stored or typed: untouched where the
+    // language has none stored, it holds nothing to check.
+    bool nameToJudge() const { return m_textsHeld || appName.hasChanged(); }
+    void judgeNameAgainIfHeldChanged();
     // Marks saved what `sent` sent and App Store Connect answered.
     void settleSent(const AppEssentialsChanges &sent);
     static void storeInModel(const AppStore::AppInfoPtr &info, const AppEssentialsChanges &sent,

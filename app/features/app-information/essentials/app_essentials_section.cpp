@@ -189,13 +189,14 @@ void AppNameSection::rebuild()
                               texts ? texts->whatsNew : std::nullopt};
         };
         const auto language = [guard] { return guard ? currentStoreLanguage(*guard->app()) : QString(); };
+        const auto languages = [guard] { return guard ? appStoreLanguages(*guard->app()) : QStringList(); };
         const auto filled = [guard](vantro::Tracked<QString> AppEssentials::*field) {
             return [guard, field] { return guard && !((*guard).*field).wrappedValue().isEmpty(); };
         };
         presets::aiEnhanceAppName(m_nameRow, m_entity->appName,
-                                  presets::Live{language, filled(&AppEssentials::appName)}, context);
+                                  presets::Live{language, filled(&AppEssentials::appName), languages}, context);
         presets::aiEnhanceSubtitle(m_subtitleRow, m_entity->subtitle,
-                                   presets::Live{language, filled(&AppEssentials::subtitle)}, context);
+                                   presets::Live{language, filled(&AppEssentials::subtitle), languages}, context);
     } else {
         const QString name = m_entity->appName.wrappedValue();
         rows->addWidget(new kit::InfoDisplayRow(tr("App Name"), name.isEmpty() ? tr("Not set") : name,

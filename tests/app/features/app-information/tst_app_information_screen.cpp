@@ -2109,6 +2109,62 @@ private slots:
         QTest::keyClick(switcher->sheet(), Qt::Key_Escape);
     }
 
+    // The empty name of a language without app information, left untouched,
+    // keeps no other change from saving: an age rating picked there saves,
+    // and only the age rating is sent. The language is still not ready for
+    // review.
+    void anUntouchedLanguageWithoutAppInformationSavesTheAgeRating()
+    {
+        seedStoreTextsWithoutAppInformation();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Des notes au calme."));
+        QCOMPARE(entity<AppEssentials>(*screen)->appName.wrappedValue(), QString());
+
+        const auto compliance = entity<compliance::PrivacyCompliance>(*screen);
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        auto *field = screen->findChild<compliance::TrackedAgeRatingField *>();
+        QVERIFY(field);
+        screen->moduleFrame()->page()->ensureWidgetVisible(field->card());
+        QTest::mouseClick(field->card(), Qt::LeftButton);
+        QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
+        compliance::AgeRatingSelectorSheet *sheet = field->sheet();
+        QWidget *intense = sheet->contentRow(QStringLiteral("Realistic Violence"))
+                               ->column(compliance::ContentFrequency::frequentIntense);
+        sheet->scrollArea()->ensureWidgetVisible(intense);
+        QTest::mouseClick(intense, Qt::LeftButton);
+        QCOMPARE(field->shortLabel(), QStringLiteral("17+"));
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!field->sheet());
+        QTRY_VERIFY(prompt->isVisible());
+        QVERIFY2(screen->submissionManager()->validationErrors().isEmpty(),
+                 qPrintable(screen->submissionManager()->validationErrors().join(u'\n')));
+        QTRY_VERIFY(prompt->saveButton()->isEnabled());
+
+        const QString declarationPath =
+            QStringLiteral("/v1/ageRatingDeclarations/") + compliance->ageRatingDeclaration.wrappedValue().id;
+        const qsizetype appInformations = m_asc.server->resources(QStringLiteral("appInfoLocalizations")).size();
+        m_asc.server->clearRequests();
+        m_asc.server->holdReplies(QStringLiteral("PATCH"), declarationPath);
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_VERIFY(!writes().isEmpty());
+        m_asc.server->releaseReplies();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QStringList sent;
+        for (const fakes::RecordedRequest &request : writes())
+            sent.append(request.method + u' ' + request.path);
+        QCOMPARE(sent, QStringList{QStringLiteral("PATCH ") + declarationPath});
+        QVERIFY(!compliance->hasUnsavedChanges());
+        QCOMPARE(m_asc.server->resources(QStringLiteral("appInfoLocalizations")).size(), appInformations);
+        const QStringList unmet = entity<AppEssentials>(*screen)->unmetSubmissionRequirements();
+        QVERIFY2(unmet.size() == 1 && unmet.first().contains(QStringLiteral("App name")), qPrintable(unmet.join(u'\n')));
+    }
+
     // A name's app information made without an answer and not seen by the
     // read-back may land later: the next save looks first and, finding it,
     // updates it instead of making a second one.
