@@ -1086,7 +1086,7 @@ private slots:
                                 .arg(needed)
                                 .arg(message->height())
                                 .arg(message->width())));
-        QVERIFY2(message->toolTip().isEmpty(), qPrintable(message->toolTip()));
+        QVERIFY2(!prompt->isMessageCut(), qPrintable(message->text()));
 
         // Save's label fits its button: text, icon and the button's padding.
         QPushButton *save = prompt->saveButton();

@@ -162,6 +162,15 @@ public:
         updateToolTip();
     }
     bool isLink() const { return bool(m_activate); }
+    // Its tooltip whatever it shows and however it is worded, until set
+    // again; none: as above.
+    void setStandingTip(const QString &tip)
+    {
+        if (tip == m_standingTip)
+            return;
+        m_standingTip = tip;
+        updateToolTip();
+    }
 
     // Shown at every line it takes, past the cap: a note said once, after a
     // save, is read there or nowhere.
@@ -313,7 +322,10 @@ private:
     // line stands for.
     void updateToolTip()
     {
-        const QString tip = !m_tip.isEmpty() ? m_tip : isCut() ? text() : m_linkTip;
+        const QString tip = !m_standingTip.isEmpty() ? m_standingTip
+                            : !m_tip.isEmpty()        ? m_tip
+                            : isCut()                 ? text()
+                                                      : m_linkTip;
         if (toolTip() != tip)
             setToolTip(tip);
     }
@@ -338,6 +350,7 @@ private:
     int m_maxLines = 2;
     bool m_whole = false;
     QString m_tip;
+    QString m_standingTip;
     QString m_linkTip;
     std::function<void()> m_activate;
 };
@@ -561,6 +574,9 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
         m_listLineHeight = probe->sizeHint().height();
     }
     m_blockerList = new BlockerList(m_blockers);
+    // Its lines are the stops, each as it is read; the area that scrolls
+    // them shows no focus of its own.
+    m_blockerList->setFocusPolicy(Qt::NoFocus);
     m_blockerList->hide();
     reasonColumn->addWidget(m_blockerList);
     // The prompt stands on the foot of the page and grows upward: what comes
@@ -574,6 +590,7 @@ VantroSavePrompt::VantroSavePrompt(std::shared_ptr<vantro::UnifiedChangeTracker>
     column->addStretch(1);
     column->addWidget(m_errorRow);
     column->addLayout(m_head);
+    orderTabs();
 
     new kit::FocusReturn(this);
     connect(m_save, &QPushButton::clicked, this, &VantroSavePrompt::save);
@@ -974,11 +991,13 @@ void VantroSavePrompt::refresh()
     const bool openList = m_blockersOpen && m_details && !errors.isEmpty() && !failureTold;
     if (failureTold) {
         headline = m_saveHeadline;
-        error = m_saveError->told();
+        // While a rule keeps Save off, no advice asks for a save it refuses
+        // (the unanswered save's "save again" neither); it comes back as the
+        // rule is mended.
+        error = m_saveError->told(errors.isEmpty());
         if (!errors.isEmpty()) {
             // A rule broken since is what stops the save now: it heads the
-            // card, and the failure, with its advice for once the rule is
-            // mended, is told under it as what it was.
+            // card, and the failure is told under it as what it was.
             headline = tr("Fix before saving");
             error = m_saveHeadline + QStringLiteral(": ") + error;
             // Why Save is off comes first, where the capped line is read;
@@ -1192,7 +1211,8 @@ QString VantroSavePrompt::collapsedFailure(int width) const
     if (!m_saveError)
         return m_errorWhole;
     const kit::SaveOutcome &outcome = *m_saveError;
-    QStringList fewer{outcome.told()};
+    // No advice while a rule keeps Save off, as in its whole words.
+    QStringList fewer{outcome.told(!m_hasBlockers)};
     if (!outcome.failedSections.isEmpty()) {
         // A line per section would show the first alone: all are named, or
         // counted.
@@ -1215,7 +1235,6 @@ QString VantroSavePrompt::collapsedFailure(int width) const
         if (!outcome.kept.isEmpty())
             fewer.append(outcome.kept);
     }
-    // Beside a rule broken since, the failure says what it was.
     // Beside a rule broken since, the failure says what it was, at the
     // least in its headline; where not even that fits, the rule alone.
     const QString before = (m_errorPrefix.isEmpty() ? QString() : m_errorPrefix + u'\n') + m_errorHeaded;
@@ -1320,10 +1339,30 @@ void VantroSavePrompt::refreshBlockers(bool hasErrors)
         }
         m_blockers->layout()->addWidget(text);
     }
+    orderTabs();
     // The lines' height is the list's: a layout that kept the height it
     // measured while the list was empty would leave it none.
     m_blockers->layout()->activate();
     m_blockerList->updateGeometry();
+}
+
+void VantroSavePrompt::orderTabs()
+{
+    // The keys cross the card as the eyes read it: the issue row above the
+    // buttons first (the rule's line, the list under it, Details at its
+    // foot), then Discard and Save. Qt orders only what takes the focus, and
+    // skips what is hidden: the rule's line, made before all of these, stays
+    // before them as it becomes a link or stops being one, and each of them
+    // is set after the last, in that order.
+    QList<QWidget *> chain;
+    for (QLabel *line : blockerLines())
+        if (line->focusPolicy() != Qt::NoFocus)
+            chain.append(line);
+    if (m_details)
+        chain.append(m_details);
+    chain << m_discard << m_save;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain.at(i), chain.at(i + 1));
 }
 
 void VantroSavePrompt::save()
@@ -1496,12 +1535,12 @@ void VantroSavePrompt::rewordUnsavedLine()
 
 void VantroSavePrompt::tellNamesInToolTip()
 {
-    // Whichever wording the line has, the card names its sections where the
-    // pointer rests on it.
+    // Whichever wording the line has, it names its sections where the
+    // pointer rests on it; the rest of the card, with no tooltip of its
+    // own, says nothing there.
     const QString tip =
         m_unsavedOf.isEmpty() ? QString() : lineWords(m_lineIsSaving, m_unsavedOf, m_unsavedCount).whole;
-    if (toolTip() != tip)
-        setToolTip(tip);
+    m_message->setStandingTip(tip);
 }
 
 VantroSavePrompt::LineWords VantroSavePrompt::lineWords(bool saving, const QString &names, qsizetype sections) const
@@ -1555,6 +1594,7 @@ void VantroSavePrompt::holdLikeliestLine()
     m_unsavedOf = longest;
     m_unsavedCount = 1;
     m_lineIsSaving = false;
+    tellNamesInToolTip();
 }
 
 void VantroSavePrompt::stopSavedRest()

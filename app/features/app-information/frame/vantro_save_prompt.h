@@ -183,7 +183,7 @@ private:
     int messageRoom() const;
     // Words the line of unsaved changes anew for the room it has now.
     void rewordUnsavedLine();
-    // The card's tooltip: the sections the line is about, by name.
+    // The line's tooltip: the sections it is about, by name.
     void tellNamesInToolTip();
     // The sections the message's line tells as unsaved, while it says only
     // that; empty while it says anything else.
@@ -199,6 +199,8 @@ private:
     // line cuts, and the list it opens.
     void refreshDetails();
     void refreshBlockers(bool hasErrors);
+    // Tab's way across the card, in the order it is read.
+    void orderTabs();
     // The failure in as few words as its line reads whole in at `width`:
     // the failed sections named or counted, else why in short.
     QString collapsedFailure(int width) const;

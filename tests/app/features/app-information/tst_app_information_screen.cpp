@@ -96,6 +96,25 @@ using View = AppStoreInformationView;
 
 namespace {
 
+// What the card or a section's bar says that asks for a save, where any
+// of it does; nothing while none does. With Save off, nothing may.
+QString saveAskedFor(const QWidget &screen, const tessaro::VantroSavePrompt &prompt)
+{
+    QStringList said{prompt.errorText()};
+    for (const auto *label : prompt.findChildren<QLabel *>())
+        if (label->isVisible())
+            said << label->text() << label->toolTip();
+    for (const auto *bar : screen.findChildren<tessaro::kit::PendingChangesIndicator *>())
+        if (bar->isVisible())
+            for (const auto *label : bar->findChildren<QLabel *>())
+                said << label->text() << label->toolTip();
+    for (const QString &words : std::as_const(said))
+        if (words.contains(QStringLiteral("save again"), Qt::CaseInsensitive) ||
+            words.contains(QStringLiteral("saving again"), Qt::CaseInsensitive))
+            return words;
+    return {};
+}
+
 // Each line a label paints, with whether a save ran as it did.
 struct Painted {
     QString text;
@@ -3668,21 +3687,22 @@ private slots:
         QTRY_VERIFY(!prompt->saveButton()->isEnabled());
         // What stops the save now heads the card, and why Save is off comes
         // first, where the capped line is read; the failure stays told under
-        // it as what it was, with its reasons and its advice for once the
-        // rule is mended.
+        // it as what it was, with its reasons, asking for no save it refuses
+        // (nor does the sections' bars).
         const QString rule = QStringLiteral("Version & Release: Earliest release date is required");
         QString told = prompt->errorText();
         QVERIFY2(told.startsWith(QStringLiteral("Fix before saving: ") + rule + QStringLiteral("\nSave failed: ")),
                  qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("App Essentials: ")) &&
-                     told.contains(QStringLiteral("Your changes are kept.")) &&
-                     told.contains(QStringLiteral("Try saving again.")),
+                     told.contains(QStringLiteral("Your changes are kept.")),
                  qPrintable(told));
+        QVERIFY2(saveAskedFor(*screen, *prompt).isEmpty(), qPrintable(saveAskedFor(*screen, *prompt)));
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
         QTRY_VERIFY(prompt->isBlockerListShown());
         told = prompt->errorText();
         QVERIFY2(told.contains(QStringLiteral("App Essentials: ")) && told.contains(QStringLiteral("Save failed: ")),
                  qPrintable(told));
+        QVERIFY2(saveAskedFor(*screen, *prompt).isEmpty(), qPrintable(saveAskedFor(*screen, *prompt)));
         QCOMPARE(prompt->blockerLines().size(), 1);
         QVERIFY(!prompt->saveButton()->isEnabled());
     }
@@ -4279,11 +4299,16 @@ private slots:
                                                 QStringLiteral("\nNot known whether saved: ")),
                  qPrintable(prompt->errorText()));
         QVERIFY(!prompt->saveButton()->isEnabled());
-        // Mended, the unknown outcome heads again, and Save is offered.
+        // Save off: neither the card nor a section's bar asks to save again.
+        QVERIFY2(saveAskedFor(*screen, *prompt).isEmpty(), qPrintable(saveAskedFor(*screen, *prompt)));
+        // Mended, the unknown outcome heads again, and Save is offered, and
+        // asked for.
         type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Quiet notes"));
         QTRY_VERIFY(prompt->saveButton()->isEnabled());
         QTRY_COMPARE(headline->text(), QStringLiteral("Not known whether saved"));
         QVERIFY2(!prompt->errorText().contains(rule), qPrintable(prompt->errorText()));
+        QTRY_VERIFY2(prompt->errorText().contains(QStringLiteral("Save again"), Qt::CaseInsensitive),
+                     qPrintable(prompt->errorText()));
     }
 
     // Details after a save that failed, or is not known to have failed,
@@ -4353,6 +4378,8 @@ private slots:
         // Closed, the reason still stands, the rule on a line under it.
         QTRY_VERIFY2(prompt->errorText().contains(reasonTold) && prompt->errorText().contains(rule),
                      qPrintable(prompt->errorText()));
+        // Save off: no advice asks for a save, closed or open.
+        QVERIFY2(saveAskedFor(*screen, *prompt).isEmpty(), qPrintable(saveAskedFor(*screen, *prompt)));
         QTRY_VERIFY(prompt->detailsButton()->isVisible());
         const QPoint detailsAt = prompt->detailsButton()->mapToGlobal(prompt->detailsButton()->rect().center());
         QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
@@ -4379,6 +4406,7 @@ private slots:
         QTRY_VERIFY2(whole(reason) && reason->text().contains(reasonTold), qPrintable(told()));
         QCOMPARE(headline->text(), QStringLiteral("Fix before saving"));
         QVERIFY2(reason->text().startsWith(headlineTold + QStringLiteral(": ")), qPrintable(reason->text()));
+        QVERIFY2(saveAskedFor(*screen, *prompt).isEmpty(), qPrintable(saveAskedFor(*screen, *prompt)));
         // Said once, in the list.
         QVERIFY2(!reason->text().contains(rule), qPrintable(reason->text()));
         QVERIFY(whole(headline));
@@ -4393,7 +4421,7 @@ private slots:
                 .height();
         };
         const auto lineWhole = [&] {
-            return message->isVisible() && message->toolTip().isEmpty() &&
+            return message->isVisible() && !prompt->isMessageCut() &&
                    needs(message->text()) <= 2 * needs(QStringLiteral("W")) &&
                    message->text().contains(QStringLiteral("App Essentials"));
         };

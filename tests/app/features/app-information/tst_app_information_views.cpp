@@ -40,11 +40,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScopeGuard>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -200,6 +202,27 @@ qreal symbolOffItsLine(QWidget *host, const QWidget *symbol, const QLabel *line)
         return 1000;
     return ((tickTop + tickBottom) - (capTop + baseline)) / 2.0 / ratio;
 }
+
+// Runs `seen` at each paint `watched` takes, before it paints.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QWidget *watched, std::function<void()> seen)
+        : m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
 
 } // namespace
 
@@ -1145,7 +1168,7 @@ private slots:
                                     .arg(measure.heightForWidth(message->contentsRect().width()))
                                     .arg(message->contentsRect().height())
                                     .arg(message->contentsRect().width())));
-        QVERIFY2(message->toolTip().isEmpty(), qPrintable(message->toolTip()));
+        QVERIFY2(!prompt->isMessageCut(), qPrintable(message->text()));
         // Across the card, not squeezed into a column beside its buttons.
         QVERIFY2(message->width() * 3 >= prompt->contentsRect().width() * 2,
                  qPrintable(QStringLiteral("%1 px of the card's %2").arg(message->width()).arg(prompt->contentsRect().width())));
@@ -1554,7 +1577,8 @@ private slots:
     // why, and keeps saying it as rules break since: each rule, or how many,
     // is told on a line under the reason, never in its place. The band kept
     // for it at the page's foot does not grow as a second rule breaks. With
-    // Save off, what stops the save now heads the card.
+    // Save off, what stops the save now heads the card, and no advice of the
+    // failure asks for a save, whichever it is, in the line or its tooltip.
     void aFailureStaysToldAsRulesBreakSince_data()
     {
         QTest::addColumn<int>("kind");
@@ -1631,10 +1655,17 @@ private slots:
         };
         // Save off for a rule broken since: that heads the card, why comes
         // first where the capped line is read, and the failure follows as
-        // what it was, its advice kept for once the rule is mended.
+        // what it was, without its advice to save again.
         QVERIFY2(failure.endsWith(u' ' + advice), qPrintable(failure));
         const QString ruled = QStringLiteral("Fix before saving");
-        const QString was = failedHeadline + QStringLiteral(": ") + failure;
+        const QString was = failedHeadline + QStringLiteral(": ") + failure.chopped(advice.size() + 1);
+        const auto asksNoSave = [&] {
+            for (const QString &said : {prompt->errorText(), reason->text(), reason->toolTip()})
+                if (said.contains(QStringLiteral("save again"), Qt::CaseInsensitive) ||
+                    said.contains(QStringLiteral("saving again"), Qt::CaseInsensitive))
+                    return false;
+            return true;
+        };
         empty(rows.at(0));
         QTRY_COMPARE(tracker->validationErrors().size(), 1);
         QTRY_COMPARE(prompt->errorText(),
@@ -1643,6 +1674,7 @@ private slots:
         QVERIFY(reason->text().startsWith(tracker->validationErrors().first()));
         QTRY_VERIFY(reason->isVisible());
         QVERIFY2(!prompt->isErrorCut(), qPrintable(reason->text()));
+        QVERIFY2(asksNoSave(), qPrintable(prompt->errorText()));
         const auto rest = testing::waitUntilIdle(&frame);
         QVERIFY2(rest.idle, qPrintable(rest.report));
         const int withReason = band();
@@ -1652,6 +1684,7 @@ private slots:
         QCOMPARE(headline->text(), ruled);
         QVERIFY(reason->isVisible());
         QVERIFY2(!prompt->isErrorCut(), qPrintable(reason->text()));
+        QVERIFY2(asksNoSave(), qPrintable(prompt->errorText()));
         const auto restAlone = testing::waitUntilIdle(&frame);
         QVERIFY2(restAlone.idle, qPrintable(restAlone.report));
         QVERIFY2(band() <= withReason,
@@ -1874,8 +1907,7 @@ private slots:
         QVERIFY2(rest.idle, qPrintable(rest.report));
         auto *line = prompt->findChild<QLabel *>(QStringLiteral("savePromptMessage"));
         QVERIFY(line);
-        // Cut, the line would carry its whole words in its tooltip.
-        QVERIFY2(line->toolTip().isEmpty(), qPrintable(line->text() + u'|' + line->toolTip()));
+        QVERIFY2(!prompt->isMessageCut(), qPrintable(line->text()));
         QVERIFY2(line->text().contains(QStringLiteral("Privacy & Compliance")) ||
                      line->text().contains(QStringLiteral("2 sections")),
                  qPrintable(line->text()));
@@ -1883,8 +1915,7 @@ private slots:
 
     // Two sections in a card too narrow to name them: the pending line and
     // the saving line follow one rule, the names while they are read whole,
-    // else a count; the card's tooltip names them always (the line's own is for
-    // a cut line), and the list
+    // else a count; the line's tooltip names them always, and the list
     // Details opens names each section beside its rule.
     void theCardNamesTheSectionsItCounts_data()
     {
@@ -1938,15 +1969,43 @@ private slots:
         const QString both = names.join(QStringLiteral(" and "));
         const auto namesBoth = [&](const QString &text) { return text.contains(both); };
         QTRY_VERIFY2(!prompt->isMessageCut(), qPrintable(line->text()));
-        QVERIFY2(line->toolTip().isEmpty(), qPrintable(line->toolTip()));
         QCOMPARE(line->text().contains(QStringLiteral("2 sections")), counted);
         QVERIFY2(counted || namesBoth(line->text()), qPrintable(line->text()));
-        QVERIFY2(namesBoth(prompt->toolTip()), qPrintable(prompt->toolTip()));
+        // The names show where the pointer rests on the line, whatever its
+        // wording; on a part of the card with no tooltip of its own, none.
+        const auto tipAt = [prompt](QPoint at) {
+            // Gone first: a tooltip told to hide lingers a moment.
+            QToolTip::hideText();
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+                return QStringLiteral("(a tooltip stays)");
+            QWidget *under = prompt->childAt(at) ? prompt->childAt(at) : prompt;
+            QHelpEvent help(QEvent::ToolTip, under->mapFrom(prompt, at), prompt->mapToGlobal(at));
+            QApplication::sendEvent(under, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        const QPoint onLine = line->mapTo(prompt, line->rect().center());
+        const QPoint onPanel(prompt->layout()->contentsMargins().left() - 4, prompt->height() / 2);
+        QVERIFY(!prompt->childAt(onPanel));
+        QVERIFY2(namesBoth(tipAt(onLine)), qPrintable(tipAt(onLine)));
+        QVERIFY2(tipAt(onPanel).isEmpty(), qPrintable(tipAt(onPanel)));
 
+        // Every paint of the saving line is of words read whole: it is worded
+        // for its room before it is first painted, not after.
+        QStringList paintedCut;
+        int paintedSaving = 0;
+        const PaintWatch watch(line, [&] {
+            if (!prompt->isSubmitting())
+                return;
+            ++paintedSaving;
+            if (prompt->isMessageCut())
+                paintedCut.append(QStringLiteral("%1 (%2 px)").arg(line->text()).arg(line->width()));
+        });
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
         QTRY_VERIFY(prompt->isSubmitting());
         QTRY_VERIFY2(line->text().startsWith(QStringLiteral("Saving ")), qPrintable(line->text()));
         QTRY_VERIFY2(!prompt->isMessageCut(), qPrintable(line->text()));
+        QTRY_VERIFY(paintedSaving > 0);
+        QVERIFY2(paintedCut.isEmpty(), qPrintable(paintedCut.join(QStringLiteral(" | "))));
         // Its shorter wording names them while they fit: the saving line
         // is shorter than the pending one.
         if (size.width() < 500)
@@ -1956,7 +2015,8 @@ private slots:
         else
             QVERIFY2(namesBoth(line->text()) || line->text() == QStringLiteral("Saving changes to 2 sections\u2026"),
                      qPrintable(line->text()));
-        QVERIFY2(namesBoth(prompt->toolTip()), qPrintable(prompt->toolTip()));
+        QVERIFY2(namesBoth(tipAt(line->mapTo(prompt, line->rect().center()))), qPrintable(line->toolTip()));
+        QVERIFY2(tipAt(onPanel).isEmpty(), qPrintable(tipAt(onPanel)));
         for (const auto &section : std::as_const(sections))
             emit section->release();
         QTRY_VERIFY(!prompt->isSubmitting());
@@ -2155,6 +2215,124 @@ private slots:
             QVERIFY(testing::clickWhenReachable(reason));
         }
         QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+    }
+
+    // Tab crosses the card as it is read: the issue row above the buttons
+    // (the rule's line, the list Details opens, Details) before Discard and
+    // Save; a line that is hidden, or leads nowhere, is no stop.
+    void tabCrossesTheCardAsItIsRead_data()
+    {
+        QTest::addColumn<bool>("failedFirst");
+        QTest::addColumn<bool>("ruleBroken");
+        QTest::addColumn<bool>("listOpen");
+        QTest::addColumn<QStringList>("stops");
+        const QString reason = QStringLiteral("savePromptError");
+        const QString details = QStringLiteral("Details");
+        const QString discard = QStringLiteral("savePromptDiscard");
+        const QString save = QStringLiteral("savePromptSave");
+        QTest::newRow("rule broken") << false << true << false << QStringList{reason, details, discard};
+        QTest::newRow("rule broken, list open")
+            << false << true << true << QStringList{QStringLiteral("list line"), QStringLiteral("Hide Details"), discard};
+        QTest::newRow("rule broken after a failed save")
+            << true << true << false << QStringList{reason, details, discard};
+        QTest::newRow("nothing broken") << false << false << false << QStringList{discard, save};
+        QTest::newRow("nothing broken after a failed save")
+            << true << false << false << QStringList{details, discard, save};
+    }
+    void tabCrossesTheCardAsItIsRead()
+    {
+        QFETCH(bool, failedFirst);
+        QFETCH(bool, ruleBroken);
+        QFETCH(bool, listOpen);
+        QFETCH(QStringList, stops);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto story = std::make_shared<FailingNamedFakeEntity>(QStringLiteral("Story"));
+        story->thrown =
+            std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+        QVERIFY(values.changeTracker->registerEntity(story));
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = QStringLiteral("Story Title");
+        auto *row = new kit::TrackedEditableFieldRow(story->name, options);
+        column->addWidget(row);
+        auto *elsewhere = new QLineEdit;
+        elsewhere->setObjectName(QStringLiteral("elsewhere"));
+        column->addWidget(elsewhere);
+        column->addStretch(1);
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        // A still caret, so the frame comes to rest before the keys go.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto flashBack = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+        QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        QTest::keyClick(row->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        if (failedFirst) {
+            QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
+            QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+            QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+            QTRY_COMPARE(finished.size(), 1);
+            QTRY_VERIFY(prompt->isErrorRowShown());
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+        }
+        if (ruleBroken) {
+            QTest::keyClick(row->inputWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(row->inputWidget(), Qt::Key_Delete);
+            QTRY_VERIFY(!prompt->saveButton()->isEnabled());
+        } else {
+            QTRY_VERIFY(prompt->saveButton()->isEnabled());
+        }
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        if (listOpen) {
+            QTRY_VERIFY(prompt->detailsButton() && prompt->detailsButton()->isVisible());
+            QVERIFY(testing::clickWhenReachable(prompt->detailsButton()));
+            QTRY_VERIFY(prompt->isBlockerListShown());
+        }
+        const auto rest = testing::waitUntilIdle(&frame);
+        QVERIFY2(rest.idle, qPrintable(rest.report));
+        QVERIFY(testing::clickWhenReachable(elsewhere));
+        QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+        // Each stop inside the card, by Tab from the field, until the keys
+        // leave it again.
+        QStringList seen;
+        bool entered = false;
+        for (int tab = 0; tab < 16; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *at = QApplication::focusWidget();
+            const bool inCard = at && prompt->isAncestorOf(at);
+            if (!inCard) {
+                if (entered)
+                    break;
+                continue;
+            }
+            entered = true;
+            QVERIFY2(at->isVisible(), qPrintable(at->objectName()));
+            // A line's link may take a Tab of its own after the line: one stop.
+            if (!seen.isEmpty() && at == QApplication::focusWidget() && prompt->blockerLines().contains(at) &&
+                seen.constLast() == QStringLiteral("list line"))
+                continue;
+            if (auto *button = qobject_cast<QPushButton *>(at); button && at == prompt->detailsButton())
+                seen.append(button->text());
+            else if (prompt->blockerLines().contains(at))
+                seen.append(QStringLiteral("list line"));
+            else
+                seen.append(at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className())
+                                                       : at->objectName());
+        }
+        QVERIFY2(seen == stops, qPrintable(seen.join(QStringLiteral(", "))));
     }
 
     // Details opened beside one broken rule: the reason's line says only
