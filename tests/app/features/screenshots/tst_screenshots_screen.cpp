@@ -163,13 +163,41 @@ class TestScreenshotsScreen : public QObject {
         };
         if (!QTest::qWaitFor([&] { return find() && dialog->isVisible(); }))
             return nullptr;
+        return goToFolder(dialog, f->files.path()) ? dialog : nullptr;
+    }
+
+    // Types `folder` into the chooser's name field and presses Return, as the user takes it
+    // to a folder; true once it shows that folder's files.
+    static bool goToFolder(QFileDialog *dialog, const QString &folder)
+    {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         auto *model = dialog->findChild<QFileSystemModel *>();
+        if (!field || !model)
+            return false;
         QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-        dialog->setDirectory(f->files.path());
-        if (!loaded.wait(5000) && loaded.isEmpty())
-            return nullptr;
+        // The field must have the keys as each character comes: the chooser marks in its list
+        // every folder the path typed so far names ("/", "/tmp", ...), and unmarks the one
+        // before only while the field has the focus. Without it, Return opened the first one
+        // marked, "/". The system window active is not enough: the dialog's widgets learn of it
+        // a moment later, and a click before then leaves the focus in the window below.
         dialog->activateWindow();
-        return QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
+        if (!QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, 5000))
+            return false;
+        QTest::mouseClick(field, Qt::LeftButton);
+        if (!field->hasFocus())
+            return false;
+        QTest::keyClicks(field, folder);
+        QTest::keyClick(field, Qt::Key_Return);
+        const QString wanted = QDir(folder).canonicalPath();
+        if (!QTest::qWaitFor([&] { return QDir(dialog->directory()).canonicalPath() == wanted; }, 5000)) {
+            qWarning("goToFolder: the chooser shows %s, its field holds \"%s\"", qPrintable(dialog->directory().path()),
+                     qPrintable(field->text()));
+            return false;
+        }
+        // Shown before (a chooser opened again), the folder's files are listed at once.
+        return QTest::qWaitFor(
+            [&] { return (!loaded.isEmpty() || model->rowCount(model->index(folder)) > 0) && field->text().isEmpty(); },
+            5000);
     }
 
     // Types the names into the chooser's field and presses Open.
@@ -887,15 +915,11 @@ private slots:
         QPointer<QFileDialog> dialog = openChooser();
         QVERIFY(dialog);
         QVERIFY(QDir(dialog->directory()).canonicalPath() != QDir(picked).canonicalPath());
-        auto *model = dialog->findChild<QFileSystemModel *>();
-        QVERIFY(model);
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-        dialog->setDirectory(picked);
-        QTRY_VERIFY(!loaded.isEmpty());
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(field);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(goToFolder(dialog, picked));
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, QStringLiteral("chosen.png"));
         QTest::keyClick(field, Qt::Key_Return);
@@ -959,15 +983,11 @@ private slots:
         QFileDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = screen->window()->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog"))));
         QTRY_VERIFY(dialog->isVisible());
-        auto *model = dialog->findChild<QFileSystemModel *>();
-        QVERIFY(model);
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-        dialog->setDirectory(f->files.path());
-        QTRY_VERIFY(!loaded.isEmpty());
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(field);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(goToFolder(dialog, f->files.path()));
         if (how.startsWith(u"type")) {
             QStringList quoted;
             for (const QString &name : names)
