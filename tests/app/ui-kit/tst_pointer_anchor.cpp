@@ -652,7 +652,11 @@ private slots:
             QCOMPARE(scrolls, 0);
         }
         if (keyWhileAway) {
-            other->widget()->setFocus();
+            // Clicked where the pointer came to rest once it moved: the press reaches the field.
+            const QPoint onOther = other->widget()->mapTo(&window, QPoint(other->widget()->width() / 2, 20));
+            restPointer(&window, onOther);
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onOther);
+            QTRY_COMPARE(window.focusWidget(), other->widget());
             QTest::keyClick(other->widget(), Qt::Key_Shift);
         }
         QVERIFY(testing::runQueuedWork());
@@ -660,8 +664,12 @@ private slots:
 
         stack->setCurrentWidget(shown);
         QVERIFY(testing::waitUntilIdle(&window).idle);
-        restPointer(&window, over + QPoint(2, 1));
-        shown->widget()->setFocus();
+        // Nothing waits any more; the press that gives the field the keys would end a wait too.
+        QVERIFY(!shown->findChild<QObject *>(QStringLiteral("sightWait")));
+        const QPoint onShown = shown->widget()->mapTo(&window, QPoint(shown->widget()->width() / 2, 24));
+        restPointer(&window, onShown);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onShown);
+        QTRY_COMPARE(window.focusWidget(), shown->widget());
         QTest::keyClick(shown->widget(), Qt::Key_Shift);
         restPointer(&window, over + QPoint(12, 4));
         QVERIFY(testing::runQueuedWork());

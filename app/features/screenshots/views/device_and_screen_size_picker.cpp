@@ -10,6 +10,7 @@
 #include "symbols.h"
 #include "theme.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,6 +20,11 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QPointer>
+#include <QWheelEvent>
+
+#include <cstdlib>
+#include <optional>
 
 namespace tessaro {
 
@@ -36,6 +42,80 @@ QCoro::Task<void> createReported(std::shared_ptr<AppScreenshots> entity, Screens
     // The set was made to be filled: the screen turns to it.
     co_await entity->selectDisplayType(type);
 }
+
+} // namespace
+
+// A vertical wheel turned to scroll the page keeps scrolling it when the page brings a strip
+// under the resting pointer: the turns reaching a strip where the page's last turn was are
+// handed on to the page. The pointer moved, the strip takes the wheel as it always does.
+class PageWheelKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+    // Its view, and its slim bar below: a bar takes a vertical turn as one along it.
+    void keepFor(QAbstractScrollArea *strip)
+    {
+        strip->viewport()->installEventFilter(this);
+        strip->horizontalScrollBar()->installEventFilter(this);
+    }
+
+    // The page around `inside`, whose turns are watched; found once the picker is on it.
+    void followPage(QWidget *inside)
+    {
+        QAbstractScrollArea *page = nullptr;
+        for (QWidget *up = inside ? inside->parentWidget() : nullptr; up && !page; up = up->parentWidget())
+            page = qobject_cast<QAbstractScrollArea *>(up);
+        QWidget *view = page ? page->viewport() : nullptr;
+        if (view == m_page)
+            return;
+        if (m_page)
+            m_page->removeEventFilter(this);
+        m_page = view;
+        m_pageTurnAt.reset();
+        m_stripTurnAt.reset();
+        if (view)
+            view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint at = wheel->globalPosition().toPoint();
+        if (watched == m_page) {
+            // A strip's own turn, passed on at the strip's end, stays the strip's.
+            if (m_stripTurnAt != at) {
+                m_pageTurnAt = at;
+                m_stripTurnAt.reset();
+            }
+            return false;
+        }
+        const QPoint delta = wheel->angleDelta();
+        if (std::abs(delta.y()) <= std::abs(delta.x()))
+            return false;
+        if (!m_page || m_pageTurnAt != at) {
+            m_stripTurnAt = at;
+            return false;
+        }
+        const QPointF local = m_page->mapFromGlobal(wheel->globalPosition());
+        QWheelEvent handed(local, wheel->globalPosition(), wheel->pixelDelta(), delta, wheel->buttons(),
+                           wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+        QCoreApplication::sendEvent(m_page, &handed);
+        // Taken here even where the page is at its end: passed on, it would reach the strip.
+        wheel->accept();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_page;
+    // Where the pointer was as the page, or a strip, took its last turn.
+    std::optional<QPoint> m_pageTurnAt;
+    std::optional<QPoint> m_stripTurnAt;
+};
+
+namespace {
 
 QScrollArea *horizontalStrip(QWidget *row, int height)
 {
@@ -183,6 +263,9 @@ DeviceAndScreenSizePicker::DeviceAndScreenSizePicker(std::shared_ptr<AppScreensh
     m_optionsRow->setSizeConstraint(QLayout::SetFixedSize);
     m_optionsStrip = horizontalStrip(options, 80 + 14);
     m_optionsStrip->setObjectName(QStringLiteral("screenSizeOptions"));
+    m_pageWheel = new PageWheelKeeper(this);
+    m_pageWheel->keepFor(m_tabsStrip);
+    m_pageWheel->keepFor(m_optionsStrip);
     choices->addWidget(m_optionsStrip);
     m_column->addWidget(m_choices);
     // The loading row stands in for the tabs and options at their height: the types
@@ -210,6 +293,7 @@ void DeviceAndScreenSizePicker::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    m_pageWheel->followPage(this);
     const bool tabs = m_tabsShown;
     // The tabs' change handler must not run for this first placement.
     m_tabsShown = false;

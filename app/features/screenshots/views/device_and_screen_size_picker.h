@@ -20,6 +20,7 @@ namespace tessaro {
 
 class AppScreenshots;
 class DeviceTab;
+class PageWheelKeeper;
 class ScreenSizeOption;
 
 // Platform tabs above the display types of the chosen platform: the ones with a set to
@@ -83,6 +84,8 @@ private:
     // threaded behind it, so Tab reaches them where they are shown, above the screenshots.
     QWidget *m_focusAnchor = nullptr;
     QPointer<QMessageBox> m_alert;
+    // Hands the page its wheel where the page slid a strip under the pointer.
+    PageWheelKeeper *m_pageWheel = nullptr;
     bool m_tabsShown = false;
     // The first load has ended and the picker has shown what it found.
     bool m_shownOnce = false;

@@ -2,6 +2,7 @@
 
 #include "motion.h"
 #include "pop_motion.h"
+#include "scrolled_hover.h"
 
 #include "app_icon_loader.h"
 #include "kit_style.h"
@@ -9,6 +10,8 @@
 #include "symbols.h"
 #include "theme.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QKeySequence>
 #include <QPainter>
@@ -329,6 +332,28 @@ void ScreenshotCard::setHovered(bool hovered)
         return;
     m_hovered = hovered;
     refresh();
+}
+
+void ScreenshotCard::takeRestingPointer()
+{
+    if (m_hovered || !motion::pointerIsOver(this))
+        return;
+    // Told as the window tells it, so the hover's look and the card's own state go together.
+    const QPointF at = mapFromGlobal(QCursor::pos().toPointF());
+    QEnterEvent enter(at, mapTo(window(), at), QCursor::pos().toPointF());
+    QApplication::sendEvent(this, &enter);
+}
+
+void ScreenshotCard::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Slid from under a pointer at rest (the cards making way for a drop, or closing up after
+    // a delete), the card would keep its hover and delete button until the pointer next
+    // moves, while the card now under the pointer is the one a click or Delete acts on.
+    if (m_hovered && !motion::pointerIsOver(this)) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(this, &leave);
+    }
 }
 
 ScreenshotCard::Overlay ScreenshotCard::overlay() const

@@ -81,6 +81,10 @@ public:
     // Whether the image is still on its way: being decoded, or fetched from its address.
     bool isLoadingImage() const { return m_image.isNull() && !m_imageFailed; }
     void setHovered(bool hovered);
+    // The card the user just dropped, come to rest under the pointer that dropped it, takes
+    // the hover (and its delete button) at once: the window would tell it only at the
+    // pointer's next move.
+    void takeRestingPointer();
     QToolButton *deleteButton() const { return m_delete; }
     QPushButton *retryButton() const { return m_retry; }
     bool showsInfoPanel() const;
@@ -91,6 +95,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private slots:
     void thumbnailFinished(const QUrl &url);

@@ -91,10 +91,33 @@ void ScreenshotsGrid::rebuild()
 {
     const AppScreenshotList &list = m_entity->screenshots.wrappedValue();
     QList<ScreenshotCard *> kept;
-    for (ScreenshotCard *card : std::as_const(m_cards)) {
-        if (list.contains(card->screenshot())) {
+    for (ScreenshotCard *card : std::as_const(m_cards))
+        if (list.contains(card->screenshot()))
             kept.append(card);
-        } else {
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        ScreenshotCard *card = m_cards.at(i);
+        if (kept.contains(card))
+            continue;
+        // Hidden with the focus, the card would pass it down the window's chain, and the page
+        // would scroll to wherever it lands (the Add card, below and often out of sight) under
+        // a pointer at rest: the focus goes to the card that takes its place, or the one before.
+        QWidget *focus = window()->focusWidget();
+        if (focus && (focus == card || card->isAncestorOf(focus))) {
+            QWidget *heir = m_addCard;
+            for (qsizetype next = i + 1; next < m_cards.size() && heir == m_addCard; ++next)
+                if (kept.contains(m_cards.at(next)))
+                    heir = m_cards.at(next);
+            for (qsizetype before = i - 1; before >= 0 && heir == m_addCard; --before)
+                if (kept.contains(m_cards.at(before)))
+                    heir = m_cards.at(before);
+            if (heir)
+                heir->setFocus(Qt::OtherFocusReason);
+            else
+                card->clearFocus();
+        }
+    }
+    for (ScreenshotCard *card : std::as_const(m_cards)) {
+        if (!kept.contains(card)) {
             card->hide();
             card->removeEventFilter(this);
             update(m_shadowAreas.take(card));
@@ -226,6 +249,7 @@ void ScreenshotsGrid::place(QWidget *card, QPoint target, std::chrono::milliseco
     card->setProperty("gridPlaced", true);
     if (!placed || duration.count() <= 0 || card->pos() == target || !isVisible() || card->isHidden()) {
         card->move(target);
+        settleDropped(card);
         return;
     }
     auto *move = new QPropertyAnimation(card, "pos", card);
@@ -234,7 +258,20 @@ void ScreenshotsGrid::place(QWidget *card, QPoint target, std::chrono::milliseco
     move->setEndValue(target);
     move->setDuration(int(duration.count()));
     move->setEasingCurve(curve);
+    connect(move, &QAbstractAnimation::finished, this, [this, moved = QPointer<QWidget>(card)] {
+        if (moved)
+            settleDropped(moved);
+    });
     move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ScreenshotsGrid::settleDropped(QWidget *widget)
+{
+    auto *card = qobject_cast<ScreenshotCard *>(widget);
+    if (!card || !m_droppedId || card->screenshot()->id() != *m_droppedId)
+        return;
+    m_droppedId.reset();
+    card->takeRestingPointer();
 }
 
 void ScreenshotsGrid::relayout(std::chrono::milliseconds duration, const QEasingCurve &curve)
@@ -332,9 +369,11 @@ bool ScreenshotsGrid::dragCard(int from, int to)
         return false;
     }
     m_drag->setTarget(to);
+    const std::optional<QString> dropped = m_drag->draggedItemId();
     const auto move = m_drag->drop(to, m_editMode);
     if (!move)
         return false;
+    m_droppedId = dropped;
     applyMove(*move);
     return true;
 }
@@ -475,7 +514,9 @@ void ScreenshotsGrid::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
+    const std::optional<QString> dropped = m_drag->draggedItemId();
     if (const auto move = m_drag->drop(index, m_editMode)) {
+        m_droppedId = dropped;
         applyMove(*move);
         event->acceptProposedAction();
     } else {

@@ -17,6 +17,7 @@ class QKeyEvent;
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace tessaro {
 
@@ -78,6 +79,8 @@ private:
     // Whether `key` is one of a focused card's keys, and when `act`, does what it asks.
     bool handleKey(ScreenshotCard *card, QKeyEvent *key, bool act);
     void showDragState();
+    // The card just dropped takes the resting pointer once it stands in its new place.
+    void settleDropped(QWidget *card);
     // Repaints where `card`'s shadow was and where it is now.
     void followShadow(QWidget *card);
 
@@ -97,6 +100,8 @@ private:
     // in while the pointer rested on it, and it stays where it stood. Until another display
     // type is shown.
     bool m_addCardLeads = false;
+    // The screenshot whose card the user just dropped, until it comes to rest.
+    std::optional<QString> m_droppedId;
 };
 
 } // namespace tessaro

@@ -163,13 +163,41 @@ class TestScreenshotsScreen : public QObject {
         };
         if (!QTest::qWaitFor([&] { return find() && dialog->isVisible(); }))
             return nullptr;
+        return goToFolder(dialog, f->files.path()) ? dialog : nullptr;
+    }
+
+    // Types `folder` into the chooser's name field and presses Return, as the user takes it
+    // to a folder; true once it shows that folder's files.
+    static bool goToFolder(QFileDialog *dialog, const QString &folder)
+    {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         auto *model = dialog->findChild<QFileSystemModel *>();
+        if (!field || !model)
+            return false;
         QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-        dialog->setDirectory(f->files.path());
-        if (!loaded.wait(5000) && loaded.isEmpty())
-            return nullptr;
+        // The field must have the keys as each character comes: the chooser marks in its list
+        // every folder the path typed so far names ("/", "/tmp", ...), and unmarks the one
+        // before only while the field has the focus. Without it, Return opened the first one
+        // marked, "/". The system window active is not enough: the dialog's widgets learn of it
+        // a moment later, and a click before then leaves the focus in the window below.
         dialog->activateWindow();
-        return QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
+        if (!QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, 5000))
+            return false;
+        QTest::mouseClick(field, Qt::LeftButton);
+        if (!field->hasFocus())
+            return false;
+        QTest::keyClicks(field, folder);
+        QTest::keyClick(field, Qt::Key_Return);
+        const QString wanted = QDir(folder).canonicalPath();
+        if (!QTest::qWaitFor([&] { return QDir(dialog->directory()).canonicalPath() == wanted; }, 5000)) {
+            qWarning("goToFolder: the chooser shows %s, its field holds \"%s\"", qPrintable(dialog->directory().path()),
+                     qPrintable(field->text()));
+            return false;
+        }
+        // Shown before (a chooser opened again), the folder's files are listed at once.
+        return QTest::qWaitFor(
+            [&] { return (!loaded.isEmpty() || model->rowCount(model->index(folder)) > 0) && field->text().isEmpty(); },
+            5000);
     }
 
     // Types the names into the chooser's field and presses Open.
@@ -887,15 +915,11 @@ private slots:
         QPointer<QFileDialog> dialog = openChooser();
         QVERIFY(dialog);
         QVERIFY(QDir(dialog->directory()).canonicalPath() != QDir(picked).canonicalPath());
-        auto *model = dialog->findChild<QFileSystemModel *>();
-        QVERIFY(model);
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-        dialog->setDirectory(picked);
-        QTRY_VERIFY(!loaded.isEmpty());
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(field);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(goToFolder(dialog, picked));
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, QStringLiteral("chosen.png"));
         QTest::keyClick(field, Qt::Key_Return);
@@ -959,15 +983,11 @@ private slots:
         QFileDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = screen->window()->findChild<QFileDialog *>(QStringLiteral("add-screenshots-dialog"))));
         QTRY_VERIFY(dialog->isVisible());
-        auto *model = dialog->findChild<QFileSystemModel *>();
-        QVERIFY(model);
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-        dialog->setDirectory(f->files.path());
-        QTRY_VERIFY(!loaded.isEmpty());
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(field);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(goToFolder(dialog, f->files.path()));
         if (how.startsWith(u"type")) {
             QStringList quoted;
             for (const QString &name : names)
@@ -1372,6 +1392,98 @@ private slots:
         QCOMPARE(moved.count(), 0);
     }
 
+    // A vertical wheel turned over the page, the pointer at rest, keeps scrolling the page
+    // as the page brings the option strip under the pointer; the strip stays where it was.
+    // Moved along the strip's bar, the pointer turns the strip as before.
+    void aWheelTurnedOnThePageStaysThePages_data()
+    {
+        // Where on the strip the pointer rests: its options, or its slim scroll bar below them.
+        QTest::addColumn<bool>("onBar");
+        QTest::newRow("options") << false;
+        QTest::newRow("scroll bar") << true;
+    }
+    void aWheelTurnedOnThePageStaysThePages()
+    {
+        QFETCH(bool, onBar);
+        for (const QString &type : {QStringLiteral("APP_IPHONE_65"), QStringLiteral("APP_IPHONE_61"),
+                                    QStringLiteral("APP_IPHONE_58"), QStringLiteral("APP_IPHONE_55")})
+            f->putSet(QStringLiteral("set-") + type, type, {});
+        open(editableApp());
+        screen->resize(800, 500);
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        kit::layOutNow(screen.get());
+        QScrollArea *strip = screen->editor()->picker()->optionsStrip();
+        QTRY_VERIFY(strip->horizontalScrollBar()->maximum() > 0);
+        QScrollArea *page = nullptr;
+        for (QWidget *up = strip->parentWidget(); up && !page; up = up->parentWidget())
+            page = qobject_cast<QScrollArea *>(up);
+        QVERIFY(page && page->verticalScrollBar()->value() == 0);
+        QWidget *window = screen->window();
+        // Where the strip stands with the page at its top: the pointer rests there.
+        QWidget *restOn = onBar ? static_cast<QWidget *>(strip->horizontalScrollBar()) : strip->viewport();
+        QVERIFY(restOn->isVisible());
+        const QPoint stripAt = restOn->mapTo(window, restOn->rect().center());
+        QPoint rest = window->mapToGlobal(stripAt);
+
+        const auto turn = [&](int notches) {
+            QWidget *under = window->childAt(window->mapFromGlobal(rest));
+            if (!under)
+                return false;
+            const QPointF local = under->mapFromGlobal(QPointF(rest));
+            // As the window hands it on: to what lies under the pointer, passed up from there
+            // to what takes it.
+            QWheelEvent wheel(local, QPointF(rest), QPoint(), QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(under, &wheel);
+            testing::runQueuedWork();
+            return true;
+        };
+        const auto onStrip = [&] {
+            QWidget *under = window->childAt(stripAt);
+            return under && (under == restOn || restOn->isAncestorOf(under));
+        };
+        // Scrolled down from elsewhere, the pointer then brought to where the strip stood.
+        testing::turnWheel(page, 4);
+        QVERIFY(page->verticalScrollBar()->value() > strip->height());
+        QVERIFY(!onStrip());
+        QTest::mouseMove(window->windowHandle(), stripAt);
+        QCursor::setPos(rest);
+
+        // Turned back up with the pointer still: the page comes down to its top under it.
+        QSignalSpy sideways(strip->horizontalScrollBar(), &QScrollBar::valueChanged);
+        bool cameUnder = false;
+        for (int notch = 0; notch < 40 && page->verticalScrollBar()->value() > 0; ++notch) {
+            QVERIFY(turn(-1));
+            cameUnder = cameUnder || onStrip();
+        }
+        QVERIFY(onStrip());
+        QVERIFY(cameUnder);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        // Turned down again, still there, the page goes back down, and up to its top again.
+        QVERIFY(turn(1));
+        QVERIFY(page->verticalScrollBar()->value() > 0);
+        QVERIFY(turn(-1));
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        QVERIFY(onStrip());
+        QCOMPARE(sideways.count(), 0);
+        QCOMPARE(strip->horizontalScrollBar()->value(), 0);
+
+        // The pointer moved along the bar, its wheel turns the strip as before.
+        if (onBar) {
+            rest += QPoint(3, 0);
+            QTest::mouseMove(window->windowHandle(), window->mapFromGlobal(rest));
+            QCursor::setPos(rest);
+            QVERIFY(turn(1));
+            QVERIFY(strip->horizontalScrollBar()->value() > 0);
+            QCOMPARE(page->verticalScrollBar()->value(), 0);
+        }
+    }
+
     QList<T> stripOrder() const
     {
         QList<ScreenSizeOption *> options;
@@ -1568,6 +1680,96 @@ private slots:
         QVERIFY(!added->deleteButton()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(added->screenshot()->isCompleted(), 20000);
         QVERIFY(!added->isHovered());
+    }
+
+    // Dropped on the card the pointer is on, the dragged card takes that place and the
+    // pointer's hover with it: the delete button shows on the card under the pointer, the one
+    // a click there deletes, and the card that made way leaves with none.
+    void theDroppedCardTakesTheHoverWhereItLands()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(everyCard([](ScreenshotCard *card) { return !card->isLoadingImage(); }));
+        QPointer<ScreenshotCard> target = grid()->cards().at(0);
+        QPointer<ScreenshotCard> dragged = grid()->cards().at(1);
+        QVERIFY(testing::enter(target));
+        QTRY_VERIFY(target->isHovered() && target->deleteButton()->isVisible());
+        const QPoint rest = QCursor::pos();
+
+        QVERIFY(grid()->dragCard(1, 0));
+        QCOMPARE(grid()->cards().at(0), dragged.data());
+        QTRY_VERIFY(dragged && dragged->geometry().contains(grid()->mapFromGlobal(rest)));
+        QTRY_VERIFY(!grid()->findChild<QPropertyAnimation *>(QStringLiteral("gridMove")));
+        QCOMPARE(QCursor::pos(), rest);
+        QVERIFY(!target->isHovered());
+        QTRY_VERIFY(!target->deleteButton()->isVisible());
+        QVERIFY(dragged->isHovered());
+        QTRY_VERIFY(dragged->deleteButton()->isVisible());
+
+        const QString name = dragged->screenshot()->fileName();
+        QVERIFY(testing::clickWhenReachable(dragged->deleteButton()));
+        QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
+        QVERIFY2(grid()->deleteConfirmation()->text().contains(name), qPrintable(grid()->deleteConfirmation()->text()));
+    }
+
+    // The focused card deleted hands the focus on without the page scrolling to show where it
+    // went (the Add card, below and out of sight): the page stays still under the pointer
+    // resting where the question was answered.
+    void aDeleteLeavesThePageUnderThePointer()
+    {
+        open(editableApp());
+        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
+        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
+        screen->resize(900, 600);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        kit::layOutNow(screen.get());
+        QPointer<ScreenshotCard> card = grid()->cards().last();
+        const QString id = card->screenshot()->id();
+        QVERIFY(testing::wheelIntoView(card));
+        kit::layOutNow(screen.get());
+        QTRY_VERIFY(testing::reachable(card));
+        QVERIFY(!testing::reachable(grid()->addCard()));
+        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), card.data());
+
+        f->server->holdReplies(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/") + id);
+        QTest::keyClick(card, Qt::Key_Delete);
+        QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
+        QVERIFY(testing::clickWhenReachable(
+            grid()->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete"))));
+        QTRY_COMPARE(f->server->heldReplies(), 1);
+        QTRY_VERIFY(!grid()->deleteConfirmation());
+        // The window active again once the question is gone, the card has its keys back.
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), card.data());
+
+        // The pointer rests on the page, where the question stood.
+        QWidget *window = screen->window();
+        QScrollArea *area = nullptr;
+        for (QWidget *up = grid()->parentWidget(); up && !area; up = up->parentWidget())
+            area = qobject_cast<QScrollArea *>(up);
+        QVERIFY(area);
+        const QPoint at = window->mapToGlobal(window->rect().center());
+        QTest::mouseMove(window->windowHandle(), window->rect().center());
+        QCursor::setPos(at);
+        const auto rested = testing::waitUntilIdle(screen.get());
+        QVERIFY2(rested.idle, qPrintable(rested.report));
+        const int scrolled = area->verticalScrollBar()->value();
+        const QPoint gridAt = grid()->mapTo(window, QPoint());
+
+        f->server->stopHolding();
+        QTRY_COMPARE(grid()->cards().size(), 1);
+        QVERIFY(!card);
+        const auto done = testing::waitUntilIdle(screen.get());
+        QVERIFY2(done.idle, qPrintable(done.report));
+        QCOMPARE(area->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(grid()->mapTo(window, QPoint()), gridAt);
+        // The focus stays with the cards, where Delete was pressed.
+        QCOMPARE(QApplication::focusWidget(), grid()->cards().first());
     }
 
     // A card waiting for its upload to start shimmers as one uploading does, and the
