@@ -684,6 +684,14 @@ void TrackedDatePicker::calendarOpened()
     auto *calendar = m_edit->findChild<QCalendarWidget *>();
     if (!calendar || !calendar->isVisible())
         return;
+    // The arrows move the calendar's mark, not the field: left to itself the
+    // control takes every day the mark moves to as its date at once, and
+    // Escape would then close the calendar over a change nobody picked. A day
+    // becomes the field's as it is picked (Return or a click), and Escape
+    // leaves the field as it was before the calendar opened.
+    if (QWidget *popup = calendar->parentWidget())
+        QObject::disconnect(calendar, SIGNAL(selectionChanged()), popup, nullptr);
+    calendar->setProperty("markMoved", false);
     // Quietly: a selection the user did not make must not become the value.
     const QSignalBlocker quiet(calendar);
     const QDate selected = calendar->selectedDate();
@@ -725,7 +733,7 @@ void TrackedDatePicker::calendarOpened()
         if (!self || !grid || !grid->selectionModel())
             return;
         QItemSelectionModel *marks = grid->selectionModel();
-        if (!self->m_field->wrappedValue().has_value())
+        if (!self->m_field->wrappedValue().has_value() && !shown->property("markMoved").toBool())
             marks->clearSelection();
         else if (!marks->hasSelection() && grid->currentIndex().isValid())
             // A mark taken away while the field was empty comes back with its date.
@@ -733,6 +741,10 @@ void TrackedDatePicker::calendarOpened()
     };
     if (!calendar->property("greysPastDays").toBool()) {
         calendar->setProperty("greysPastDays", true);
+        // An empty field's calendar marks the day the user moved to, though
+        // the field stays empty until it is picked.
+        connect(calendar, &QCalendarWidget::selectionChanged, calendar,
+                [calendar] { calendar->setProperty("markMoved", true); });
         connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
                 [calendar, greyDaysBefore, unmarkWhileEmpty] {
                     greyDaysBefore(calendar);

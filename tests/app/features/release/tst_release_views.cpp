@@ -844,6 +844,99 @@ private slots:
         QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(expected.addDays(1)));
     }
 
+    // In the open calendar the arrows move its mark, not the field: nothing
+    // is a change while the mark moves, Escape closes it over the field as it
+    // was, with nothing pending, and Return or a click picks the marked day.
+    void theCalendarsArrowsChangeNothingUntilADayIsPicked_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(900, 600), QSize(720, 450)}) {
+            const QByteArray at = ", " + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            for (const QString &ending : {u"Escape"_qs, u"Return"_qs, u"click"_qs})
+                QTest::newRow(ending.toLatin1() + at) << ending << size;
+        }
+    }
+    void theCalendarsArrowsChangeNothingUntilADayIsPicked()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QSize, size);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        const QDateTime stored(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC);
+        app->selectedVersion()->setEarliestReleaseDate(stored);
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *above = new QLineEdit(content);
+        column->addWidget(above);
+        column->addWidget(makeVersionReleaseSectionView(&entity, true, content));
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, content);
+        page.resize(size);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *view = content->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        QDateTimeEdit *edit = picker->dateEdit();
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        testing::scrollIntoView(picker);
+        QTest::mouseClick(above, Qt::LeftButton);
+        QTRY_VERIFY(above->hasFocus());
+        QVERIFY(testing::tabTo(edit));
+        const QString shownBefore = edit->text();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        const auto calendarKeys = [] {
+            return QApplication::activePopupWidget() ? QApplication::activePopupWidget()->focusWidget()
+                                                     : QApplication::focusWidget();
+        };
+        QVERIFY(calendarKeys() && calendar->isAncestorOf(calendarKeys()));
+        // Two days on, then a week on: the mark moves, the field does not.
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}) {
+            QTest::keyClick(calendarKeys(), key);
+            QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(stored));
+            QVERIFY(!entity.earliestReleaseDate.hasChanged());
+            QCOMPARE(edit->text(), shownBefore);
+        }
+        const QDate marked = stored.toLocalTime().date().addDays(9);
+        QCOMPARE(calendar->selectedDate(), marked);
+        QVERIFY(!bar->isVisible());
+
+        if (ending == u"Escape"_qs) {
+            QTest::keyClick(calendarKeys(), Qt::Key_Escape);
+        } else if (ending == u"Return"_qs) {
+            QTest::keyClick(calendarKeys(), Qt::Key_Return);
+        } else {
+            // A click on another day than the marked one: the click picks.
+            auto *grid = calendar->findChild<QTableView *>();
+            QVERIFY(grid);
+            const QModelIndex current = grid->currentIndex();
+            const int column = current.column() + 1 < grid->model()->columnCount() ? current.column() + 1
+                                                                                  : current.column() - 1;
+            const QModelIndex next = grid->model()->index(current.row(), column);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(next).center());
+        }
+        QTRY_VERIFY(!calendar->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        if (ending == u"Escape"_qs) {
+            QCOMPARE(entity.earliestReleaseDate.wrappedValue(), std::optional(stored));
+            QVERIFY(!entity.earliestReleaseDate.hasChanged());
+            QCOMPARE(edit->text(), shownBefore);
+            QVERIFY(!bar->isVisible());
+        } else {
+            QVERIFY(entity.earliestReleaseDate.wrappedValue().has_value());
+            QCOMPARE(entity.earliestReleaseDate.wrappedValue()->toLocalTime().date(),
+                     ending == u"Return"_qs ? marked : calendar->selectedDate());
+            QVERIFY(entity.earliestReleaseDate.wrappedValue()->toLocalTime().date() != stored.toLocalTime().date());
+            QVERIFY(entity.earliestReleaseDate.hasChanged());
+            QTRY_VERIFY(bar->isVisible());
+        }
+    }
+
     // Every control of the editor that Tab reaches shows that it has the
     // focus: text entries by their own border, the rest (build cards and
     // release type rows) by the shared focus ring drawn around its shape.
