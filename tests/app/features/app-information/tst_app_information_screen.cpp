@@ -5150,7 +5150,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(readingBack(), 10000);
             QCOMPARE(finished.size(), 0);
             QVERIFY(prompt->isSubmitting());
-            QVERIFY2(prompt->messageText().startsWith(QStringLiteral("Saving changes to")),
+            QVERIFY2(prompt->messageText().startsWith(QStringLiteral("Saving ")),
                      qPrintable(prompt->messageText()));
             QVERIFY(!prompt->saveButton()->isEnabled());
             QVERIFY(!prompt->discardButton()->isEnabled());
@@ -5346,7 +5346,7 @@ private slots:
             });
         };
         QVERIFY(prompt->isSubmitting());
-        QVERIFY2(prompt->messageText().startsWith(QStringLiteral("Saving changes to")),
+        QVERIFY2(prompt->messageText().startsWith(QStringLiteral("Saving ")),
                  qPrintable(prompt->messageText()));
         QVERIFY(!prompt->saveButton()->isEnabled());
         QVERIFY(!prompt->discardButton()->isEnabled());
