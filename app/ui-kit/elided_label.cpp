@@ -24,6 +24,8 @@ void ElidedLabel::setText(const QString &text)
     const QString before = m_text;
     m_text = text;
     setToolTip(text.size() > kMaxShown ? text.left(kMaxShown) + QChar(0x2026) : text);
+    // Whole for a reader without a pointer, whatever the line shows.
+    setAccessibleName(text);
     // A cut line shows a start of the text and an ellipsis. While the new text
     // keeps that start and the character after it (which did not fit), the
     // line stays as it is: typing at the end of a long summary measures and

@@ -155,10 +155,12 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     }
     block->addWidget(m_frame);
 
-    // The field's one message place: the rule's words, a refusal, the fix,
-    // on one line cut to the field's width, whole in its tooltip. Its room
-    // stays taken while it says nothing, so nothing below the field moves
-    // as words come and go (as the field is left with text it cannot read).
+    // The field's one message place: the rule's words and a refusal on one
+    // line, the fix on the next, each cut to the field's width, whole in the
+    // tooltip and, for a reader without a pointer, in the field's description.
+    // Its two lines stay taken while it says nothing, so nothing below the
+    // field moves as words come and go (as the field is left with text it
+    // cannot read).
     m_messageLine = new QWidget(this);
     m_messageLine->setObjectName(QStringLiteral("messageLine"));
     auto *line = new QHBoxLayout(m_messageLine);
@@ -169,8 +171,16 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     m_message = new ElidedLabel(m_messageLine);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setFont(kit::font(TextStyle::Caption));
-    line->addWidget(m_messageSymbol, 0, Qt::AlignVCenter);
-    line->addWidget(m_message, 1);
+    m_fixLine = new ElidedLabel(m_messageLine);
+    m_fixLine->setObjectName(QStringLiteral("fix"));
+    m_fixLine->setFont(kit::font(TextStyle::Caption));
+    auto *lines = new QVBoxLayout;
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    lines->addWidget(m_message);
+    lines->addWidget(m_fixLine);
+    line->addWidget(m_messageSymbol, 0, Qt::AlignTop);
+    line->addLayout(lines, 1);
     QSizePolicy kept(QSizePolicy::Preferred, QSizePolicy::Fixed);
     kept.setRetainSizeWhenHidden(true);
     m_messageLine->setSizePolicy(kept);
@@ -232,7 +242,7 @@ QString TrackedDatePicker::suggestedFixLabel() const
 
 QString TrackedDatePicker::messageLineText() const
 {
-    return motion::isRevealed(m_messageLine) ? m_message->text() : QString();
+    return motion::isRevealed(m_messageLine) ? m_lineWords : QString();
 }
 
 namespace {
@@ -852,6 +862,7 @@ void TrackedDatePicker::refreshMessageLine()
 {
     const bool refused = !m_refusalText.isEmpty();
     QString words;
+    QString fix;
     QString icon = m_ruleIcon;
     QColor color = m_ruleColor;
     if (m_ruleShown && (m_ruleError || !refused)) {
@@ -859,8 +870,7 @@ void TrackedDatePicker::refreshMessageLine()
         words = m_ruleMessage;
         if (refused)
             words += QStringLiteral(" \u2022 ") + m_refusalText;
-        if (!m_fixText.isEmpty())
-            words += u' ' + m_fixText;
+        fix = m_fixText;
     } else if (refused) {
         // A pick refused while a warning stands: the refusal is what just happened.
         words = m_refusalText;
@@ -869,13 +879,24 @@ void TrackedDatePicker::refreshMessageLine()
         icon = QStringLiteral("xmark.circle.fill");
         color = theme::color(ColorRole::Red);
     }
+    const QString whole = fix.isEmpty() ? words : words + u' ' + fix;
     const bool lineShown = !words.isEmpty();
-    const bool changed = lineShown && m_message->text() != words;
+    const bool changed = lineShown && m_lineWords != whole;
     if (lineShown) {
+        m_lineWords = whole;
         m_messageSymbol->setSymbol(icon, color);
         m_message->setText(words);
         m_message->setColor(color);
+        m_message->setToolTip(whole);
+        m_fixLine->setText(fix);
+        m_fixLine->setColor(color);
+        m_fixLine->setToolTip(whole);
+        m_messageLine->setAccessibleName(whole);
     }
+    // Read out with the field, as the keyboard reaches it.
+    const QString description = lineShown ? whole : QString();
+    m_edit->setAccessibleDescription(description);
+    m_entry->setAccessibleDescription(description);
     motion::showMessageInPlace(m_messageLine, lineShown, changed);
 }
 

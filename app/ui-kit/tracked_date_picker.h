@@ -146,6 +146,10 @@ private:
     QWidget *m_messageLine = nullptr;
     SymbolView *m_messageSymbol = nullptr;
     ElidedLabel *m_message = nullptr;
+    // The fix on a line of its own, so the words before it never cut it.
+    ElidedLabel *m_fixLine = nullptr;
+    // What the message place says whole.
+    QString m_lineWords;
     // The rule as last said under the field, and whether it is said now.
     bool m_ruleShown = false;
     bool m_ruleError = false;

@@ -169,6 +169,48 @@ private slots:
         QVERIFY(!ai.defaults->value(QStringLiteral("ai_enhancement_default")).toByteArray().contains("sk-only-copy"));
     }
 
+    // A keychain that could not be read leaves the key in the settings file unknown to the
+    // screen and unused; a save of the base URL does not move it: the warning says so, before
+    // and after the save, never that it works or moves at the next save.
+    void aKeyTheKeychainCouldNotReadIsToldAsUnused()
+    {
+        AIFixture ai;
+        ai.defaults->setValue(QStringLiteral("ai_enhancement_default"),
+                              QByteArray("{\"openaiBaseURL\":\"\",\"openaiAPIKey\":\"sk-only-copy\"}"));
+        ai.secrets.failNext(SecretStoreError::Operation::Read, QStringLiteral("keyring asleep"));
+        LateSecretStore late(ai.secrets);
+        auto repository = std::make_shared<LocalAIEnhancementRepository>(ai.defaults, late);
+        AIEnhancementSection section(repository);
+        section.resize(900, 700);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        QTRY_VERIFY(section.entity()->isLoaded());
+        QLabel *warning = section.view()->keyStorageWarning();
+        QTRY_VERIFY(warning->isVisible());
+        const auto toldTruly = [warning] {
+            const QString text = warning->text();
+            return text.contains(QStringLiteral("keyring asleep")) && text.contains(QStringLiteral("could not be read")) &&
+                   text.contains(QStringLiteral("is not used")) && !text.contains(QStringLiteral("next save")) &&
+                   !text.contains(QStringLiteral("works meanwhile"));
+        };
+        QVERIFY2(toldTruly(), qPrintable(warning->text()));
+
+        auto *edit = section.view()->baseURLRow()->inputWidget()->findChild<QLineEdit *>();
+        if (!edit)
+            edit = qobject_cast<QLineEdit *>(section.view()->baseURLRow()->inputWidget());
+        QVERIFY(edit);
+        QVERIFY(testing::clickWhenReachable(edit));
+        QTest::keyClicks(edit, ai.server.baseUrl().toString());
+        auto *pending = section.findChild<kit::PendingChangesIndicator *>();
+        QVERIFY(pending);
+        QTRY_VERIFY(pending->saveButton()->isVisible() && pending->saveButton()->isEnabled());
+        QVERIFY(testing::clickWhenReachable(pending->saveButton()));
+        QTRY_VERIFY(!section.entity()->hasUnsavedChanges());
+        QVERIFY(warning->isVisible());
+        QVERIFY2(toldTruly(), qPrintable(warning->text()));
+        QVERIFY(ai.defaults->value(QStringLiteral("ai_enhancement_default")).toByteArray().contains("sk-only-copy"));
+    }
+
     // A working configuration survives a test of a dead address typed over it.
     void aFailedTestLeavesTheStoredSettingsAlone()
     {

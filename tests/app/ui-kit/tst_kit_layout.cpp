@@ -20,6 +20,7 @@
 #include "modern_detail_view.h"
 #include "modern_info_section.h"
 #include "panel_widget.h"
+#include "pointer_events.h"
 #include "save_key.h"
 #include "pending_changes_indicator.h"
 #include "stacking_row_layout.h"
@@ -590,8 +591,8 @@ private slots:
         };
         QScrollBar *scroll = page->verticalScrollBar();
         const auto cutAtTop = [&] {
-            scroll->setValue(scroll->value() + placed(save).top() + save->height() / 2);
-            return placed(save).top() < 0 && placed(save).bottom() >= 0;
+            return testing::wheelBy(page, placed(save).top() + save->height() / 2) && placed(save).top() < 0 &&
+                   placed(save).bottom() >= 0;
         };
         if (byBox) {
             QTest::mouseClick(save, Qt::LeftButton);

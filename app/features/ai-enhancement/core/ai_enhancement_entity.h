@@ -46,7 +46,8 @@ public:
 
     // Why the keychain did not take the key that the settings file of an
     // older version still holds in the clear, its only copy; nullopt once
-    // the keychain holds it. Each load and save tries to move it again.
+    // the keychain holds it; empty while no attempt has said why. Each load
+    // and save tries to move it again.
     const std::optional<QString> &keyLeftInTheClear() const { return m_keyLeftInTheClear; }
     void setKeyLeftInTheClear(std::optional<QString> reason);
 

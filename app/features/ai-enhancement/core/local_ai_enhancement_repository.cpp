@@ -205,8 +205,9 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
     const bool keyTyped = entity._openaiAPIKey.hasChanged();
     bool keyWritten = false;
     std::optional<QString> leftInTheClear = entity.keyLeftInTheClear();
+    // No reason known yet: the screen words that case itself.
     if (keyOnlyInRecord && !leftInTheClear)
-        leftInTheClear = QStringLiteral("the keychain has not taken it yet");
+        leftInTheClear = QString();
     if (keyTyped || (keyOnlyInRecord && !entity.isAPIKeyUnavailable())) {
         const QString account = keychainAccount();
         const QByteArray secret = apiKey.toUtf8();

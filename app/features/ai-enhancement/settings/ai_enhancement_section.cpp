@@ -343,12 +343,23 @@ void AIEnhancementView::refreshControls()
     m_message->setText(failed ? m_result->message : QString());
     m_message->setVisible(failed);
     m_button->setToolTip(failed ? m_result->message : QString());
-    // The key works meanwhile; what the user should know is where it is kept.
+    // What the user should know is where the key is kept, and whether it works meanwhile: a
+    // keychain that could not be read leaves the key unknown and unused, and a save then
+    // leaves it where it is, so only a start that reads the keychain moves it.
     const std::optional<QString> &inTheClear = m_entity->keyLeftInTheClear();
-    m_keyStorage->setText(inTheClear ? tr("Your API key is still stored unprotected in the settings file: the keychain "
-                                          "did not take it (%1). It moves to the keychain at the next save or start.")
-                                           .arg(*inTheClear)
-                                     : QString());
+    QString storage;
+    if (inTheClear && m_entity->isAPIKeyUnavailable())
+        storage = tr("Your API key is still stored unprotected in the settings file, and is not used: the keychain "
+                     "could not be read (%1). It moves to the keychain at the next start that can read it.")
+                      .arg(*inTheClear);
+    else if (inTheClear && inTheClear->isEmpty())
+        storage = tr("Your API key is still stored unprotected in the settings file: the keychain has not taken it "
+                     "yet. It moves to the keychain at the next save or start, and works meanwhile.");
+    else if (inTheClear)
+        storage = tr("Your API key is still stored unprotected in the settings file: the keychain did not take it "
+                     "(%1). It moves to the keychain at the next save or start, and works meanwhile.")
+                      .arg(*inTheClear);
+    m_keyStorage->setText(storage);
     m_keyStorage->setVisible(inTheClear.has_value());
 }
 

@@ -334,13 +334,13 @@ bool ScreenshotManagementSection::pointerOnGrid() const
 
 bool ScreenshotManagementSection::holdGridInPlace()
 {
-    // The page's own anchor keeps it there as the bar above changes, for as long as the
-    // page's rules say (until the user scrolls or works elsewhere on it).
+    // The page's own anchor keeps what the pointer rests on there as the bar above changes,
+    // until the pointer moves or leaves: the grid is no field the user works in.
     kit::ModernDetailView *page = kit::ModernDetailView::around(this);
     if (!page || !m_grid || !m_grid->isVisible())
         return false;
-    page->pointerAnchor()->holdPlaceOfField(m_grid);
-    return true;
+    page->pointerAnchor()->holdPlace();
+    return page->pointerAnchor()->holdsPlace();
 }
 
 void ScreenshotManagementSection::settleHeldGrid()

@@ -19,6 +19,26 @@
 
 namespace fixtures {
 
+// Gives writes a transfer timeout of their own: a test makes a write time out while the
+// reads after it (a read-back it holds for as long as it presses buttons) keep the usual one,
+// so no clock of the client's runs against the test.
+class WritesTimeOutExecutor final : public tessaro::RequestExecutor {
+public:
+    explicit WritesTimeOutExecutor(std::chrono::milliseconds writeTimeout)
+        : m_writes(writeTimeout)
+    {
+    }
+    QCoro::Task<tessaro::HttpResponse> perform(tessaro::HttpRequest request) override
+    {
+        tessaro::NetworkRequestExecutor &executor = request.method == "GET" ? m_reads : m_writes;
+        co_return co_await executor.perform(std::move(request));
+    }
+
+private:
+    tessaro::NetworkRequestExecutor m_writes;
+    tessaro::NetworkRequestExecutor m_reads;
+};
+
 // A fake App Store Connect with two apps, the live service over it and the
 // shared selection, as the shell builds them.
 //  - "app-1" (com.example.one, en-US): "v-next" 2.0 in PREPARE_FOR_SUBMISSION with en-US and
@@ -42,6 +62,15 @@ struct AppInformationFixture {
 
     bool start(std::chrono::milliseconds transferTimeout = tessaro::NetworkRequestExecutor::kDefaultTransferTimeout)
     {
+        return start(std::make_shared<tessaro::NetworkRequestExecutor>(transferTimeout));
+    }
+    // Only writes time out after `writeTimeout`; reads wait the usual time.
+    bool startTimingOutWrites(std::chrono::milliseconds writeTimeout)
+    {
+        return start(std::make_shared<WritesTimeOutExecutor>(writeTimeout));
+    }
+    bool start(std::shared_ptr<tessaro::RequestExecutor> executor)
+    {
         server = std::make_unique<fakes::FakeAscServer>(fakes::FakeAscServer::Credentials{
             QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.publicKeyPem});
         if (!server->start())
@@ -49,7 +78,7 @@ struct AppInformationFixture {
         provider = std::make_shared<tessaro::AscRequestProvider>(
             tessaro::ApiConfiguration{QStringLiteral("issuer-1"), QStringLiteral("KEY1234567"), key.privateKeyBase64(),
                                       1200},
-            std::make_shared<tessaro::NetworkRequestExecutor>(transferTimeout), server->baseUrl());
+            std::move(executor), server->baseUrl());
         service = std::make_shared<tessaro::DefaultApplicationService>(provider);
         state = std::make_shared<tessaro::ApplicationState>();
         settings = std::make_shared<tessaro::SettingsStore>(settingsDir.filePath(QStringLiteral("defaults.ini")));

@@ -5081,11 +5081,10 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, outcome);
         QFETCH(QString, pressed);
-        // Pressed into, the read-back is held while the buttons are pressed:
-        // the client's time-out leaves room for that, so that it is still read.
-        const std::chrono::milliseconds timeout(pressed.isEmpty() ? 1000 : 4000);
+        // The write times out; the read-back, held while the buttons are pressed, does not:
+        // however long the presses take, it is still read.
         m_asc.stop();
-        QVERIFY(m_asc.start(timeout));
+        QVERIFY(m_asc.startTimingOutWrites(std::chrono::milliseconds(1000)));
         // The checklist confirmed below is kept in the settings: these rows
         // keep it in settings of their own, as later cases expect it unticked.
         QTemporaryDir ownSettings;

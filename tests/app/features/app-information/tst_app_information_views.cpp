@@ -1392,8 +1392,7 @@ private slots:
             return QRect(part->mapTo(&frame, QPoint()), part->size());
         };
         // The next field just above the foot of the view as it stands while saving.
-        QScrollBar *scroll = frame.page()->verticalScrollBar();
-        scroll->setValue(scroll->value() + placeOf(field).bottom() - placeOf(viewport).bottom() + 2);
+        QVERIFY(testing::wheelBy(frame.page(), placeOf(field).bottom() - placeOf(viewport).bottom() + 2));
         QTRY_VERIFY(placeOf(viewport).contains(placeOf(field)));
         const QRect viewBefore = placeOf(viewport);
         const QRect fieldBefore = placeOf(field);
@@ -1478,8 +1477,7 @@ private slots:
             return frame.floatingBar()->mask().translated(frame.floatingBar()->pos());
         };
         // The field typed in just above the foot of the view.
-        QScrollBar *scroll = frame.page()->verticalScrollBar();
-        scroll->setValue(scroll->value() + placeOf(field).bottom() - placeOf(viewport).bottom() + 2);
+        QVERIFY(testing::wheelBy(frame.page(), placeOf(field).bottom() - placeOf(viewport).bottom() + 2));
         QTRY_VERIFY(placeOf(viewport).contains(placeOf(field)));
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));

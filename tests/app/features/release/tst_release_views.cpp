@@ -7,6 +7,7 @@
 #include "build_views.h"
 #include "default_app_release_service.h"
 #include "default_application_service.h"
+#include "elided_label.h"
 #include "field_frame.h"
 #include "focus_ring.h"
 #include "idle_work.h"
@@ -571,9 +572,9 @@ private slots:
         const auto nothingMoved = [&] {
             return picker->height() == height && note->geometry() == noteAt && line->geometry() == lineAt;
         };
-        // One line's room, in the field's width.
-        QVERIFY(lineAt.height() > 0);
-        QVERIFY(lineAt.height() < 2 * QFontMetrics(kit::font(TextStyle::Caption)).height());
+        // Two lines' room, in the field's width.
+        QVERIFY(lineAt.height() >= 2 * QFontMetrics(kit::font(TextStyle::Caption)).height());
+        QVERIFY(lineAt.height() < 3 * QFontMetrics(kit::font(TextStyle::Caption)).height());
         const QRect frameAt = picker->fieldFrame()->geometry();
         QVERIFY2(lineAt.left() >= frameAt.left() && lineAt.right() <= frameAt.right(),
                  qPrintable(u"line %1..%2, field %3..%4"_qs.arg(lineAt.left())
@@ -605,7 +606,19 @@ private slots:
                                                 .arg(noteAt.y())
                                                 .arg(note->y())));
         QCOMPARE(bar->mapTo(section, QPoint(0, 0)), barAt);
-        // Cut to one line where the field is narrow; a pointer on it reads it whole.
+        // How to type the date stands on its own line, never the part cut for the words
+        // before it; the field read out as the keyboard reaches it says the whole.
+        const QString fixText = *entity.earliestReleaseDate.validationResult().suggestedFix();
+        auto *fix = line->findChild<kit::ElidedLabel *>(u"fix"_qs);
+        QVERIFY(fix && fix->isVisible());
+        QVERIFY2(fix->text().contains(fixText), qPrintable(fix->text()));
+        QVERIFY2(QFontMetrics(fix->font()).horizontalAdvance(fix->text()) <= fix->width(),
+                 qPrintable(u"fix %1 wide in %2"_qs.arg(QFontMetrics(fix->font()).horizontalAdvance(fix->text()))
+                                .arg(fix->width())));
+        QCOMPARE(picker->typedEntry()->accessibleDescription(), whole);
+        QCOMPARE(picker->dateEdit()->accessibleDescription(), whole);
+        QCOMPARE(line->accessibleName(), whole);
+        // Cut where the field is narrow; a pointer on it reads it whole.
         auto *words = line->findChild<QWidget *>(u"message"_qs);
         QVERIFY(words);
         QHelpEvent help(QEvent::ToolTip, words->rect().center(), words->mapToGlobal(words->rect().center()));

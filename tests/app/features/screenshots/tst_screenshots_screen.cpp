@@ -18,6 +18,8 @@
 #include "local_image_loader.h"
 #include "focus_walk.h"
 #include "model_fixtures.h"
+#include "modern_detail_view.h"
+#include "pointer_anchor.h"
 #include "pointer_events.h"
 #include "save_discard_flow.h"
 #include "screen_size_option.h"
@@ -3490,6 +3492,15 @@ private slots:
         const QRect shown(note->mapToGlobal(QPoint()), note->size());
         QVERIFY(QRect(screen->mapToGlobal(QPoint()), screen->size()).intersects(shown));
         QVERIFY(!shown.contains(rest));
+        // The place was held for the pointer resting on the card, no longer than it rests
+        // there: gone from the grid, it leaves the page free to move as other parts change.
+        kit::PointerAnchor *anchor = kit::ModernDetailView::around(section)->pointerAnchor();
+        QVERIFY(anchor->holdsPlace());
+        QWidget *viewport = kit::ModernDetailView::around(section)->viewport();
+        const QPoint away = viewport->mapFromGlobal(rest) + QPoint(0, add->height());
+        QTest::mouseMove(viewport, away);
+        QTest::mouseMove(viewport, away + QPoint(12, 0));
+        QTRY_VERIFY(!anchor->holdsPlace());
         // The report dismissed from its bar takes the note with it.
         QVERIFY(testing::wheelIntoView(bar));
         QTest::mouseClick(bar->findChild<QToolButton *>(), Qt::LeftButton);
