@@ -331,7 +331,16 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
         if (m_resizing)
             keepPlaceThroughResize(resize->oldSize(), resize->size());
         QWidget *focus = QApplication::focusWidget();
-        if (resize->size().height() < resize->oldSize().height() && isOnPage(focus)) {
+        // Only a control the view showed whole before is brought back: one
+        // its foot cut already (a build's card clicked low on the page) was
+        // left so by the user, and a band growing as a save starts would
+        // otherwise pull the page a card's height under the pointer resting
+        // on Save. The page has not moved yet: its places are those before.
+        const auto wasWhole = [this, resize](const QWidget *control) {
+            const QRect place(control->mapTo(viewport(), QPoint(0, 0)), control->size());
+            return place.top() >= 0 && place.bottom() < resize->oldSize().height();
+        };
+        if (resize->size().height() < resize->oldSize().height() && isOnPage(focus) && wasWhole(focus)) {
             // Once the view has taken its new size and scroll range.
             QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(focus)] {
                 if (field && field->hasFocus())
@@ -343,8 +352,7 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
             // before, stays in sight above the band's new edge. The pointer
             // is on what it clicked there, not over the page.
             const QRect place(field->mapTo(viewport(), QPoint(0, 0)), field->size());
-            if (place.top() >= 0 && place.top() < resize->oldSize().height() &&
-                place.bottom() >= resize->size().height()) {
+            if (!isOnPage(focus) && wasWhole(field) && place.bottom() >= resize->size().height()) {
                 QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(field)] {
                     if (!field || field != fieldWorkedIn() || pointerRestsOverView())
                         return;

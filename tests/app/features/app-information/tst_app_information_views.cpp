@@ -1419,6 +1419,159 @@ private slots:
         QCOMPARE(subtitle->name.wrappedValue(), QStringLiteral("Old and valleys"));
     }
 
+    // A field worked in left cut by the view's foot (a build's card chosen
+    // by a click), then the card's Save pressed and the pointer left resting
+    // on it while the answer is held: the page stays where the user left it
+    // as the save starts, runs and ends; nothing of it slides under the card.
+    void theSavePressedOnTheCardMovesNoPageUnderIt_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("900x600") << QSize(900, 600);
+        QTest::newRow("720x450") << QSize(720, 450);
+    }
+    void theSavePressedOnTheCardMovesNoPageUnderIt()
+    {
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        const auto build = std::make_shared<HeldOutcomeEntity>(QStringLiteral("Build"));
+        QVERIFY(values.changeTracker->registerEntity(build));
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        kit::TrackedEditableFieldRow::Options options;
+        options.label = build->entityName();
+        auto *row = new kit::TrackedEditableFieldRow(build->name, options);
+        // The page goes on above and below, so that it scrolls either way.
+        column->addSpacing(size.height());
+        column->addWidget(row);
+        column->addSpacing(2 * size.height());
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        QWidget *field = row->inputWidget();
+        QVERIFY(testing::wheelIntoView(field));
+        QVERIFY(testing::clickWhenReachable(field));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("er"));
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        QVERIFY(testing::runQueuedWork());
+        QWidget *viewport = frame.page()->viewport();
+        const auto placeOf = [&frame](const QWidget *part) {
+            return QRect(part->mapTo(&frame, QPoint()), part->size());
+        };
+        // The field's foot below the view's, as the user scrolled it.
+        QScrollBar *scroll = frame.page()->verticalScrollBar();
+        scroll->setValue(scroll->value() + placeOf(field).bottom() - placeOf(viewport).bottom() -
+                         placeOf(field).height() / 2);
+        QTRY_VERIFY(placeOf(field).top() < placeOf(viewport).bottom() &&
+                    placeOf(field).bottom() > placeOf(viewport).bottom());
+        QVERIFY(testing::runQueuedWork());
+        const int scrolled = scroll->value();
+        const QPoint aim = placeOf(prompt->saveButton()).center();
+        QTest::mouseMove(frame.windowHandle(), aim);
+        testing::PlaceLog trail(&frame, testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{QStringLiteral("field"), testing::placeOf(field)}};
+        });
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(build->saveCalls, 1);
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(scroll->value(), scrolled);
+        emit build->release();
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(!prompt->isSubmitting() && !prompt->graphicsEffect());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(scroll->value(), scrolled);
+        const QString moved = trail.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    }
+
+    // After a save that failed in two sections, Details clicked on the card
+    // and the pointer left resting on it: the list opens without moving
+    // Details from under the pointer, and closes the same way.
+    void detailsStaysUnderThePointerThatOpenedIt_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("900x600") << QSize(900, 600);
+        QTest::newRow("720x450") << QSize(720, 450);
+    }
+    void detailsStaysUnderThePointerThatOpenedIt()
+    {
+        QFETCH(QSize, size);
+        GenericModuleView::Values values;
+        values.businessTitle = QStringLiteral("App Information");
+        values.changeTracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        QList<kit::TrackedEditableFieldRow *> rows;
+        QList<std::shared_ptr<FailingNamedFakeEntity>> sections;
+        for (const QString &name : {QStringLiteral("Names"), QStringLiteral("Texts")}) {
+            const auto section = std::make_shared<FailingNamedFakeEntity>(name);
+            section->thrown =
+                std::make_exception_ptr(AscError(AscError::Kind::Transport, QStringLiteral("Connection refused")));
+            QVERIFY(values.changeTracker->registerEntity(section));
+            kit::TrackedEditableFieldRow::Options options;
+            options.label = name;
+            rows.append(new kit::TrackedEditableFieldRow(section->name, options));
+            column->addWidget(rows.constLast());
+            sections.append(section);
+        }
+        column->addSpacing(2 * size.height());
+        values.content = content;
+        values.allowSubmission = true;
+        GenericModuleView frame(std::move(values));
+        frame.resize(size);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        VantroSavePrompt *prompt = frame.savePrompt();
+        for (kit::TrackedEditableFieldRow *row : std::as_const(rows)) {
+            QVERIFY(testing::wheelIntoView(row->inputWidget()));
+            QVERIFY(testing::clickWhenReachable(row->inputWidget()));
+            QTRY_COMPARE(QApplication::focusWidget(), row->inputWidget());
+            QTest::keyClick(row->inputWidget(), Qt::Key_End);
+            QTest::keyClicks(row->inputWidget(), QStringLiteral("er"));
+        }
+        QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled() && !prompt->graphicsEffect());
+        QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
+        QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_VERIFY(prompt->detailsButton() && prompt->detailsButton()->isVisible() && !prompt->graphicsEffect());
+        QVERIFY(testing::runQueuedWork());
+        const auto placeOf = [&frame](const QWidget *part) {
+            return QRect(part->mapTo(&frame, QPoint()), part->size());
+        };
+        QPushButton *details = prompt->detailsButton();
+        const QRect before = placeOf(details);
+        const QPoint aim = before.center();
+        QTest::mouseMove(frame.windowHandle(), aim);
+        QVERIFY(testing::clickWhenReachable(details));
+        QTRY_COMPARE(details->text(), QStringLiteral("Hide Details"));
+        QVERIFY(testing::runQueuedWork());
+        const auto open = testing::waitUntilIdle(&frame);
+        QVERIFY2(open.idle, qPrintable(open.report));
+        QCOMPARE(placeOf(details).top(), before.top());
+        QCOMPARE(placeOf(details).bottom(), before.bottom());
+        QVERIFY(placeOf(details).contains(aim));
+        QVERIFY(testing::clickWhenReachable(details));
+        QTRY_COMPARE(details->text(), QStringLiteral("Details"));
+        QVERIFY(testing::runQueuedWork());
+        const auto closed = testing::waitUntilIdle(&frame);
+        QVERIFY2(closed.idle, qPrintable(closed.report));
+        QCOMPARE(placeOf(details).top(), before.top());
+        QCOMPARE(placeOf(details).bottom(), before.bottom());
+        QVERIFY(placeOf(details).contains(aim));
+    }
+
 
     // After a save that failed in two sections, Details opened on the card
     // lists them: the field typed in last, by the foot of the view, stays
