@@ -520,11 +520,9 @@ void GenericModuleView::placeBar()
     // at full padding beside the card: compact, it stands beside it still.
     if (readiness) {
         readiness->setCompact(compact);
-        // Compact where it would not fit at full padding beside the card,
-        // full again only with the slack to spare.
-        readiness->setAccessoryCompact(compact &&
-                                       stackedAt(readiness->isAccessoryCompact(),
-                                                 readiness->fullNarrowestSideBySideWidth(), room, kAccessorySlack));
+        // Measured against the widest the card may become, not what it says
+        // now: the language button keeps its look and width as the card changes.
+        readiness->setAccessoryRoom(room, compact);
     }
     if (readiness)
         readiness->setStacked(

@@ -1427,6 +1427,7 @@ LanguageSwitcherButton::LanguageSwitcherButton(std::shared_ptr<AppLanguages> app
     auto *row = new QHBoxLayout(this);
     pad(row, m_compact);
     m_globe = symbolLabel(QStringLiteral("globe"), theme::color(ColorRole::Blue), 20);
+    m_globe->setObjectName(QStringLiteral("languageGlobe"));
     row->addWidget(m_globe);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);

@@ -35,20 +35,34 @@ bool SubmissionReadinessController::submittedHere() const
     return m_submittedId && submission && submission->id == *m_submittedId;
 }
 
+namespace {
+
+const QString kSubmittingTitle = QStringLiteral("Submitting...");
+const QString kCheckingTitle = QStringLiteral("Checking...");
+const QString kMustFixTitle = QStringLiteral("Fix Issues");
+const QString kShouldFixTitle = QStringLiteral("Fix Before Submitting");
+
+} // namespace
+
 QString SubmissionReadinessController::buttonTitle() const
 {
     // While the version is on its way the card says so, whatever the report
     // held when the user chose to send it.
     if (m_isSubmitting)
-        return QStringLiteral("Submitting...");
+        return kSubmittingTitle;
     const auto report = m_provider->readinessReport();
     if (!report)
-        return QStringLiteral("Checking...");
+        return kCheckingTitle;
     if (!report->mustFix.isEmpty())
-        return QStringLiteral("Fix Issues");
+        return kMustFixTitle;
     if (!report->shouldFix.isEmpty())
-        return QStringLiteral("Fix Before Submitting");
+        return kShouldFixTitle;
     return m_options.completionButtonText;
+}
+
+QStringList SubmissionReadinessController::buttonTitles() const
+{
+    return {kSubmittingTitle, kCheckingTitle, kMustFixTitle, kShouldFixTitle, m_options.completionButtonText};
 }
 
 QString SubmissionReadinessController::buttonSubtitle() const

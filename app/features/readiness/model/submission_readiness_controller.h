@@ -61,6 +61,9 @@ public:
     const Options &options() const { return m_options; }
 
     QString buttonTitle() const;
+    // Every title buttonTitle() may give, for what stands beside the card to
+    // keep its width whichever it gives.
+    QStringList buttonTitles() const;
     QString buttonSubtitle() const;
     QString buttonAccessibilityLabel() const;
     Control control() const;

@@ -5950,6 +5950,81 @@ private slots:
         }
     }
 
+    // The language button shares the bar at the page's foot with the
+    // readiness card: whatever the card comes to say ("Cancel Review" and
+    // back) and while it eases from one to the other, the button keeps
+    // its look (globe, padding, the name's lines) and its width, at the
+    // page a 900×600 window leaves and at a narrower one.
+    void theLanguageButtonKeepsItsLookWhateverTheCardSays_data()
+    {
+        QTest::addColumn<QSize>("size");
+        // The page beside the sidebar in a 900×600 window, and in a 640×480 one.
+        QTest::newRow("620x560") << QSize(620, 560);
+        QTest::newRow("440x440") << QSize(440, 440);
+        QTest::newRow("1200x900") << QSize(1200, 900);
+    }
+    void theLanguageButtonKeepsItsLookWhateverTheCardSays()
+    {
+        QFETCH(QSize, size);
+        const AppStore::AppPtr app = m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
+        screen->setMinimumSize(size);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        GenericModuleView *frame = screen->moduleFrame();
+        auto *bar = qobject_cast<SubmissionReadinessView *>(frame->readinessElement());
+        QVERIFY(bar && bar->accessory());
+        auto *button = qobject_cast<LanguageSwitcherButton *>(bar->accessory());
+        QVERIFY(button);
+        auto *name = button->findChild<QLabel *>(QStringLiteral("languageName"));
+        QVERIFY(name);
+        QApplication::setCursorFlashTime(0);
+        auto outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const auto look = [&] {
+            return QStringLiteral("%1 px wide, %2, name on %3 lines; the card says \"%4\"")
+                .arg(button->width())
+                .arg(button->isCompact() ? QStringLiteral("compact") : QStringLiteral("full"))
+                .arg(name->heightForWidth(name->width()) / name->fontMetrics().lineSpacing())
+                .arg(bar->cancelButton()->isVisible() ? bar->cancelButton()->titleText()
+                                                      : bar->floatingButton()->titleText());
+        };
+        const QString first = look();
+        QStringList seen;
+        // Every look the button shows from here on, frame by frame.
+        const auto watch = [&] {
+            const QString now = look();
+            if (now.section(u';', 0, 0) != first.section(u';', 0, 0) && !seen.contains(now))
+                seen.append(now);
+        };
+        QTimer frames;
+        connect(&frames, &QTimer::timeout, this, watch);
+        frames.start(5);
+
+        app->selectedVersion()->confirmSubmission(AppStore::ReviewSubmissionInfo{
+            QStringLiteral("rs-9"), QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("IOS"),
+            QDateTime::currentDateTimeUtc()});
+        QTRY_VERIFY(bar->cancelButton()->isVisible());
+        outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        watch();
+        // Withdrawn again: the card eases back to what it said.
+        app->selectedVersion()->setReviewSubmission(std::nullopt);
+        QTRY_VERIFY(bar->floatingButton()->isVisible());
+        outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        watch();
+        frames.stop();
+        QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("first %1, then %2").arg(first, seen.join(u", "))));
+        // Whole, and inside the frame.
+        QVERIFY(name->heightForWidth(name->width()) <= name->height());
+        QVERIFY(frame->rect().contains(frame->floatingBar()->geometry()));
+        QTRY_VERIFY(screen->isEditable());
+    }
+
     // Window widths on the edge of fitting the bars side by side, with the
     // store language German (its name is long): placing the bars comes to
     // rest, nothing is squeezed or pushed out, the prompt takes clicks and the
@@ -5997,8 +6072,11 @@ private slots:
                               std::max(card->minimumWidth(), card->maximumWidth()));
         };
         const int chrome = screen->width() - frame->width() + 2 * 16;
+        // The language button's edge is where it fits at its full width
+        // beside the widest the card may become, whatever the card says now.
         const int edge = promptEdge ? wanted(prompt) + 16 + readiness->sideBySideWidth() + chrome
-                                    : readiness->sideBySideWidth() + chrome;
+                                    : readiness->accessory()->sizeHint().width() + 16 +
+                                          readiness->widestCardWidth() + chrome;
         screen->resize(edge + offset, 700);
         QTRY_COMPARE(screen->width(), edge + offset);
         outcome = testing::waitUntilIdle(screen.get());

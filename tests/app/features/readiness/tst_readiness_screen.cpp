@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QLabel>
 
 using namespace tessaro;
 using View = AppStoreInformationView;
@@ -268,6 +270,100 @@ private slots:
         QTRY_VERIFY(bar(*screen)->confirmation() && bar(*screen)->confirmation()->isVisible());
         QCOMPARE(bar(*screen)->controller()->pendingConfirmation(),
                  SubmissionReadinessController::Confirmation::cancelReview);
+    }
+
+    // The language button shares the bar with the readiness card: whatever
+    // the card comes to say (Fix Issues, Fix Before Submitting, Submitting...,
+    // Cancel Review) and while one card eases into the other, the button
+    // keeps its look (the globe, its padding, the name on one line) and its
+    // size, in a 900×600 window and on the page beside the sidebar there.
+    void theLanguageButtonKeepsItsLookWhateverTheCardSays_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("900x600") << QSize(900, 600);
+        // As wide as the page beside the sidebar there.
+        QTest::newRow("page of a 900x600 window") << QSize(600, 566);
+    }
+    void theLanguageButtonKeepsItsLookWhateverTheCardSays()
+    {
+        QFETCH(QSize, size);
+        m_asc.attachBuildToNext();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        EnvironmentValues environment = m_asc.environment();
+        environment.appReleaseService = std::make_shared<DefaultAppReleaseService>(m_asc.provider);
+        auto screen = std::make_unique<View>(environment, m_asc.settings);
+        screen->setMinimumSize(size);
+        screen->resize(size);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_VERIFY(screen->viewState() == View::ViewState::loaded && bar(*screen));
+        SubmissionReadinessView *readiness = bar(*screen);
+        QPushButton *button = nullptr;
+        QTRY_VERIFY((button = screen->moduleFrame()->findChild<QPushButton *>(
+                         QStringLiteral("languageSwitcherButton"))) &&
+                    button->isVisible());
+        auto *name = button->findChild<QLabel *>(QStringLiteral("languageName"));
+        auto *globe = button->findChild<QWidget *>(QStringLiteral("languageGlobe"));
+        QVERIFY(name && globe);
+        const auto provider = readiness->controller()->provider();
+        QTRY_VERIFY(provider->readinessReport());
+        auto outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const auto look = [&] {
+            return QStringLiteral("%1x%2, %3, the name on %4 line(s)")
+                .arg(button->width())
+                .arg(button->height())
+                .arg(globe->isVisible() ? QStringLiteral("globe") : QStringLiteral("no globe"))
+                .arg(name->height() / name->fontMetrics().lineSpacing());
+        };
+        const auto says = [&] {
+            return readiness->cancelButton()->isVisible() ? readiness->cancelButton()->titleText()
+                                                          : readiness->floatingButton()->titleText();
+        };
+        const QString first = look();
+        QVERIFY2(globe->isVisible() && name->height() < 2 * name->fontMetrics().lineSpacing(), qPrintable(first));
+        QStringList seen;
+        QStringList said{says()};
+        // Every look the button shows from here on, frame by frame.
+        const auto watch = [&] {
+            if (!said.contains(says()))
+                said.append(says());
+            const QString now = look() + QStringLiteral(" beside \"%1\"").arg(says());
+            if (look() != first && !seen.contains(now))
+                seen.append(now);
+        };
+        QTimer frames;
+        connect(&frames, &QTimer::timeout, this, watch);
+        frames.start(5);
+
+        // Confirmed: ready, with a rejection risk left.
+        for (const auto &registered : screen->submissionManager()->registeredEntities()) {
+            if (auto confirmation = std::dynamic_pointer_cast<SubmissionConfirmation>(registered))
+                confirmation->confirmAll();
+        }
+        QTRY_VERIFY(provider->readinessReport()->isReadyForSubmission);
+        QVERIFY(!provider->readinessReport()->shouldFix.isEmpty());
+        QTRY_COMPARE(readiness->floatingButton()->titleText(), QStringLiteral("Fix Before Submitting"));
+        outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        watch();
+        // Submitted: the card eases into the one that withdraws the review.
+        m_asc.server->setLatency(std::chrono::milliseconds(800), QStringLiteral("/v1/reviewSubmission"));
+        QVERIFY(submitByKeysFromTheCard(*screen));
+        QTRY_VERIFY_WITH_TIMEOUT(readiness->cancelButton()->isVisible(), 10000);
+        QTRY_VERIFY(readiness->cancelButton()->isEnabled());
+        outcome = testing::waitUntilIdle(screen.get());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        watch();
+        frames.stop();
+        QVERIFY2(said.contains(QStringLiteral("Fix Before Submitting")) && said.contains(QStringLiteral("Submitting...")) &&
+                     said.contains(QStringLiteral("Cancel Review")),
+                 qPrintable(said.join(u", ")));
+        QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("first %1, then %2").arg(first, seen.join(u", "))));
+        // Whole, and inside the window.
+        QVERIFY(name->heightForWidth(name->width()) <= name->height());
+        QVERIFY(screen->moduleFrame()->rect().contains(screen->moduleFrame()->floatingBar()->geometry()));
     }
 
     // Submitted from the foot of the page: the page turns read-only and

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
 
 CancelReviewFloatingButton::CancelReviewFloatingButton(QWidget *parent)
@@ -52,7 +54,50 @@ QString CancelReviewFloatingButton::titleText() const
 
 QString CancelReviewFloatingButton::subtitleText() const
 {
-    return m_subtitle->text();
+    return m_line;
+}
+
+int CancelReviewFloatingButton::lineRoom() const
+{
+    const QFontMetrics titles(m_title->font());
+    return std::max(titles.horizontalAdvance(tr("Cancel Review")), titles.horizontalAdvance(tr("Canceling..."))) + 1;
+}
+
+QString CancelReviewFloatingButton::shownLine(const QString &line) const
+{
+    // Compact, a line longer than the title goes on below within the
+    // title's width rather than widen the card.
+    return m_compact ? cardLinesAt(QFontMetrics(m_subtitle->font()), line, lineRoom()) : line;
+}
+
+int CancelReviewFloatingButton::widestWidth() const
+{
+    const auto *row = static_cast<const QBoxLayout *>(layout());
+    const QMargins margins = row->contentsMargins();
+    const QFontMetrics titles(m_title->font());
+    const QFontMetrics lines(m_subtitle->font());
+    // What the card says in each state, the longest line of a state it may
+    // be in, and what it says now.
+    int texts = std::max(titles.horizontalAdvance(tr("Cancel Review")), titles.horizontalAdvance(tr("Canceling...")));
+    for (const QString &line : {tr("Submitted \u2022 %1").arg(QStringLiteral("Waiting for Review")), tr("Please wait..."),
+                                m_line})
+        texts = std::max(texts, lines.boundingRect(QRect(), 0, shownLine(line)).width());
+    texts = std::max({texts + 1, m_title->sizeHint().width(), m_subtitle->sizeHint().width()});
+    const int lead = std::max(m_symbol->sizeHint().width(), m_spinner->sizeHint().width());
+    return margins.left() + lead + row->spacing() + texts + row->spacing() + m_arrow->sizeHint().width() +
+           margins.right();
+}
+
+void CancelReviewFloatingButton::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    layout()->setContentsMargins(compact ? 10 + kRoom : 20 + kRoom, compact ? 10 + kRoom : 16 + kRoom,
+                                 compact ? 10 + kRoom : 20 + kRoom, compact ? 10 + kRoom : 16 + kRoom);
+    static_cast<QBoxLayout *>(layout())->setSpacing(compact ? 8 : 12);
+    m_subtitle->setText(shownLine(m_line));
+    updateGeometry();
 }
 
 void CancelReviewFloatingButton::setState(const AppStore::ReviewSubmissionInfo &submission, bool isCanceling,
@@ -64,7 +109,8 @@ void CancelReviewFloatingButton::setState(const AppStore::ReviewSubmissionInfo &
     m_title->setText(isCanceling ? tr("Canceling...") : tr("Cancel Review"));
     const QString state =
         justSubmitted ? tr("Submitted \u2022 %1").arg(submission.displayState()) : submission.displayState();
-    m_subtitle->setText(isCanceling ? tr("Please wait...") : state);
+    m_line = isCanceling ? tr("Please wait...") : state;
+    m_subtitle->setText(shownLine(m_line));
     setAccessibleName(isCanceling ? tr("Canceling review") : tr("Cancel App Store Review"));
     setEnabled(!isCanceling);
     setBusy(isCanceling);

@@ -25,11 +25,22 @@ public:
 
     QString titleText() const;
     QString subtitleText() const;
+    // The width the card takes with the widest of its titles and lines.
+    int widestWidth() const;
     bool isCanceling() const { return m_canceling; }
+    // Tighter padding, for a narrow or short page, as the readiness card's
+    // compact look; both lines stay, the review's state is what it tells.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
     NudgeArrow *arrow() const { return m_arrow; }
 
 private:
     bool m_canceling = false;
+    bool m_compact = false;
+    // What the second line says, as set; compact, it may be shown on more lines.
+    QString m_line;
+    int lineRoom() const;
+    QString shownLine(const QString &line) const;
     kit::SymbolView *m_symbol = nullptr;
     kit::Spinner *m_spinner = nullptr;
     QLabel *m_title = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QLayout>
 #include <QMargins>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -244,6 +245,32 @@ void HoverCircleButton::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     }
+}
+
+QString cardLinesAt(const QFontMetrics &metrics, const QString &text, int width)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList lines;
+    for (const QString &word : words) {
+        if (!lines.isEmpty() &&
+            metrics.horizontalAdvance(lines.constLast() + QLatin1Char(' ') + word) <= width)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines.append(word);
+    }
+    return lines.isEmpty() ? text : lines.join(QLatin1Char('\n'));
+}
+
+int twoCardLinesWidth(const QFontMetrics &metrics, const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int best = metrics.horizontalAdvance(text);
+    for (qsizetype split = 1; split < words.size(); ++split) {
+        const int first = metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' ')));
+        const int second = metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')));
+        best = std::min(best, std::max(first, second));
+    }
+    return best;
 }
 
 } // namespace tessaro

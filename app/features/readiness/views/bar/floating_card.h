@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QToolButton>
 
+class QFontMetrics;
 class QPainter;
 
 #include <chrono>
@@ -129,5 +130,11 @@ private:
     motion::HoverMotion *m_motion;
     QColor m_color = Qt::white;
 };
+
+// A compact card's lines: `text` broken between words where it is wider
+// than `width`, each line as long as fits (a word longer stands alone).
+QString cardLinesAt(const QFontMetrics &metrics, const QString &text, int width);
+// The least width at which `text`, broken between words, takes two lines.
+int twoCardLinesWidth(const QFontMetrics &metrics, const QString &text);
 
 } // namespace tessaro

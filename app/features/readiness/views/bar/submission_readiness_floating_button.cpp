@@ -13,7 +13,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaro {
+
+namespace {
+// The compact card's padding at its sides, and between its parts.
+constexpr int kCompactSide = 10;
+constexpr int kCompactSpacing = 8;
+} // namespace
 
 SubmissionReadinessFloatingButton::SubmissionReadinessFloatingButton(QWidget *parent)
     : FloatingCard(parent)
@@ -114,7 +122,25 @@ QString SubmissionReadinessFloatingButton::symbolName() const
 
 QString SubmissionReadinessFloatingButton::titleText() const
 {
-    return m_title->text();
+    return m_state.title;
+}
+
+void SubmissionReadinessFloatingButton::setTitles(const QStringList &titles)
+{
+    // Compact, the title's column is as wide as the longest of them takes
+    // on two lines: a longer title goes onto a second line there rather
+    // than widen the card, so what stands beside it keeps its room.
+    const QFontMetrics metrics(m_title->font());
+    int room = 0;
+    for (const QString &title : titles)
+        room = std::max(room, twoCardLinesWidth(metrics, title) + 1);
+    m_titleRoom = room;
+    setState(m_state, m_offReason);
+}
+
+QString SubmissionReadinessFloatingButton::shownTitle(const QString &title) const
+{
+    return m_compact && m_titleRoom > 0 ? cardLinesAt(QFontMetrics(m_title->font()), title, m_titleRoom) : title;
 }
 
 QString SubmissionReadinessFloatingButton::subtitleText() const
@@ -137,15 +163,34 @@ bool SubmissionReadinessFloatingButton::showsProgress() const
     return m_progress->isVisibleTo(this);
 }
 
+int SubmissionReadinessFloatingButton::widestWidth(const QStringList &titles) const
+{
+    const auto *row = static_cast<const QBoxLayout *>(layout());
+    const QMargins margins = row->contentsMargins();
+    // The label's own room around its text, as it measures the text now.
+    const QFontMetrics metrics(m_title->font());
+    const int labelRoom = m_title->sizeHint().width() - metrics.boundingRect(QRect(), 0, m_title->text()).width();
+    int texts = 0;
+    for (const QString &title : titles)
+        texts = std::max(texts, metrics.boundingRect(QRect(), 0, shownTitle(title)).width() + labelRoom);
+    // Full, the summary stands under the title; compact, it is in the tooltip.
+    if (!m_compact)
+        texts = std::max(texts, m_subtitleRow->sizeHint().width());
+    const int lead = std::max(m_symbol->sizeHint().width(), m_spinner->sizeHint().width());
+    const int trail = std::max(m_compact ? 0 : m_progress->sizeHint().width(), m_arrow->sizeHint().width());
+    return margins.left() + lead + row->spacing() + texts + row->spacing() + trail + margins.right();
+}
+
 void SubmissionReadinessFloatingButton::setCompact(bool compact)
 {
     if (compact == m_compact)
         return;
     m_compact = compact;
     // Compact: the title alone, on tighter padding; the summary moves to the tooltip.
-    layout()->setContentsMargins(compact ? 14 + kRoom : 20 + kRoom, compact ? 10 + kRoom : 16 + kRoom,
-                                 compact ? 14 + kRoom : 20 + kRoom, compact ? 10 + kRoom : 16 + kRoom);
-    setState(m_state);
+    layout()->setContentsMargins(compact ? kCompactSide + kRoom : 20 + kRoom, compact ? 10 + kRoom : 16 + kRoom,
+                                 compact ? kCompactSide + kRoom : 20 + kRoom, compact ? 10 + kRoom : 16 + kRoom);
+    static_cast<QBoxLayout *>(layout())->setSpacing(compact ? kCompactSpacing : 12);
+    setState(m_state, m_offReason);
 }
 
 void SubmissionReadinessFloatingButton::setState(const State &state, std::optional<QString> offReason)
@@ -171,7 +216,7 @@ void SubmissionReadinessFloatingButton::setState(const State &state, std::option
 
     // A new title or summary fades in where the old one stood.
     for (QLabel *label : {m_title, m_subtitle}) {
-        const QString &text = label == m_title ? m_state.title : m_state.subtitle;
+        const QString text = label == m_title ? shownTitle(m_state.title) : m_state.subtitle;
         if (label->text() == text)
             continue;
         const bool shown = !label->text().isEmpty();

@@ -38,6 +38,11 @@ public:
     // The title alone on tighter padding, for a narrow page.
     void setCompact(bool compact);
     bool isCompact() const { return m_compact; }
+    // The width the card takes with the widest of `titles`, whichever of its
+    // marks (progress or arrow) it shows: what does not change as it changes.
+    int widestWidth(const QStringList &titles) const;
+    // Every title the card may come to show, for the room a compact title takes.
+    void setTitles(const QStringList &titles);
 
     bool canSubmit() const;
     bool isFilled() const;
@@ -58,6 +63,8 @@ private:
     std::optional<QString> m_offReason;
     State m_state;
     bool m_compact = false;
+    QString shownTitle(const QString &title) const;
+    int m_titleRoom = 0;
     QWidget *m_subtitleRow = nullptr;
     kit::SymbolView *m_symbol = nullptr;
     kit::Spinner *m_spinner = nullptr;

@@ -49,6 +49,7 @@ SubmissionReadinessView::SubmissionReadinessView(std::shared_ptr<SubmissionReadi
     connect(m_floating, &SubmissionReadinessFloatingButton::infoClicked, c, [c] { c->setShowingIssuesSheet(true); });
     connect(m_cancel, &QAbstractButton::clicked, c, &SubmissionReadinessController::cancelReview);
     connect(c, &SubmissionReadinessController::changed, this, &SubmissionReadinessView::refresh);
+    m_floating->setTitles(c->buttonTitles());
     refresh();
 }
 
@@ -99,11 +100,46 @@ int SubmissionReadinessView::narrowestSideBySideWidth() const
     return width + std::max(0, shown - 1) * sideBySideSpacing();
 }
 
-int SubmissionReadinessView::fullNarrowestSideBySideWidth() const
+int SubmissionReadinessView::widestCardWidth() const
 {
-    // While compact, the parts are measured as they are now, their texts
-    // included, and given back the room the full padding took.
-    return narrowestSideBySideWidth() + (m_accessoryCompact ? m_compactSaving : 0);
+    const SubmissionReadinessController &c = *m_controller;
+    if (!c.options().showSubmissionButtons)
+        return 0;
+    return std::max(m_floating->widestWidth(c.buttonTitles()), m_cancel->widestWidth());
+}
+
+void SubmissionReadinessView::setAccessoryRoom(int room, bool compactAllowed)
+{
+    if (!m_accessory)
+        return;
+    // Full again only with this much to spare: at a width on the edge of
+    // fitting, a hint that moves by a pixel must not flip the look.
+    constexpr int kSlack = 8;
+    constexpr int kFullSpacing = 16;
+    const int card = widestCardWidth();
+    bool compact = false;
+    if (compactAllowed && card > 0) {
+        // Its own one-line width at the full padding, whichever look it has now.
+        const int full = m_accessory->sizeHint().width() + (m_accessoryCompact ? m_compactSaving : 0);
+        const int needed = full + kFullSpacing + card;
+        compact = m_accessoryCompact ? needed + kSlack > room : needed > room;
+    }
+    setAccessoryCompact(compact);
+    // Beside the widest card, narrower than its one line only where the room
+    // asks it; never below the least it wraps its text to.
+    const int hint = m_accessory->sizeHint().width();
+    const int least = std::min(hint, m_accessory->minimumSizeHint().width());
+    const int width = card > 0 ? std::clamp(room - sideBySideSpacing() - card, least, hint) : hint;
+    // Touched only on a change: each change asks for another layout.
+    // Nor taller than its text takes at that width: beside a taller card, as
+    // the row is laid out anew, it would be given the card's height.
+    const int height = m_accessory->hasHeightForWidth() ? m_accessory->heightForWidth(width) : QWIDGETSIZE_MAX;
+    if (m_accessory->minimumWidth() != width || m_accessory->maximumWidth() != width ||
+        m_accessory->maximumHeight() != height) {
+        m_accessory->setFixedWidth(width);
+        m_accessory->setMaximumHeight(height);
+        updateGeometry();
+    }
 }
 
 int SubmissionReadinessView::sideBySideSpacing() const
@@ -133,13 +169,14 @@ QList<const QWidget *> SubmissionReadinessView::parts() const
 void SubmissionReadinessView::setCompact(bool compact)
 {
     m_floating->setCompact(compact);
+    m_cancel->setCompact(compact);
 }
 
 void SubmissionReadinessView::setAccessoryCompact(bool compact)
 {
     if (compact == m_accessoryCompact)
         return;
-    const int before = narrowestSideBySideWidth();
+    const int before = m_accessory ? m_accessory->sizeHint().width() : 0;
     m_accessoryCompact = compact;
     // Only an accessory that declares the property: setting one it lacks
     // would just leave a dynamic property on it, and nothing would change.
@@ -147,8 +184,8 @@ void SubmissionReadinessView::setAccessoryCompact(bool compact)
         m_accessory->setProperty("compact", compact);
     if (!isStacked())
         static_cast<QBoxLayout *>(layout())->setSpacing(sideBySideSpacing());
-    if (compact)
-        m_compactSaving = std::max(0, before - narrowestSideBySideWidth());
+    if (compact && m_accessory)
+        m_compactSaving = std::max(0, before - m_accessory->sizeHint().width());
     updateGeometry();
 }
 

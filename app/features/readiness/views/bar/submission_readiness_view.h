@@ -48,15 +48,18 @@ public:
     // Side by side with a part that wraps (the accessory) as narrow as it
     // goes: the row stacks only where even that does not fit.
     int narrowestSideBySideWidth() const;
-    // The same with the accessory at its full padding, for choosing whether
-    // it goes compact, whichever look it has now.
-    int fullNarrowestSideBySideWidth() const;
     // The compact card, for a narrow or short page.
     void setCompact(bool compact);
-    // The compact accessory, where it has a compact look of its own (a
-    // "compact" property), for a bar too narrow for it beside the card.
-    void setAccessoryCompact(bool compact);
+    // The accessory's look and width for a bar `room` wide: at its full
+    // padding and width where that fits beside the widest the card may
+    // become, else (where `compactAllowed`) compact, where it has a compact
+    // look of its own (a "compact" property), and as wide as the room beside
+    // that card leaves it. Whatever the card says, then, the accessory
+    // keeps its look and width.
+    void setAccessoryRoom(int room, bool compactAllowed);
     bool isAccessoryCompact() const { return m_accessoryCompact; }
+    // The widest the shown card may become, whatever it says.
+    int widestCardWidth() const;
     // The accessory above the card, for a window too narrow for both side by side.
     void setStacked(bool stacked);
     bool isStacked() const;
@@ -70,6 +73,7 @@ private:
     void askConfirmation();
     void placeRoom(QBoxLayout &row);
     int sideBySideSpacing() const;
+    void setAccessoryCompact(bool compact);
 
     std::shared_ptr<SubmissionReadinessController> m_controller;
     QWidget *m_accessory = nullptr;
