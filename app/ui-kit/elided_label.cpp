@@ -1,6 +1,9 @@
 #include "elided_label.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace tessaro::kit {
@@ -108,6 +111,18 @@ void ElidedLabel::paintEvent(QPaintEvent *)
         m_shownWidth = width();
     }
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_shown);
+}
+
+int twoLineWidth(const QFontMetrics &metrics, const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int best = metrics.horizontalAdvance(text);
+    for (qsizetype split = 1; split < words.size(); ++split) {
+        const int first = metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' ')));
+        const int second = metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')));
+        best = std::min(best, std::max(first, second));
+    }
+    return best + 1;
 }
 
 } // namespace tessaro::kit

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QFontMetrics;
+
 namespace tessaro::kit {
 
 // One line of plain text, cut with an ellipsis to the width it is given. A
@@ -34,5 +36,10 @@ private:
     QString m_shown;
     int m_shownWidth = -1;
 };
+
+// The least width at which `text`, wrapped between words, takes at most two
+// lines: the narrowest split into a first and a second line, with a pixel
+// spare so rounding never pushes a word onto a third.
+int twoLineWidth(const QFontMetrics &metrics, const QString &text);
 
 } // namespace tessaro::kit

@@ -6,6 +6,7 @@
 
 #include "app_language_aware.h"
 #include "confirmation_question.h"
+#include "elided_label.h"
 #include "console.h"
 #include "focus_ring.h"
 #include "item_list_layout.h"
@@ -1531,24 +1532,6 @@ QSize LanguageSwitcherButton::sizeHint() const
     return hint;
 }
 
-namespace {
-
-// The least width at which `text`, wrapped between words, takes at most two
-// lines: the narrowest split into a first and a second line.
-int twoLineWidth(const QFontMetrics &metrics, const QString &text)
-{
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    int best = metrics.horizontalAdvance(text);
-    for (qsizetype split = 1; split < words.size(); ++split) {
-        const int first = metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' ')));
-        const int second = metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')));
-        best = std::min(best, std::max(first, second));
-    }
-    return best + 1;
-}
-
-} // namespace
-
 QSize LanguageSwitcherButton::minimumSizeHint() const
 {
     // One minimum whichever of the app's languages is shown, as the hint.
@@ -1556,9 +1539,9 @@ QSize LanguageSwitcherButton::minimumSizeHint() const
     // again only once the languages or the font have changed.
     if (!m_widestTwoLineName) {
         const QFontMetrics names = m_name->fontMetrics();
-        int widest = twoLineWidth(names, m_name->text());
+        int widest = kit::twoLineWidth(names, m_name->text());
         for (const AppLanguage &language : m_appLanguages->availableLanguages.wrappedValue())
-            widest = std::max(widest, twoLineWidth(names, localeDisplayName(language.locale)));
+            widest = std::max(widest, kit::twoLineWidth(names, localeDisplayName(language.locale)));
         m_widestTwoLineName = widest;
     }
     const int widestName = *m_widestTwoLineName;

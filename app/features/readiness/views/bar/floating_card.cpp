@@ -261,16 +261,4 @@ QString cardLinesAt(const QFontMetrics &metrics, const QString &text, int width)
     return lines.isEmpty() ? text : lines.join(QLatin1Char('\n'));
 }
 
-int twoCardLinesWidth(const QFontMetrics &metrics, const QString &text)
-{
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    int best = metrics.horizontalAdvance(text);
-    for (qsizetype split = 1; split < words.size(); ++split) {
-        const int first = metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' ')));
-        const int second = metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')));
-        best = std::min(best, std::max(first, second));
-    }
-    return best;
-}
-
 } // namespace tessaro

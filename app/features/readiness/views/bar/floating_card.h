@@ -134,7 +134,5 @@ private:
 // A compact card's lines: `text` broken between words where it is wider
 // than `width`, each line as long as fits (a word longer stands alone).
 QString cardLinesAt(const QFontMetrics &metrics, const QString &text, int width);
-// The least width at which `text`, broken between words, takes two lines.
-int twoCardLinesWidth(const QFontMetrics &metrics, const QString &text);
 
 } // namespace tessaro

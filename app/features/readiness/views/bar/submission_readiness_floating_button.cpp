@@ -1,5 +1,6 @@
 #include "submission_readiness_floating_button.h"
 
+#include "elided_label.h"
 #include "kit_style.h"
 #include "modern_loading_view.h"
 #include "motion.h"
@@ -133,7 +134,7 @@ void SubmissionReadinessFloatingButton::setTitles(const QStringList &titles)
     const QFontMetrics metrics(m_title->font());
     int room = 0;
     for (const QString &title : titles)
-        room = std::max(room, twoCardLinesWidth(metrics, title) + 1);
+        room = std::max(room, kit::twoLineWidth(metrics, title));
     m_titleRoom = room;
     setState(m_state, m_offReason);
 }
