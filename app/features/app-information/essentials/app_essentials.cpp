@@ -135,6 +135,11 @@ AppEssentials::AppEssentials(AppStore::AppPtr app, std::unique_ptr<AppEssentials
 {
     // The secondary rule reads the primary value: judge it again when that moves.
     connect(&primaryCategory, &vantro::TrackedBase::valueChanged, this, [this] { secondaryCategory.revalidate(); });
+    // A subtitle typed where no name is stored asks for the name.
+    connect(&subtitle, &vantro::TrackedBase::valueChanged, this, [this] {
+        if (!m_textsHeld && !appName.hasChanged())
+            appName.revalidate();
+    });
     bindToShownLanguage(
         appName,
         [](const AppStore::App &shown) -> std::optional<QString> {

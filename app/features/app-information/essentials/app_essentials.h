@@ -184,8 +184,9 @@ private:
     // app's own name is its primary language's).
     bool holdsShownTexts() const;
     // The name's rules judge what is stored or typed: untouched where the
-    // language has none stored, it holds nothing to check.
-    bool nameToJudge() const { return m_textsHeld || appName.hasChanged(); }
+    // language has none stored, it holds nothing to check, until a subtitle
+    // typed there would make app information that cannot be made without one.
+    bool nameToJudge() const { return m_textsHeld || appName.hasChanged() || subtitle.hasChanged(); }
     void judgeNameAgainIfHeldChanged();
     // Marks saved what `sent` sent and App Store Connect answered.
     void settleSent(const AppEssentialsChanges &sent);

@@ -2184,6 +2184,41 @@ private slots:
         QVERIFY2(unmet.size() == 1 && unmet.first().contains(QStringLiteral("App name")), qPrintable(unmet.join(u'\n')));
     }
 
+    // A subtitle typed in a language without app information would make one
+    // without a name, which App Store Connect requires: the name is judged
+    // again, Save stays off and nothing is sent; emptied, the subtitle asks
+    // for nothing.
+    void aSubtitleTypedInALanguageWithoutAppInformationAsksForItsName()
+    {
+        seedStoreTextsWithoutAppInformation();
+        m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        auto screen = makeScreen();
+        QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("fr-FR"));
+        QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
+                     QStringLiteral("Des notes au calme."));
+        const auto essentials = entity<AppEssentials>(*screen);
+        QCOMPARE(essentials->appName.wrappedValue(), QString());
+        QVERIFY(essentials->appName.validationResult().isValid());
+        m_asc.server->clearRequests();
+
+        type(*screen, QStringLiteral("subtitleRow"), QStringLiteral("Calme"));
+        QTRY_VERIFY(!essentials->appName.validationResult().isValid());
+        VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible());
+        QVERIFY(!prompt->saveButton()->isEnabled());
+        const QString errors = screen->submissionManager()->validationErrors().join(u'\n');
+        QVERIFY2(errors.contains(QStringLiteral("App name")), qPrintable(errors));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(writes().isEmpty());
+
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTRY_VERIFY(!essentials->subtitle.hasChanged());
+        QTRY_VERIFY(essentials->appName.validationResult().isValid());
+        QVERIFY(writes().isEmpty());
+    }
+
     // A name's app information made without an answer and not seen by the
     // read-back may land later: the next save looks first and, finding it,
     // updates it instead of making a second one.
