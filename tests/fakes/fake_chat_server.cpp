@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -47,6 +48,11 @@ struct FakeChatServer::State {
     QString answer = QStringLiteral("Enhanced text");
     QString model = QStringLiteral("gpt-4o-mini-2024-07-18");
     std::chrono::milliseconds latency{0};
+    std::optional<QString> holdPrefix;
+    // Held requests take tickets in arrival order; those below `releasedBelow` may go on.
+    quint64 nextTicket = 0;
+    quint64 releasedBelow = 0;
+    int held = 0;
     QList<Failure> failures;
     std::optional<QByteArray> raw;
     QList<Request> requests;
@@ -67,6 +73,14 @@ void FakeChatServer::State::handle(const httplib::Request &request, httplib::Res
 
     std::unique_lock lock(mutex);
     requests.append(recorded);
+    if (holdPrefix && path.startsWith(*holdPrefix)) {
+        const quint64 ticket = nextTicket++;
+        ++held;
+        stopping.wait(lock, [&] { return stopped || ticket < releasedBelow; });
+        --held;
+        if (stopped)
+            return;
+    }
     if (latency.count() > 0) {
         stopping.wait_for(lock, latency, [this] { return stopped; });
         if (stopped)
@@ -192,6 +206,37 @@ void FakeChatServer::setLatency(std::chrono::milliseconds delay)
 {
     std::lock_guard lock(d->mutex);
     d->latency = delay;
+}
+
+void FakeChatServer::holdReplies(const QString &pathPrefix)
+{
+    std::lock_guard lock(d->mutex);
+    d->holdPrefix = pathPrefix;
+}
+
+int FakeChatServer::heldReplies() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->held;
+}
+
+void FakeChatServer::releaseReplies(int count)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->releasedBelow = count < 0 ? d->nextTicket : std::min(d->nextTicket, d->releasedBelow + quint64(count));
+    }
+    d->stopping.notify_all();
+}
+
+void FakeChatServer::stopHolding()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->holdPrefix.reset();
+        d->releasedBelow = d->nextTicket;
+    }
+    d->stopping.notify_all();
 }
 
 void FakeChatServer::failNext(const QString &path, int status, const QString &message, const QString &code, int times)

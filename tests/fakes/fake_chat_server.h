@@ -19,8 +19,9 @@ namespace fakes {
 //  - GET /v1/models lists two models; POST /v1/chat/completions answers one
 //    choice whose content is the configured answer ("Enhanced text" unless
 //    set), and names the model "gpt-4o-mini-2024-07-18".
-//  - Tests may delay replies (a delay ends early when the server stops), make
-//    the next requests fail with a status and error body, or answer raw bytes.
+//  - Tests may delay replies (a delay ends early when the server stops), hold
+//    them until released, make the next requests fail with a status and error
+//    body, or answer raw bytes.
 //  - Every request is recorded with its body.
 class FakeChatServer {
 public:
@@ -46,6 +47,17 @@ public:
     void setAnswer(const QString &content);
     void setModelName(const QString &model);
     void setLatency(std::chrono::milliseconds delay);
+    // From now on requests whose path starts with `pathPrefix` (empty: all) wait
+    // unanswered until released, so a test sees the client while it waits without
+    // racing a clock. A held request ends unanswered when the server stops.
+    void holdReplies(const QString &pathPrefix = {});
+    // How many requests wait now.
+    int heldReplies() const;
+    // Lets the `count` requests held longest go on (all, when negative); later
+    // requests the hold names are held still.
+    void releaseReplies(int count = -1);
+    // Lets every held request go on and holds no more.
+    void stopHolding();
     // The next `times` requests to `path` answer `status` with
     // {"error": {"message", "type", "code"}}.
     void failNext(const QString &path, int status, const QString &message, const QString &code = {}, int times = 1);

@@ -873,7 +873,8 @@ private slots:
         QFETCH(int, width);
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(4000));
+        // The request stays out until the user cancels, however long the checks take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu, true,
                       textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
         form.window.resize(width, 360);
@@ -897,6 +898,7 @@ private slots:
 
         QVERIFY(form.choose(optimizeName));
         QTRY_VERIFY(form.menu->isProcessing());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
         QTRY_VERIFY(form.menu->progressIndicator()->isVisible());
         QCOMPARE(textArea(), before);
         QWidget *spinner = form.menu->progressIndicator();
@@ -908,6 +910,13 @@ private slots:
         QTest::mouseClick(pill, Qt::LeftButton);
         QTRY_VERIFY(!form.menu->isProcessing());
         QTRY_VERIFY(!spinner->isVisible());
+        QCOMPARE(textArea(), before);
+        // The cancelled request's late answer changes nothing either.
+        ai.server.releaseReplies();
+        QTRY_COMPARE(ai.server.completedCount(), int(ai.server.requests().size()));
+        QCoreApplication::processEvents();
+        QVERIFY(!form.menu->isProcessing());
+        QVERIFY(!form.menu->previewSheet());
         QCOMPARE(textArea(), before);
         QTest::mouseClick(form.other, Qt::LeftButton);
         QTRY_VERIFY(!pill->isVisible());
