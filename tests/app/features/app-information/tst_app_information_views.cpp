@@ -1469,8 +1469,8 @@ private slots:
         };
         // The field's foot below the view's, as the user scrolled it.
         QScrollBar *scroll = frame.page()->verticalScrollBar();
-        scroll->setValue(scroll->value() + placeOf(field).bottom() - placeOf(viewport).bottom() -
-                         placeOf(field).height() / 2);
+        QVERIFY(testing::wheelBy(frame.page(),
+                                 placeOf(field).bottom() - placeOf(viewport).bottom() - placeOf(field).height() / 2));
         QTRY_VERIFY(placeOf(field).top() < placeOf(viewport).bottom() &&
                     placeOf(field).bottom() > placeOf(viewport).bottom());
         QVERIFY(testing::runQueuedWork());
