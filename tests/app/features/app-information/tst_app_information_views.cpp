@@ -50,6 +50,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 Q_DECLARE_METATYPE(std::exception_ptr)
 
@@ -2460,9 +2461,11 @@ private slots:
         // leave it again.
         QStringList seen;
         bool entered = false;
+        QWidget *previous = nullptr;
         for (int tab = 0; tab < 16; ++tab) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *at = QApplication::focusWidget();
+            QWidget *const before = std::exchange(previous, at);
             const bool inCard = at && prompt->isAncestorOf(at);
             if (!inCard) {
                 if (entered)
@@ -2471,8 +2474,9 @@ private slots:
             }
             entered = true;
             QVERIFY2(at->isVisible(), qPrintable(at->objectName()));
-            // A line's link may take a Tab of its own after the line: one stop.
-            if (!seen.isEmpty() && at == QApplication::focusWidget() && prompt->blockerLines().contains(at) &&
+            // A line's link may take a Tab of its own after the line, the focus staying on
+            // the line: one stop. The next line is a stop of its own.
+            if (at == before && !seen.isEmpty() && prompt->blockerLines().contains(at) &&
                 seen.constLast() == QStringLiteral("list line"))
                 continue;
             if (auto *button = qobject_cast<QPushButton *>(at); button && at == prompt->detailsButton())
