@@ -617,6 +617,8 @@ private slots:
             QTRY_VERIFY(box.isActiveWindow());
             QTest::keyClick(&box, Qt::Key_Escape);
             QTRY_VERIFY(box.isHidden());
+            // A window manager gives the window back once its box closes; the
+            // offscreen platform leaves no window active, so the test does it.
             window.activateWindow();
             QTRY_VERIFY(window.isActiveWindow());
         } else {
