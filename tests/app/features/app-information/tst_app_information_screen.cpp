@@ -2135,9 +2135,18 @@ private slots:
     void anUntouchedLanguageWithoutAppInformationSavesTheAgeRating()
     {
         seedStoreTextsWithoutAppInformation();
+        // Everything else App Review needs is there, so that only the
+        // language stands between the version and a submission. The checklist
+        // is kept in settings of its own, as later cases expect it unticked.
+        m_asc.attachBuildToNext();
+        QTemporaryDir ownSettings;
+        const std::shared_ptr<SettingsStore> sharedSettings = m_asc.settings;
+        const auto restoreSettings = qScopeGuard([&] { m_asc.settings = sharedSettings; });
+        m_asc.settings = std::make_shared<SettingsStore>(ownSettings.filePath(QStringLiteral("defaults.ini")));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = makeScreen();
         QTRY_COMPARE(screen->viewState(), View::ViewState::loaded);
+        entity<SubmissionConfirmation>(*screen)->confirmAll();
         switchStoreLanguage(screen.get(), screen->appLanguages(), QStringLiteral("fr-FR"));
         QTRY_COMPARE(entity<AppStoryDescription>(*screen)->description.wrappedValue(),
                      QStringLiteral("Des notes au calme."));
@@ -2147,16 +2156,17 @@ private slots:
         VantroSavePrompt *prompt = screen->moduleFrame()->savePrompt();
         auto *field = screen->findChild<compliance::TrackedAgeRatingField *>();
         QVERIFY(field);
-        screen->moduleFrame()->page()->ensureWidgetVisible(field->card());
-        QTest::mouseClick(field->card(), Qt::LeftButton);
+        QVERIFY(testing::wheelIntoView(field->card()));
+        QVERIFY(testing::clickWhenReachable(field->card()));
         QTRY_VERIFY(field->sheet() && field->sheet()->isVisible());
         compliance::AgeRatingSelectorSheet *sheet = field->sheet();
         QWidget *intense = sheet->contentRow(QStringLiteral("Realistic Violence"))
                                ->column(compliance::ContentFrequency::frequentIntense);
-        sheet->scrollArea()->ensureWidgetVisible(intense);
-        QTest::mouseClick(intense, Qt::LeftButton);
+        QVERIFY(testing::wheelIntoView(intense));
+        QVERIFY(testing::clickWhenReachable(intense));
         QCOMPARE(field->shortLabel(), QStringLiteral("17+"));
-        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        QVERIFY(testing::wheelIntoView(sheet->saveButton()));
+        QVERIFY(testing::clickWhenReachable(sheet->saveButton()));
         QTRY_VERIFY(!field->sheet());
         QTRY_VERIFY(prompt->isVisible());
         QVERIFY2(screen->submissionManager()->validationErrors().isEmpty(),
@@ -2180,8 +2190,21 @@ private slots:
         QCOMPARE(sent, QStringList{QStringLiteral("PATCH ") + declarationPath});
         QVERIFY(!compliance->hasUnsavedChanges());
         QCOMPARE(m_asc.server->resources(QStringLiteral("appInfoLocalizations")).size(), appInformations);
-        const QStringList unmet = entity<AppEssentials>(*screen)->unmetSubmissionRequirements();
-        QVERIFY2(unmet.size() == 1 && unmet.first().contains(QStringLiteral("App name")), qPrintable(unmet.join(u'\n')));
+        // Submit for Review, pressed in that language, sends nothing to App
+        // Review and says why: the name.
+        auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
+        QVERIFY(bar);
+        m_asc.server->clearRequests();
+        QTRY_VERIFY(bar->floatingButton()->canSubmit());
+        QVERIFY(testing::clickWhenReachable(bar->floatingButton()));
+        // Asked first about what is likely to be rejected, the user goes on.
+        QTRY_VERIFY(bar->confirmation() && bar->confirmation()->isVisible());
+        QVERIFY(testing::clickWhenReachable(
+            bar->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
+        QTRY_VERIFY(bar->errorAlert() && bar->errorAlert()->isVisible());
+        QCOMPARE(bar->errorAlert()->text(), QStringLiteral("Cannot submit: App Essentials: App name is required"));
+        QCOMPARE(m_asc.server->requests().size(), 0);
+        QCOMPARE(m_asc.server->resources(QStringLiteral("reviewSubmissions")).size(), 0);
     }
 
     // A subtitle typed in a language without app information would make one
