@@ -16,27 +16,32 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 
 namespace fixtures {
 
-// Gives writes a transfer timeout of their own: a test makes a write time out while the
-// reads after it (a read-back it holds for as long as it presses buttons) keep the usual one,
-// so no clock of the client's runs against the test.
+// Gives the writes under one path a transfer timeout of their own: a test makes such a write
+// time out (its answer held) while every other request, the writes meant to succeed and the
+// reads after it (a read-back it holds for as long as it presses buttons) among them, keeps the
+// usual one, so no clock of the client's runs against the test on a busy machine.
 class WritesTimeOutExecutor final : public tessaro::RequestExecutor {
 public:
-    explicit WritesTimeOutExecutor(std::chrono::milliseconds writeTimeout)
-        : m_writes(writeTimeout)
+    WritesTimeOutExecutor(std::chrono::milliseconds writeTimeout, QString pathPrefix)
+        : m_timingOut(writeTimeout)
+        , m_pathPrefix(std::move(pathPrefix))
     {
     }
     QCoro::Task<tessaro::HttpResponse> perform(tessaro::HttpRequest request) override
     {
-        tessaro::NetworkRequestExecutor &executor = request.method == "GET" ? m_reads : m_writes;
+        const bool timesOut = request.method != "GET" && request.url.path().startsWith(m_pathPrefix);
+        tessaro::NetworkRequestExecutor &executor = timesOut ? m_timingOut : m_usual;
         co_return co_await executor.perform(std::move(request));
     }
 
 private:
-    tessaro::NetworkRequestExecutor m_writes;
-    tessaro::NetworkRequestExecutor m_reads;
+    tessaro::NetworkRequestExecutor m_timingOut;
+    tessaro::NetworkRequestExecutor m_usual;
+    QString m_pathPrefix;
 };
 
 // A fake App Store Connect with two apps, the live service over it and the
@@ -64,10 +69,11 @@ struct AppInformationFixture {
     {
         return start(std::make_shared<tessaro::NetworkRequestExecutor>(transferTimeout));
     }
-    // Only writes time out after `writeTimeout`; reads wait the usual time.
-    bool startTimingOutWrites(std::chrono::milliseconds writeTimeout)
+    // Only writes under `pathPrefix` time out after `writeTimeout`; every other request waits
+    // the usual time.
+    bool startTimingOutWrites(std::chrono::milliseconds writeTimeout, const QString &pathPrefix)
     {
-        return start(std::make_shared<WritesTimeOutExecutor>(writeTimeout));
+        return start(std::make_shared<WritesTimeOutExecutor>(writeTimeout, pathPrefix));
     }
     bool start(std::shared_ptr<tessaro::RequestExecutor> executor)
     {

@@ -5142,7 +5142,8 @@ private slots:
         // The write times out; the read-back, held while the buttons are pressed, does not:
         // however long the presses take, it is still read.
         m_asc.stop();
-        QVERIFY(m_asc.startTimingOutWrites(std::chrono::milliseconds(1000)));
+        QVERIFY(m_asc.startTimingOutWrites(std::chrono::milliseconds(1000),
+                                           QStringLiteral("/v1/appStoreVersionLocalizations")));
         // The checklist confirmed below is kept in the settings: these rows
         // keep it in settings of their own, as later cases expect it unticked.
         QTemporaryDir ownSettings;
