@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -192,15 +193,32 @@ class TstEditorWalk : public QObject {
 
     void log(const QString &step) { m_steps.append(QStringLiteral("%1. %2").arg(m_steps.size() + 1).arg(step)); }
 
+    // Waits until `done` holds. Answers the service holds go one at a time,
+    // oldest first, only while the walk waits: whatever the step did before
+    // found them still out, however fast or slow the machine.
+    template<typename Done> bool waitLettingAnswersGo(Done done, int timeout)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (done())
+                    return true;
+                if (m_shell.server->heldReplies() > 0)
+                    m_shell.server->releaseReplies(1);
+                return false;
+            },
+            timeout);
+    }
+
     // Answers every question and notice the step brought up, with a random
     // button, until the screen is at rest.
     void settle()
     {
         for (int round = 0; round < 20; ++round) {
-            (void)QTest::qWaitFor([this] { return openBox() || !saving(); }, 15000);
+            (void)waitLettingAnswersGo([this] { return openBox() || !saving(); }, 15000);
             QMessageBox *box = openBox();
             if (!box) {
-                QTest::qWait(30);
+                // What the end of a save queued (a question, the next save) comes first.
+                (void)testing::runQueuedWork();
                 if (!openBox() && !saving())
                     return;
                 continue;
@@ -216,12 +234,18 @@ class TstEditorWalk : public QObject {
 
     void chooseFaults()
     {
-        m_shell.server->setLatency(std::chrono::milliseconds(0));
+        m_shell.server->stopHolding();
         switch (m_random.bounded(5)) {
         case 0: {
-            const int delay = 100 + int(m_random.bounded(500));
-            m_shell.server->setLatency(std::chrono::milliseconds(delay));
-            log(QStringLiteral("service answers after %1 ms").arg(delay));
+            static const QList<QStringList> methods{{QStringLiteral("GET")},
+                                                    {QStringLiteral("PATCH"), QStringLiteral("POST"),
+                                                     QStringLiteral("DELETE")},
+                                                    {QStringLiteral("GET"), QStringLiteral("PATCH"),
+                                                     QStringLiteral("POST"), QStringLiteral("DELETE")}};
+            const QStringList &held = methods.at(int(m_random.bounded(quint32(methods.size()))));
+            for (const QString &method : held)
+                m_shell.server->holdReplies(method, QStringLiteral("/v1/"));
+            log(QStringLiteral("service answers %1 only while the walk waits").arg(held.join(u'/')));
             break;
         }
         case 1: {
@@ -311,6 +335,20 @@ class TstEditorWalk : public QObject {
         closeSwitcher();
     }
 
+    // After a click on the languages' Save: until the save is over, saved
+    // (the bar gone) or not (Save offered again).
+    void waitForLanguagesSaved(kit::PendingChangesIndicator *bar)
+    {
+        const QPointer<kit::PendingChangesIndicator> shown(bar);
+        (void)testing::runQueuedWork();
+        (void)waitLettingAnswersGo(
+            [this, shown] {
+                return !shown ||
+                       (!languages()->isSaveRunning() && (!shown->isVisible() || shown->saveButton()->isEnabled()));
+            },
+            15000);
+    }
+
     void addLanguage()
     {
         LanguageSwitcherSheet *sheet = openSwitcher();
@@ -331,10 +369,9 @@ class TstEditorWalk : public QObject {
         QTest::mouseClick(card, Qt::LeftButton);
         if (save) {
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
-            (void)QTest::qWaitFor([bar] { return bar->isVisible() && bar->saveButton()->isEnabled(); }, 5000);
+            (void)waitLettingAnswersGo([bar] { return bar->isVisible() && bar->saveButton()->isEnabled(); }, 5000);
             QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
-            QTest::qWait(50);
-            (void)QTest::qWaitFor([bar] { return !bar->isVisible() || bar->saveButton()->isEnabled(); }, 15000);
+            waitForLanguagesSaved(bar);
         }
         settle();
         closeSwitcher();
@@ -367,8 +404,7 @@ class TstEditorWalk : public QObject {
             kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
             if (bar->isVisible() && bar->saveButton()->isEnabled()) {
                 QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
-                QTest::qWait(50);
-                (void)QTest::qWaitFor([bar] { return !bar->isVisible() || bar->saveButton()->isEnabled(); }, 15000);
+                waitForLanguagesSaved(bar);
             }
         }
         settle();
@@ -584,6 +620,8 @@ private slots:
 
     void cleanup()
     {
+        if (m_shell.server)
+            m_shell.server->stopHolding();
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
                 widget->close();
@@ -623,6 +661,9 @@ private slots:
             case 8: refresh(); break;
             default: typeSomething(); break;
             }
+            settle();
+            // Whatever the step left out (a read nobody waits on) comes in before the checks.
+            m_shell.server->stopHolding();
             settle();
             const QString found = problem();
             QVERIFY2(found.isEmpty(), qPrintable(found + u'\n' + replay(seed)));
