@@ -351,9 +351,10 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     // Lent while the lists end above where the bar and the footer's lines
     // would come: the view grows by blank alone, and taking it back hides no
     // row. Lists that would reach there keep the room, so a row never
-    // stands where the bar comes up; but not once a save has ended: the
-    // lists are at rest again and take back the room the bar gave up. The
-    // next change takes it back as it is made (showSavedLine, on
+    // stands where the bar comes up; but not once a save has ended, nor at
+    // all where the sheet lends its room at rest (its lists at rest take the
+    // room the sheet has, down to its foot, rather than end above a blank
+    // band). The next change takes it back as it is made (showSavedLine, on
     // `changed`), before the lists are built again, shortening the view
     // from its end, which moves no row.
     const QWidget *page = m_lists->parentWidget();
@@ -363,14 +364,15 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     const int kept = m_roomLent ? m_keptViewHeight : m_listArea->viewport()->height();
     if (!m_roomLent)
         m_keptViewHeight = kept;
-    // Lists that scroll there would stand at once under a pointer still
-    // where the bar and its Save were, and a click there on a row makes a
-    // change, which brings the bar back under it: they take the room only
-    // once the pointer has left that place.
-    m_roomAwaitsPointer = !m_roomLent && needed > kept && savedLineHeight(0) > 0 && pointerInKeptRoom(kept);
+    // Lists that scroll there would stand at once under a pointer resting
+    // in that room (where the bar and its Save were), and a click there on a
+    // row makes a change, which brings the bar back under it: they take the
+    // room only once the pointer has left that place.
+    const bool mayTakeRoom = m_lendsRoomAtRest || savedLineHeight(0) > 0;
+    m_roomAwaitsPointer = !m_roomLent && needed > kept && mayTakeRoom && pointerInKeptRoom(kept);
     if (m_roomAwaitsPointer)
         watchPointer();
-    lendRoom(needed <= kept || (savedLineHeight(0) > 0 && !m_roomAwaitsPointer));
+    lendRoom(needed <= kept || (mayTakeRoom && !m_roomAwaitsPointer));
 }
 
 int LanguageListSheet::savedLineHeight(int width) const

@@ -84,6 +84,10 @@ protected:
     // The whole sheet scrolls where the screen holds less than its least
     // size. Asked before wrapInForm().
     void scrollWholeWhereShort() { m_scrollsWhole = true; }
+    // Lists that scroll take the bar's and the footer's kept room while
+    // nothing is pending, not only once a save has ended: for a sheet whose
+    // changes are made away from the lists' foot.
+    void lendRoomAtRest() { m_lendsRoomAtRest = true; }
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -222,6 +226,7 @@ private:
     // Lists that scroll wait for the pointer to leave the room before they
     // take it.
     bool m_roomAwaitsPointer = false;
+    bool m_lendsRoomAtRest = false;
     QPointer<QWindow> m_pointerWatched;
     // Where the pointer was as the change the pending rebuild shows was asked for.
     QPoint m_pointerAtChange;

@@ -1588,9 +1588,13 @@ private slots:
         QWidget *footer = sheet->footer();
         const QMargins margins = footer->layout()->contentsMargins();
         const int listEnd = area->mapTo(sheet, QPoint(0, area->height())).y();
-        const int footerTop = footer->mapTo(sheet, QPoint()).y();
-        const bool kept = footerTop - listEnd > sheet->layout()->spacing() ||
-                          footer->height() > margins.top() + margins.bottom();
+        // Room kept lies inside the form, where the bar comes, and in the
+        // footer: the card the manager's form stands on keeps its own edge
+        // below that, as above it, which is no room kept for anything.
+        QWidget *body = sheet->findChild<QWidget *>(QStringLiteral("trackedBody"));
+        QVERIFY(body);
+        const int bodyEnd = body->mapTo(sheet, QPoint(0, body->height())).y();
+        const bool kept = bodyEnd > listEnd || footer->height() > margins.top() + margins.bottom();
         const bool scrolls = page->height() > area->viewport()->height();
         const QString measured = QStringLiteral("%1 px of lists %2 px high in a sheet %3x%4, %5 px below them, the "
                                                 "footer %6")
@@ -1609,6 +1613,53 @@ private slots:
         QVERIFY2(!kept || scrolls, qPrintable(measured));
         qInfo("%s", qPrintable(measured));
         QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // Opened at rest in a 900×600 window, the manager's lists reach down
+    // to the footer rather than ending above a blank band kept for the bar
+    // and the footer's longest lines; a change takes the room back.
+    void theManagersListsTakeTheSheetsRoomAtRest()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("tr"), QStringLiteral("de-DE"),
+                                            QStringLiteral("da"), QStringLiteral("ca")});
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The pointer away from the sheet.
+        const QPoint away = window.mapToGlobal(QPoint(2, 2));
+        QTest::mouseMove(&window, QPoint(2, 2));
+        QTRY_COMPARE(QCursor::pos(), away);
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        QScrollArea *area = nullptr;
+        QTRY_VERIFY(area = listAreaOf(manager));
+        // Lists longer than the view.
+        QTRY_VERIFY(area->widget()->height() > area->viewport()->height());
+        const auto listsEnd = [area, manager] { return area->mapTo(manager, QPoint(0, area->height())).y(); };
+        QWidget *footer = manager->footer();
+        const int footerMargins =
+            footer->layout()->contentsMargins().top() + footer->layout()->contentsMargins().bottom();
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QWidget *barRoom = bar->parentWidget();
+        const auto told = [&] {
+            return QStringLiteral("the lists end at %1, the bar's room at %2+%3, the footer at %4+%5 of %6")
+                .arg(listsEnd())
+                .arg(barRoom->mapTo(manager, QPoint(0, 0)).y())
+                .arg(barRoom->height())
+                .arg(footer->mapTo(manager, QPoint(0, 0)).y())
+                .arg(footer->height())
+                .arg(manager->height());
+        };
+        // Past where the bar's kept room ends, the footer no taller than its margins.
+        const int barRoomEnd = barRoom->mapTo(manager, QPoint(0, barRoom->height())).y();
+        QTRY_VERIFY2(footer->height() == footerMargins && listsEnd() >= barRoomEnd, qPrintable(told()));
+        addInManager(manager, languages, QStringLiteral("fr-FR"));
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTRY_VERIFY2(listsEnd() <= barRoom->mapTo(manager, QPoint(0, 0)).y(), qPrintable(told()));
+        manager->close();
     }
 
     // Once a save has ended nothing is pending: the lists are at rest again
