@@ -368,7 +368,12 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     // in that room (where the bar and its Save were), and a click there on a
     // row makes a change, which brings the bar back under it: they take the
     // room only once the pointer has left that place.
-    const bool mayTakeRoom = m_lendsRoomAtRest || savedLineHeight(0) > 0;
+    // Not at rest where the sheet scrolls whole with the room kept: lent,
+    // its scroll bar would go, and the next change bring it back, moving
+    // everything across (Close too) by its width.
+    if (!m_roomLent)
+        m_keptWholeScrolls = m_whole && m_whole->verticalScrollBar()->maximum() > 0;
+    const bool mayTakeRoom = (m_lendsRoomAtRest && !m_keptWholeScrolls) || savedLineHeight(0) > 0;
     m_roomAwaitsPointer = !m_roomLent && needed > kept && mayTakeRoom && pointerInKeptRoom(kept);
     if (m_roomAwaitsPointer)
         watchPointer();
@@ -683,6 +688,7 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
         // scrolls whole, so nothing is squeezed below the height it needs;
         // where it fits, the view has no range and only the lists scroll.
         auto *whole = new QScrollArea;
+        m_whole = whole;
         whole->setObjectName(QStringLiteral("languageSheetScroll"));
         whole->setWidgetResizable(true);
         whole->setFrameShape(QFrame::NoFrame);

@@ -7,6 +7,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <memory>
 
@@ -227,6 +228,10 @@ private:
     // take it.
     bool m_roomAwaitsPointer = false;
     bool m_lendsRoomAtRest = false;
+    // The view the sheet scrolls whole in, where it does, and whether it
+    // scrolled with the room kept.
+    QPointer<QScrollArea> m_whole;
+    bool m_keptWholeScrolls = false;
     QPointer<QWindow> m_pointerWatched;
     // Where the pointer was as the change the pending rebuild shows was asked for.
     QPoint m_pointerAtChange;
