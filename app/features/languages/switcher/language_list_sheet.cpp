@@ -373,6 +373,19 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     // everything across (Close too) by its width.
     if (!m_roomLent)
         m_keptWholeScrolls = m_whole && m_whole->verticalScrollBar()->maximum() > 0;
+    // Lists that reach into the room hold rows where the bar would come. A
+    // change at rest is made in a dialog over the sheet (the selector, a
+    // confirmation), after which the pointer may rest anywhere, also on
+    // those rows: the room is taken back as the dialog opens, behind it,
+    // while the user works in the dialog, so that a change made there comes
+    // into room kept blank for it rather than cutting the lists short under
+    // the pointer. Once the dialog has gone with nothing changed, the lists
+    // take the room again as they do at rest.
+    if (m_dialogOver && needed > kept) {
+        m_roomAwaitsPointer = false;
+        lendRoom(false);
+        return;
+    }
     const bool mayTakeRoom = (m_lendsRoomAtRest && !m_keptWholeScrolls) || savedLineHeight(0) > 0;
     m_roomAwaitsPointer = !m_roomLent && needed > kept && mayTakeRoom && pointerInKeptRoom(kept);
     if (m_roomAwaitsPointer)
@@ -506,6 +519,16 @@ bool LanguageListSheet::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave))
         placeRoomBelowLists(false);
     return QDialog::eventFilter(watched, event);
+}
+
+bool LanguageListSheet::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        m_dialogOver = event->type() == QEvent::WindowBlocked;
+        // At once as the dialog opens, before a change made in it comes.
+        placeRoomBelowLists(m_dialogOver);
+    }
+    return QDialog::event(event);
 }
 
 void LanguageListSheet::tellHeldChange(const QString &notMade)

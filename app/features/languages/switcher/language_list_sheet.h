@@ -92,6 +92,7 @@ protected:
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     // A wheel turned anywhere over the sheet scrolls its lists.
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -228,6 +229,8 @@ private:
     // take it.
     bool m_roomAwaitsPointer = false;
     bool m_lendsRoomAtRest = false;
+    // A dialog open over the sheet (the selector, a confirmation) holds it.
+    bool m_dialogOver = false;
     // The view the sheet scrolls whole in, where it does, and whether it
     // scrolled with the room kept.
     QPointer<QScrollArea> m_whole;
