@@ -5,6 +5,7 @@
 #include "ai_enhancement_preview_sheet.h"
 #include "category_selector.h"
 #include "openai_enhancements.h"
+#include "pointer_events.h"
 #include "pressable_panel.h"
 #include "sheet_fit.h"
 
@@ -161,12 +162,63 @@ private slots:
         QVERIFY(ageRating.scrollArea()->verticalScrollBar()->maximum() > 0);
         QVERIFY2(window.contains(globalRect(ageRating.closeButton())),
                  qPrintable(describe(globalRect(ageRating.closeButton()))));
-        // Save ends the questionnaire, scrolled to.
-        ageRating.scrollArea()->ensureWidgetVisible(ageRating.saveButton());
         QTRY_VERIFY2(window.contains(globalRect(ageRating.saveButton())),
                      qPrintable(describe(globalRect(ageRating.saveButton()))));
         QTest::mouseClick(ageRating.saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!ageRating.isVisible());
+    }
+
+    // The questionnaire's Save stays in sight as it opens, the questions
+    // scrolling above it: whole inside what the sheet shows, over the
+    // largest window the screen holds and over a smaller one, the questions
+    // not scrolled, and after they are scrolled to their end by the wheel.
+    void theAgeRatingSaveIsInSightWithoutScrolling_data()
+    {
+        QTest::addColumn<bool>("smallWindow");
+        QTest::newRow("the screen's room") << false;
+        QTest::newRow("a smaller window") << true;
+    }
+    void theAgeRatingSaveIsInSightWithoutScrolling()
+    {
+        QFETCH(bool, smallWindow);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        if (smallWindow) {
+            m_window->setGeometry(QRect(area.left() + 40, area.top() + 40, area.width() - 120, area.height() - 80));
+            QTRY_VERIFY(m_window->height() == area.height() - 80);
+        }
+        compliance::AgeRatingDeclaration declaration = compliance::AgeRatingDeclaration::empty();
+        bool saved = false;
+        compliance::AgeRatingSelectorSheet ageRating(
+            {[&declaration] { return declaration; },
+             [&declaration](const compliance::AgeRatingDeclaration &written) { declaration = written; }},
+            m_window.get());
+        connect(&ageRating, &QDialog::accepted, this, [&saved] { saved = true; });
+        ageRating.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&ageRating));
+        QScrollBar *bar = ageRating.scrollArea()->verticalScrollBar();
+        // The questions do not fit: they scroll, and have not been scrolled.
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QPushButton *save = ageRating.saveButton();
+        const auto inSight = [&ageRating, save] {
+            const QRect shown(save->mapTo(&ageRating, QPoint(0, 0)), save->size());
+            return ageRating.rect().contains(shown) && save->visibleRegion().boundingRect() == save->rect();
+        };
+        const auto told = [&ageRating, save] {
+            return describe(QRect(save->mapTo(&ageRating, QPoint(0, 0)), save->size())) + QStringLiteral(" in ") +
+                   describe(ageRating.rect());
+        };
+        QTRY_VERIFY2(inSight(), qPrintable(told()));
+        // Scrolled to the questions' end by the wheel, Save stands where it was.
+        const QPoint saveAt = save->mapToGlobal(QPoint(0, 0));
+        for (int turn = 0; turn < 200 && bar->value() < bar->maximum(); ++turn)
+            testing::turnWheel(ageRating.scrollArea(), 1);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(save->mapToGlobal(QPoint(0, 0)), saveAt);
+        QVERIFY2(inSight(), qPrintable(told()));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(!ageRating.isVisible());
+        QVERIFY(saved);
     }
 
     // The AI suggestion sheet: both choices reachable by the pointer.

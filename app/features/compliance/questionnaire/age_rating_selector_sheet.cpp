@@ -36,6 +36,8 @@ AgeRatingSelectorSheet::AgeRatingSelectorSheet(DeclarationBinding declaration, Q
     column->addWidget(buildHeader());
     column->addWidget(makeDivider(0.3, this));
     column->addWidget(buildBody(), 1);
+    column->addWidget(makeDivider(0.3, this));
+    column->addWidget(buildFooter());
     refresh();
 }
 
@@ -210,10 +212,20 @@ QWidget *AgeRatingSelectorSheet::buildBody()
     m_categoryKeys = new RadioGroupKeys({m_categories.cbegin(), m_categories.cend()}, this);
     column->addWidget(categories);
 
-    auto *saveRow = new QHBoxLayout;
-    saveRow->setContentsMargins(0, 16, 0, 0);
+    m_scroll->setWidget(body);
+    return m_scroll;
+}
+
+QWidget *AgeRatingSelectorSheet::buildFooter()
+{
+    // Below the questions, outside what scrolls: on a small or magnified
+    // screen Save stays in sight while the questions scroll above it.
+    auto *footer = new kit::PanelWidget(this);
+    footer->setPanel(0, theme::color(ColorRole::CardBackground));
+    auto *saveRow = new QHBoxLayout(footer);
+    saveRow->setContentsMargins(24, 12, 24, 12);
     saveRow->addStretch(1);
-    m_save = new QPushButton(tr("Save Age Rating"), body);
+    m_save = new QPushButton(tr("Save Age Rating"), footer);
     m_save->setDefault(true);
     m_save->setCursor(Qt::PointingHandCursor);
     m_save->setMinimumHeight(32);
@@ -223,11 +235,8 @@ QWidget *AgeRatingSelectorSheet::buildBody()
                        "QPushButton:pressed { background: %2; }")
             .arg(theme::color(ColorRole::Blue).name(), theme::color(ColorRole::Blue).darker(120).name()));
     saveRow->addWidget(m_save);
-    column->addLayout(saveRow);
     connect(m_save, &QPushButton::clicked, this, &QDialog::accept);
-
-    m_scroll->setWidget(body);
-    return m_scroll;
+    return footer;
 }
 
 ContentDescriptionRow *AgeRatingSelectorSheet::contentRow(const QString &title) const

@@ -43,6 +43,7 @@ public:
 private:
     QWidget *buildHeader();
     QWidget *buildBody();
+    QWidget *buildFooter();
     QWidget *sectionHeading(const QString &title, const QString &subtitle, QWidget *parent);
     QWidget *buildContentTable(QWidget *parent);
 

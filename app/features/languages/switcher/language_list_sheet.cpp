@@ -351,9 +351,10 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     // Lent while the lists end above where the bar and the footer's lines
     // would come: the view grows by blank alone, and taking it back hides no
     // row. Lists that would reach there keep the room, so a row never
-    // stands where the bar comes up; but not once a save has ended: the
-    // lists are at rest again and take back the room the bar gave up. The
-    // next change takes it back as it is made (showSavedLine, on
+    // stands where the bar comes up; but not once a save has ended, nor at
+    // all where the sheet lends its room at rest (its lists at rest take the
+    // room the sheet has, down to its foot, rather than end above a blank
+    // band). The next change takes it back as it is made (showSavedLine, on
     // `changed`), before the lists are built again, shortening the view
     // from its end, which moves no row.
     const QWidget *page = m_lists->parentWidget();
@@ -363,14 +364,33 @@ void LanguageListSheet::placeRoomBelowLists(bool now)
     const int kept = m_roomLent ? m_keptViewHeight : m_listArea->viewport()->height();
     if (!m_roomLent)
         m_keptViewHeight = kept;
-    // Lists that scroll there would stand at once under a pointer still
-    // where the bar and its Save were, and a click there on a row makes a
-    // change, which brings the bar back under it: they take the room only
-    // once the pointer has left that place.
-    m_roomAwaitsPointer = !m_roomLent && needed > kept && savedLineHeight(0) > 0 && pointerInKeptRoom(kept);
+    // Lists that scroll there would stand at once under a pointer resting
+    // in that room (where the bar and its Save were), and a click there on a
+    // row makes a change, which brings the bar back under it: they take the
+    // room only once the pointer has left that place.
+    // Not at rest where the sheet scrolls whole with the room kept: lent,
+    // its scroll bar would go, and the next change bring it back, moving
+    // everything across (Close too) by its width.
+    if (!m_roomLent)
+        m_keptWholeScrolls = m_whole && m_whole->verticalScrollBar()->maximum() > 0;
+    // Lists that reach into the room hold rows where the bar would come. A
+    // change at rest is made in a dialog over the sheet (the selector, a
+    // confirmation), after which the pointer may rest anywhere, also on
+    // those rows: the room is taken back as the dialog opens, behind it,
+    // while the user works in the dialog, so that a change made there comes
+    // into room kept blank for it rather than cutting the lists short under
+    // the pointer. Once the dialog has gone with nothing changed, the lists
+    // take the room again as they do at rest.
+    if (m_dialogOver && needed > kept) {
+        m_roomAwaitsPointer = false;
+        lendRoom(false);
+        return;
+    }
+    const bool mayTakeRoom = (m_lendsRoomAtRest && !m_keptWholeScrolls) || savedLineHeight(0) > 0;
+    m_roomAwaitsPointer = !m_roomLent && needed > kept && mayTakeRoom && pointerInKeptRoom(kept);
     if (m_roomAwaitsPointer)
         watchPointer();
-    lendRoom(needed <= kept || (savedLineHeight(0) > 0 && !m_roomAwaitsPointer));
+    lendRoom(needed <= kept || (mayTakeRoom && !m_roomAwaitsPointer));
 }
 
 int LanguageListSheet::savedLineHeight(int width) const
@@ -499,6 +519,16 @@ bool LanguageListSheet::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave))
         placeRoomBelowLists(false);
     return QDialog::eventFilter(watched, event);
+}
+
+bool LanguageListSheet::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        m_dialogOver = event->type() == QEvent::WindowBlocked;
+        // At once as the dialog opens, before a change made in it comes.
+        placeRoomBelowLists(m_dialogOver);
+    }
+    return QDialog::event(event);
 }
 
 void LanguageListSheet::tellHeldChange(const QString &notMade)
@@ -681,6 +711,7 @@ void LanguageListSheet::wrapInForm(QWidget *content, const kit::TrackedFormConta
         // scrolls whole, so nothing is squeezed below the height it needs;
         // where it fits, the view has no range and only the lists scroll.
         auto *whole = new QScrollArea;
+        m_whole = whole;
         whole->setObjectName(QStringLiteral("languageSheetScroll"));
         whole->setWidgetResizable(true);
         whole->setFrameShape(QFrame::NoFrame);

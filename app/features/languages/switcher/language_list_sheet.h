@@ -7,6 +7,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <memory>
 
@@ -84,9 +85,14 @@ protected:
     // The whole sheet scrolls where the screen holds less than its least
     // size. Asked before wrapInForm().
     void scrollWholeWhereShort() { m_scrollsWhole = true; }
+    // Lists that scroll take the bar's and the footer's kept room while
+    // nothing is pending, not only once a save has ended: for a sheet whose
+    // changes are made away from the lists' foot.
+    void lendRoomAtRest() { m_lendsRoomAtRest = true; }
     LanguageListSheet(std::shared_ptr<AppLanguages> appLanguages, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     // A wheel turned anywhere over the sheet scrolls its lists.
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -222,6 +228,13 @@ private:
     // Lists that scroll wait for the pointer to leave the room before they
     // take it.
     bool m_roomAwaitsPointer = false;
+    bool m_lendsRoomAtRest = false;
+    // A dialog open over the sheet (the selector, a confirmation) holds it.
+    bool m_dialogOver = false;
+    // The view the sheet scrolls whole in, where it does, and whether it
+    // scrolled with the room kept.
+    QPointer<QScrollArea> m_whole;
+    bool m_keptWholeScrolls = false;
     QPointer<QWindow> m_pointerWatched;
     // Where the pointer was as the change the pending rebuild shows was asked for.
     QPoint m_pointerAtChange;

@@ -434,6 +434,10 @@ LanguageManagerSheet::LanguageManagerSheet(std::shared_ptr<AppLanguages> appLang
     keepRowsInSight();
     tellStepElsewhere();
     scrollWholeWhereShort();
+    // Its lists are long: at rest they reach the sheet's foot. A change made
+    // there brings the bar over the lists' end, which takes no click from a
+    // pointer still resting where it came.
+    lendRoomAtRest();
     setWindowTitle(tr("Language Manager"));
     kit::fitSheetToScreen(this, QSize(600, 650));
 

@@ -1588,9 +1588,13 @@ private slots:
         QWidget *footer = sheet->footer();
         const QMargins margins = footer->layout()->contentsMargins();
         const int listEnd = area->mapTo(sheet, QPoint(0, area->height())).y();
-        const int footerTop = footer->mapTo(sheet, QPoint()).y();
-        const bool kept = footerTop - listEnd > sheet->layout()->spacing() ||
-                          footer->height() > margins.top() + margins.bottom();
+        // Room kept lies inside the form, where the bar comes, and in the
+        // footer: the card the manager's form stands on keeps its own edge
+        // below that, as above it, which is no room kept for anything.
+        QWidget *body = sheet->findChild<QWidget *>(QStringLiteral("trackedBody"));
+        QVERIFY(body);
+        const int bodyEnd = body->mapTo(sheet, QPoint(0, body->height())).y();
+        const bool kept = bodyEnd > listEnd || footer->height() > margins.top() + margins.bottom();
         const bool scrolls = page->height() > area->viewport()->height();
         const QString measured = QStringLiteral("%1 px of lists %2 px high in a sheet %3x%4, %5 px below them, the "
                                                 "footer %6")
@@ -1609,6 +1613,123 @@ private slots:
         QVERIFY2(!kept || scrolls, qPrintable(measured));
         qInfo("%s", qPrintable(measured));
         QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // Opened at rest in a 900×600 window, the manager's lists reach down
+    // to the footer rather than ending above a blank band kept for the bar
+    // and the footer's longest lines; a change takes the room back.
+    void theManagersListsTakeTheSheetsRoomAtRest()
+    {
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("tr"), QStringLiteral("de-DE"),
+                                            QStringLiteral("da"), QStringLiteral("ca")});
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The pointer away from the sheet.
+        const QPoint away = window.mapToGlobal(QPoint(2, 2));
+        QTest::mouseMove(&window, QPoint(2, 2));
+        QTRY_COMPARE(QCursor::pos(), away);
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        QScrollArea *area = nullptr;
+        QTRY_VERIFY(area = listAreaOf(manager));
+        // Lists longer than the view.
+        QTRY_VERIFY(area->widget()->height() > area->viewport()->height());
+        const auto listsEnd = [area, manager] { return area->mapTo(manager, QPoint(0, area->height())).y(); };
+        QWidget *footer = manager->footer();
+        const int footerMargins =
+            footer->layout()->contentsMargins().top() + footer->layout()->contentsMargins().bottom();
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QWidget *barRoom = bar->parentWidget();
+        const auto told = [&] {
+            return QStringLiteral("the lists end at %1, the bar's room at %2+%3, the footer at %4+%5 of %6")
+                .arg(listsEnd())
+                .arg(barRoom->mapTo(manager, QPoint(0, 0)).y())
+                .arg(barRoom->height())
+                .arg(footer->mapTo(manager, QPoint(0, 0)).y())
+                .arg(footer->height())
+                .arg(manager->height());
+        };
+        // Past where the bar's kept room ends, the footer no taller than its margins.
+        const int barRoomEnd = barRoom->mapTo(manager, QPoint(0, barRoom->height())).y();
+        QTRY_VERIFY2(footer->height() == footerMargins && listsEnd() >= barRoomEnd, qPrintable(told()));
+        addInManager(manager, languages, QStringLiteral("fr-FR"));
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled());
+        QTRY_VERIFY2(listsEnd() <= barRoom->mapTo(manager, QPoint(0, 0)).y(), qPrintable(told()));
+        manager->close();
+    }
+
+    // A change at rest is made in a dialog over the manager. The lists that
+    // reach into the bar's room at rest give it back as the dialog opens,
+    // behind it: the pointer left resting on their last rows as it closes
+    // sees no row cut away under it when the change comes, and the bar
+    // comes into blank room; nor, with nothing changed, rows come into the
+    // room under it.
+    void aChangeInADialogComesIntoRoomKeptBehindIt_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void aChangeInADialogComesIntoRoomKeptBehindIt()
+    {
+        QFETCH(bool, removed);
+        const auto languages = languagesOf({QStringLiteral("en-US"), QStringLiteral("tr"), QStringLiteral("de-DE"),
+                                            QStringLiteral("da"), QStringLiteral("ca")});
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(&window, QPoint(2, 2));
+        QTRY_COMPARE(QCursor::pos(), window.mapToGlobal(QPoint(2, 2)));
+        auto *manager = new LanguageManagerSheet(languages, &window);
+        manager->setAttribute(Qt::WA_DeleteOnClose);
+        manager->open();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        QScrollArea *area = nullptr;
+        QTRY_VERIFY(area = listAreaOf(manager));
+        QTRY_VERIFY(area->widget()->height() > area->viewport()->height());
+        const auto listsEnd = [area, manager] { return area->mapTo(manager, QPoint(0, area->height())).y(); };
+        kit::PendingChangesIndicator *bar = manager->formContainer()->pendingChanges();
+        QWidget *barRoom = bar->parentWidget();
+        // At rest the lists reach past the bar's room.
+        QTRY_VERIFY(listsEnd() >= barRoom->mapTo(manager, QPoint(0, barRoom->height())).y());
+        QVERIFY(testing::runQueuedWork());
+        const int atRest = listsEnd();
+        LanguageRow *german = nullptr;
+        for (LanguageRow *row : manager->rows())
+            german = row->locale() == QLatin1String("de-DE") ? row : german;
+        QVERIFY(german);
+        testing::scrollIntoView(german);
+        QVERIFY(testing::enter(german));
+        QTRY_VERIFY(german->removeButton() && german->removeButton()->isVisible());
+        QVERIFY(testing::clickWhenReachable(german->removeButton()));
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+        // The room is back behind the dialog, before anything is changed.
+        QTRY_VERIFY2(listsEnd() < atRest, qPrintable(QStringLiteral("the lists end at %1").arg(listsEnd())));
+        const int kept = listsEnd();
+        // The pointer rests where the lists' last rows stood at rest, on
+        // the sheet beside the dialog.
+        const QPoint resting(area->mapTo(manager, QPoint(area->width() / 2, 0)).x(), (kept + atRest) / 2);
+        QTest::mouseMove(manager, resting);
+        QTRY_COMPARE(QCursor::pos(), manager->mapToGlobal(resting));
+        QVERIFY(!box->frameGeometry().contains(QCursor::pos()));
+        answerConfirmation(removed ? QStringLiteral("Remove") : QStringLiteral("Cancel"));
+        QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == manager);
+        if (removed) {
+            QTRY_VERIFY(languages->hasUnsavedChanges());
+            QTRY_VERIFY(bar->isVisible());
+        }
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), manager->mapToGlobal(resting));
+        // Nothing pending after a cancel, the lists still leave the room
+        // alone while the pointer rests in it.
+        QCOMPARE(listsEnd(), kept);
+        manager->close();
     }
 
     // Once a save has ended nothing is pending: the lists are at rest again
@@ -3513,8 +3634,12 @@ private slots:
         QTRY_COMPARE(QCursor::pos(), sheet->mapToGlobal(aside));
         QVERIFY(testing::runQueuedWork());
         const QPoint englishAt = english()->mapToGlobal(QPoint(0, 0));
-        // The list keeps its height: the pending bar's room is there before
-        // anything is pending and after the save, so no row under it moves.
+        // No row moves: the list keeps its place and width. At rest the
+        // manager's lists take the room below them down to the footer, and a
+        // change takes it back from the view's end, under the pointer's
+        // rest, which moves no row and nothing the pointer could be aiming
+        // at; the switcher keeps the bar's room from the start, so its list
+        // keeps its height too.
         const auto listPlace = [&english] {
             QWidget *row = english();
             QScrollArea *list = nullptr;
@@ -3535,7 +3660,14 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QTRY_VERIFY(english());
         QCOMPARE(english()->mapToGlobal(QPoint(0, 0)), englishAt);
-        QCOMPARE(listPlace(), listAt);
+        const QRect listAfter = listPlace();
+        QCOMPARE(listAfter.topLeft(), listAt.topLeft());
+        QCOMPARE(listAfter.width(), listAt.width());
+        if (inManager)
+            QVERIFY2(listAfter.height() <= listAt.height(),
+                     qPrintable(QStringLiteral("%1 -> %2 px").arg(listAt.height()).arg(listAfter.height())));
+        else
+            QCOMPARE(listAfter.height(), listAt.height());
         // The note is in sight, all of it, also once it names more languages.
         QVERIFY(note->visibleRegion().boundingRect().height() >= note->heightForWidth(note->width()));
         for (const QString &more : {QStringLiteral("pt-BR"), QStringLiteral("zh-Hans"), QStringLiteral("es-MX")}) {
