@@ -179,43 +179,52 @@ std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
     // ended named in one run, where they can be read and copied without
     // repeating every row. Once the lines come from more than one batch
     // (a note left undismissed, a batch after it), each says which batch it
-    // is: the newest, or an earlier one.
+    // is: the newest, or an earlier one; a reason both ended is two lines.
     QStringList folders;
+    quint64 newest = 0;
     for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files)) {
         if (!folders.contains(file.folder))
             folders.append(file.folder);
+        newest = std::max(newest, file.batch);
     }
     struct Group {
         UploadState outcome;
         std::optional<QString> reason; // none for a plain Stop
+        bool latest;
         QStringList names;
         QSet<quint64> batches;
     };
-    QList<Group> groups;
-    quint64 newest = 0;
-    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files)) {
-        newest = std::max(newest, file.batch);
-        const std::optional<QString> reason = file.plainStop ? std::nullopt : std::optional<QString>(file.reason);
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &candidate) {
-            return candidate.outcome == file.outcome && candidate.reason == reason;
-        });
-        if (group == groups.end()) {
-            groups.append({file.outcome, reason, {}, {}});
-            group = std::prev(groups.end());
+    const auto groupsOf = [&](bool byBatch) {
+        QList<Group> groups;
+        for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files)) {
+            const std::optional<QString> reason =
+                file.plainStop ? std::nullopt : std::optional<QString>(file.reason);
+            const bool latest = !byBatch || file.batch == newest;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &candidate) {
+                return candidate.outcome == file.outcome && candidate.reason == reason && candidate.latest == latest;
+            });
+            if (group == groups.end()) {
+                groups.append({file.outcome, reason, latest, {}, {}});
+                group = std::prev(groups.end());
+            }
+            group->names.append(shownName(folders.size() > 1 ? keyIn(file.folder, file.name) : file.name));
+            group->batches.insert(file.batch);
         }
-        group->names.append(shownName(folders.size() > 1 ? keyIn(file.folder, file.name) : file.name));
-        group->batches.insert(file.batch);
-    }
+        return groups;
+    };
+    QList<Group> groups = groupsOf(false);
     bool oneBatch = true;
     for (const Group &group : std::as_const(groups))
         oneBatch = oneBatch && group.batches == groups.constFirst().batches;
+    if (!oneBatch)
+        groups = groupsOf(true);
     for (const Group &group : std::as_const(groups)) {
         const QString named = group.names.join(QStringLiteral(", "));
         const int count = int(group.names.size());
         QString line = !group.reason ? tr("%n file(s) stopped: %1", nullptr, count).arg(named)
                                      : tr("%1 (%n file(s)): %2", nullptr, count).arg(*group.reason, named);
         if (!oneBatch)
-            line = (group.batches.contains(newest) ? tr("Latest batch: %1") : tr("Earlier batch: %1")).arg(line);
+            line = (group.latest ? tr("Latest batch: %1") : tr("Earlier batch: %1")).arg(line);
         lines.append(line);
     }
     return lines.join(u'\n');

@@ -598,6 +598,7 @@ private slots:
     void removedSettingsStopTheBatchAndSendNothingMore();
     void aStopDuringTheNameChecksIsToldAtOnce_data();
     void aStopDuringTheNameChecksIsToldAtOnce();
+    void aNoteOfTwoBatchesTellsEachAlike_data();
     void aNoteOfTwoBatchesTellsEachAlike();
     void unsavedSettingsAddressNothing_data();
     void unsavedSettingsAddressNothing();
@@ -6569,11 +6570,33 @@ void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce()
     QTRY_VERIFY(manager->r2Service().isIdle());
 }
 
+void TestFileStorageViews::aNoteOfTwoBatchesTellsEachAlike_data()
+{
+    // Files of the second batch; the store holds the upload of the second.
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a cancel after a stop")
+        << QStringList{QStringLiteral("kept.txt")}
+        << QStringLiteral("Latest batch: Cancelled at “Replace File?”: the file in the folder was kept (1 file): "
+                          "kept.txt\n"
+                          "Earlier batch: 2 files stopped: a.txt, b.txt");
+    // Stop ends files of both batches: each batch's are a line of their own,
+    // or the earlier files would read as the latest batch's.
+    QTest::newRow("a cancel and a stop after a stop")
+        << QStringList{QStringLiteral("kept.txt"), QStringLiteral("c.txt")}
+        << QStringLiteral("Latest batch: Cancelled at “Replace File?”: the file in the folder was kept (1 file): "
+                          "kept.txt\n"
+                          "Latest batch: 1 file stopped: c.txt\n"
+                          "Earlier batch: 2 files stopped: a.txt, b.txt");
+}
+
 // A note left undismissed and the next batch's cancelled file are one note
 // in one layout: each line a reason with its count and its files, and,
 // as they come from two batches, which batch each line is.
 void TestFileStorageViews::aNoteOfTwoBatchesTellsEachAlike()
 {
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, told);
     StoreRelay relay(quint16(m_server.port()));
     auto manager = managerThrough(relay, QStringLiteral("twice"));
     put(*manager, QStringLiteral("kept.txt"));
@@ -6593,13 +6616,18 @@ void TestFileStorageViews::aNoteOfTwoBatchesTellsEachAlike()
     QTRY_COMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped: a.txt, b.txt"));
 
     TakenNameAnswerer cancel(QStringLiteral("Cancel"), false);
-    view.handleFilesChosen(chosenFiles(local, {"kept.txt"}));
+    if (chosen.size() > 1)
+        relay.alsoHoldFrom(QStringLiteral("PUT /twice/") + chosen.at(1));
+    view.handleFilesChosen(chosenFiles(local, chosen));
     QTRY_COMPARE(cancel.questions.size(), 1);
+    if (chosen.size() > 1) {
+        QTRY_VERIFY(relay.held().contains(QStringLiteral("PUT /twice/") + chosen.at(1)));
+        view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+        QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+        QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    }
     QTRY_VERIFY(!view.fileManager().isBusy());
-    QCOMPARE(view.cancelledNote()->textLabel()->text(),
-             QStringLiteral("Latest batch: Cancelled at “Replace File?”: the file in the folder was kept (1 file): "
-                            "kept.txt\n"
-                            "Earlier batch: 2 files stopped: a.txt, b.txt"));
+    QTRY_COMPARE(view.cancelledNote()->textLabel()->text(), told);
     QVERIFY(view.uploadErrorBanner()->isHidden());
     manager->r2Service().stopEverything();
     QTRY_VERIFY(manager->r2Service().isIdle());
