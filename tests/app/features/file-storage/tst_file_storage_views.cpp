@@ -88,7 +88,6 @@
 
 #include <QCoroSignal>
 
-#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -3687,20 +3686,20 @@ void TestFileStorageViews::theBreadcrumbsFocusRingLeavesItsLettersClear()
                             .arg(root->height())));
 }
 
-// A reason too long for the row's width keeps to the row's line: the row is
-// as tall failed as it was waiting, and Stop and the rows below stay where
-// the pointer aims. The whole reason is the line's text and tooltip.
-// The store goes away while a file is being sent (its process killed): the
+// The store goes away while a file is being sent (as a killed one goes): the
 // transfer was cut, and that is what the row and the report say, not the
-// "Connection refused" of the attempt the network layer makes after it.
+// "Connection refused" of the attempt the network layer makes after it. The
+// store takes none of the body, so the upload is part way when it goes,
+// however fast the machine.
 void TestFileStorageViews::anUploadCutByAStoreThatWentAwayIsToldAsLost()
 {
-    fakes::S3rverProcess store;
-    QVERIFY2(store.start({"cut"}), qPrintable(store.errorString()));
-    storeSettings(QStringLiteral("cut"), *m_secrets);
-    m_settings->setValue(QStringLiteral("r2_endpoint"), store.endpoint());
-    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
-    testing::waitFor(manager->loadSettings());
+    ScriptedStore store([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        return ScriptedStore::emptyListing();
+    });
+    store.holdBodyOf(QStringLiteral("PUT /uploads/big.bin"));
+    auto manager = managerAt(store);
     FileUploadView view(*manager);
     view.resize(900, 900);
     view.show();
@@ -3710,19 +3709,20 @@ void TestFileStorageViews::anUploadCutByAStoreThatWentAwayIsToldAsLost()
     {
         QFile file(big);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        // Large enough that the transfer is still on its way when the store goes.
-        QVERIFY(file.resize(qint64(256) << 20));
+        // Far more than the connection buffers while the store takes nothing.
+        QVERIFY(file.resize(qint64(64) << 20));
     }
     view.handleFilesChosen({big});
+    QTRY_VERIFY(store.requests().contains(QStringLiteral("PUT /uploads/big.bin")));
     const auto sending = [&manager] {
         for (const UploadProgress &record : manager->r2Service().records())
             if (record.uploadedBytes > 0 && record.uploadedBytes < record.totalBytes)
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(sending(), 20000);
-    QCOMPARE(::kill(pid_t(store.processId()), SIGKILL), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 20000);
+    QTRY_VERIFY(sending());
+    store.goAway();
+    QTRY_VERIFY(!view.fileManager().isBusy());
     const QString lost = QStringLiteral("The connection to the store was lost while sending");
     QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
     const QString report = view.uploadErrorBanner()->textLabel()->text();
