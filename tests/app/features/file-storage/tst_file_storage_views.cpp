@@ -3733,6 +3733,9 @@ void TestFileStorageViews::anUploadCutByAStoreThatWentAwayIsToldAsLost()
     QVERIFY2(details.first().contains(lost), qPrintable(details.first()));
 }
 
+// A reason too long for the row's width keeps to the row's line: the row is
+// as tall failed as it was waiting, and Stop and the rows below stay where
+// the pointer aims. The whole reason is the line's text and tooltip.
 void TestFileStorageViews::aRowThatFailsMovesNothingUnderThePointer()
 {
     const QByteArray refusal = "<Error><Code>AccessDenied</Code><Message>The request was refused because the "
