@@ -145,41 +145,18 @@ std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
     if (files.isEmpty())
         return std::nullopt;
     // Every file is named, the newest batch first: what the user just did is
-    // what they read first, and a copy of the report is all of it. Once files
-    // of more than one destination are named, each destination says where
-    // it was going and how many of it are named, so that no file is read as
-    // another upload's. Files of one destination go under one line, or two
-    // lines would read the same.
+    // what they read first, and a copy of the report is all of it. Failures,
+    // stops and cancels are told alike, each line one reason: a plain Stop
+    // with its count, anything else by the reason, and the files it ended
+    // named in one run, where they can be read and copied without repeating
+    // every row. Files of more than one destination are named by their path,
+    // so that none reads as another upload's. Once the lines come from more
+    // than one batch (a report left undismissed, a batch after it), each says
+    // which batch it is: the newest, or an earlier one; a reason both ended is
+    // two lines.
     QStringList lines;
-    const auto name = [&lines](const QList<DefaultR2StorageService::NotUploaded> &named) {
-        QStringList folders;
-        for (const DefaultR2StorageService::NotUploaded &file : named) {
-            if (!folders.contains(file.folder))
-                folders.append(file.folder);
-        }
-        for (const QString &folder : std::as_const(folders)) {
-            QStringList ofFolder;
-            for (const DefaultR2StorageService::NotUploaded &file : named) {
-                if (file.folder == folder)
-                    ofFolder.append(QStringLiteral("%1: %2").arg(shownName(file.name), file.reason));
-            }
-            if (folders.size() > 1)
-                lines.append(tr("%n file(s) for %1:", nullptr, int(ofFolder.size()))
-                                 .arg(folder.isEmpty() ? rootName() : shownName(folder)));
-            lines.append(ofFolder);
-        }
-    };
-    if (!cancelled) {
+    if (!cancelled)
         lines.append(tr("%n file(s) not uploaded:", nullptr, int(files.size())));
-        name(files);
-        return lines.join(u'\n');
-    }
-    // Stopped and cancelled are told alike, each line one reason: a plain
-    // Stop with its count, anything else by the reason, and the files it
-    // ended named in one run, where they can be read and copied without
-    // repeating every row. Once the lines come from more than one batch
-    // (a note left undismissed, a batch after it), each says which batch it
-    // is: the newest, or an earlier one; a reason both ended is two lines.
     QStringList folders;
     quint64 newest = 0;
     for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files)) {

@@ -210,6 +210,16 @@ bool whollyVisible(QWidget *widget)
     return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
 }
 
+// The files a report of files not uploaded names, line by line after its count: each
+// line is a reason, its count, and the files it names after the last "): ".
+QStringList reportedNames(const QString &report)
+{
+    QStringList names;
+    for (const QString &line : report.split(u'\n').mid(1))
+        names << line.section(QStringLiteral("): "), -1).split(QStringLiteral(", "));
+    return names;
+}
+
 // Clicks the button of the next message box that carries `text`, and keeps the box's question.
 class ButtonAnswerer final : public QObject {
 public:
@@ -3726,7 +3736,7 @@ void TestFileStorageViews::anUploadCutByAStoreThatWentAwayIsToldAsLost()
     const QString lost = QStringLiteral("The connection to the store was lost while sending");
     QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
     const QString report = view.uploadErrorBanner()->textLabel()->text();
-    QVERIFY2(report.contains(QStringLiteral("big.bin: ") + lost), qPrintable(report));
+    QVERIFY2(report.contains(lost + QStringLiteral(" (1 file): big.bin")), qPrintable(report));
     QVERIFY2(!report.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(report));
     const QStringList details = detailTexts(view);
     QCOMPARE(details.size(), 1);
@@ -4781,19 +4791,28 @@ void TestFileStorageViews::failedRowsAndTheReportTellTheSame()
     QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
     const QStringList report = view.uploadErrorBanner()->textLabel()->text().split(u'\n');
     QCOMPARE(report.first(), QStringLiteral("2 files not uploaded:"));
-    QStringList named;
+    // Each line a row's reason, with the count and names of the rows that say it.
+    QStringList reasons;
+    QHash<QString, QStringList> namesOf;
     for (UploadProgressRow *row : view.progressRows()) {
         QCOMPARE(row->stateSymbol(), QStringLiteral("exclamationmark.circle.fill"));
         const QString detail = row->detailLabel()->text();
         QVERIFY2(!detail.isEmpty() && !detail.contains(QStringLiteral("Error")) &&
                      detail.count(QStringLiteral("failed"), Qt::CaseInsensitive) <= 1,
                  qPrintable(detail));
-        named << row->nameLabel()->text() + QStringLiteral(": ") + detail;
+        if (!reasons.contains(detail))
+            reasons << detail;
+        namesOf[detail] << row->nameLabel()->text();
     }
-    std::sort(named.begin(), named.end());
-    QStringList lines = report.mid(1);
-    std::sort(lines.begin(), lines.end());
-    QCOMPARE(lines, named);
+    QStringList told;
+    for (const QString &reason : std::as_const(reasons)) {
+        const QStringList &names = namesOf.value(reason);
+        told << QStringLiteral("%1 (%2 %3): %4")
+                    .arg(reason)
+                    .arg(names.size())
+                    .arg(names.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"), names.join(QStringLiteral(", ")));
+    }
+    QCOMPARE(report.mid(1), told);
 }
 
 void TestFileStorageViews::aStoreThatCouldNotTakeAFileSaysWhy_data()
@@ -4837,7 +4856,7 @@ void TestFileStorageViews::aStoreThatCouldNotTakeAFileSaysWhy()
     QTRY_COMPARE(view.progressRows().first()->detailLabel()->text(), reason);
     QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("1 file not uploaded:\nnotes.txt: ") + reason);
+             QStringLiteral("1 file not uploaded:\n") + reason + QStringLiteral(" (1 file): notes.txt"));
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
@@ -5875,8 +5894,8 @@ void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
     QVERIFY(view->uploadErrorBanner()->isVisible());
     QCOMPARE(view->uploadErrorBanner()->textLabel()->text().section(u'\n', 0, 1),
              QStringLiteral(
-                 "1 file not uploaded:\nbad1.txt: The store is unavailable at the moment (HTTP 500: InternalError); "
-                 "trying again later may help"));
+                 "1 file not uploaded:\nThe store is unavailable at the moment (HTTP 500: InternalError); "
+                 "trying again later may help (1 file): bad1.txt"));
     QCOMPARE(view->progressRows().size(), 3);
     QCOMPARE(view->progressRows().first()->detailLabel()->text(),
              QStringLiteral("The store is unavailable at the moment (HTTP 500: InternalError); trying again later "
@@ -5891,10 +5910,8 @@ void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
     view = open();
     QCOMPARE(view->uploadErrorBanner()->textLabel()->text(),
              QStringLiteral("2 files not uploaded:\n"
-                            "bad1.txt: The store is unavailable at the moment (HTTP 500: InternalError); trying "
-                            "again later may help\n"
-                            "bad2.txt: The store is unavailable at the moment (HTTP 500: InternalError); trying "
-                            "again later may help"));
+                            "The store is unavailable at the moment (HTTP 500: InternalError); trying again later "
+                            "may help (2 files): bad1.txt, bad2.txt"));
     QCOMPARE(view->progressRows().size(), 3);
     QCOMPARE(view->progressRows().at(1)->stateSymbol(), QStringLiteral("checkmark.circle.fill"));
     QCOMPARE(storageRow->badgeCount(), 0);
@@ -5943,7 +5960,7 @@ void TestFileStorageViews::aQuestionNobodySawIsNoCancel()
     view->show();
     QTRY_VERIFY(view->uploadErrorBanner()->isVisible());
     QCOMPARE(view->uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("2 files not uploaded:\nset/a.txt: %1\nset/b.txt: %1").arg(unasked));
+             QStringLiteral("2 files not uploaded:\n%1 (2 files): set/a.txt, set/b.txt").arg(unasked));
     QVERIFY(view->cancelledNote()->isHidden());
     QTRY_VERIFY(!view->fileManager().isBusy());
 }
@@ -6425,7 +6442,7 @@ void TestFileStorageViews::aStopIsToldApartFromFailures()
     QTRY_VERIFY(view.cancelledNote()->isVisible());
     QVERIFY(view.uploadErrorBanner()->isVisible());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("1 file not uploaded:\nbell\\u0007.txt: ") + reason);
+             QStringLiteral("1 file not uploaded:\n") + reason + QStringLiteral(" (1 file): bell\\u0007.txt"));
     QCOMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped: b.txt, c.txt"));
     const QColor red = theme::color(ColorRole::Red);
     QCOMPARE(view.uploadErrorBanner()->textLabel()->palette().color(QPalette::Text), red);
@@ -6858,14 +6875,14 @@ void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
     QTRY_VERIFY(!view.fileManager().isBusy());
     // One batch: the count is the batch's.
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("1 file not uploaded:\nbell\\u0007.txt: ") + reason);
-    // Two batches for one destination: no line says where, as every line
-    // would read the same.
+             QStringLiteral("1 file not uploaded:\n") + reason + QStringLiteral(" (1 file): bell\\u0007.txt"));
+    // Two batches for one destination and one reason: one line, as both
+    // batches' would read the same.
     view.handleFilesChosen(chosenFiles(first, {"ring\x01.txt"}));
     QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("2 files")));
     QTRY_VERIFY(!view.fileManager().isBusy());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("2 files not uploaded:\nring\\u0001.txt: %1\nbell\\u0007.txt: %1").arg(reason));
+             QStringLiteral("2 files not uploaded:\n%1 (2 files): ring\\u0001.txt, bell\\u0007.txt").arg(reason));
 
     QTest::mouseDClick(row(view, QStringLiteral("docs")), Qt::LeftButton);
     QTRY_COMPARE(view.fileManager().currentPath(), QStringLiteral("docs"));
@@ -6875,17 +6892,15 @@ void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
     chosen << later;
     view.handleFilesChosen(chosen);
     QTRY_VERIFY(!view.fileManager().isBusy());
-    // Two destinations: each says where it was going and how many of it are
-    // named, the newest first, once however many batches went there.
+    // Two destinations: every file is named by its path. Two reasons of
+    // more than one batch: each line says which batch it is, the newest
+    // first, and a reason of both is a line for each.
     const QString unread = QStringLiteral("Could not read the file: No such file or directory");
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
              QStringLiteral("4 files not uploaded:\n"
-                            "2 files for docs:\n"
-                            "tab\\tone.txt: %1\n"
-                            "later.txt: %2\n"
-                            "2 files for Root:\n"
-                            "ring\\u0001.txt: %1\n"
-                            "bell\\u0007.txt: %1")
+                            "Latest batch: %1 (1 file): docs/tab\\tone.txt\n"
+                            "Latest batch: %2 (1 file): docs/later.txt\n"
+                            "Earlier batch: %1 (2 files): ring\\u0001.txt, bell\\u0007.txt")
                  .arg(reason, unread));
 
     // A file uploaded later leaves the report, and its batch's count with it.
@@ -6893,12 +6908,8 @@ void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
     view.handleFilesChosen({later});
     QTRY_VERIFY(!view.fileManager().isBusy());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("3 files not uploaded:\n"
-                            "1 file for docs:\n"
-                            "tab\\tone.txt: %1\n"
-                            "2 files for Root:\n"
-                            "ring\\u0001.txt: %1\n"
-                            "bell\\u0007.txt: %1")
+             QStringLiteral("3 files not uploaded:\n%1 (3 files): docs/tab\\tone.txt, ring\\u0001.txt, "
+                            "bell\\u0007.txt")
                  .arg(reason));
 }
 
@@ -6925,9 +6936,7 @@ void TestFileStorageViews::aBatchKeepsTheOrderItsFilesWereChosenIn()
         rows << progress->nameLabel()->text();
     QCOMPARE(rows, QStringList({"zeta\\u0007.txt", "alpha\\u0007.txt", "gone-y.txt", "gone-x.txt", "okB.txt", "okA.txt"}));
     QCOMPARE(relay.requests().filter(QStringLiteral("PUT ")), QStringList({"PUT /ordered/okB.txt", "PUT /ordered/okA.txt"}));
-    QStringList named;
-    for (const QString &line : view.uploadErrorBanner()->textLabel()->text().split(u'\n').mid(1))
-        named << line.section(QStringLiteral(": "), 0, 0);
+    const QStringList named = reportedNames(view.uploadErrorBanner()->textLabel()->text());
     QCOMPARE(named, QStringList({"zeta\\u0007.txt", "alpha\\u0007.txt", "gone-y.txt", "gone-x.txt"}));
 
     // A chosen folder's files go as a file manager lists them: by name,
@@ -7800,8 +7809,8 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     QVERIFY(view.fileList()->errorBanner()->isHidden());
     const QString reason = QStringLiteral("A name cannot contain line breaks or control characters.");
     // In the order the files were chosen.
-    const QString report = QStringLiteral("2 files not uploaded:\n") + QStringLiteral("bell\\u0007.txt: ") + reason +
-                           u'\n' + QStringLiteral("tab\\tname.txt: ") + reason;
+    const QString report =
+        QStringLiteral("2 files not uploaded:\n") + reason + QStringLiteral(" (2 files): bell\\u0007.txt, tab\\tname.txt");
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(), report);
     // The file kept at "Replace File?" is named apart, as the user's choice
     // and not in the failures' red.
@@ -7822,12 +7831,12 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     const QString broken = m_dir.filePath(QStringLiteral("later/line\nbreak.txt"));
     writeFile(broken, "l");
     view.handleFilesChosen({broken});
-    // The newest batch comes first, before what the report already said,
-    // all for one folder, so under no line of their own.
+    // The newest batch comes first, before what the report already said;
+    // all for one reason, they are one line.
     QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("3 files not uploaded:")));
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("3 files not uploaded:\nline\\nbreak.txt: ") + reason + u'\n' +
-                 report.section(u'\n', 1));
+             QStringLiteral("3 files not uploaded:\n") + reason +
+                 QStringLiteral(" (3 files): line\\nbreak.txt, bell\\u0007.txt, tab\\tname.txt"));
     QTRY_VERIFY(!view.fileManager().isBusy());
 
     // Each is dismissed by itself.
@@ -7868,13 +7877,14 @@ void TestFileStorageViews::aLongReportNamesEveryFileNewestFirst()
     WrappingText *text = view.uploadErrorBanner()->textLabel();
     const QString report = text->text();
     const QStringList lines = report.split(u'\n');
-    // The total, then the files, the newest batch first: both went to one
-    // folder, so no line says where.
-    QCOMPARE(lines.size(), 68);
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("later\\u0002.txt: ")), qPrintable(lines.at(1)));
-    QVERIFY2(lines.at(2).startsWith(QStringLiteral("bad\\u000100.txt: ")), qPrintable(lines.at(2)));
+    // The total, then the files, the newest batch first: both batches' were
+    // refused for one reason, so that is one line naming them all.
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("A name cannot contain line breaks or control characters. "
+                                                   "(67 files): later\\u0002.txt, bad\\u000100.txt, ")),
+             qPrintable(lines.at(1)));
     for (int i = 0; i < 66; ++i)
-        QVERIFY2(report.contains(QStringLiteral("bad\\u0001%1.txt: ").arg(i, 2, 10, QLatin1Char('0'))),
+        QVERIFY2(report.contains(QStringLiteral("bad\\u0001%1.txt").arg(i, 2, 10, QLatin1Char('0'))),
                  qPrintable(report));
     QVERIFY(!report.contains(QStringLiteral("more")));
     // Long, it scrolls inside the card rather than stretching the page.
@@ -8228,12 +8238,9 @@ void TestFileStorageViews::aFileSentAgainLeavesTheReportItsRowsAgree()
         return std::unique_ptr<FileUploadView>(view);
     };
     const auto reported = [](FileUploadView &view) {
-        QStringList names;
         if (view.uploadErrorBanner()->isHidden())
-            return names;
-        for (const QString &line : view.uploadErrorBanner()->textLabel()->text().split(u'\n').mid(1))
-            names << line.section(QStringLiteral(": "), 0, 0);
-        return names;
+            return QStringList();
+        return reportedNames(view.uploadErrorBanner()->textLabel()->text());
     };
     const auto rows = [](FileUploadView &view, UploadState state) {
         QStringList names;
