@@ -210,6 +210,35 @@ bool whollyVisible(QWidget *widget)
     return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
 }
 
+// Types `folder` into the chooser's name field and presses Return, as the user takes it
+// to a folder; true once it shows that folder's files. The field has the focus as each
+// character comes, by a click once the chooser's widgets know their window is active:
+// the chooser marks every folder the path typed so far names and unmarks the one
+// before only while the field has the focus, and Return would open the first marked.
+bool goToFolder(QFileDialog *dialog, const QString &folder)
+{
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    if (!field || !model)
+        return false;
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog->activateWindow();
+    if (!QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, 5000))
+        return false;
+    QTest::mouseClick(field, Qt::LeftButton);
+    if (!field->hasFocus())
+        return false;
+    QTest::keyClicks(field, folder);
+    QTest::keyClick(field, Qt::Key_Return);
+    const QString wanted = QDir(folder).canonicalPath();
+    if (!QTest::qWaitFor([&] { return QDir(dialog->directory()).canonicalPath() == wanted; }, 5000)) {
+        qWarning("goToFolder: the chooser shows %s, its field holds \"%s\"", qPrintable(dialog->directory().path()),
+                 qPrintable(field->text()));
+        return false;
+    }
+    return QTest::qWaitFor([&] { return !loaded.isEmpty() || model->rowCount(model->index(folder)) > 0; }, 5000);
+}
+
 // The files a report of files not uploaded names, line by line after its count: each
 // line is a reason, its count, and the files it names after the last "): ".
 QStringList reportedNames(const QString &report)
@@ -855,17 +884,16 @@ void TestFileStorageViews::theUploadChoosersOpenWhereTheUserLastChose()
     writeFile(picked + QStringLiteral("/first.txt"), "1");
     writeFile(elsewhere + QStringLiteral("/shots/second.txt"), "2");
     writeFile(m_dir.filePath(QStringLiteral("other/third.txt")), "3");
-    // Goes to `path`'s folder in the open chooser, as the user does, types its name and
+    // Types the whole of `path` into the open chooser's name field, as the user does, and
     // presses Open (or Choose).
     const auto choose = [](QFileDialog *dialog, const QString &path) {
-        auto *model = dialog->findChild<QFileSystemModel *>();
-        QVERIFY(model);
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        QVERIFY(loaded.wait(5000) || !loaded.isEmpty());
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(field);
-        QTest::keyClicks(field, QFileInfo(path).fileName());
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, path);
         QPushButton *open =
             dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
         QTRY_VERIFY(open->isEnabled());
@@ -896,7 +924,10 @@ void TestFileStorageViews::theUploadChoosersOpenWhereTheUserLastChose()
     // keep to theirs.
     {
         QFileDialog other;
-        other.setDirectory(m_dir.filePath(QStringLiteral("other")));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(goToFolder(&other, m_dir.filePath(QStringLiteral("other"))));
+        other.reject();
     }
     // Started again: the settings kept the folder around the one chosen last.
     m_settings = std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.ini")));
