@@ -48,8 +48,6 @@ QWidget *childAtHeight(QWidget *parent, const QPoint &local)
 
 constexpr const char *kAimProperty = "pointerAim";
 
-// The name of what a press on `widget` is aimed at: its own, else that of
-// the nearest widget around it that has one.
 // Where `widget`, a list that scrolls in the page, is scrolled to; 0 for any other widget.
 int listValueOf(const QWidget *widget)
 {
@@ -57,6 +55,8 @@ int listValueOf(const QWidget *widget)
     return list ? list->verticalScrollBar()->value() : 0;
 }
 
+// The name of what a press on `widget` is aimed at: its own, else that of
+// the nearest widget around it that has one.
 QString aimOf(const QWidget *widget)
 {
     for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {

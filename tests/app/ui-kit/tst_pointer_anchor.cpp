@@ -88,6 +88,17 @@ void restPointer(QWidget *widget, QPoint at)
     QTRY_COMPARE(QCursor::pos(), widget->mapToGlobal(at));
 }
 
+// Selects `length` characters of `field` from `start` as the user does from
+// the keyboard, the caret ending after them.
+void selectFromTheKeyboard(QLineEdit *field, int start, int length)
+{
+    QTest::keyClick(field, Qt::Key_Home);
+    for (int i = 0; i < start; ++i)
+        QTest::keyClick(field, Qt::Key_Right);
+    for (int i = 0; i < length; ++i)
+        QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+}
+
 // A press, a release and a double-click's second press and release where
 // the pointer is, as the window delivers them to what lies under it.
 void doubleClickAt(QWidget *window, QPoint at)
@@ -222,10 +233,10 @@ private slots:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_COMPARE(page.bar()->maximum(), 0);
-        field->setFocus();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, field->mapTo(window, field->rect().center()));
         QTRY_COMPARE(QApplication::focusWidget(), field);
         QTest::keyClicks(field, QStringLiteral("abcdef"));
-        field->setSelection(1, 3);
+        selectFromTheKeyboard(field, 1, 3);
         Block *first = page.blocks.at(0);
         Block *second = page.blocks.at(1);
         const QPoint pointer = first->mapTo(window, first->rect().center());
@@ -388,9 +399,9 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        field->setFocus();
-        field->setSelection(1, 3);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, field->geometry().center());
         QTRY_COMPARE(QApplication::focusWidget(), field);
+        selectFromTheKeyboard(field, 1, 3);
         QVERIFY(!guard->isGuarding());
         Block *target = onTheBar ? button : beside;
         const QPoint rest = onTheBar ? QPoint(150, 150) : QPoint(150, 30);

@@ -54,7 +54,9 @@ QString tr(const char *text, int n = -1)
 // ("Operation canceled"), though nobody cancelled it: the store did not
 // answer. A connection cut while the body was being sent is sent again on a
 // new connection, and Qt tells that one's failure: "Connection refused" for
-// a store that went away, when what the user lost was the transfer.
+// a store that went away, when what the user lost was the transfer. A store
+// that answers before the body is all in and resets the connection leaves
+// Qt an "Unknown error" of the socket.
 QString transportFailure(const QNetworkReply &reply, int timeoutMs, bool bodySent)
 {
     switch (reply.error()) {
@@ -63,12 +65,12 @@ QString transportFailure(const QNetworkReply &reply, int timeoutMs, bool bodySen
         return serviceFailureText(ServiceFailure::NoAnswer, tr("The store"),
                                   tr(" (within %n second(s))", timeoutMs / 1000));
     case QNetworkReply::RemoteHostClosedError:
-        return bodySent ? tr("The connection to the store was lost while sending")
-                        : tr("The connection to the store was lost before it answered");
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::UnknownNetworkError:
         if (bodySent)
             return tr("The connection to the store was lost while sending");
+        if (reply.error() == QNetworkReply::RemoteHostClosedError)
+            return tr("The connection to the store was lost before it answered");
         break;
     default: break;
     }

@@ -145,77 +145,63 @@ std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
     if (files.isEmpty())
         return std::nullopt;
     // Every file is named, the newest batch first: what the user just did is
-    // what they read first, and a copy of the report is all of it. Once files
-    // of more than one destination are named, each destination says where
-    // it was going and how many of it are named, so that no file is read as
-    // another upload's. Files of one destination go under one line, or two
-    // lines would read the same.
+    // what they read first, and a copy of the report is all of it. Failures,
+    // stops and cancels are told alike, each line one reason: a plain Stop
+    // with its count, anything else by the reason, and the files it ended
+    // named in one run, where they can be read and copied without repeating
+    // every row. Files of more than one destination are named by their path,
+    // so that none reads as another upload's. Once the lines come from more
+    // than one batch (a report left undismissed, a batch after it), each says
+    // which batch it is: the newest, or an earlier one; a reason both ended is
+    // two lines.
     QStringList lines;
-    const auto name = [&lines](const QList<DefaultR2StorageService::NotUploaded> &named) {
-        QStringList folders;
-        for (const DefaultR2StorageService::NotUploaded &file : named) {
-            if (!folders.contains(file.folder))
-                folders.append(file.folder);
-        }
-        for (const QString &folder : std::as_const(folders)) {
-            QStringList ofFolder;
-            for (const DefaultR2StorageService::NotUploaded &file : named) {
-                if (file.folder == folder)
-                    ofFolder.append(QStringLiteral("%1: %2").arg(shownName(file.name), file.reason));
-            }
-            if (folders.size() > 1)
-                lines.append(tr("%n file(s) for %1:", nullptr, int(ofFolder.size()))
-                                 .arg(folder.isEmpty() ? rootName() : shownName(folder)));
-            lines.append(ofFolder);
-        }
-    };
-    if (!cancelled) {
+    if (!cancelled)
         lines.append(tr("%n file(s) not uploaded:", nullptr, int(files.size())));
-        name(files);
-        return lines.join(u'\n');
-    }
-    // Stopped and cancelled are told alike, each line one reason: a plain
-    // Stop with its count, anything else by the reason, and the files it
-    // ended named in one run, where they can be read and copied without
-    // repeating every row. Once the lines come from more than one batch
-    // (a note left undismissed, a batch after it), each says which batch it
-    // is: the newest, or an earlier one.
     QStringList folders;
+    quint64 newest = 0;
     for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files)) {
         if (!folders.contains(file.folder))
             folders.append(file.folder);
+        newest = std::max(newest, file.batch);
     }
     struct Group {
         UploadState outcome;
         std::optional<QString> reason; // none for a plain Stop
+        bool latest;
         QStringList names;
         QSet<quint64> batches;
     };
-    QList<Group> groups;
-    quint64 newest = 0;
-    for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files)) {
-        newest = std::max(newest, file.batch);
-        const std::optional<QString> reason = file.plainStop ? std::nullopt : std::optional<QString>(file.reason);
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &candidate) {
-            return candidate.outcome == file.outcome && candidate.reason == reason;
-        });
-        if (group == groups.end()) {
-            groups.append({file.outcome, reason, {}, {}});
-            group = std::prev(groups.end());
+    const auto groupsOf = [&](bool byBatch) {
+        QList<Group> groups;
+        for (const DefaultR2StorageService::NotUploaded &file : std::as_const(files)) {
+            const std::optional<QString> reason =
+                file.plainStop ? std::nullopt : std::optional<QString>(file.reason);
+            const bool latest = !byBatch || file.batch == newest;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &candidate) {
+                return candidate.outcome == file.outcome && candidate.reason == reason && candidate.latest == latest;
+            });
+            if (group == groups.end()) {
+                groups.append({file.outcome, reason, latest, {}, {}});
+                group = std::prev(groups.end());
+            }
+            group->names.append(shownName(folders.size() > 1 ? keyIn(file.folder, file.name) : file.name));
+            group->batches.insert(file.batch);
         }
-        group->names.append(shownName(folders.size() > 1 ? keyIn(file.folder, file.name) : file.name));
-        group->batches.insert(file.batch);
-    }
+        return groups;
+    };
+    QList<Group> groups = groupsOf(false);
     bool oneBatch = true;
     for (const Group &group : std::as_const(groups))
         oneBatch = oneBatch && group.batches == groups.constFirst().batches;
+    if (!oneBatch)
+        groups = groupsOf(true);
     for (const Group &group : std::as_const(groups)) {
         const QString named = group.names.join(QStringLiteral(", "));
         const int count = int(group.names.size());
         QString line = !group.reason ? tr("%n file(s) stopped: %1", nullptr, count).arg(named)
                                      : tr("%1 (%n file(s)): %2", nullptr, count).arg(*group.reason, named);
         if (!oneBatch)
-            line = (group.batches.contains(newest) ? tr("Latest batch: %1") : tr("Earlier batch: %1")).arg(line);
+            line = (group.latest ? tr("Latest batch: %1") : tr("Earlier batch: %1")).arg(line);
         lines.append(line);
     }
     return lines.join(u'\n');

@@ -458,8 +458,10 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     QVERIFY(
         browser.uploadProgress().at(1).error->startsWith(QStringLiteral("Upload failed: Could not read the file: ")));
     QVERIFY(browser.uploadProgress().at(0).isCompleted() && browser.uploadProgress().at(2).isCompleted());
-    // The line names the file once, before why.
-    QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\nmissing.txt: Could not read the file: ")),
+    // The line says why, then names the file once.
+    QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\nCould not read the file: ")),
+             qPrintable(*browser.uploadReport()));
+    QVERIFY2(browser.uploadReport()->endsWith(QStringLiteral(" (1 file): missing.txt")),
              qPrintable(*browser.uploadReport()));
     QCOMPARE(browser.uploadReport()->count(QStringLiteral("missing.txt")), 1);
     QStringList keys;
@@ -475,8 +477,8 @@ void TestFileStorageModels::uploadsRenamesAndDeletes()
     testing::waitFor(browser.uploadBatch(browser.queueFiles({report}), {}));
     QCOMPARE(testing::waitFor(manager->r2Service().objectHead(reportKey))->etag, stored);
     QVERIFY2(browser.uploadReport()->contains(
-                 QStringLiteral("report.pdf: Not sent: a file of that name is in the folder, and nobody was there "
-                                "to answer whether to replace it")),
+                 QStringLiteral("Not sent: a file of that name is in the folder, and nobody was there "
+                                "to answer whether to replace it (1 file): report.pdf")),
              qPrintable(*browser.uploadReport()));
     QVERIFY(!browser.cancelledReport() || !browser.cancelledReport()->contains(QStringLiteral("report.pdf")));
 
@@ -541,7 +543,7 @@ void TestFileStorageModels::aFolderUploadNamesTheFilesThatFailed()
              QStringList({"trip/.hidden", "trip/a.txt", "trip/sub/b.txt"}));
     // Named by its path in the folder, its line break shown escaped.
     QVERIFY(browser.uploadReport());
-    QVERIFY2(browser.uploadReport()->startsWith(QStringLiteral("1 file not uploaded:\ntrip/bad\\rname.txt: ")),
+    QVERIFY2(browser.uploadReport()->endsWith(QStringLiteral(" (1 file): trip/bad\\rname.txt")),
              qPrintable(*browser.uploadReport()));
     browser.dismissUploadReport();
 

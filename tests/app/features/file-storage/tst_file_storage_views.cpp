@@ -88,7 +88,6 @@
 
 #include <QCoroSignal>
 
-#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -209,6 +208,45 @@ void typeText(QWidget *widget, const QString &text)
 bool whollyVisible(QWidget *widget)
 {
     return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+}
+
+// Types `folder` into the chooser's name field and presses Return, as the user takes it
+// to a folder; true once it shows that folder's files. The field has the focus as each
+// character comes, by a click once the chooser's widgets know their window is active:
+// the chooser marks every folder the path typed so far names and unmarks the one
+// before only while the field has the focus, and Return would open the first marked.
+bool goToFolder(QFileDialog *dialog, const QString &folder)
+{
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    if (!field || !model)
+        return false;
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog->activateWindow();
+    if (!QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, 5000))
+        return false;
+    QTest::mouseClick(field, Qt::LeftButton);
+    if (!field->hasFocus())
+        return false;
+    QTest::keyClicks(field, folder);
+    QTest::keyClick(field, Qt::Key_Return);
+    const QString wanted = QDir(folder).canonicalPath();
+    if (!QTest::qWaitFor([&] { return QDir(dialog->directory()).canonicalPath() == wanted; }, 5000)) {
+        qWarning("goToFolder: the chooser shows %s, its field holds \"%s\"", qPrintable(dialog->directory().path()),
+                 qPrintable(field->text()));
+        return false;
+    }
+    return QTest::qWaitFor([&] { return !loaded.isEmpty() || model->rowCount(model->index(folder)) > 0; }, 5000);
+}
+
+// The files a report of files not uploaded names, line by line after its count: each
+// line is a reason, its count, and the files it names after the last "): ".
+QStringList reportedNames(const QString &report)
+{
+    QStringList names;
+    for (const QString &line : report.split(u'\n').mid(1))
+        names << line.section(QStringLiteral("): "), -1).split(QStringLiteral(", "));
+    return names;
 }
 
 // Clicks the button of the next message box that carries `text`, and keeps the box's question.
@@ -598,6 +636,7 @@ private slots:
     void removedSettingsStopTheBatchAndSendNothingMore();
     void aStopDuringTheNameChecksIsToldAtOnce_data();
     void aStopDuringTheNameChecksIsToldAtOnce();
+    void aNoteOfTwoBatchesTellsEachAlike_data();
     void aNoteOfTwoBatchesTellsEachAlike();
     void unsavedSettingsAddressNothing_data();
     void unsavedSettingsAddressNothing();
@@ -845,17 +884,16 @@ void TestFileStorageViews::theUploadChoosersOpenWhereTheUserLastChose()
     writeFile(picked + QStringLiteral("/first.txt"), "1");
     writeFile(elsewhere + QStringLiteral("/shots/second.txt"), "2");
     writeFile(m_dir.filePath(QStringLiteral("other/third.txt")), "3");
-    // Goes to `path`'s folder in the open chooser, as the user does, types its name and
+    // Types the whole of `path` into the open chooser's name field, as the user does, and
     // presses Open (or Choose).
     const auto choose = [](QFileDialog *dialog, const QString &path) {
-        auto *model = dialog->findChild<QFileSystemModel *>();
-        QVERIFY(model);
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        QVERIFY(loaded.wait(5000) || !loaded.isEmpty());
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(field);
-        QTest::keyClicks(field, QFileInfo(path).fileName());
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, path);
         QPushButton *open =
             dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
         QTRY_VERIFY(open->isEnabled());
@@ -886,7 +924,10 @@ void TestFileStorageViews::theUploadChoosersOpenWhereTheUserLastChose()
     // keep to theirs.
     {
         QFileDialog other;
-        other.setDirectory(m_dir.filePath(QStringLiteral("other")));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(goToFolder(&other, m_dir.filePath(QStringLiteral("other"))));
+        other.reject();
     }
     // Started again: the settings kept the folder around the one chosen last.
     m_settings = std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.ini")));
@@ -3686,20 +3727,20 @@ void TestFileStorageViews::theBreadcrumbsFocusRingLeavesItsLettersClear()
                             .arg(root->height())));
 }
 
-// A reason too long for the row's width keeps to the row's line: the row is
-// as tall failed as it was waiting, and Stop and the rows below stay where
-// the pointer aims. The whole reason is the line's text and tooltip.
-// The store goes away while a file is being sent (its process killed): the
+// The store goes away while a file is being sent (as a killed one goes): the
 // transfer was cut, and that is what the row and the report say, not the
-// "Connection refused" of the attempt the network layer makes after it.
+// "Connection refused" of the attempt the network layer makes after it. The
+// store takes none of the body, so the upload is part way when it goes,
+// however fast the machine.
 void TestFileStorageViews::anUploadCutByAStoreThatWentAwayIsToldAsLost()
 {
-    fakes::S3rverProcess store;
-    QVERIFY2(store.start({"cut"}), qPrintable(store.errorString()));
-    storeSettings(QStringLiteral("cut"), *m_secrets);
-    m_settings->setValue(QStringLiteral("r2_endpoint"), store.endpoint());
-    auto manager = std::make_unique<R2Manager>(*m_secrets, *m_settings);
-    testing::waitFor(manager->loadSettings());
+    ScriptedStore store([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        return ScriptedStore::emptyListing();
+    });
+    store.holdBodyOf(QStringLiteral("PUT /uploads/big.bin"));
+    auto manager = managerAt(store);
     FileUploadView view(*manager);
     view.resize(900, 900);
     view.show();
@@ -3709,29 +3750,33 @@ void TestFileStorageViews::anUploadCutByAStoreThatWentAwayIsToldAsLost()
     {
         QFile file(big);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        // Large enough that the transfer is still on its way when the store goes.
-        QVERIFY(file.resize(qint64(256) << 20));
+        // Far more than the connection buffers while the store takes nothing.
+        QVERIFY(file.resize(qint64(64) << 20));
     }
     view.handleFilesChosen({big});
+    QTRY_VERIFY(store.requests().contains(QStringLiteral("PUT /uploads/big.bin")));
     const auto sending = [&manager] {
         for (const UploadProgress &record : manager->r2Service().records())
             if (record.uploadedBytes > 0 && record.uploadedBytes < record.totalBytes)
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(sending(), 20000);
-    QCOMPARE(::kill(pid_t(store.processId()), SIGKILL), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!view.fileManager().isBusy(), 20000);
+    QTRY_VERIFY(sending());
+    store.goAway();
+    QTRY_VERIFY(!view.fileManager().isBusy());
     const QString lost = QStringLiteral("The connection to the store was lost while sending");
     QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
     const QString report = view.uploadErrorBanner()->textLabel()->text();
-    QVERIFY2(report.contains(QStringLiteral("big.bin: ") + lost), qPrintable(report));
+    QVERIFY2(report.contains(lost + QStringLiteral(" (1 file): big.bin")), qPrintable(report));
     QVERIFY2(!report.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(report));
     const QStringList details = detailTexts(view);
     QCOMPARE(details.size(), 1);
     QVERIFY2(details.first().contains(lost), qPrintable(details.first()));
 }
 
+// A reason too long for the row's width keeps to the row's line: the row is
+// as tall failed as it was waiting, and Stop and the rows below stay where
+// the pointer aims. The whole reason is the line's text and tooltip.
 void TestFileStorageViews::aRowThatFailsMovesNothingUnderThePointer()
 {
     const QByteArray refusal = "<Error><Code>AccessDenied</Code><Message>The request was refused because the "
@@ -4777,19 +4822,28 @@ void TestFileStorageViews::failedRowsAndTheReportTellTheSame()
     QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
     const QStringList report = view.uploadErrorBanner()->textLabel()->text().split(u'\n');
     QCOMPARE(report.first(), QStringLiteral("2 files not uploaded:"));
-    QStringList named;
+    // Each line a row's reason, with the count and names of the rows that say it.
+    QStringList reasons;
+    QHash<QString, QStringList> namesOf;
     for (UploadProgressRow *row : view.progressRows()) {
         QCOMPARE(row->stateSymbol(), QStringLiteral("exclamationmark.circle.fill"));
         const QString detail = row->detailLabel()->text();
         QVERIFY2(!detail.isEmpty() && !detail.contains(QStringLiteral("Error")) &&
                      detail.count(QStringLiteral("failed"), Qt::CaseInsensitive) <= 1,
                  qPrintable(detail));
-        named << row->nameLabel()->text() + QStringLiteral(": ") + detail;
+        if (!reasons.contains(detail))
+            reasons << detail;
+        namesOf[detail] << row->nameLabel()->text();
     }
-    std::sort(named.begin(), named.end());
-    QStringList lines = report.mid(1);
-    std::sort(lines.begin(), lines.end());
-    QCOMPARE(lines, named);
+    QStringList told;
+    for (const QString &reason : std::as_const(reasons)) {
+        const QStringList &names = namesOf.value(reason);
+        told << QStringLiteral("%1 (%2 %3): %4")
+                    .arg(reason)
+                    .arg(names.size())
+                    .arg(names.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"), names.join(QStringLiteral(", ")));
+    }
+    QCOMPARE(report.mid(1), told);
 }
 
 void TestFileStorageViews::aStoreThatCouldNotTakeAFileSaysWhy_data()
@@ -4833,7 +4887,7 @@ void TestFileStorageViews::aStoreThatCouldNotTakeAFileSaysWhy()
     QTRY_COMPARE(view.progressRows().first()->detailLabel()->text(), reason);
     QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("1 file not uploaded:\nnotes.txt: ") + reason);
+             QStringLiteral("1 file not uploaded:\n") + reason + QStringLiteral(" (1 file): notes.txt"));
     QTRY_VERIFY(!view.fileManager().isBusy());
 }
 
@@ -5871,8 +5925,8 @@ void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
     QVERIFY(view->uploadErrorBanner()->isVisible());
     QCOMPARE(view->uploadErrorBanner()->textLabel()->text().section(u'\n', 0, 1),
              QStringLiteral(
-                 "1 file not uploaded:\nbad1.txt: The store is unavailable at the moment (HTTP 500: InternalError); "
-                 "trying again later may help"));
+                 "1 file not uploaded:\nThe store is unavailable at the moment (HTTP 500: InternalError); "
+                 "trying again later may help (1 file): bad1.txt"));
     QCOMPARE(view->progressRows().size(), 3);
     QCOMPARE(view->progressRows().first()->detailLabel()->text(),
              QStringLiteral("The store is unavailable at the moment (HTTP 500: InternalError); trying again later "
@@ -5887,10 +5941,8 @@ void TestFileStorageViews::aBatchAndItsReportOutliveTheScreen()
     view = open();
     QCOMPARE(view->uploadErrorBanner()->textLabel()->text(),
              QStringLiteral("2 files not uploaded:\n"
-                            "bad1.txt: The store is unavailable at the moment (HTTP 500: InternalError); trying "
-                            "again later may help\n"
-                            "bad2.txt: The store is unavailable at the moment (HTTP 500: InternalError); trying "
-                            "again later may help"));
+                            "The store is unavailable at the moment (HTTP 500: InternalError); trying again later "
+                            "may help (2 files): bad1.txt, bad2.txt"));
     QCOMPARE(view->progressRows().size(), 3);
     QCOMPARE(view->progressRows().at(1)->stateSymbol(), QStringLiteral("checkmark.circle.fill"));
     QCOMPARE(storageRow->badgeCount(), 0);
@@ -5939,7 +5991,7 @@ void TestFileStorageViews::aQuestionNobodySawIsNoCancel()
     view->show();
     QTRY_VERIFY(view->uploadErrorBanner()->isVisible());
     QCOMPARE(view->uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("2 files not uploaded:\nset/a.txt: %1\nset/b.txt: %1").arg(unasked));
+             QStringLiteral("2 files not uploaded:\n%1 (2 files): set/a.txt, set/b.txt").arg(unasked));
     QVERIFY(view->cancelledNote()->isHidden());
     QTRY_VERIFY(!view->fileManager().isBusy());
 }
@@ -6421,7 +6473,7 @@ void TestFileStorageViews::aStopIsToldApartFromFailures()
     QTRY_VERIFY(view.cancelledNote()->isVisible());
     QVERIFY(view.uploadErrorBanner()->isVisible());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("1 file not uploaded:\nbell\\u0007.txt: ") + reason);
+             QStringLiteral("1 file not uploaded:\n") + reason + QStringLiteral(" (1 file): bell\\u0007.txt"));
     QCOMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped: b.txt, c.txt"));
     const QColor red = theme::color(ColorRole::Red);
     QCOMPARE(view.uploadErrorBanner()->textLabel()->palette().color(QPalette::Text), red);
@@ -6569,11 +6621,33 @@ void TestFileStorageViews::aStopDuringTheNameChecksIsToldAtOnce()
     QTRY_VERIFY(manager->r2Service().isIdle());
 }
 
+void TestFileStorageViews::aNoteOfTwoBatchesTellsEachAlike_data()
+{
+    // Files of the second batch; the store holds the upload of the second.
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a cancel after a stop")
+        << QStringList{QStringLiteral("kept.txt")}
+        << QStringLiteral("Latest batch: Cancelled at “Replace File?”: the file in the folder was kept (1 file): "
+                          "kept.txt\n"
+                          "Earlier batch: 2 files stopped: a.txt, b.txt");
+    // Stop ends files of both batches: each batch's are a line of their own,
+    // or the earlier files would read as the latest batch's.
+    QTest::newRow("a cancel and a stop after a stop")
+        << QStringList{QStringLiteral("kept.txt"), QStringLiteral("c.txt")}
+        << QStringLiteral("Latest batch: Cancelled at “Replace File?”: the file in the folder was kept (1 file): "
+                          "kept.txt\n"
+                          "Latest batch: 1 file stopped: c.txt\n"
+                          "Earlier batch: 2 files stopped: a.txt, b.txt");
+}
+
 // A note left undismissed and the next batch's cancelled file are one note
 // in one layout: each line a reason with its count and its files, and,
 // as they come from two batches, which batch each line is.
 void TestFileStorageViews::aNoteOfTwoBatchesTellsEachAlike()
 {
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, told);
     StoreRelay relay(quint16(m_server.port()));
     auto manager = managerThrough(relay, QStringLiteral("twice"));
     put(*manager, QStringLiteral("kept.txt"));
@@ -6593,13 +6667,18 @@ void TestFileStorageViews::aNoteOfTwoBatchesTellsEachAlike()
     QTRY_COMPARE(view.cancelledNote()->textLabel()->text(), QStringLiteral("2 files stopped: a.txt, b.txt"));
 
     TakenNameAnswerer cancel(QStringLiteral("Cancel"), false);
-    view.handleFilesChosen(chosenFiles(local, {"kept.txt"}));
+    if (chosen.size() > 1)
+        relay.alsoHoldFrom(QStringLiteral("PUT /twice/") + chosen.at(1));
+    view.handleFilesChosen(chosenFiles(local, chosen));
     QTRY_COMPARE(cancel.questions.size(), 1);
+    if (chosen.size() > 1) {
+        QTRY_VERIFY(relay.held().contains(QStringLiteral("PUT /twice/") + chosen.at(1)));
+        view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+        QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
+        QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    }
     QTRY_VERIFY(!view.fileManager().isBusy());
-    QCOMPARE(view.cancelledNote()->textLabel()->text(),
-             QStringLiteral("Latest batch: Cancelled at “Replace File?”: the file in the folder was kept (1 file): "
-                            "kept.txt\n"
-                            "Earlier batch: 2 files stopped: a.txt, b.txt"));
+    QTRY_COMPARE(view.cancelledNote()->textLabel()->text(), told);
     QVERIFY(view.uploadErrorBanner()->isHidden());
     manager->r2Service().stopEverything();
     QTRY_VERIFY(manager->r2Service().isIdle());
@@ -6827,14 +6906,14 @@ void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
     QTRY_VERIFY(!view.fileManager().isBusy());
     // One batch: the count is the batch's.
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("1 file not uploaded:\nbell\\u0007.txt: ") + reason);
-    // Two batches for one destination: no line says where, as every line
-    // would read the same.
+             QStringLiteral("1 file not uploaded:\n") + reason + QStringLiteral(" (1 file): bell\\u0007.txt"));
+    // Two batches for one destination and one reason: one line, as both
+    // batches' would read the same.
     view.handleFilesChosen(chosenFiles(first, {"ring\x01.txt"}));
     QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("2 files")));
     QTRY_VERIFY(!view.fileManager().isBusy());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("2 files not uploaded:\nring\\u0001.txt: %1\nbell\\u0007.txt: %1").arg(reason));
+             QStringLiteral("2 files not uploaded:\n%1 (2 files): ring\\u0001.txt, bell\\u0007.txt").arg(reason));
 
     QTest::mouseDClick(row(view, QStringLiteral("docs")), Qt::LeftButton);
     QTRY_COMPARE(view.fileManager().currentPath(), QStringLiteral("docs"));
@@ -6844,17 +6923,15 @@ void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
     chosen << later;
     view.handleFilesChosen(chosen);
     QTRY_VERIFY(!view.fileManager().isBusy());
-    // Two destinations: each says where it was going and how many of it are
-    // named, the newest first, once however many batches went there.
+    // Two destinations: every file is named by its path. Two reasons of
+    // more than one batch: each line says which batch it is, the newest
+    // first, and a reason of both is a line for each.
     const QString unread = QStringLiteral("Could not read the file: No such file or directory");
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
              QStringLiteral("4 files not uploaded:\n"
-                            "2 files for docs:\n"
-                            "tab\\tone.txt: %1\n"
-                            "later.txt: %2\n"
-                            "2 files for Root:\n"
-                            "ring\\u0001.txt: %1\n"
-                            "bell\\u0007.txt: %1")
+                            "Latest batch: %1 (1 file): docs/tab\\tone.txt\n"
+                            "Latest batch: %2 (1 file): docs/later.txt\n"
+                            "Earlier batch: %1 (2 files): ring\\u0001.txt, bell\\u0007.txt")
                  .arg(reason, unread));
 
     // A file uploaded later leaves the report, and its batch's count with it.
@@ -6862,12 +6939,8 @@ void TestFileStorageViews::theReportSaysWhichBatchEachFileCameFrom()
     view.handleFilesChosen({later});
     QTRY_VERIFY(!view.fileManager().isBusy());
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("3 files not uploaded:\n"
-                            "1 file for docs:\n"
-                            "tab\\tone.txt: %1\n"
-                            "2 files for Root:\n"
-                            "ring\\u0001.txt: %1\n"
-                            "bell\\u0007.txt: %1")
+             QStringLiteral("3 files not uploaded:\n%1 (3 files): docs/tab\\tone.txt, ring\\u0001.txt, "
+                            "bell\\u0007.txt")
                  .arg(reason));
 }
 
@@ -6894,9 +6967,7 @@ void TestFileStorageViews::aBatchKeepsTheOrderItsFilesWereChosenIn()
         rows << progress->nameLabel()->text();
     QCOMPARE(rows, QStringList({"zeta\\u0007.txt", "alpha\\u0007.txt", "gone-y.txt", "gone-x.txt", "okB.txt", "okA.txt"}));
     QCOMPARE(relay.requests().filter(QStringLiteral("PUT ")), QStringList({"PUT /ordered/okB.txt", "PUT /ordered/okA.txt"}));
-    QStringList named;
-    for (const QString &line : view.uploadErrorBanner()->textLabel()->text().split(u'\n').mid(1))
-        named << line.section(QStringLiteral(": "), 0, 0);
+    const QStringList named = reportedNames(view.uploadErrorBanner()->textLabel()->text());
     QCOMPARE(named, QStringList({"zeta\\u0007.txt", "alpha\\u0007.txt", "gone-y.txt", "gone-x.txt"}));
 
     // A chosen folder's files go as a file manager lists them: by name,
@@ -7769,8 +7840,8 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     QVERIFY(view.fileList()->errorBanner()->isHidden());
     const QString reason = QStringLiteral("A name cannot contain line breaks or control characters.");
     // In the order the files were chosen.
-    const QString report = QStringLiteral("2 files not uploaded:\n") + QStringLiteral("bell\\u0007.txt: ") + reason +
-                           u'\n' + QStringLiteral("tab\\tname.txt: ") + reason;
+    const QString report =
+        QStringLiteral("2 files not uploaded:\n") + reason + QStringLiteral(" (2 files): bell\\u0007.txt, tab\\tname.txt");
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(), report);
     // The file kept at "Replace File?" is named apart, as the user's choice
     // and not in the failures' red.
@@ -7791,12 +7862,12 @@ void TestFileStorageViews::aBatchNamesEveryFileItDidNotUpload()
     const QString broken = m_dir.filePath(QStringLiteral("later/line\nbreak.txt"));
     writeFile(broken, "l");
     view.handleFilesChosen({broken});
-    // The newest batch comes first, before what the report already said,
-    // all for one folder, so under no line of their own.
+    // The newest batch comes first, before what the report already said;
+    // all for one reason, they are one line.
     QTRY_VERIFY(view.uploadErrorBanner()->textLabel()->text().startsWith(QStringLiteral("3 files not uploaded:")));
     QCOMPARE(view.uploadErrorBanner()->textLabel()->text(),
-             QStringLiteral("3 files not uploaded:\nline\\nbreak.txt: ") + reason + u'\n' +
-                 report.section(u'\n', 1));
+             QStringLiteral("3 files not uploaded:\n") + reason +
+                 QStringLiteral(" (3 files): line\\nbreak.txt, bell\\u0007.txt, tab\\tname.txt"));
     QTRY_VERIFY(!view.fileManager().isBusy());
 
     // Each is dismissed by itself.
@@ -7837,13 +7908,14 @@ void TestFileStorageViews::aLongReportNamesEveryFileNewestFirst()
     WrappingText *text = view.uploadErrorBanner()->textLabel();
     const QString report = text->text();
     const QStringList lines = report.split(u'\n');
-    // The total, then the files, the newest batch first: both went to one
-    // folder, so no line says where.
-    QCOMPARE(lines.size(), 68);
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("later\\u0002.txt: ")), qPrintable(lines.at(1)));
-    QVERIFY2(lines.at(2).startsWith(QStringLiteral("bad\\u000100.txt: ")), qPrintable(lines.at(2)));
+    // The total, then the files, the newest batch first: both batches' were
+    // refused for one reason, so that is one line naming them all.
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("A name cannot contain line breaks or control characters. "
+                                                   "(67 files): later\\u0002.txt, bad\\u000100.txt, ")),
+             qPrintable(lines.at(1)));
     for (int i = 0; i < 66; ++i)
-        QVERIFY2(report.contains(QStringLiteral("bad\\u0001%1.txt: ").arg(i, 2, 10, QLatin1Char('0'))),
+        QVERIFY2(report.contains(QStringLiteral("bad\\u0001%1.txt").arg(i, 2, 10, QLatin1Char('0'))),
                  qPrintable(report));
     QVERIFY(!report.contains(QStringLiteral("more")));
     // Long, it scrolls inside the card rather than stretching the page.
@@ -8197,12 +8269,9 @@ void TestFileStorageViews::aFileSentAgainLeavesTheReportItsRowsAgree()
         return std::unique_ptr<FileUploadView>(view);
     };
     const auto reported = [](FileUploadView &view) {
-        QStringList names;
         if (view.uploadErrorBanner()->isHidden())
-            return names;
-        for (const QString &line : view.uploadErrorBanner()->textLabel()->text().split(u'\n').mid(1))
-            names << line.section(QStringLiteral(": "), 0, 0);
-        return names;
+            return QStringList();
+        return reportedNames(view.uploadErrorBanner()->textLabel()->text());
     };
     const auto rows = [](FileUploadView &view, UploadState state) {
         QStringList names;

@@ -69,6 +69,8 @@ private slots:
     void aCancelledUploadLeavesNothing();
     void aTimedOutUploadLeavesNothing_data();
     void aTimedOutUploadLeavesNothing();
+    void anUploadCutPartWayIsToldAsLost_data();
+    void anUploadCutPartWayIsToldAsLost();
     void aCancelNeverRemovesALaterUploadOfTheSameName();
     void failedConnectionTestsNameTheStoresReason_data();
     void failedConnectionTestsNameTheStoresReason();
@@ -582,6 +584,60 @@ void TestR2StorageService::aTimedOutUploadLeavesNothing()
     }
     QTRY_VERIFY_WITH_TIMEOUT(relay.requests().contains(QStringLiteral("DELETE /cancels/") + key), 10000);
     QTRY_COMPARE(keysIn(QStringLiteral("timed-out/")), QStringList());
+}
+
+void TestR2StorageService::anUploadCutPartWayIsToldAsLost_data()
+{
+    QTest::addColumn<bool>("answeredFirst");
+    // The socket is left to tell an "Unknown error".
+    QTest::newRow("answered and reset part way") << true;
+    // The connection is reset, the body is sent again and refused.
+    QTest::newRow("gone part way") << false;
+}
+
+// The store drops an upload while its body is on the way: what the user lost
+// is the transfer, whatever the socket was left to say of it.
+void TestR2StorageService::anUploadCutPartWayIsToldAsLost()
+{
+    QFETCH(bool, answeredFirst);
+    ScriptedStore store([](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "PUT")
+            return {"400 Bad Request", "<Error><Code>EntityTooLarge</Code></Error>"};
+        return {"204 No Content", {}};
+    });
+    if (answeredFirst)
+        store.answerPartWay(QStringLiteral("PUT /media/cut.bin"), 1024 * 1024);
+    else
+        store.holdBodyOf(QStringLiteral("PUT /media/cut.bin"));
+    R2Configuration tested = config();
+    tested.endpoint = store.endpoint();
+    m_service->setConfiguration(tested);
+    const QString path = m_files.filePath(QStringLiteral("cut.bin"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Far more than the connection buffers while the store takes nothing.
+        QVERIFY(file.resize(qint64(64) << 20));
+    }
+    QCoro::Task<R2OperationResult> upload = m_service->uploadFile(path, QStringLiteral("cut.bin"));
+    if (!answeredFirst) {
+        QTRY_VERIFY(store.requests().contains(QStringLiteral("PUT /media/cut.bin")));
+        QTRY_VERIFY(m_service->uploadProgresses().last().uploadedBytes > 0);
+        store.goAway();
+    }
+    const QString lost = QStringLiteral("The connection to the store was lost while sending");
+    try {
+        testing::waitFor(std::move(upload));
+        QFAIL("an upload the store dropped succeeded");
+    } catch (const std::exception &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(lost), error.what());
+    }
+    const UploadProgress record = m_service->uploadProgresses().last();
+    QCOMPARE(record.state, UploadState::failed);
+    QVERIFY2(record.error && record.error->contains(lost), qPrintable(record.error.value_or(QString())));
+    QTRY_VERIFY(m_service->isIdle());
 }
 
 void TestR2StorageService::aCancelNeverRemovesALaterUploadOfTheSameName()
