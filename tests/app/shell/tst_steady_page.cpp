@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -113,6 +114,58 @@ private:
     QRect onFrame(const QWidget *widget) const
     {
         return widget ? QRect(widget->mapTo(frame(), QPoint(0, 0)), widget->size()) : QRect();
+    }
+
+    // App Information opened afresh, its app name clicked (the keyboard on
+    // the page) and, when `change`, typed in; then wheeled to the page's end
+    // by a pointer resting over the view. Returns the lowest row in sight
+    // then, the last of the checklist, a click on which is a change; none
+    // when the page did not get there.
+    QWidget *workOnThePageThenWheelToItsEnd(bool change)
+    {
+        if (!m_shell.open(SidebarItem::appReview) || !openInformation() || !testing::waitUntilIdle(frame()).idle)
+            return nullptr;
+        const QWidget *viewport = page()->viewport();
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+        auto *line = row ? qobject_cast<QLineEdit *>(row->inputWidget()) : nullptr;
+        if (!line || !testing::wheelBy(page(), onFrame(row).top() - onFrame(viewport).top() - 8) ||
+            !testing::waitUntilIdle(frame()).idle)
+            return nullptr;
+        QCursor::setPos(line->mapToGlobal(line->rect().center()));
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        if (!QTest::qWaitFor([line] { return line->hasFocus(); }))
+            return nullptr;
+        if (change) {
+            QTest::keyClick(line, Qt::Key_End);
+            QTest::keyClick(line, Qt::Key_S);
+            if (!QTest::qWaitFor([this] { return frame()->savePrompt()->isVisible(); }))
+                return nullptr;
+        }
+        if (!testing::waitUntilIdle(frame()).idle)
+            return nullptr;
+        QScrollBar *scroll = page()->verticalScrollBar();
+        const QPoint global = viewport->mapToGlobal(QPoint(viewport->width() / 2, viewport->height() / 3));
+        QCursor::setPos(global);
+        for (int turns = 0; turns < 200 && scroll->value() < scroll->maximum(); ++turns) {
+            QWidget *under = QApplication::widgetAt(global);
+            if (!under)
+                return nullptr;
+            QWheelEvent wheel(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(under, &wheel);
+            if (!testing::runQueuedWork())
+                return nullptr;
+        }
+        if (!testing::waitUntilIdle(frame()).idle || scroll->value() != scroll->maximum() || !line->hasFocus())
+            return nullptr;
+        QWidget *lowest = nullptr;
+        for (auto *shown : page()->widget()->findChildren<QAbstractButton *>())
+            if (shown->isVisible() && shown->isEnabled() && shown->objectName().startsWith(u"requirement-"_s) &&
+                onFrame(viewport).contains(onFrame(shown)) &&
+                (!lowest || onFrame(shown).top() > onFrame(lowest).top()))
+                lowest = shown;
+        return lowest;
     }
 
 private slots:
@@ -565,6 +618,52 @@ private slots:
         QCOMPARE(onFrame(page()->viewport()).bottom() - pageEnd()->top(), blankBefore);
     }
 
+    // The keyboard on the page, nothing changed, the page wheeled to its
+    // end: below its last row there is the page's own end blank and no band
+    // kept for a save card that is not there. That last row clicked (a
+    // change) brings the card, and the view gets shorter from below over the
+    // page's end blank only: nothing under the pointer resting on the row
+    // moves, and the row stays whole in sight, clear of the cards.
+    void aPageWorkedOnKeepsNoBandForTheCardAtItsEnd_data()
+    {
+        // The whole screen: a smaller window's view at the page's end shows none of its rows.
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised") << QSize();
+    }
+    void aPageWorkedOnKeepsNoBandForTheCardAtItsEnd()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(sizeWindow(size));
+        QWidget *last = workOnThePageThenWheelToItsEnd(false);
+        QVERIFY(last);
+        QVERIFY(frame()->savePrompt()->isHidden());
+        QVERIFY(!screen()->submissionManager()->hasUnsavedChanges());
+        const QWidget *viewport = page()->viewport();
+        const int gap = cards().boundingRect().top() - (onFrame(viewport).bottom() + 1);
+        const int blank = cards().boundingRect().top() - (onFrame(last).bottom() + 1);
+        const int pageBlank = onFrame(viewport).bottom() - onFrame(page()->content()).bottom();
+        QVERIFY2(gap >= 0 && gap <= 16,
+                 qPrintable(u"%1 px blank between the last row and the cards: %2 of the page's own, %3 of band (%4)"_s
+                                .arg(blank)
+                                .arg(pageBlank)
+                                .arg(gap)
+                                .arg(page()->footRoom())));
+        QCursor::setPos(last->mapToGlobal(last->rect().center()));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const QPoint pointer = QCursor::pos();
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames,
+                                 [&] { return testing::PlaceLog::Places{{u"row"_s, testing::placeOf(last)}}; });
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(QApplication::widgetAt(pointer), last);
+        QVERIFY2(onFrame(viewport).contains(onFrame(last)), "the row clicked is cut by the view's foot");
+        QVERIFY2(!cards().intersects(onFrame(viewport)), "a card reaches over the view");
+    }
+
     // The page scrolled as far down as it goes with the release types in
     // sight clear of the cards, the pointer resting on one: choosing it takes
     // the date row away or brings it, the section's bar and the prompt come
@@ -590,7 +689,11 @@ private slots:
         // As far down as the row stays whole in the view, above the cards;
         // the band at the view's foot may grow as the page leaves its end.
         const auto rest = [&](ReleaseTypeOptionRow *row) {
-            if (!testing::wheelBy(page(), scroll->maximum() - scroll->value()))
+            // The page's end moves up as the view grows down over the end
+            // blank there: wheeled on until the page stands at its end.
+            for (int turn = 0; turn < 4 && scroll->value() < scroll->maximum(); ++turn)
+                testing::wheelBy(page(), scroll->maximum() - scroll->value());
+            if (scroll->value() != scroll->maximum())
                 return false;
             const auto inSight = [&] {
                 return onFrame(viewport).contains(onFrame(row).adjusted(0, 0, 0, 8)) &&
