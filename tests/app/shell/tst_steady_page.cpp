@@ -664,6 +664,62 @@ private slots:
         QVERIFY2(!cards().intersects(onFrame(viewport)), "a card reaches over the view");
     }
 
+    // A change saved by the Save key while the page stands at its end under
+    // a pointer resting on its last row: from the press, the view's foot
+    // stays where it is, whatever the prompt says on the way, until the
+    // prompt has told the outcome and left; nothing under the pointer moves,
+    // neither then nor as the room the prompt held goes with it.
+    void aSaveByKeyKeepsOneFootUntilTheCardLeaves_data()
+    {
+        // The whole screen: a smaller window's view at the page's end shows none of its rows.
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised") << QSize();
+    }
+    void aSaveByKeyKeepsOneFootUntilTheCardLeaves()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(sizeWindow(size));
+        QWidget *last = workOnThePageThenWheelToItsEnd(true);
+        QVERIFY(last);
+        VantroSavePrompt *prompt = frame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QCursor::setPos(last->mapToGlobal(last->rect().center()));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const QWidget *viewport = page()->viewport();
+        const QPoint pointer = QCursor::pos();
+        testing::PlaceLog rowPlaces(frame(), testing::PlaceLog::At::frames,
+                                    [&] { return testing::PlaceLog::Places{{u"row"_s, testing::placeOf(last)}}; });
+        // The view's foot while the prompt is up, as a place of its own.
+        const auto footWhileUp = [&]() -> testing::Place {
+            if (!prompt->isVisible())
+                return std::nullopt;
+            return QRect(viewport->mapToGlobal(QPoint(0, viewport->height())), QSize(1, 1));
+        };
+        testing::PlaceLog footPlaces(frame(), testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{u"foot"_s, footWhileUp()}};
+        });
+        m_shell.server->holdReplies(u"PATCH"_s, u"/v1/appInfoLocalizations"_s);
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+        QTRY_VERIFY(m_shell.server->heldReplies() > 0 && prompt->isSubmitting());
+        footPlaces.mark(u"saving"_s);
+        m_shell.server->stopHolding();
+        QTRY_VERIFY(!screen()->submissionManager()->hasUnsavedChanges());
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->isHidden(), 20000);
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        // The press may give the prompt the room of the outcome it is to
+        // tell, once; after that the foot stays until the prompt has gone.
+        QStringList feet;
+        for (const QRect &at : footPlaces.trail(u"foot"_s))
+            feet.append(QString::number(at.top()));
+        QVERIFY2(feet.size() <= 2, qPrintable(u"the view's foot while the card is up: "_s + feet.join(u", "_s)));
+        const QString moved = rowPlaces.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(QApplication::widgetAt(pointer), last);
+        QCOMPARE(page()->pointerAnchor()->heldRoom(), 0);
+        QVERIFY2(!cards().intersects(onFrame(viewport)), "a card reaches over the view");
+    }
+
     // The page scrolled as far down as it goes with the release types in
     // sight clear of the cards, the pointer resting on one: choosing it takes
     // the date row away or brings it, the section's bar and the prompt come

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
@@ -411,6 +412,9 @@ QString GenericModuleView::validationErrorsLine(const QStringList &errors)
 void GenericModuleView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The room held through a save was the prompt's at the width before.
+    if (event->size().width() != event->oldSize().width())
+        m_savingRoom = 0;
     placeBar();
 }
 
@@ -441,8 +445,9 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
     // come before the bar's own layout request has been dealt with.
     if ((watched == m_prompt || watched == m_readiness) && event->type() == QEvent::Show)
         placeBar();
+    // Gone, the prompt gives back the room it held through a save.
     if (watched == m_prompt && event->type() == QEvent::Hide)
-        placeFootRoom();
+        placeBar();
     if (watched == m_bar) {
         if (event->type() == QEvent::LayoutRequest)
             placeBar();
@@ -579,8 +584,17 @@ void GenericModuleView::placeBar()
     int resting = 0;
     int promptKept = 0;
     if (m_prompt) {
-        promptKept = m_prompt->keptHeight(std::min(wantedWidth(m_prompt), barWidth)) +
-                     (m_prompt->isBlockerListOpen() ? m_prompt->listRoom() : 0);
+        promptKept = m_prompt->keptHeight(std::min(wantedWidth(m_prompt), barWidth));
+        // From the press of Save until the prompt has left, one room for all
+        // it says on the way (saving, the outcome, its resting line): the
+        // tallest of them, so the view's foot stays where the press found
+        // it, however the prompt's own measure goes as the outcome rests.
+        if (m_prompt->isHidden())
+            m_savingRoom = 0;
+        else if (m_savingRoom > 0 || m_prompt->isSubmitting())
+            m_savingRoom = promptKept = std::max(m_savingRoom, promptKept);
+        if (m_prompt->isBlockerListOpen())
+            promptKept += m_prompt->listRoom();
         const auto *row = qobject_cast<QBoxLayout *>(m_bar->layout());
         int others = 0;
         if (m_readiness && !m_readiness->isHidden()) {

@@ -119,6 +119,8 @@ private:
     // The band with the prompt's room, and with the readiness card's alone.
     int m_keptFoot = 0;
     int m_restFoot = 0;
+    // The prompt's room held from the press of Save until it leaves.
+    int m_savingRoom = 0;
     QMetaObject::Connection m_scrollWatch;
     // Where the page last stood scrolled.
     int m_scrolledFrom = 0;
