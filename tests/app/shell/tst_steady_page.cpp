@@ -38,6 +38,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -718,6 +719,54 @@ private slots:
         QCOMPARE(QApplication::widgetAt(pointer), last);
         QCOMPARE(page()->pointerAnchor()->heldRoom(), 0);
         QVERIFY2(!cards().intersects(onFrame(viewport)), "a card reaches over the view");
+    }
+
+    // The description typed in, its editor's foot cut by the view's foot and
+    // the caret's line just above that foot: Save pressed by its key gives
+    // the card the room of the outcome it is to tell, and the view, shorter
+    // from below, keeps the line the caret stands on in sight.
+    void aShorterViewKeepsTheCaretOfACutEditorInSight()
+    {
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"descriptionRow"_s);
+        QVERIFY(row);
+        auto *edit = qobject_cast<QTextEdit *>(row->inputWidget());
+        QVERIFY(edit);
+        const QWidget *viewport = page()->viewport();
+        VantroSavePrompt *prompt = frame()->savePrompt();
+        // Its top a little above the view's foot.
+        QVERIFY(testing::wheelBy(page(), onFrame(edit).top() - (onFrame(viewport).bottom() - 90)));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const QPoint inside(edit->width() / 2, 20);
+        QCursor::setPos(edit->mapToGlobal(inside));
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, edit->viewport()->mapFrom(edit, inside));
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_S);
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const auto caret = [&] {
+            return QRect(edit->viewport()->mapTo(viewport, edit->cursorRect().topLeft()), edit->cursorRect().size());
+        };
+        // The caret's line just above the view's foot, the editor cut below it.
+        QVERIFY(testing::wheelBy(page(), caret().bottom() - (viewport->height() - 6)));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const auto seen = [&] {
+            return u"caret %1..%2 of a view %3 tall, the editor to %4"_s.arg(caret().top())
+                .arg(caret().bottom())
+                .arg(viewport->height())
+                .arg(edit->mapTo(viewport, QPoint(0, edit->height())).y());
+        };
+        QVERIFY2(caret().top() >= 0 && caret().bottom() < viewport->height() &&
+                     edit->mapTo(viewport, QPoint(0, edit->height())).y() > viewport->height(),
+                 qPrintable(seen()));
+        const int before = viewport->height();
+        m_shell.server->holdReplies(u"PATCH"_s, u"/v1/appStoreVersionLocalizations"_s);
+        QTest::keySequence(edit, QKeySequence::Save);
+        QTRY_VERIFY(m_shell.server->heldReplies() > 0 && prompt->isSubmitting());
+        QTRY_VERIFY2(viewport->height() < before, qPrintable(seen()));
+        QTRY_VERIFY2(caret().top() >= 0 && caret().bottom() < viewport->height(), qPrintable(seen()));
+        m_shell.server->stopHolding();
+        QTRY_VERIFY(!screen()->submissionManager()->hasUnsavedChanges());
     }
 
     // The page scrolled as far down as it goes with the release types in
