@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,6 +30,23 @@ namespace {
 // revealed field and whatever would cover it.
 constexpr int kEndPadding = 40;
 constexpr int kRevealGap = 16;
+
+// Where the caret of a text editor stands in `view`; none for any other control.
+std::optional<QRect> caretIn(const QWidget *control, const QWidget *view)
+{
+    QRect caret;
+    const QWidget *inside = nullptr;
+    if (const auto *text = qobject_cast<const QTextEdit *>(control)) {
+        caret = text->cursorRect();
+        inside = text->viewport();
+    } else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(control)) {
+        caret = plain->cursorRect();
+        inside = plain->viewport();
+    } else {
+        return std::nullopt;
+    }
+    return QRect(inside->mapTo(view, caret.topLeft()), caret.size());
+}
 
 // Whether anything shown under `parent` is a Tab stop. Only the page's own
 // widgets are asked: the window's chain may run long through other panes.
@@ -340,11 +359,28 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
             const QRect place(control->mapTo(viewport(), QPoint(0, 0)), control->size());
             return place.top() >= 0 && place.bottom() < resize->oldSize().height();
         };
+        // A tall editor its foot cut already is judged by its caret: the
+        // line typed at, in sight before, stays in sight above the new foot,
+        // and the page moves no further than that needs.
+        const std::optional<QRect> caret = isOnPage(focus) ? caretIn(focus, viewport()) : std::nullopt;
+        const bool caretWasSeen =
+            caret && caret->top() >= 0 && caret->bottom() < resize->oldSize().height();
         if (resize->size().height() < resize->oldSize().height() && isOnPage(focus) && wasWhole(focus)) {
             // Once the view has taken its new size and scroll range.
             QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(focus)] {
                 if (field && field->hasFocus())
                     revealEdited(field);
+            });
+        } else if (resize->size().height() < resize->oldSize().height() && caretWasSeen) {
+            QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(focus)] {
+                if (!field || !field->hasFocus())
+                    return;
+                const std::optional<QRect> at = caretIn(field, viewport());
+                if (!at)
+                    return;
+                const int delta = std::min(at->bottom() + 1 + kRevealGap - clearBottomOver(*at), at->top() - kRevealGap);
+                if (delta > 0)
+                    verticalScrollBar()->setValue(verticalScrollBar()->value() + delta);
             });
         } else if (QWidget *field = fieldWorkedIn(); resize->size().height() < resize->oldSize().height() && field) {
             // The keys on what floats over the page (Details opened there)

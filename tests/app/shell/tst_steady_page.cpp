@@ -31,12 +31,14 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -113,6 +115,58 @@ private:
     QRect onFrame(const QWidget *widget) const
     {
         return widget ? QRect(widget->mapTo(frame(), QPoint(0, 0)), widget->size()) : QRect();
+    }
+
+    // App Information opened afresh, its app name clicked (the keyboard on
+    // the page) and, when `change`, typed in; then wheeled to the page's end
+    // by a pointer resting over the view. Returns the lowest row in sight
+    // then, the last of the checklist, a click on which is a change; none
+    // when the page did not get there.
+    QWidget *workOnThePageThenWheelToItsEnd(bool change)
+    {
+        if (!m_shell.open(SidebarItem::appReview) || !openInformation() || !testing::waitUntilIdle(frame()).idle)
+            return nullptr;
+        const QWidget *viewport = page()->viewport();
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"appNameRow"_s);
+        auto *line = row ? qobject_cast<QLineEdit *>(row->inputWidget()) : nullptr;
+        if (!line || !testing::wheelBy(page(), onFrame(row).top() - onFrame(viewport).top() - 8) ||
+            !testing::waitUntilIdle(frame()).idle)
+            return nullptr;
+        QCursor::setPos(line->mapToGlobal(line->rect().center()));
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        if (!QTest::qWaitFor([line] { return line->hasFocus(); }))
+            return nullptr;
+        if (change) {
+            QTest::keyClick(line, Qt::Key_End);
+            QTest::keyClick(line, Qt::Key_S);
+            if (!QTest::qWaitFor([this] { return frame()->savePrompt()->isVisible(); }))
+                return nullptr;
+        }
+        if (!testing::waitUntilIdle(frame()).idle)
+            return nullptr;
+        QScrollBar *scroll = page()->verticalScrollBar();
+        const QPoint global = viewport->mapToGlobal(QPoint(viewport->width() / 2, viewport->height() / 3));
+        QCursor::setPos(global);
+        for (int turns = 0; turns < 200 && scroll->value() < scroll->maximum(); ++turns) {
+            QWidget *under = QApplication::widgetAt(global);
+            if (!under)
+                return nullptr;
+            QWheelEvent wheel(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(under, &wheel);
+            if (!testing::runQueuedWork())
+                return nullptr;
+        }
+        if (!testing::waitUntilIdle(frame()).idle || scroll->value() != scroll->maximum() || !line->hasFocus())
+            return nullptr;
+        QWidget *lowest = nullptr;
+        for (auto *shown : page()->widget()->findChildren<QAbstractButton *>())
+            if (shown->isVisible() && shown->isEnabled() && shown->objectName().startsWith(u"requirement-"_s) &&
+                onFrame(viewport).contains(onFrame(shown)) &&
+                (!lowest || onFrame(shown).top() > onFrame(lowest).top()))
+                lowest = shown;
+        return lowest;
     }
 
 private slots:
@@ -565,6 +619,156 @@ private slots:
         QCOMPARE(onFrame(page()->viewport()).bottom() - pageEnd()->top(), blankBefore);
     }
 
+    // The keyboard on the page, nothing changed, the page wheeled to its
+    // end: below its last row there is the page's own end blank and no band
+    // kept for a save card that is not there. That last row clicked (a
+    // change) brings the card, and the view gets shorter from below over the
+    // page's end blank only: nothing under the pointer resting on the row
+    // moves, and the row stays whole in sight, clear of the cards.
+    void aPageWorkedOnKeepsNoBandForTheCardAtItsEnd_data()
+    {
+        // The whole screen: a smaller window's view at the page's end shows none of its rows.
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised") << QSize();
+    }
+    void aPageWorkedOnKeepsNoBandForTheCardAtItsEnd()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(sizeWindow(size));
+        QWidget *last = workOnThePageThenWheelToItsEnd(false);
+        QVERIFY(last);
+        QVERIFY(frame()->savePrompt()->isHidden());
+        QVERIFY(!screen()->submissionManager()->hasUnsavedChanges());
+        const QWidget *viewport = page()->viewport();
+        const int gap = cards().boundingRect().top() - (onFrame(viewport).bottom() + 1);
+        const int blank = cards().boundingRect().top() - (onFrame(last).bottom() + 1);
+        const int pageBlank = onFrame(viewport).bottom() - onFrame(page()->content()).bottom();
+        QVERIFY2(gap >= 0 && gap <= 16,
+                 qPrintable(u"%1 px blank between the last row and the cards: %2 of the page's own, %3 of band (%4)"_s
+                                .arg(blank)
+                                .arg(pageBlank)
+                                .arg(gap)
+                                .arg(page()->footRoom())));
+        QCursor::setPos(last->mapToGlobal(last->rect().center()));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const QPoint pointer = QCursor::pos();
+        testing::PlaceLog places(frame(), testing::PlaceLog::At::frames,
+                                 [&] { return testing::PlaceLog::Places{{u"row"_s, testing::placeOf(last)}}; });
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        QTRY_VERIFY(frame()->savePrompt()->isVisible() && !frame()->savePrompt()->graphicsEffect());
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        const QString moved = places.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(QApplication::widgetAt(pointer), last);
+        QVERIFY2(onFrame(viewport).contains(onFrame(last)), "the row clicked is cut by the view's foot");
+        QVERIFY2(!cards().intersects(onFrame(viewport)), "a card reaches over the view");
+    }
+
+    // A change saved by the Save key while the page stands at its end under
+    // a pointer resting on its last row: from the press, the view's foot
+    // stays where it is, whatever the prompt says on the way, until the
+    // prompt has told the outcome and left; nothing under the pointer moves,
+    // neither then nor as the room the prompt held goes with it.
+    void aSaveByKeyKeepsOneFootUntilTheCardLeaves_data()
+    {
+        // The whole screen: a smaller window's view at the page's end shows none of its rows.
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("maximised") << QSize();
+    }
+    void aSaveByKeyKeepsOneFootUntilTheCardLeaves()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(sizeWindow(size));
+        QWidget *last = workOnThePageThenWheelToItsEnd(true);
+        QVERIFY(last);
+        VantroSavePrompt *prompt = frame()->savePrompt();
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QCursor::setPos(last->mapToGlobal(last->rect().center()));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const QWidget *viewport = page()->viewport();
+        const QPoint pointer = QCursor::pos();
+        testing::PlaceLog rowPlaces(frame(), testing::PlaceLog::At::frames,
+                                    [&] { return testing::PlaceLog::Places{{u"row"_s, testing::placeOf(last)}}; });
+        // The view's foot while the prompt is up, as a place of its own.
+        const auto footWhileUp = [&]() -> testing::Place {
+            if (!prompt->isVisible())
+                return std::nullopt;
+            return QRect(viewport->mapToGlobal(QPoint(0, viewport->height())), QSize(1, 1));
+        };
+        testing::PlaceLog footPlaces(frame(), testing::PlaceLog::At::frames, [&] {
+            return testing::PlaceLog::Places{{u"foot"_s, footWhileUp()}};
+        });
+        m_shell.server->holdReplies(u"PATCH"_s, u"/v1/appInfoLocalizations"_s);
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+        QTRY_VERIFY(m_shell.server->heldReplies() > 0 && prompt->isSubmitting());
+        footPlaces.mark(u"saving"_s);
+        m_shell.server->stopHolding();
+        QTRY_VERIFY(!screen()->submissionManager()->hasUnsavedChanges());
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->isHidden(), 20000);
+        const auto outcome = testing::waitUntilIdle(frame());
+        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        // The press may give the prompt the room of the outcome it is to
+        // tell, once; after that the foot stays until the prompt has gone.
+        QStringList feet;
+        for (const QRect &at : footPlaces.trail(u"foot"_s))
+            feet.append(QString::number(at.top()));
+        QVERIFY2(feet.size() <= 2, qPrintable(u"the view's foot while the card is up: "_s + feet.join(u", "_s)));
+        const QString moved = rowPlaces.moves();
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        QCOMPARE(QApplication::widgetAt(pointer), last);
+        QCOMPARE(page()->pointerAnchor()->heldRoom(), 0);
+        QVERIFY2(!cards().intersects(onFrame(viewport)), "a card reaches over the view");
+    }
+
+    // The description typed in, its editor's foot cut by the view's foot and
+    // the caret's line just above that foot: Save pressed by its key gives
+    // the card the room of the outcome it is to tell, and the view, shorter
+    // from below, keeps the line the caret stands on in sight.
+    void aShorterViewKeepsTheCaretOfACutEditorInSight()
+    {
+        auto *row = screen()->findChild<kit::TrackedEditableFieldRow *>(u"descriptionRow"_s);
+        QVERIFY(row);
+        auto *edit = qobject_cast<QTextEdit *>(row->inputWidget());
+        QVERIFY(edit);
+        const QWidget *viewport = page()->viewport();
+        VantroSavePrompt *prompt = frame()->savePrompt();
+        // Its top a little above the view's foot.
+        QVERIFY(testing::wheelBy(page(), onFrame(edit).top() - (onFrame(viewport).bottom() - 90)));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const QPoint inside(edit->width() / 2, 20);
+        QCursor::setPos(edit->mapToGlobal(inside));
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, edit->viewport()->mapFrom(edit, inside));
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_S);
+        QTRY_VERIFY(prompt->isVisible() && !prompt->graphicsEffect());
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const auto caret = [&] {
+            return QRect(edit->viewport()->mapTo(viewport, edit->cursorRect().topLeft()), edit->cursorRect().size());
+        };
+        // The caret's line just above the view's foot, the editor cut below it.
+        QVERIFY(testing::wheelBy(page(), caret().bottom() - (viewport->height() - 6)));
+        QVERIFY(testing::waitUntilIdle(frame()).idle);
+        const auto seen = [&] {
+            return u"caret %1..%2 of a view %3 tall, the editor to %4"_s.arg(caret().top())
+                .arg(caret().bottom())
+                .arg(viewport->height())
+                .arg(edit->mapTo(viewport, QPoint(0, edit->height())).y());
+        };
+        QVERIFY2(caret().top() >= 0 && caret().bottom() < viewport->height() &&
+                     edit->mapTo(viewport, QPoint(0, edit->height())).y() > viewport->height(),
+                 qPrintable(seen()));
+        const int before = viewport->height();
+        m_shell.server->holdReplies(u"PATCH"_s, u"/v1/appStoreVersionLocalizations"_s);
+        QTest::keySequence(edit, QKeySequence::Save);
+        QTRY_VERIFY(m_shell.server->heldReplies() > 0 && prompt->isSubmitting());
+        QTRY_VERIFY2(viewport->height() < before, qPrintable(seen()));
+        QTRY_VERIFY2(caret().top() >= 0 && caret().bottom() < viewport->height(), qPrintable(seen()));
+        m_shell.server->stopHolding();
+        QTRY_VERIFY(!screen()->submissionManager()->hasUnsavedChanges());
+    }
+
     // The page scrolled as far down as it goes with the release types in
     // sight clear of the cards, the pointer resting on one: choosing it takes
     // the date row away or brings it, the section's bar and the prompt come
@@ -590,7 +794,11 @@ private slots:
         // As far down as the row stays whole in the view, above the cards;
         // the band at the view's foot may grow as the page leaves its end.
         const auto rest = [&](ReleaseTypeOptionRow *row) {
-            if (!testing::wheelBy(page(), scroll->maximum() - scroll->value()))
+            // The page's end moves up as the view grows down over the end
+            // blank there: wheeled on until the page stands at its end.
+            for (int turn = 0; turn < 4 && scroll->value() < scroll->maximum(); ++turn)
+                testing::wheelBy(page(), scroll->maximum() - scroll->value());
+            if (scroll->value() != scroll->maximum())
                 return false;
             const auto inSight = [&] {
                 return onFrame(viewport).contains(onFrame(row).adjusted(0, 0, 0, 8)) &&

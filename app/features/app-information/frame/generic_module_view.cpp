@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
@@ -225,12 +226,6 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     if (m_readiness)
         m_readiness->installEventFilter(this);
     m_bar->raise();
-    // The prompt's room is kept once the keyboard is on the page, before a
-    // key can bring the prompt, and given back as the keyboard leaves.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (m_prompt && worksOnPage(old) != worksOnPage(now))
-            placeFootRoom();
-    });
     // Scrolled, the page's own end blank comes to stand where the prompt
     // would, or leaves it to the fields above it. A scroll down that brings
     // the page's end up as the view grows stops there, short of where it
@@ -246,18 +241,16 @@ GenericModuleView::GenericModuleView(Values values, QWidget *parent)
     placeBar();
 }
 
-bool GenericModuleView::worksOnPage(const QWidget *focus) const
-{
-    // The page's own scroll area takes no edit: only what stands on it.
-    const QWidget *content = m_page->widget();
-    return focus && ((content && content->isAncestorOf(focus)) || m_bar->isAncestorOf(focus));
-}
-
 bool GenericModuleView::keepsPromptRoom() const
 {
+    // The keyboard on the page keeps no room for a prompt that is not there:
+    // the room is given to the page only while nothing but its own end blank
+    // stands where the prompt comes, so the prompt a key brings takes it back
+    // from below over that blank alone, and the field typed in, like all
+    // else in the view, stays where it is, whole in sight.
     if (!m_prompt)
         return false;
-    if (!m_prompt->isHidden() || worksOnPage(QApplication::focusWidget()))
+    if (!m_prompt->isHidden())
         return true;
     const auto tracker = m_changeTracker;
     return tracker && (tracker->hasUnsavedChanges() || tracker->isSubmitting());
@@ -267,7 +260,7 @@ void GenericModuleView::placeFootRoom(std::optional<int> scrolledFrom)
 {
     // At rest the prompt's room may go to the page only where the page has
     // nothing but its own end blank to show there: no field then stands
-    // where the prompt comes, so the room taken back as the keyboard comes
+    // where the prompt comes, so the room taken back as the prompt comes
     // covers nothing anyone could have clicked, and moves nothing. The page
     // itself grows its view only by what it has below it, never sliding.
     int room = m_keptFoot;
@@ -346,9 +339,7 @@ GenericModuleView::~GenericModuleView()
 {
     if (m_watchingPointer)
         qApp->removeEventFilter(this);
-    // A window closing as its widgets go moves the focus once more, and a
-    // page going may scroll, when what this frame was is gone.
-    disconnect(m_focusWatch);
+    // A page going may scroll when what this frame was is gone.
     disconnect(m_scrollWatch);
 }
 
@@ -421,6 +412,9 @@ QString GenericModuleView::validationErrorsLine(const QStringList &errors)
 void GenericModuleView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The room held through a save was the prompt's at the width before.
+    if (event->size().width() != event->oldSize().width())
+        m_savingRoom = 0;
     placeBar();
 }
 
@@ -451,8 +445,9 @@ bool GenericModuleView::eventFilter(QObject *watched, QEvent *event)
     // come before the bar's own layout request has been dealt with.
     if ((watched == m_prompt || watched == m_readiness) && event->type() == QEvent::Show)
         placeBar();
+    // Gone, the prompt gives back the room it held through a save.
     if (watched == m_prompt && event->type() == QEvent::Hide)
-        placeFootRoom();
+        placeBar();
     if (watched == m_bar) {
         if (event->type() == QEvent::LayoutRequest)
             placeBar();
@@ -589,8 +584,17 @@ void GenericModuleView::placeBar()
     int resting = 0;
     int promptKept = 0;
     if (m_prompt) {
-        promptKept = m_prompt->keptHeight(std::min(wantedWidth(m_prompt), barWidth)) +
-                     (m_prompt->isBlockerListOpen() ? m_prompt->listRoom() : 0);
+        promptKept = m_prompt->keptHeight(std::min(wantedWidth(m_prompt), barWidth));
+        // From the press of Save until the prompt has left, one room for all
+        // it says on the way (saving, the outcome, its resting line): the
+        // tallest of them, so the view's foot stays where the press found
+        // it, however the prompt's own measure goes as the outcome rests.
+        if (m_prompt->isHidden())
+            m_savingRoom = 0;
+        else if (m_savingRoom > 0 || m_prompt->isSubmitting())
+            m_savingRoom = promptKept = std::max(m_savingRoom, promptKept);
+        if (m_prompt->isBlockerListOpen())
+            promptKept += m_prompt->listRoom();
         const auto *row = qobject_cast<QBoxLayout *>(m_bar->layout());
         int others = 0;
         if (m_readiness && !m_readiness->isHidden()) {

@@ -85,9 +85,7 @@ private:
     // page may show its own end blank there.
     void placeFootRoom(std::optional<int> scrolledFrom = std::nullopt);
     void addPrompt();
-    // The keyboard is on the page or its cards.
-    bool worksOnPage(const QWidget *focus) const;
-    // The prompt is up, or the next key may bring it.
+    // The prompt is up, or a save or a change left unsaved may bring it.
     bool keepsPromptRoom() const;
     // Scrolls the page by a wheel turned over the band at its foot.
     void scrollPageBy(QWheelEvent *event);
@@ -121,7 +119,8 @@ private:
     // The band with the prompt's room, and with the readiness card's alone.
     int m_keptFoot = 0;
     int m_restFoot = 0;
-    QMetaObject::Connection m_focusWatch;
+    // The prompt's room held from the press of Save until it leaves.
+    int m_savingRoom = 0;
     QMetaObject::Connection m_scrollWatch;
     // Where the page last stood scrolled.
     int m_scrolledFrom = 0;
