@@ -282,9 +282,10 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     buttons->addWidget(m_discard);
     buttons->addWidget(m_save);
     grid->addLayout(buttons, 0, 2, Qt::AlignVCenter);
-    // Save first, then Discard: from the field typed in, a Tab reaches the
-    // action the bar is there for before the one that throws the changes away.
-    setTabOrder(m_save, m_discard);
+    // The keys go as the bar is drawn and read: Discard, then Save beside
+    // it, then the line under them. A Tab that reached Save first would
+    // leave the eyes going back to the left for Discard.
+    setTabOrder(m_discard, m_save);
     connect(m_discard, &QPushButton::clicked, this, &PendingChangesIndicator::discardClicked);
     connect(m_save, &QPushButton::clicked, this, &PendingChangesIndicator::saveClicked);
 
@@ -363,15 +364,11 @@ void PendingChangesIndicator::setSaveBlocker(const QString &fieldTitle, const QS
     if (m_blocker->textInteractionFlags() != flags) {
         m_blocker->setTextInteractionFlags(flags);
         m_blocker->setFocusPolicy(reachable ? Qt::StrongFocus : Qt::NoFocus);
-        // The keys go as the eyes read: the reason starts left of Discard,
-        // under the title, and says why Save is off, so it stands where Save
-        // would, before Discard. Save, taking the keys again once the rule
-        // is mended, still comes first. (Qt orders only widgets that take
-        // the focus.)
-        if (reachable) {
+        // The reason stands on the line under the buttons: it follows them,
+        // as the next line follows the one above it. (Qt orders only
+        // widgets that take the focus.)
+        if (reachable)
             setTabOrder(m_save, m_blocker);
-            setTabOrder(m_blocker, m_discard);
-        }
     }
     m_blocker->setVisible(!message.isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "build_views.h"
 #include "default_app_release_service.h"
 #include "default_application_service.h"
+#include "drawn_order.h"
 #include "elided_label.h"
 #include "field_frame.h"
 #include "focus_ring.h"
@@ -635,13 +636,14 @@ private slots:
         QVERIFY(nothingMoved());
     }
 
-    // Tab across the section with its bar open follows what the eyes read:
-    // the fields, the date's own parts, then the bar's Save before its
-    // Discard, never Discard past Save. With an unreadable date typed, Save
-    // is off: the reason's link, which starts left of Discard and says why
-    // Save is off, stands where Save would, before Discard. On to the field
-    // below, and Shift+Tab back the same way; in a page that scrolls, at a
-    // window's size and at the size a 2x screen gives it.
+    // Tab across the section with its bar open follows what the eyes read,
+    // as it is drawn: line by line from the top, each from left to right,
+    // the date's own parts being the date, then the bar's Discard, the Save
+    // beside it, and the line under them. With an unreadable date typed,
+    // Save is off and the reason's link on the line under the buttons takes
+    // its turn. On to the field below, and Shift+Tab back the same way; in a
+    // page that scrolls, at a window's size and at the size a 2x screen
+    // gives it.
     void tabCrossesTheSectionAndItsBarAsTheEyesRead_data()
     {
         QTest::addColumn<bool>("unreadable");
@@ -727,22 +729,21 @@ private slots:
         QStringList names;
         for (const QWidget *stop : std::as_const(order))
             names << nameOf(stop);
+        // Every stop of the section is reached...
         QList<QWidget *> expected{view->buildCards()[0], view->versionNumberRow()->inputWidget(),
                                   view->copyrightRow()->inputWidget()};
         for (ReleaseTypeOptionRow *row : view->releaseTypeRows())
             expected.append(row);
-        expected.append(picker);
-        // From the date on, nothing stands between what the eyes read next.
-        const QList<QWidget *> tail =
-            unreadable ? QList<QWidget *>{picker, bar->saveBlockerLine(), bar->discardButton(), below}
-                       : QList<QWidget *>{picker, bar->saveButton(), bar->discardButton(), below};
-        qsizetype last = -1;
-        for (QWidget *widget : std::as_const(expected)) {
-            const qsizetype at = order.indexOf(widget);
-            QVERIFY2(at > last, qPrintable(nameOf(widget) + u" out of order in: "_qs + names.join(u", "_qs)));
-            last = at;
-        }
-        QVERIFY2(order.mid(order.indexOf(picker)) == tail, qPrintable(names.join(u", "_qs)));
+        expected << picker << bar->discardButton()
+                 << (unreadable ? static_cast<QWidget *>(bar->saveBlockerLine()) : bar->saveButton());
+        for (QWidget *widget : std::as_const(expected))
+            QVERIFY2(order.contains(widget), qPrintable(nameOf(widget) + u" never reached in: "_qs + names.join(u", "_qs)));
+        QVERIFY(!order.contains(unreadable ? static_cast<QWidget *>(bar->saveButton()) : bar->saveBlockerLine()));
+        // ...in the order it is drawn.
+        const QList<QWidget *> drawn = testing::drawnOrder(order, content);
+        QVERIFY2(order == drawn, qPrintable(u"Tab: "_qs + names.join(u", "_qs) + u"\ndrawn: "_qs +
+                                            testing::describePlaces(drawn, content)));
+        const QList<QWidget *> tail = order.mid(order.indexOf(picker));
 
         // Shift+Tab goes back the same way, from the field below to the date.
         QList<QWidget *> back{below};
@@ -756,7 +757,10 @@ private slots:
         QStringList backNames;
         for (const QWidget *stop : std::as_const(back))
             backNames << nameOf(stop);
-        QVERIFY2(back == tail, qPrintable(backNames.join(u", "_qs)));
+        QStringList tailNames;
+        for (const QWidget *stop : std::as_const(tail))
+            tailNames << nameOf(stop);
+        QVERIFY2(back == tail, qPrintable(backNames.join(u", "_qs) + u" for "_qs + tailNames.join(u", "_qs)));
     }
 
     // The calendar's arrow takes no Tab of its own: with keys alone the
