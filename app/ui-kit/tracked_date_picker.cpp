@@ -439,6 +439,11 @@ void TrackedDatePicker::userPicked(const QDateTime &picked)
 {
     if (!m_guard)
         return;
+    // A day picked in the calendar over typed text takes the text's place.
+    if (!m_entry->isHidden()) {
+        restoreEntryStart();
+        closeEntry();
+    }
     if (!m_field->wrappedValue().has_value() && picked.isValid() &&
         m_options.displayedComponents.testFlag(Component::hourAndMinute) && picked.time() == controlFloor().time()) {
         // A day chosen in an empty field's calendar, which carries the floor's
@@ -710,7 +715,8 @@ void TrackedDatePicker::closeEntry()
     if (m_entry->isHidden())
         return;
     const QSignalBlocker block(m_entry);
-    const bool hadFocus = m_entry->hasFocus();
+    // Also while the calendar has the keys: they come back to the control.
+    const bool hadFocus = m_entry->hasFocus() || window()->focusWidget() == m_entry;
     if (QLineEdit *line = controlLine())
         line->show();
     if (hadFocus)
@@ -873,6 +879,19 @@ void TrackedDatePicker::calendarOpened()
         // the field stays empty until it is picked.
         connect(calendar, &QCalendarWidget::selectionChanged, calendar,
                 [calendar] { calendar->setProperty("markMoved", true); });
+        // The day the calendar opened on, picked over typed text, changes
+        // nothing of the control, which still shows that day: the text
+        // gives way to it all the same.
+        const auto dayPicked = [this] {
+            if (m_entry->isHidden())
+                return;
+            clearRefusal();
+            restoreEntryStart();
+            closeEntry();
+            pushValue();
+        };
+        connect(calendar, &QCalendarWidget::activated, this, dayPicked);
+        connect(calendar, &QCalendarWidget::clicked, this, dayPicked);
         connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
                 [calendar, greyDaysBefore, unmarkWhileEmpty] {
                     greyDaysBefore(calendar);
@@ -1030,23 +1049,26 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         m_focused = event->type() == QEvent::FocusIn;
         m_typedPosition = -1;
         refreshStyle();
-        // Tab reaching the field while typed text stands over the control
-        // goes on into that text: the control under it takes no key then,
-        // and a Tab there would stay where it is.
+        // The keys reaching the field while typed text stands over the
+        // control go on into that text: the control under it takes no key
+        // then, and a Tab there would stay where it is. So by Tab, by a
+        // click on the arrow, and back from the calendar or another window;
+        // the picker's own moves (Tab handed on from the text) stay.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (m_focused && !m_entry->isHidden() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        if (m_focused && !m_entry->isHidden() &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
+             reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason))
             m_entry->setFocus(reason);
     } else if (watched == m_edit && !m_entry->isHidden() &&
                (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         // A key the typed entry left alone: the control must not step under it.
         return true;
     } else if (watched == m_edit && event->type() == QEvent::MouseButtonPress && m_guard) {
-        // The arrow beside typed text: the text is read first, as on leaving it.
-        if (!m_entry->isHidden()) {
+        // The arrow beside typed text: the text is read first, as on leaving
+        // it; the calendar opens also over text that cannot be read, from
+        // the date the field had before it.
+        if (!m_entry->isHidden())
             finishEntry();
-            if (!m_entry->isHidden())
-                return true;
-        }
         static_cast<QObject *>(m_edit)->event(event);
         calendarOpened();
         return true;
@@ -1094,11 +1116,11 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
                opensCalendar(static_cast<QKeyEvent *>(event))) {
         // As a press on the arrow beside typed text: the text is read first,
-        // and the calendar opens once it is the field's date. Text that
-        // cannot be read stays, with why, to be mended or given up.
+        // and the calendar opens on the field's date. Text that cannot be
+        // read stays, with why, to be mended, given up, or replaced by a day
+        // picked there.
         finishEntry();
-        if (m_entry->isHidden())
-            openCalendar();
+        openCalendar();
         return true;
     } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
