@@ -851,7 +851,8 @@ private slots:
         // One line more, whatever the reason's length.
         const int told = bar.heightForWidth(width) > 0 ? bar.heightForWidth(width) : bar.sizeHint().height();
         QCOMPARE(told, height + 2 + line->height());
-        QCOMPARE(line->height(), bar.findChild<QWidget *>(QStringLiteral("detail"))->minimumHeight());
+        // A line of words as tall as the summary's, with the focus ring's room around it.
+        QCOMPARE(line->contentsRect().height(), bar.findChild<QWidget *>(QStringLiteral("detail"))->minimumHeight());
         QTRY_VERIFY(line->width() > 0 && line->width() < width);
         // Given that room, as the layout around gives it.
         bar.resize(width, told);
