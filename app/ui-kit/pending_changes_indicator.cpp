@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -101,6 +102,12 @@ public:
         setWordWrap(false);
         // Its width is the bar's to give, never one it asks for.
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // The application's focus ring is drawn within the line, along its
+        // edges: room on every side keeps it around the words, not across
+        // their first letter, and it is there before the focus comes, so
+        // nothing moves when it does.
+        setContentsMargins(kRingRoom, kRingRoom, kRingRoom, kRingRoom);
+        setProperty("focusRingRadius", 4);
         keepOneLine();
     }
 
@@ -132,7 +139,27 @@ public:
 
     QSize minimumSizeHint() const override { return {0, height()}; }
 
+    // Room for the focus ring (a 1 px margin, a 2 px line and an inner one)
+    // and a gap before the words.
+    static constexpr int kRingRoom = 5;
+
 protected:
+    // The line is one link, taken by the keys as a whole: the focus ring
+    // around it is the sign of the focus, and Return follows it. The label's
+    // own keyboard links would draw a second, dotted frame hard against the
+    // words as well.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (enter && m_reachable && !m_message.isEmpty()) {
+            event->accept();
+            emit linkActivated(QStringLiteral("field"));
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+
     // Its one link is the whole stop: Tab and Shift+Tab go on from it. The
     // label would look for a link before it first, and with the link at its
     // very start find that same one again, keeping Shift+Tab there.
@@ -282,9 +309,10 @@ PendingChangesIndicator::PendingChangesIndicator(QWidget *parent)
     buttons->addWidget(m_discard);
     buttons->addWidget(m_save);
     grid->addLayout(buttons, 0, 2, Qt::AlignVCenter);
-    // Save first, then Discard: from the field typed in, a Tab reaches the
-    // action the bar is there for before the one that throws the changes away.
-    setTabOrder(m_save, m_discard);
+    // The keys go as the bar is drawn and read: Discard, then Save beside
+    // it, then the line under them. A Tab that reached Save first would
+    // leave the eyes going back to the left for Discard.
+    setTabOrder(m_discard, m_save);
     connect(m_discard, &QPushButton::clicked, this, &PendingChangesIndicator::discardClicked);
     connect(m_save, &QPushButton::clicked, this, &PendingChangesIndicator::saveClicked);
 
@@ -358,20 +386,17 @@ void PendingChangesIndicator::setSaveBlocker(const QString &fieldTitle, const QS
     line->say(message.isEmpty() ? QString() : fieldTitle, message, reachable);
     if (!message.isEmpty())
         line->keepRoom(true);
-    const Qt::TextInteractionFlags flags =
-        reachable ? Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard : Qt::NoTextInteraction;
-    if (m_blocker->textInteractionFlags() != flags) {
+    // The keys take the line as one stop of its own (see BlockerLabel).
+    const Qt::TextInteractionFlags flags = reachable ? Qt::LinksAccessibleByMouse : Qt::NoTextInteraction;
+    const Qt::FocusPolicy policy = reachable ? Qt::StrongFocus : Qt::NoFocus;
+    if (m_blocker->textInteractionFlags() != flags || m_blocker->focusPolicy() != policy) {
         m_blocker->setTextInteractionFlags(flags);
-        m_blocker->setFocusPolicy(reachable ? Qt::StrongFocus : Qt::NoFocus);
-        // The keys go as the eyes read: the reason starts left of Discard,
-        // under the title, and says why Save is off, so it stands where Save
-        // would, before Discard. Save, taking the keys again once the rule
-        // is mended, still comes first. (Qt orders only widgets that take
-        // the focus.)
-        if (reachable) {
+        m_blocker->setFocusPolicy(policy);
+        // The reason stands on the line under the buttons: it follows them,
+        // as the next line follows the one above it. (Qt orders only
+        // widgets that take the focus.)
+        if (reachable)
             setTabOrder(m_save, m_blocker);
-            setTabOrder(m_blocker, m_discard);
-        }
     }
     m_blocker->setVisible(!message.isEmpty());
 }

@@ -1,7 +1,6 @@
 #include "tracked_date_picker.h"
 
 #include "date_text.h"
-#include "elided_label.h"
 #include "field_frame.h"
 #include "field_header.h"
 #include "field_place.h"
@@ -24,16 +23,19 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QItemSelectionModel>
 #include <QTextCharFormat>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace tessaro::kit {
@@ -67,6 +69,124 @@ private:
         hint.rwidth() += widest - known;
         return hint;
     }
+};
+
+// The words of the field's message and its fix after them, each wrapped
+// between words, the fix from a line of its own: at most kLines lines, the
+// room the message place keeps from the start, so nothing below the field
+// moves as they come. Only words that would need more room than that are
+// cut, their last line ending in an ellipsis; the tooltip says them whole.
+class MessageWords final : public QWidget {
+public:
+    static constexpr int kLines = 3;
+
+    explicit MessageWords(QWidget *parent)
+        : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(kLines * lineStep());
+    }
+
+    void say(const QString &words, const QString &fix, const QColor &color)
+    {
+        if (color != m_color) {
+            m_color = color;
+            update();
+        }
+        if (words == m_words && fix == m_fix)
+            return;
+        m_words = words;
+        m_fix = fix;
+        m_shownWidth = -1;
+        update();
+    }
+
+    // The lines as drawn at the width it has.
+    QStringList shownLines() const
+    {
+        if (m_shownWidth != width()) {
+            m_shown = layOut(width());
+            m_shownWidth = width();
+        }
+        return m_shown;
+    }
+
+    QSize sizeHint() const override { return {120, height()}; }
+    QSize minimumSizeHint() const override { return {0, height()}; }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange) {
+            setFixedHeight(kLines * lineStep());
+            m_shownWidth = -1;
+        }
+        QWidget::changeEvent(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+        const int lineHeight = lineStep();
+        const QStringList lines = shownLines();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            p.drawText(QRect(0, int(i) * lineHeight, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       lines.at(i));
+    }
+
+private:
+    // A line as the text layout places it, whole pixels up.
+    int lineStep() const { return int(std::ceil(QFontMetricsF(font()).lineSpacing())); }
+
+    // More than the lines can show; keeps measuring cheap for a huge text typed.
+    static constexpr int kMaxShown = 400;
+
+    QStringList wrapped(const QString &text, int width) const
+    {
+        QStringList lines;
+        if (text.isEmpty() || width <= 0)
+            return lines;
+        QString shown = text.left(kMaxShown);
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QTextLayout layout(shown, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << shown.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    // What does not fit in `room` lines ends the last of them, cut.
+    QStringList cut(const QStringList &lines, int room, int width) const
+    {
+        if (lines.size() <= room)
+            return lines;
+        QStringList kept = lines.mid(0, room - 1);
+        kept << fontMetrics().elidedText(lines.mid(room - 1).join(QLatin1Char(' ')), Qt::ElideRight, width);
+        return kept;
+    }
+
+    QStringList layOut(int width) const
+    {
+        const QStringList words = wrapped(m_words, width);
+        const QStringList fix = wrapped(m_fix, width);
+        // The fix, how to mend it, keeps its lines; the words keep one at least.
+        const int fixRoom = int(std::min<qsizetype>(fix.size(), words.isEmpty() ? kLines : kLines - 1));
+        const int wordRoom = int(std::min<qsizetype>(words.size(), kLines - fixRoom));
+        return cut(words, wordRoom, width) + cut(fix, fixRoom, width);
+    }
+
+    QString m_words;
+    QString m_fix;
+    QColor m_color;
+    mutable QStringList m_shown;
+    mutable int m_shownWidth = -1;
 };
 
 } // namespace
@@ -155,12 +275,12 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     }
     block->addWidget(m_frame);
 
-    // The field's one message place: the rule's words and a refusal on one
-    // line, the fix on the next, each cut to the field's width, whole in the
+    // The field's one message place: the rule's words and a refusal, the fix
+    // from the line after them, wrapped to the field's width, whole in the
     // tooltip and, for a reader without a pointer, in the field's description.
-    // Its two lines stay taken while it says nothing, so nothing below the
-    // field moves as words come and go (as the field is left with text it
-    // cannot read).
+    // Its lines stay taken while it says nothing, so nothing below the field
+    // moves as words come and go (as the field is left with text it cannot
+    // read).
     m_messageLine = new QWidget(this);
     m_messageLine->setObjectName(QStringLiteral("messageLine"));
     auto *line = new QHBoxLayout(m_messageLine);
@@ -168,19 +288,11 @@ TrackedDatePicker::TrackedDatePicker(vantro::Tracked<std::optional<QDateTime>> &
     line->setSpacing(4);
     m_messageSymbol =
         new SymbolView(QStringLiteral("xmark.circle.fill"), m_options.iconColor, 12, 12, false, m_messageLine);
-    m_message = new ElidedLabel(m_messageLine);
+    m_message = new MessageWords(m_messageLine);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setFont(kit::font(TextStyle::Caption));
-    m_fixLine = new ElidedLabel(m_messageLine);
-    m_fixLine->setObjectName(QStringLiteral("fix"));
-    m_fixLine->setFont(kit::font(TextStyle::Caption));
-    auto *lines = new QVBoxLayout;
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    lines->addWidget(m_message);
-    lines->addWidget(m_fixLine);
     line->addWidget(m_messageSymbol, 0, Qt::AlignTop);
-    line->addLayout(lines, 1);
+    line->addWidget(m_message, 1);
     QSizePolicy kept(QSizePolicy::Preferred, QSizePolicy::Fixed);
     kept.setRetainSizeWhenHidden(true);
     m_messageLine->setSizePolicy(kept);
@@ -243,6 +355,12 @@ QString TrackedDatePicker::suggestedFixLabel() const
 QString TrackedDatePicker::messageLineText() const
 {
     return motion::isRevealed(m_messageLine) ? m_lineWords : QString();
+}
+
+QStringList TrackedDatePicker::messageLinesShown() const
+{
+    return motion::isRevealed(m_messageLine) ? static_cast<const MessageWords *>(m_message)->shownLines()
+                                             : QStringList();
 }
 
 namespace {
@@ -321,6 +439,11 @@ void TrackedDatePicker::userPicked(const QDateTime &picked)
 {
     if (!m_guard)
         return;
+    // A day picked in the calendar over typed text takes the text's place.
+    if (!m_entry->isHidden()) {
+        restoreEntryStart();
+        closeEntry();
+    }
     if (!m_field->wrappedValue().has_value() && picked.isValid() &&
         m_options.displayedComponents.testFlag(Component::hourAndMinute) && picked.time() == controlFloor().time()) {
         // A day chosen in an empty field's calendar, which carries the floor's
@@ -592,7 +715,8 @@ void TrackedDatePicker::closeEntry()
     if (m_entry->isHidden())
         return;
     const QSignalBlocker block(m_entry);
-    const bool hadFocus = m_entry->hasFocus();
+    // Also while the calendar has the keys: they come back to the control.
+    const bool hadFocus = m_entry->hasFocus() || window()->focusWidget() == m_entry;
     if (QLineEdit *line = controlLine())
         line->show();
     if (hadFocus)
@@ -755,6 +879,19 @@ void TrackedDatePicker::calendarOpened()
         // the field stays empty until it is picked.
         connect(calendar, &QCalendarWidget::selectionChanged, calendar,
                 [calendar] { calendar->setProperty("markMoved", true); });
+        // The day the calendar opened on, picked over typed text, changes
+        // nothing of the control, which still shows that day: the text
+        // gives way to it all the same.
+        const auto dayPicked = [this] {
+            if (m_entry->isHidden())
+                return;
+            clearRefusal();
+            restoreEntryStart();
+            closeEntry();
+            pushValue();
+        };
+        connect(calendar, &QCalendarWidget::activated, this, dayPicked);
+        connect(calendar, &QCalendarWidget::clicked, this, dayPicked);
         connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
                 [calendar, greyDaysBefore, unmarkWhileEmpty] {
                     greyDaysBefore(calendar);
@@ -885,12 +1022,8 @@ void TrackedDatePicker::refreshMessageLine()
     if (lineShown) {
         m_lineWords = whole;
         m_messageSymbol->setSymbol(icon, color);
-        m_message->setText(words);
-        m_message->setColor(color);
+        static_cast<MessageWords *>(m_message)->say(words, fix, color);
         m_message->setToolTip(whole);
-        m_fixLine->setText(fix);
-        m_fixLine->setColor(color);
-        m_fixLine->setToolTip(whole);
         m_messageLine->setAccessibleName(whole);
     }
     // Read out with the field, as the keyboard reaches it.
@@ -916,23 +1049,26 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         m_focused = event->type() == QEvent::FocusIn;
         m_typedPosition = -1;
         refreshStyle();
-        // Tab reaching the field while typed text stands over the control
-        // goes on into that text: the control under it takes no key then,
-        // and a Tab there would stay where it is.
+        // The keys reaching the field while typed text stands over the
+        // control go on into that text: the control under it takes no key
+        // then, and a Tab there would stay where it is. So by Tab, by a
+        // click on the arrow, and back from the calendar or another window;
+        // the picker's own moves (Tab handed on from the text) stay.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (m_focused && !m_entry->isHidden() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        if (m_focused && !m_entry->isHidden() &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
+             reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason))
             m_entry->setFocus(reason);
     } else if (watched == m_edit && !m_entry->isHidden() &&
                (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         // A key the typed entry left alone: the control must not step under it.
         return true;
     } else if (watched == m_edit && event->type() == QEvent::MouseButtonPress && m_guard) {
-        // The arrow beside typed text: the text is read first, as on leaving it.
-        if (!m_entry->isHidden()) {
+        // The arrow beside typed text: the text is read first, as on leaving
+        // it; the calendar opens also over text that cannot be read, from
+        // the date the field had before it.
+        if (!m_entry->isHidden())
             finishEntry();
-            if (!m_entry->isHidden())
-                return true;
-        }
         static_cast<QObject *>(m_edit)->event(event);
         calendarOpened();
         return true;
@@ -980,11 +1116,11 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
                opensCalendar(static_cast<QKeyEvent *>(event))) {
         // As a press on the arrow beside typed text: the text is read first,
-        // and the calendar opens once it is the field's date. Text that
-        // cannot be read stays, with why, to be mended or given up.
+        // and the calendar opens on the field's date. Text that cannot be
+        // read stays, with why, to be mended, given up, or replaced by a day
+        // picked there.
         finishEntry();
-        if (m_entry->isHidden())
-            openCalendar();
+        openCalendar();
         return true;
     } else if (watched == m_entry && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {

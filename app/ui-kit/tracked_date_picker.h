@@ -16,7 +16,6 @@ class QLineEdit;
 
 namespace tessaro::kit {
 
-class ElidedLabel;
 class FieldFrame;
 class SymbolView;
 class ValidationAnimationModifier;
@@ -72,9 +71,13 @@ public:
     // The rule's words and its fix, as last said under the field.
     QString messageText() const;
     QString suggestedFixLabel() const;
-    // What the message place says whole (its line cuts it where the field
-    // is narrow, its tooltip does not); empty while it says nothing.
+    // What the message place says whole (its tooltip too); empty while it
+    // says nothing.
     QString messageLineText() const;
+    // The lines the message place draws at the field's width: the words
+    // wrapped, then the fix; the last one cut only where even its whole
+    // room cannot hold them.
+    QStringList messageLinesShown() const;
     bool isFocused() const { return m_focused; }
     // Why the last pick was refused (or what typed text could not be read);
     // empty once a pick is accepted or the field is given another value.
@@ -145,9 +148,8 @@ private:
     ValidationAnimationModifier *m_animation = nullptr;
     QWidget *m_messageLine = nullptr;
     SymbolView *m_messageSymbol = nullptr;
-    ElidedLabel *m_message = nullptr;
-    // The fix on a line of its own, so the words before it never cut it.
-    ElidedLabel *m_fixLine = nullptr;
+    // The words and the fix, wrapped in the room the place keeps.
+    QWidget *m_message = nullptr;
     // What the message place says whole.
     QString m_lineWords;
     // The rule as last said under the field, and whether it is said now.

@@ -159,8 +159,8 @@ void TrackedEntityFrame::refresh()
             // A rule broken since a failed save is what stops the save now:
             // the bar is headed as for any rule that keeps Save off, its
             // line saying which; the failure heads it again once mended.
-            const bool ruled = !m_entity->validationResult().isValid();
-            m_bar->setSaveFailure(tracker && !ruled ? lastSaveFailure(*tracker, m_entity->entityId()) : QString());
+            m_bar->setSaveFailure(tracker && !ruleStopsSave() ? lastSaveFailure(*tracker, m_entity->entityId())
+                                                               : QString());
             m_bar->setState(m_entity->changeDescription(), m_flow->saveDisabled(), m_flow->isSaving(),
                             m_flow->isSaving() && !m_flow->isWaiting(), m_flow->isWaiting(), m_flow->isReadingBack());
             refreshSaveBlocker();
@@ -195,6 +195,11 @@ void TrackedEntityFrame::refresh()
     }
 }
 
+bool TrackedEntityFrame::ruleStopsSave() const
+{
+    return m_entity && !m_entity->validationResult().isValid();
+}
+
 void TrackedEntityFrame::refreshSaveBlocker()
 {
     m_blockerField.clear();
@@ -203,9 +208,7 @@ void TrackedEntityFrame::refreshSaveBlocker()
     bool reachable = false;
     // Only a rule keeps Save off for the user to mend; a save under way or
     // waited for says so itself.
-    const bool ruled = m_entity && !m_flow->isSaving() && !m_flow->isWaiting() && !m_flow->isReadingBack() &&
-                       !m_entity->validationResult().isValid();
-    if (ruled) {
+    if (ruleStopsSave() && !m_flow->isSaving() && !m_flow->isWaiting() && !m_flow->isReadingBack()) {
         for (const auto &[name, property] : vantro::PropertyDiscovery::findTrackedPropertiesWithNames(*m_entity)) {
             const auto *validatable = dynamic_cast<const vantro::TrackedValidatable *>(property);
             if (!validatable || validatable->validationResult().isValid())

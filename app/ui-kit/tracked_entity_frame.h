@@ -67,6 +67,9 @@ protected:
 private:
     void installLeaveGuard();
     void refresh();
+    // A rule of the entity is broken: its save is refused until mended,
+    // whatever a failed save said before.
+    bool ruleStopsSave() const;
     // Tells on the bar the first rule of the entity that keeps Save off.
     void refreshSaveBlocker();
     void placeMarker();

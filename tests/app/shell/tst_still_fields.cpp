@@ -258,7 +258,7 @@ private slots:
         QWidget *field = line;
         if (byKeys) {
             for (int presses = 0; presses < 60 && QApplication::focusWidget() != discard; ++presses) {
-                // The bar's own Save, passed just before its Discard, is no field.
+                // The bar's own buttons are no field.
                 if (page()->isAncestorOf(QApplication::focusWidget()) && !own->isAncestorOf(QApplication::focusWidget()))
                     field = QApplication::focusWidget();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

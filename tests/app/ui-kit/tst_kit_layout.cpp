@@ -7,6 +7,7 @@
 #include "date_control_appearance.h"
 #include "date_text.h"
 #include "detailed_section_header.h"
+#include "drawn_order.h"
 #include "elided_label.h"
 #include "event_turns.h"
 #include "field_change_indicator.h"
@@ -754,6 +755,62 @@ private slots:
         QCOMPARE(bar.sizeHint().height(), worded.sizeHint().height());
     }
 
+    // Tab crosses the bar as it is drawn: Discard, the Save beside it, then
+    // the reason's line under them where Save is off for a rule; Shift+Tab
+    // goes back the same way. Wide and narrow alike.
+    void pendingBarTabGoesAsItIsDrawn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("ruled");
+        for (const int width : {760, 360}) {
+            const QByteArray at = ", " + QByteArray::number(width) + " wide";
+            QTest::newRow("Save on" + at) << width << false;
+            QTest::newRow("Save off for a rule" + at) << width << true;
+        }
+    }
+    void pendingBarTabGoesAsItIsDrawn()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, ruled);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        column->addWidget(before);
+        auto *bar = new PendingChangesIndicator(QStringLiteral("subtitle changed"), ruled, false, false, &window);
+        column->addWidget(bar);
+        auto *after = new QLineEdit(&window);
+        column->addWidget(after);
+        if (ruled)
+            bar->setSaveBlocker(QStringLiteral("Version Number"), QStringLiteral("Version must follow format like 1.0"),
+                                true);
+        window.resize(width, window.sizeHint().height() + 40);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(before, Qt::LeftButton);
+        QTRY_VERIFY(before->hasFocus());
+        QList<QWidget *> stops;
+        for (int i = 0; i < 10 && QApplication::focusWidget() != after; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() != after)
+                stops.append(QApplication::focusWidget());
+        }
+        QCOMPARE(QApplication::focusWidget(), after);
+        const QList<QWidget *> expected =
+            ruled ? QList<QWidget *>{bar->discardButton(), bar->saveBlockerLine()}
+                  : QList<QWidget *>{bar->discardButton(), bar->saveButton()};
+        QVERIFY2(stops == expected, qPrintable(testing::describePlaces(stops, bar)));
+        QVERIFY2(stops == testing::drawnOrder(stops, bar), qPrintable(testing::describePlaces(stops, bar)));
+        QList<QWidget *> back;
+        for (int i = 0; i < 10 && QApplication::focusWidget() != before; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            if (QApplication::focusWidget() != before)
+                back.prepend(QApplication::focusWidget());
+        }
+        QCOMPARE(QApplication::focusWidget(), before);
+        QVERIFY2(back == expected, qPrintable(testing::describePlaces(back, bar)));
+    }
+
     // The reason a broken rule gives for Save staying off comes and goes
     // without moving the bar's icon or buttons, and once said keeps its room:
     // mending the rule shrinks nothing, so what stands below the bar, the
@@ -796,7 +853,8 @@ private slots:
         // One line more, whatever the reason's length.
         const int told = bar.heightForWidth(width) > 0 ? bar.heightForWidth(width) : bar.sizeHint().height();
         QCOMPARE(told, height + 2 + line->height());
-        QCOMPARE(line->height(), bar.findChild<QWidget *>(QStringLiteral("detail"))->minimumHeight());
+        // A line of words as tall as the summary's, with the focus ring's room around it.
+        QCOMPARE(line->contentsRect().height(), bar.findChild<QWidget *>(QStringLiteral("detail"))->minimumHeight());
         QTRY_VERIFY(line->width() > 0 && line->width() < width);
         // Given that room, as the layout around gives it.
         bar.resize(width, told);

@@ -3,6 +3,7 @@
 #include "field_place.h"
 #include "focus_ring.h"
 #include "message_box_titles.h"
+#include "pending_changes_indicator.h"
 #include "theme.h"
 #include "tracked_save.h"
 
@@ -10,11 +11,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdlib>
 
 using namespace tessaro;
 using namespace tessaro::kit;
@@ -273,6 +279,79 @@ private slots:
         QVERIFY(box.width() >= bare.width());
         if (bare.width() >= shown + 200)
             QCOMPARE(box.width(), bare.width());
+    }
+
+    // The reason the section's bar gives for Save staying off, reached with
+    // the keys: the focus ring goes all round its words, clear of every
+    // letter (the first one too), and the words stand where they stood
+    // before it came; Return there follows its link to the field.
+    void theBarsReasonIsRingedClearOfItsWords()
+    {
+        FocusRings::install();
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        column->addWidget(before);
+        auto *bar = new PendingChangesIndicator(QStringLiteral("version changed"), true, false, false, &window);
+        bar->setSaveBlocker(QStringLiteral("Version Number"), QStringLiteral("Version must follow format like 1.0"),
+                            true);
+        column->addWidget(bar);
+        window.resize(560, window.sizeHint().height());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QLabel *line = bar->saveBlockerLine();
+        QTRY_VERIFY(line->isVisible() && line->width() > 0);
+        QTest::mouseClick(before, Qt::LeftButton);
+        QTRY_VERIFY(before->hasFocus());
+        const QRect placed(line->mapTo(&window, QPoint()), line->size());
+        const QImage plain = line->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // The words' ink: all the line draws without the focus over what it
+        // stands on (its corner shows that).
+        const QRgb ground = plain.pixel(0, 0);
+        const auto inked = [ground](QRgb pixel) {
+            return std::abs(qRed(pixel) - qRed(ground)) + std::abs(qGreen(pixel) - qGreen(ground)) +
+                       std::abs(qBlue(pixel) - qBlue(ground)) + std::abs(qAlpha(pixel) - qAlpha(ground)) >
+                   48;
+        };
+        QRect ink;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (inked(plain.pixel(x, y)))
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(!ink.isEmpty());
+
+        for (int i = 0; i < 6 && QApplication::focusWidget() != line; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(line));
+        QTRY_COMPARE(FocusRings::ringedWidget(), static_cast<QWidget *>(line));
+        QCOMPARE(QRect(line->mapTo(&window, QPoint()), line->size()), placed);
+        const QImage ringed = line->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(ringed.size(), plain.size());
+        // What the focus adds: the ring, and nothing on or beside a letter.
+        QRect ring;
+        QStringList across;
+        const QRect clear = ink.adjusted(-1, -1, 1, 1);
+        for (int y = 0; y < ringed.height(); ++y)
+            for (int x = 0; x < ringed.width(); ++x) {
+                if (ringed.pixel(x, y) == plain.pixel(x, y))
+                    continue;
+                ring |= QRect(x, y, 1, 1);
+                if (clear.contains(x, y) && across.size() < 8)
+                    across << QStringLiteral("%1,%2").arg(x).arg(y);
+            }
+        const auto describe = [](const QRect &rect) {
+            return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        };
+        QVERIFY2(across.isEmpty(), qPrintable(QStringLiteral("the focus draws at %1 over the words at %2")
+                                                  .arg(across.join(u' '), describe(ink))));
+        QVERIFY2(ring.left() < ink.left() && ring.right() > ink.right() && ring.top() < ink.top() &&
+                     ring.bottom() > ink.bottom(),
+                 qPrintable(QStringLiteral("ring %1 around words %2").arg(describe(ring), describe(ink))));
+
+        QSignalSpy shown(bar, &PendingChangesIndicator::saveBlockerActivated);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(shown.size(), 1);
     }
 };
 

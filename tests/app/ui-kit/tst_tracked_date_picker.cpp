@@ -278,6 +278,91 @@ private slots:
         QVERIFY(picker.refusalText().isEmpty());
     }
 
+    // Alt+Down over typed text the field cannot read opens the calendar all
+    // the same, however the keys came to the text: at once, after leaving
+    // it and coming back by the keys, or after its refusal came with
+    // Return. Why the text is not read stays said meanwhile; a day picked
+    // there takes the text's place, and Escape leaves the text to be
+    // mended, the keys in it.
+    void theCalendarOpensOverUnreadableText_data()
+    {
+        QTest::addColumn<int>("came"); // 0 at once, 1 Tab out and Shift+Tab back, 2 after Return
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<bool>("byArrow"); // the arrow clicked in the place of Alt+Down
+        const char *ways[] = {"at once", "Tab out and Shift+Tab back", "after its refusal"};
+        for (int came = 0; came < 3; ++came) {
+            QTest::newRow(QByteArray(ways[came]) + ", a day picked") << came << true << false;
+            QTest::newRow(QByteArray(ways[came]) + ", Escape") << came << false << false;
+        }
+        QTest::newRow("the arrow clicked, a day picked") << 0 << true << true;
+        QTest::newRow("the arrow clicked, Escape") << 0 << false << true;
+    }
+    void theCalendarOpensOverUnreadableText()
+    {
+        QFETCH(int, came);
+        QFETCH(bool, picked);
+        QFETCH(bool, byArrow);
+        const QDateTime stored(QDate(2030, 1, 2), QTime(18, 0));
+        vantro::Tracked<std::optional<QDateTime>> field{stored};
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *picker = new TrackedDatePicker(field, withTime(), &window);
+        auto *other = new QLineEdit(&window);
+        column->addWidget(picker);
+        column->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QDateTimeEdit *edit = picker->dateEdit();
+        QVERIFY(tabTo(edit));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("next friday"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+        if (came == 1) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_VERIFY(other->hasFocus());
+            QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+        } else if (came == 2) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(picker->messageLine()->isVisible());
+        }
+        if (byArrow)
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar && calendar->isVisible());
+        // On the date the field had before the text was typed.
+        QCOMPARE(calendar->selectedDate(), stored.date());
+        QVERIFY2(picker->refusalText().contains(QStringLiteral("is not a date")), qPrintable(picker->refusalText()));
+        QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->focusWidget()
+                                                          : QApplication::focusWidget();
+        QVERIFY(keys && calendar->isAncestorOf(keys));
+        if (picked) {
+            QTest::keyClick(keys, Qt::Key_Right);
+            QTest::keyClick(keys, Qt::Key_Return);
+            QTRY_VERIFY(!calendar->isVisible());
+            QCOMPARE(field.wrappedValue(), stored.addDays(1));
+            QVERIFY(picker->typedEntry()->isHidden());
+            QCOMPARE(picker->refusalText(), QString());
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        } else {
+            QTest::keyClick(keys, Qt::Key_Escape);
+            QTRY_VERIFY(!calendar->isVisible());
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+            QCOMPARE(picker->typedEntry()->text(), QStringLiteral("next friday"));
+            QVERIFY(field.wrappedValue().has_value() && !field.wrappedValue()->isValid());
+            // The keys go on into the text (selected whole as Tab brought
+            // them there), and Escape there gives it up.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            QCOMPARE(picker->typedEntry()->text(), QStringLiteral("next frida"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(field.wrappedValue(), std::optional(stored));
+        }
+    }
+
     // A date typed over the field is the field's value as soon as it reads as
     // one, not only once editing ends: a window closed, a section left or a
     // language switched in the middle asks about it like any other change.

@@ -5,6 +5,7 @@
 #include "entity_validation_block.h"
 #include "event_turns.h"
 #include "fake_entity.h"
+#include "focus_walk.h"
 #include "frozen_hand_over_clock.h"
 #include "idle_work.h"
 #include "key_hand_over.h"
@@ -281,8 +282,8 @@ private slots:
         TintedButton *save = form->pendingChanges()->saveButton();
         QTRY_VERIFY(form->pendingChanges()->isVisible() && save->isEnabled());
         if (byKeys) {
-            QTest::keyClick(field, Qt::Key_Tab);
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(save));
+            // Past the bar's Discard, drawn before it.
+            QVERIFY(testing::tabTo(save));
             QTest::keyClick(save, Qt::Key_Space);
         } else {
             clickSave(*form);

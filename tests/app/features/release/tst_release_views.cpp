@@ -7,6 +7,7 @@
 #include "build_views.h"
 #include "default_app_release_service.h"
 #include "default_application_service.h"
+#include "drawn_order.h"
 #include "elided_label.h"
 #include "field_frame.h"
 #include "focus_ring.h"
@@ -536,10 +537,11 @@ private slots:
     }
 
     // The field's words take one place of room kept for them under the
-    // field: the rule the bar tells, why the typed text is not read and the
-    // fix, on one line in the field's width, whole in its tooltip. Nothing
-    // below the field moves as they come (the field left with text it
-    // cannot read) or go (the text given up).
+    // field: the rule the bar tells, why the typed text is not read with how
+    // to type it, and the fix from a line of its own, wrapped in the field's
+    // width and never cut, whole in its tooltip too. Nothing below the field
+    // moves as they come (the field left with text it cannot read) or go
+    // (the text given up).
     void anUnreadableDatesWordsMoveNothingBelowTheField_data()
     {
         QTest::addColumn<QSize>("size");
@@ -572,9 +574,10 @@ private slots:
         const auto nothingMoved = [&] {
             return picker->height() == height && note->geometry() == noteAt && line->geometry() == lineAt;
         };
-        // Two lines' room, in the field's width.
-        QVERIFY(lineAt.height() >= 2 * QFontMetrics(kit::font(TextStyle::Caption)).height());
-        QVERIFY(lineAt.height() < 3 * QFontMetrics(kit::font(TextStyle::Caption)).height());
+        // Three lines' room, in the field's width.
+        const QFontMetrics caption(kit::font(TextStyle::Caption));
+        QVERIFY(lineAt.height() >= 3 * caption.height());
+        QVERIFY(lineAt.height() < 4 * caption.height());
         const QRect frameAt = picker->fieldFrame()->geometry();
         QVERIFY2(lineAt.left() >= frameAt.left() && lineAt.right() <= frameAt.right(),
                  qPrintable(u"line %1..%2, field %3..%4"_qs.arg(lineAt.left())
@@ -606,21 +609,41 @@ private slots:
                                                 .arg(noteAt.y())
                                                 .arg(note->y())));
         QCOMPARE(bar->mapTo(section, QPoint(0, 0)), barAt);
-        // How to type the date stands on its own line, never the part cut for the words
-        // before it; the field read out as the keyboard reaches it says the whole.
+        // None of it is cut: the words wrap in the field's width, the fix
+        // from a line of its own, all within the room kept, each line as
+        // wide as the real font draws it within the line's width.
         const QString fixText = *entity.earliestReleaseDate.validationResult().suggestedFix();
-        auto *fix = line->findChild<kit::ElidedLabel *>(u"fix"_qs);
-        QVERIFY(fix && fix->isVisible());
-        QVERIFY2(fix->text().contains(fixText), qPrintable(fix->text()));
-        QVERIFY2(QFontMetrics(fix->font()).horizontalAdvance(fix->text()) <= fix->width(),
-                 qPrintable(u"fix %1 wide in %2"_qs.arg(QFontMetrics(fix->font()).horizontalAdvance(fix->text()))
-                                .arg(fix->width())));
+        auto *words = line->findChild<QWidget *>(u"message"_qs);
+        QVERIFY(words && words->isVisible());
+        const QStringList shown = picker->messageLinesShown();
+        QVERIFY2(shown.join(u' ') == whole, qPrintable(shown.join(u" | "_qs)));
+        const auto fixFrom = [&shown, picker] {
+            for (qsizetype first = 1; first < shown.size(); ++first)
+                if (shown.mid(first).join(u' ') == picker->suggestedFixLabel())
+                    return true;
+            return false;
+        };
+        QVERIFY2(fixFrom(), qPrintable(shown.join(u" | "_qs)));
+        QVERIFY(shown.size() * caption.lineSpacing() <= words->height());
+        for (const QString &drawn : shown)
+            QVERIFY2(caption.horizontalAdvance(drawn) <= words->width(),
+                     qPrintable(u"“%1” %2 wide in %3"_qs.arg(drawn).arg(caption.horizontalAdvance(drawn)).arg(words->width())));
+        // How to type it is read, not only in the tooltip.
+        QVERIFY2(shown.join(u' ').contains(u"Type it like "_qs), qPrintable(shown.join(u" | "_qs)));
+        const int wrappedWords =
+            caption
+                .boundingRect(QRect(0, 0, words->width(), 10000), Qt::TextWordWrap,
+                              whole.left(whole.size() - picker->suggestedFixLabel().size() - 1))
+                .height();
+        const int wrappedFix =
+            caption.boundingRect(QRect(0, 0, words->width(), 10000), Qt::TextWordWrap, picker->suggestedFixLabel())
+                .height();
+        QVERIFY2(wrappedWords + wrappedFix <= words->height(),
+                 qPrintable(u"%1 + %2 high in %3"_qs.arg(wrappedWords).arg(wrappedFix).arg(words->height())));
         QCOMPARE(picker->typedEntry()->accessibleDescription(), whole);
         QCOMPARE(picker->dateEdit()->accessibleDescription(), whole);
         QCOMPARE(line->accessibleName(), whole);
-        // Cut where the field is narrow; a pointer on it reads it whole.
-        auto *words = line->findChild<QWidget *>(u"message"_qs);
-        QVERIFY(words);
+        // A pointer on it reads it whole too.
         QHelpEvent help(QEvent::ToolTip, words->rect().center(), words->mapToGlobal(words->rect().center()));
         QApplication::sendEvent(words, &help);
         QTRY_VERIFY(QToolTip::isVisible());
@@ -635,13 +658,14 @@ private slots:
         QVERIFY(nothingMoved());
     }
 
-    // Tab across the section with its bar open follows what the eyes read:
-    // the fields, the date's own parts, then the bar's Save before its
-    // Discard, never Discard past Save. With an unreadable date typed, Save
-    // is off: the reason's link, which starts left of Discard and says why
-    // Save is off, stands where Save would, before Discard. On to the field
-    // below, and Shift+Tab back the same way; in a page that scrolls, at a
-    // window's size and at the size a 2x screen gives it.
+    // Tab across the section with its bar open follows what the eyes read,
+    // as it is drawn: line by line from the top, each from left to right,
+    // the date's own parts being the date, then the bar's Discard, the Save
+    // beside it, and the line under them. With an unreadable date typed,
+    // Save is off and the reason's link on the line under the buttons takes
+    // its turn. On to the field below, and Shift+Tab back the same way; in a
+    // page that scrolls, at a window's size and at the size a 2x screen
+    // gives it.
     void tabCrossesTheSectionAndItsBarAsTheEyesRead_data()
     {
         QTest::addColumn<bool>("unreadable");
@@ -727,22 +751,21 @@ private slots:
         QStringList names;
         for (const QWidget *stop : std::as_const(order))
             names << nameOf(stop);
+        // Every stop of the section is reached...
         QList<QWidget *> expected{view->buildCards()[0], view->versionNumberRow()->inputWidget(),
                                   view->copyrightRow()->inputWidget()};
         for (ReleaseTypeOptionRow *row : view->releaseTypeRows())
             expected.append(row);
-        expected.append(picker);
-        // From the date on, nothing stands between what the eyes read next.
-        const QList<QWidget *> tail =
-            unreadable ? QList<QWidget *>{picker, bar->saveBlockerLine(), bar->discardButton(), below}
-                       : QList<QWidget *>{picker, bar->saveButton(), bar->discardButton(), below};
-        qsizetype last = -1;
-        for (QWidget *widget : std::as_const(expected)) {
-            const qsizetype at = order.indexOf(widget);
-            QVERIFY2(at > last, qPrintable(nameOf(widget) + u" out of order in: "_qs + names.join(u", "_qs)));
-            last = at;
-        }
-        QVERIFY2(order.mid(order.indexOf(picker)) == tail, qPrintable(names.join(u", "_qs)));
+        expected << picker << bar->discardButton()
+                 << (unreadable ? static_cast<QWidget *>(bar->saveBlockerLine()) : bar->saveButton());
+        for (QWidget *widget : std::as_const(expected))
+            QVERIFY2(order.contains(widget), qPrintable(nameOf(widget) + u" never reached in: "_qs + names.join(u", "_qs)));
+        QVERIFY(!order.contains(unreadable ? static_cast<QWidget *>(bar->saveButton()) : bar->saveBlockerLine()));
+        // ...in the order it is drawn.
+        const QList<QWidget *> drawn = testing::drawnOrder(order, content);
+        QVERIFY2(order == drawn, qPrintable(u"Tab: "_qs + names.join(u", "_qs) + u"\ndrawn: "_qs +
+                                            testing::describePlaces(drawn, content)));
+        const QList<QWidget *> tail = order.mid(order.indexOf(picker));
 
         // Shift+Tab goes back the same way, from the field below to the date.
         QList<QWidget *> back{below};
@@ -756,7 +779,10 @@ private slots:
         QStringList backNames;
         for (const QWidget *stop : std::as_const(back))
             backNames << nameOf(stop);
-        QVERIFY2(back == tail, qPrintable(backNames.join(u", "_qs)));
+        QStringList tailNames;
+        for (const QWidget *stop : std::as_const(tail))
+            tailNames << nameOf(stop);
+        QVERIFY2(back == tail, qPrintable(backNames.join(u", "_qs) + u" for "_qs + tailNames.join(u", "_qs)));
     }
 
     // The calendar's arrow takes no Tab of its own: with keys alone the
@@ -1690,6 +1716,12 @@ private slots:
         page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
         QVERIFY(testing::waitUntilIdle(&page).idle);
         ReleaseTypeOptionRow *row = view->releaseTypeRows()[chosen];
+        // As near the page's end as shows the row whole: the date's message
+        // place under it may take the rest of the view.
+        if (const int cut = -row->mapTo(page.viewport(), QPoint()).y(); cut > 0) {
+            page.verticalScrollBar()->setValue(page.verticalScrollBar()->value() - cut);
+            QVERIFY(testing::waitUntilIdle(&page).idle);
+        }
         QVERIFY(page.viewport()->rect().contains(QRect(row->mapTo(page.viewport(), QPoint()), row->size())));
         QCursor::setPos(row->mapToGlobal(row->rect().center()));
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
