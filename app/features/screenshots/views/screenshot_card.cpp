@@ -11,8 +11,6 @@
 #include "theme.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QEnterEvent>
 #include <QKeySequence>
 #include <QPainter>
 #include <utility>
@@ -332,12 +330,9 @@ void ScreenshotCard::setHovered(bool hovered)
 
 void ScreenshotCard::takeRestingPointer()
 {
-    if (m_hovered || !motion::pointerIsOver(this))
-        return;
-    // Told as the window tells it, so the hover's look and the card's own state go together.
-    const QPointF at = mapFromGlobal(QCursor::pos().toPointF());
-    QEnterEvent enter(at, mapTo(window(), at), QCursor::pos().toPointF());
-    QApplication::sendEvent(this, &enter);
+    // Through the hover's own motion, so the hover's look and the card's own state go together.
+    if (!m_hovered)
+        m_hover->followPointer();
 }
 
 void ScreenshotCard::moveEvent(QMoveEvent *event)
@@ -346,10 +341,9 @@ void ScreenshotCard::moveEvent(QMoveEvent *event)
     // Slid from under a pointer at rest (the cards making way for a drop, or closing up after
     // a delete), the card would keep its hover and delete button until the pointer next
     // moves, while the card now under the pointer is the one a click or Delete acts on.
-    if (m_hovered && !motion::pointerIsOver(this)) {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(this, &leave);
-    }
+    // Only a hover ends here: a card slid under a pointer at rest shows nothing of it.
+    if (m_hovered)
+        m_hover->followPointer();
 }
 
 ScreenshotCard::Overlay ScreenshotCard::overlay() const
