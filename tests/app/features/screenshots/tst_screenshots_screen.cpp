@@ -1718,27 +1718,75 @@ private slots:
     // The focused card deleted hands the focus on without the page scrolling to show where it
     // went (the Add card, below and out of sight): the page stays still under the pointer
     // resting where the question was answered.
+    void aDeleteLeavesThePageUnderThePointer_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("deleted");
+        // Asked for by the card's delete button under the pointer, else by Delete on the card.
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("the second of two, by Delete") << 2 << 1 << false;
+        QTest::newRow("one of five in two rows, by its button") << 5 << 1 << true;
+        QTest::newRow("one of five in two rows, by Delete") << 5 << 1 << false;
+        QTest::newRow("the last of five, by its button") << 5 << 4 << true;
+        QTest::newRow("the last of five, by Delete") << 5 << 4 << false;
+        // The focus has no card left to go to: it goes to the Add card, out of sight.
+        QTest::newRow("the last one, by Delete") << 1 << 0 << false;
+        QTest::newRow("the last one, by its button") << 1 << 0 << true;
+    }
     void aDeleteLeavesThePageUnderThePointer()
     {
+        QFETCH(int, count);
+        QFETCH(int, deleted);
+        QFETCH(bool, byButton);
+        QStringList ids;
+        for (int i = 1; i <= count; ++i)
+            ids.append(QStringLiteral("s%1").arg(i));
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), ids);
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
-        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_COMPARE(grid()->cards().size(), count);
         QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
         screen->resize(900, 600);
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         kit::layOutNow(screen.get());
-        QPointer<ScreenshotCard> card = grid()->cards().last();
+        QPointer<ScreenshotCard> card = grid()->cards().at(deleted);
         const QString id = card->screenshot()->id();
         QVERIFY(testing::wheelIntoView(card));
         kit::layOutNow(screen.get());
         QTRY_VERIFY(testing::reachable(card));
-        QVERIFY(!testing::reachable(grid()->addCard()));
+        QScrollArea *view = nullptr;
+        for (QWidget *up = grid()->parentWidget(); up && !view; up = up->parentWidget())
+            view = qobject_cast<QScrollArea *>(up);
+        QVERIFY(view);
+        const auto whole = [&](QWidget *shown) {
+            return view->viewport()->rect().contains(QRect(shown->mapTo(view->viewport(), QPoint()), shown->size()));
+        };
+        // With no card left for the focus, the Add card takes it: the wheel comes back up
+        // while the card's middle stays in sight, leaving the Add card below the view's foot.
+        for (int notch = 0; count == 1 && notch < 20 && whole(grid()->addCard()); ++notch) {
+            testing::turnWheel(view, -1);
+            kit::layOutNow(screen.get());
+            if (!testing::reachable(card)) {
+                testing::turnWheel(view, 1);
+                break;
+            }
+        }
+        kit::layOutNow(screen.get());
+        QTRY_VERIFY(testing::reachable(card));
+        if (count == 1)
+            QVERIFY(!whole(grid()->addCard()));
         QTest::mouseClick(card, Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), card.data());
 
         f->server->holdReplies(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/") + id);
-        QTest::keyClick(card, Qt::Key_Delete);
+        if (byButton) {
+            QVERIFY(testing::enter(card));
+            QTRY_VERIFY(card->deleteButton()->isVisible());
+            QVERIFY(testing::clickWhenReachable(card->deleteButton()));
+        } else {
+            QTest::keyClick(card, Qt::Key_Delete);
+        }
         QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
         QVERIFY(testing::clickWhenReachable(
             grid()->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete"))));
@@ -1764,14 +1812,17 @@ private slots:
         const QPoint gridAt = grid()->mapTo(window, QPoint());
 
         f->server->stopHolding();
-        QTRY_COMPARE(grid()->cards().size(), 1);
+        QTRY_COMPARE(grid()->cards().size(), count - 1);
         QVERIFY(!card);
         const auto done = testing::waitUntilIdle(screen.get());
         QVERIFY2(done.idle, qPrintable(done.report));
         QCOMPARE(area->verticalScrollBar()->value(), scrolled);
         QCOMPARE(grid()->mapTo(window, QPoint()), gridAt);
-        // The focus stays with the cards, where Delete was pressed.
-        QCOMPARE(QApplication::focusWidget(), grid()->cards().first());
+        // The focus stays with the cards, where the delete was asked for; with none left,
+        // it goes to the Add card, wherever that lies.
+        QCOMPARE(QApplication::focusWidget(),
+                 count > 1 ? static_cast<QWidget *>(grid()->cards().at(std::min(deleted, count - 2)))
+                           : static_cast<QWidget *>(grid()->addCard()));
     }
 
     // A card waiting for its upload to start shimmers as one uploading does, and the
