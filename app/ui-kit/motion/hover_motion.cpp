@@ -50,6 +50,15 @@ void HoverMotion::setEnabled(bool enabled)
     }
 }
 
+void HoverMotion::followPointer()
+{
+    if (!m_widget)
+        return;
+    const bool over = pointerIsOver(m_widget);
+    if (!over || (m_enabled && m_widget->isEnabled()))
+        setHovered(over);
+}
+
 void HoverMotion::setHeldScale(std::optional<qreal> scale)
 {
     if (scale)

@@ -30,6 +30,10 @@ public:
 
     // While off, the pointer changes nothing and the widget rests unhovered.
     void setEnabled(bool enabled);
+    // The window tells the widget of the pointer only as the pointer moves: a
+    // widget moved under a pointer at rest, or from under it, takes or ends
+    // the hover here, by where the pointer is now.
+    void followPointer();
     bool isEnabled() const { return m_enabled; }
 
     void setHoverScale(qreal scale) { m_hoverScale = scale; }

@@ -103,6 +103,41 @@ private slots:
         QVERIFY(qAbs(hover->scale() - (hover->isHovered() ? 1.02 : 1.0)) < 1e-9);
     }
 
+    // A widget moved under a pointer at rest, or from under it, is told nothing by the
+    // window until the pointer moves: asked, the hover follows where the pointer is now,
+    // and a motion switched off or a disabled widget still shows none.
+    void followingThePointerTakesAndEndsTheHoverWhereItRests()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        auto *card = new QWidget(&window);
+        card->setGeometry(10, 10, 100, 60);
+        motion::HoverMotion *hover = motion::hoverMotion(card, std::chrono::milliseconds(20));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint rest = window.mapToGlobal(QPoint(200, 150));
+        QCursor::setPos(rest);
+        QTRY_COMPARE(QCursor::pos(), rest);
+
+        hover->followPointer();
+        QVERIFY(!hover->isHovered());
+        card->move(160, 120);
+        hover->followPointer();
+        QVERIFY(hover->isHovered());
+        card->move(10, 10);
+        hover->followPointer();
+        QVERIFY(!hover->isHovered());
+
+        card->move(160, 120);
+        hover->setEnabled(false);
+        hover->followPointer();
+        QVERIFY(!hover->isHovered());
+        hover->setEnabled(true);
+        card->setEnabled(false);
+        hover->followPointer();
+        QVERIFY(!hover->isHovered());
+    }
+
     void pressScaleFollowsTheButton()
     {
         QWidget card;

@@ -11,8 +11,6 @@
 #include "theme.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QEnterEvent>
 #include <QKeySequence>
 #include <QPainter>
 #include <utility>
@@ -154,8 +152,8 @@ ScreenshotCard::ScreenshotCard(AppScreenshotPtr screenshot, const CardLayout &ca
     connect(m_hover, &motion::HoverMotion::hoveredChanged, this, &ScreenshotCard::setHovered);
     m_gear = new Gear(this);
     m_spin = motion::spin(m_gear, std::chrono::milliseconds(2000));
-    // A screenshot can stay processing for minutes: its turning symbol alone is drawn
-    // again, at a rate the eye takes as turning, and only while it is in sight.
+    // An upload turns its symbol for the seconds it takes: it alone is drawn again, at a
+    // rate the eye takes as turning, and only while it is in sight.
     m_spin->setFrames({}, std::chrono::milliseconds(40));
     m_shimmer = motion::shimmer(this, std::chrono::milliseconds(1500));
     m_drag = new motion::Tween(this, 0, std::chrono::milliseconds(200));
@@ -239,10 +237,6 @@ QRect ScreenshotCard::spinnerArea() const
     };
     switch (m_shownOverlay) {
     case Overlay::uploadProgress: return around(card.center() - QPointF(0, 18), 36);
-    case Overlay::processing: {
-        const QRectF panel = overlayPanel(card, Overlay::processing);
-        return around(QPointF(panel.center().x(), panel.top() + 12 + 14), 28);
-    }
     default: return {};
     }
 }
@@ -336,12 +330,9 @@ void ScreenshotCard::setHovered(bool hovered)
 
 void ScreenshotCard::takeRestingPointer()
 {
-    if (m_hovered || !motion::pointerIsOver(this))
-        return;
-    // Told as the window tells it, so the hover's look and the card's own state go together.
-    const QPointF at = mapFromGlobal(QCursor::pos().toPointF());
-    QEnterEvent enter(at, mapTo(window(), at), QCursor::pos().toPointF());
-    QApplication::sendEvent(this, &enter);
+    // Through the hover's own motion, so the hover's look and the card's own state go together.
+    if (!m_hovered)
+        m_hover->followPointer();
 }
 
 void ScreenshotCard::moveEvent(QMoveEvent *event)
@@ -350,10 +341,9 @@ void ScreenshotCard::moveEvent(QMoveEvent *event)
     // Slid from under a pointer at rest (the cards making way for a drop, or closing up after
     // a delete), the card would keep its hover and delete button until the pointer next
     // moves, while the card now under the pointer is the one a click or Delete acts on.
-    if (m_hovered && !motion::pointerIsOver(this)) {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(this, &leave);
-    }
+    // Only a hover ends here: a card slid under a pointer at rest shows nothing of it.
+    if (m_hovered)
+        m_hover->followPointer();
 }
 
 ScreenshotCard::Overlay ScreenshotCard::overlay() const
@@ -438,9 +428,11 @@ void ScreenshotCard::refresh()
     loadImage();
     const Overlay shown = overlay();
     followOverlay(shown);
-    const bool animate = shown == Overlay::uploadProgress || shown == Overlay::processing;
+    // App Store Connect can take minutes, or hours, to process a screenshot, with the screen
+    // left open and idle: its gear stands still, and the card's ring, title and message say
+    // what goes on at no cost while nothing changes.
     if (m_spin)
-        m_spin->setActive(animate);
+        m_spin->setActive(shown == Overlay::uploadProgress);
     // The highlight travels over a pending upload as over one under way, and stops with it.
     m_shimmer->setActive(shown == Overlay::uploadProgress);
     const bool deletable = m_editMode && m_hovered && m_screenshot->canDelete();
@@ -900,8 +892,6 @@ void ScreenshotCard::paintOverlay(QPainter &painter, const QRectF &rect, Overlay
     qreal y = panel.top() + 12;
     painter.save();
     painter.translate(QPointF(panel.center().x(), y + 14));
-    if (shown == Overlay::processing)
-        painter.rotate(m_spin->angle());
     painter.drawPixmap(QRect(-14, -14, 28, 28), Symbols::pixmap(symbol, QSize(28, 28), ink, devicePixelRatioF()));
     painter.restore();
     y += 28 + 8;

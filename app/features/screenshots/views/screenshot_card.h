@@ -54,7 +54,7 @@ public:
     QStringList overlayMessageLines() const;
     bool isHovered() const { return m_hovered; }
     // The upload overlay's turning symbol and travelling highlight; runs only
-    // while the card shows an upload or processing in progress.
+    // while the card shows an upload in progress.
     bool isAnimating() const;
     // Where the turning symbol is drawn, the one part of the card its frames repaint;
     // empty while no symbol turns.

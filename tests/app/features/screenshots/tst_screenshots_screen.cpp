@@ -1718,27 +1718,75 @@ private slots:
     // The focused card deleted hands the focus on without the page scrolling to show where it
     // went (the Add card, below and out of sight): the page stays still under the pointer
     // resting where the question was answered.
+    void aDeleteLeavesThePageUnderThePointer_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("deleted");
+        // Asked for by the card's delete button under the pointer, else by Delete on the card.
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("the second of two, by Delete") << 2 << 1 << false;
+        QTest::newRow("one of five in two rows, by its button") << 5 << 1 << true;
+        QTest::newRow("one of five in two rows, by Delete") << 5 << 1 << false;
+        QTest::newRow("the last of five, by its button") << 5 << 4 << true;
+        QTest::newRow("the last of five, by Delete") << 5 << 4 << false;
+        // The focus has no card left to go to: it goes to the Add card, out of sight.
+        QTest::newRow("the last one, by Delete") << 1 << 0 << false;
+        QTest::newRow("the last one, by its button") << 1 << 0 << true;
+    }
     void aDeleteLeavesThePageUnderThePointer()
     {
+        QFETCH(int, count);
+        QFETCH(int, deleted);
+        QFETCH(bool, byButton);
+        QStringList ids;
+        for (int i = 1; i <= count; ++i)
+            ids.append(QStringLiteral("s%1").arg(i));
+        f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"), ids);
         open(editableApp());
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
-        QTRY_COMPARE(grid()->cards().size(), 2);
+        QTRY_COMPARE(grid()->cards().size(), count);
         QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
         screen->resize(900, 600);
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         kit::layOutNow(screen.get());
-        QPointer<ScreenshotCard> card = grid()->cards().last();
+        QPointer<ScreenshotCard> card = grid()->cards().at(deleted);
         const QString id = card->screenshot()->id();
         QVERIFY(testing::wheelIntoView(card));
         kit::layOutNow(screen.get());
         QTRY_VERIFY(testing::reachable(card));
-        QVERIFY(!testing::reachable(grid()->addCard()));
+        QScrollArea *view = nullptr;
+        for (QWidget *up = grid()->parentWidget(); up && !view; up = up->parentWidget())
+            view = qobject_cast<QScrollArea *>(up);
+        QVERIFY(view);
+        const auto whole = [&](QWidget *shown) {
+            return view->viewport()->rect().contains(QRect(shown->mapTo(view->viewport(), QPoint()), shown->size()));
+        };
+        // With no card left for the focus, the Add card takes it: the wheel comes back up
+        // while the card's middle stays in sight, leaving the Add card below the view's foot.
+        for (int notch = 0; count == 1 && notch < 20 && whole(grid()->addCard()); ++notch) {
+            testing::turnWheel(view, -1);
+            kit::layOutNow(screen.get());
+            if (!testing::reachable(card)) {
+                testing::turnWheel(view, 1);
+                break;
+            }
+        }
+        kit::layOutNow(screen.get());
+        QTRY_VERIFY(testing::reachable(card));
+        if (count == 1)
+            QVERIFY(!whole(grid()->addCard()));
         QTest::mouseClick(card, Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), card.data());
 
         f->server->holdReplies(QStringLiteral("DELETE"), QStringLiteral("/v1/appScreenshots/") + id);
-        QTest::keyClick(card, Qt::Key_Delete);
+        if (byButton) {
+            QVERIFY(testing::enter(card));
+            QTRY_VERIFY(card->deleteButton()->isVisible());
+            QVERIFY(testing::clickWhenReachable(card->deleteButton()));
+        } else {
+            QTest::keyClick(card, Qt::Key_Delete);
+        }
         QTRY_VERIFY(grid()->deleteConfirmation() && grid()->deleteConfirmation()->isVisible());
         QVERIFY(testing::clickWhenReachable(
             grid()->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("confirmDelete"))));
@@ -1764,14 +1812,17 @@ private slots:
         const QPoint gridAt = grid()->mapTo(window, QPoint());
 
         f->server->stopHolding();
-        QTRY_COMPARE(grid()->cards().size(), 1);
+        QTRY_COMPARE(grid()->cards().size(), count - 1);
         QVERIFY(!card);
         const auto done = testing::waitUntilIdle(screen.get());
         QVERIFY2(done.idle, qPrintable(done.report));
         QCOMPARE(area->verticalScrollBar()->value(), scrolled);
         QCOMPARE(grid()->mapTo(window, QPoint()), gridAt);
-        // The focus stays with the cards, where Delete was pressed.
-        QCOMPARE(QApplication::focusWidget(), grid()->cards().first());
+        // The focus stays with the cards, where the delete was asked for; with none left,
+        // it goes to the Add card, wherever that lies.
+        QCOMPARE(QApplication::focusWidget(),
+                 count > 1 ? static_cast<QWidget *>(grid()->cards().at(std::min(deleted, count - 2)))
+                           : static_cast<QWidget *>(grid()->addCard()));
     }
 
     // A card waiting for its upload to start shimmers as one uploading does, and the
@@ -1807,10 +1858,11 @@ private slots:
         QVERIFY2(outcome.idle, qPrintable(outcome.report));
     }
 
-    // A screenshot App Store Connect still processes turns its gear for as long as that
-    // takes: each frame redraws the gear's own pixels alone, not the card nor anything under
-    // it, and none is drawn while the gear is out of sight.
-    void aProcessingGearRedrawsOnlyItselfWhileInSight()
+    // A screenshot App Store Connect still processes may stay so for as long as the screen is
+    // left open: the card says so with its ring, its still gear and its words, and the screen,
+    // the card in sight and the pointer resting on it, does nothing at all and keeps nothing
+    // more from one moment to the next.
+    void aProcessingCardInSightCostsNothing()
     {
         f->putSet(QStringLiteral("set-iphone"), QStringLiteral("APP_IPHONE_67"),
                   {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
@@ -1827,98 +1879,39 @@ private slots:
         QTRY_COMPARE(grid()->cards().size(), 3);
         QPointer<ScreenshotCard> card = grid()->cards().first();
         QTRY_COMPARE(card->overlay(), ScreenshotCard::Overlay::processing);
-        // The card is taller than the view: the wheel turns until its gear stands in sight.
+        QCOMPARE(card->overlayTitle(), QStringLiteral("Processing"));
+        // The card is taller than the view: the wheel turns until its middle, where the
+        // gear stands, is in sight.
         QScrollArea *area = nullptr;
         for (QWidget *w = card->parentWidget(); w && !area; w = w->parentWidget())
             area = qobject_cast<QScrollArea *>(w);
         QVERIFY(area);
-        const auto wheelToGear = [&] {
-            for (int notch = 0; notch < 40 && card; ++notch) {
-                // Stopped out of sight, it is drawn in the middle of the card once back.
-                const QRect drawn = card->spinnerArea().isEmpty()
-                                        ? QRect(card->rect().center() - QPoint(20, 20), QSize(40, 40))
-                                        : card->spinnerArea();
-                const QRect gear(card->mapTo(area->viewport(), drawn.topLeft()), drawn.size());
-                if (area->viewport()->rect().contains(gear))
-                    return true;
-                testing::turnWheel(area, gear.top() < 0 ? -1 : 1);
-            }
-            return false;
-        };
-        QVERIFY(wheelToGear());
-        QTRY_VERIFY(!card->isEasing());
-        QTRY_VERIFY(card->isAnimating());
+        for (int notch = 0; notch < 40; ++notch) {
+            const QPoint middle = card->mapTo(area->viewport(), card->rect().center());
+            if (area->viewport()->rect().adjusted(0, 40, 0, -40).contains(middle))
+                break;
+            testing::turnWheel(area, middle.y() < 40 ? -1 : 1);
+        }
+        QVERIFY(area->viewport()->rect().contains(card->mapTo(area->viewport(), card->rect().center())));
+        QTest::mouseMove(card, card->rect().center());
+        QTRY_VERIFY(card->isHovered());
 
-        // Where each widget from the card's insides down to the window was asked to paint, in
-        // the card's own coordinates: a frame is a paint of the gear's square from within the
-        // card; the card itself and what lies under it paint nothing for it.
-        struct Paints : QObject {
-            QPointer<ScreenshotCard> card;
-            int frames = 0;
-            bool settling = true;
-            QStringList strays;
-            bool eventFilter(QObject *watched, QEvent *event) override
-            {
-                auto *widget = qobject_cast<QWidget *>(watched);
-                if (event->type() != QEvent::Paint || !card || !widget ||
-                    (!card->isAncestorOf(widget) && widget != card && !widget->isAncestorOf(card)))
-                    return false;
-                const QRect area = static_cast<QPaintEvent *>(event)->region().boundingRect();
-                const QRect inCard(widget->mapTo(card->window(), area.topLeft()) -
-                                       card->mapTo(card->window(), QPoint()),
-                                   area.size());
-                const bool gearOnly = card->spinnerArea().contains(inCard);
-                if (gearOnly && (widget == card || card->isAncestorOf(widget)))
-                    ++frames;
-                if (settling ? !gearOnly : !card->isAncestorOf(widget))
-                    strays.append(QStringLiteral("%1 at %2,%3 %4x%5")
-                                      .arg(QString::fromLatin1(widget->metaObject()->className()))
-                                      .arg(inCard.x())
-                                      .arg(inCard.y())
-                                      .arg(inCard.width())
-                                      .arg(inCard.height()));
-                return false;
-            }
-        } paints;
-        paints.card = card;
-        QVERIFY(!card->spinnerArea().isEmpty());
-        qApp->installEventFilter(&paints);
-        // The screen settles from its load and its new size first, painting what it must:
-        // watched from the first frames that came with nothing else.
-        const auto settled = [&paints] {
-            if (!paints.strays.isEmpty()) {
-                paints.strays.clear();
-                paints.frames = 0;
-            }
-            return paints.frames >= 3;
-        };
-        QTRY_VERIFY(settled());
-        paints.settling = false;
-        paints.frames = 0;
-        QTRY_VERIFY(paints.frames >= 10);
-        // A frame leaves nothing behind: no object made for it outlives it.
-        const qsizetype objects = screen->findChildren<QObject *>().size();
-        paints.frames = 0;
-        QTRY_VERIFY(paints.frames >= 20);
-        QCOMPARE(screen->findChildren<QObject *>().size(), objects);
-        qApp->removeEventFilter(&paints);
-        QVERIFY2(paints.strays.isEmpty(), qPrintable(QStringLiteral("%1 paints for %2 frames: %3")
-                                                         .arg(paints.strays.size())
-                                                         .arg(paints.frames)
-                                                         .arg(paints.strays.mid(0, 6).join(u", "))));
-
-        // Scrolled out of view, the gear stops, and so does everything else.
-        QTest::keyClick(area->verticalScrollBar(), Qt::Key_End);
-        QTRY_VERIFY(card->visibleRegion().isEmpty());
-        QTRY_VERIFY(!card->isAnimating());
-        const testing::IdleOutcome outcome = testing::waitUntilIdle(screen.get());
-        QVERIFY2(outcome.idle, qPrintable(outcome.report));
+        // Past the hover's ease, nothing runs: no frame, no timer, no layout.
+        const testing::IdleOutcome settled = testing::waitUntilIdle(screen.get());
+        QVERIFY2(settled.idle, qPrintable(settled.report));
         QCOMPARE(card->overlay(), ScreenshotCard::Overlay::processing);
-
-        // Back in view, it turns again.
-        QVERIFY(wheelToGear());
-        QTRY_VERIFY(!card->visibleRegion().isEmpty());
-        QTRY_VERIFY(card->isAnimating());
+        QVERIFY(!card->isAnimating());
+        QVERIFY(card->spinnerArea().isEmpty());
+        const qsizetype objects = screen->findChildren<QObject *>().size();
+        const qsizetype everything = QApplication::allWidgets().size();
+        for (int turn = 0; turn < 3; ++turn) {
+            const testing::IdleOutcome still =
+                testing::waitUntilIdle(screen.get(), std::chrono::milliseconds(600), 0, std::chrono::milliseconds(600));
+            QVERIFY2(still.idle, qPrintable(still.report));
+        }
+        QCOMPARE(screen->findChildren<QObject *>().size(), objects);
+        QCOMPARE(QApplication::allWidgets().size(), everything);
+        QCOMPARE(card->overlay(), ScreenshotCard::Overlay::processing);
     }
 
     // The add card grows a little under the pointer and a little more under dragged files,
