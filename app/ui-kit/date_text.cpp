@@ -63,6 +63,11 @@ QString minuteTimeText(const QTime &time, const QLocale &locale)
     return locale.toString(time, minutePattern(locale));
 }
 
+QString typedDateExample(const QDateTime &date, const QString &pattern, const QLocale &locale)
+{
+    return locale.toString(date, pattern.simplified());
+}
+
 QString mediumDateText(const QDate &date)
 {
     const QLocale locale;
