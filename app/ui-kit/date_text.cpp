@@ -65,7 +65,9 @@ QString minuteTimeText(const QTime &time, const QLocale &locale)
 
 QString typedDateExample(const QDateTime &date, const QString &pattern, const QLocale &locale)
 {
-    return locale.toString(date, pattern.simplified());
+    QString text = locale.toString(date, pattern.simplified());
+    text.replace(u' ', QChar(QChar::Nbsp));
+    return text;
 }
 
 QString mediumDateText(const QDate &date)

@@ -23,7 +23,8 @@ QString mediumDateMinutePattern(const QLocale &locale = QLocale());
 // ("2:30 PM", "14:30").
 QString minuteTimeText(const QTime &time, const QLocale &locale = QLocale());
 // A date shown as an example of how to type it into a field, in the field's
-// pattern.
+// pattern: its spaces do not break, so a message that wraps keeps the day and
+// its time on one line unless the line cannot hold them.
 QString typedDateExample(const QDateTime &date, const QString &pattern, const QLocale &locale = QLocale());
 
 } // namespace tessaro::kit
