@@ -63,6 +63,13 @@ QString minuteTimeText(const QTime &time, const QLocale &locale)
     return locale.toString(time, minutePattern(locale));
 }
 
+QString typedDateExample(const QDateTime &date, const QString &pattern, const QLocale &locale)
+{
+    QString text = locale.toString(date, pattern.simplified());
+    text.replace(u' ', QChar(QChar::Nbsp));
+    return text;
+}
+
 QString mediumDateText(const QDate &date)
 {
     const QLocale locale;

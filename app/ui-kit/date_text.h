@@ -22,5 +22,9 @@ QString mediumDateMinutePattern(const QLocale &locale = QLocale());
 // A time of day as those fields show it: the locale's short time to the minute
 // ("2:30 PM", "14:30").
 QString minuteTimeText(const QTime &time, const QLocale &locale = QLocale());
+// A date shown as an example of how to type it into a field, in the field's
+// pattern: its spaces do not break, so a message that wraps keeps the day and
+// its time on one line unless the line cannot hold them.
+QString typedDateExample(const QDateTime &date, const QString &pattern, const QLocale &locale = QLocale());
 
 } // namespace tessaro::kit

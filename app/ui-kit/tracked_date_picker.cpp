@@ -685,7 +685,10 @@ void TrackedDatePicker::finishEntry()
         // The text stays where it was typed, to be mended, and stays a
         // change that cannot be saved until it is mended or given up.
         writeUnkept();
-        showRefusal(tr("“%1” is not a date this field can read. Type it like %2.").arg(typed, exampleText()));
+        // A rule that refuses the text says what to do about it, as the
+        // section's bar does; the field repeats it in no other words.
+        if (m_field->validationResult().isValid())
+            showRefusal(tr("“%1” is not a date this field can read. Type it like %2.").arg(typed, exampleText()));
         return;
     }
     if (const QString why = unkeptTimeText(*parsed); !why.isEmpty()) {
@@ -736,7 +739,7 @@ QLineEdit *TrackedDatePicker::controlLine() const
 QString TrackedDatePicker::exampleText() const
 {
     const std::optional<QDateTime> value = m_entry->isHidden() ? m_field->wrappedValue() : m_entryStart;
-    return m_edit->locale().toString(value.value_or(shownWhenEmpty()), m_edit->displayFormat().simplified());
+    return typedDateExample(value.value_or(shownWhenEmpty()), m_edit->displayFormat(), m_edit->locale());
 }
 
 std::optional<QDateTime> TrackedDatePicker::parseTyped(const QString &typed) const
@@ -964,7 +967,7 @@ void TrackedDatePicker::refreshValidation()
     if (!m_guard)
         return;
     // The field's own rules, as the section's bar tells them: typed text
-    // that cannot be kept is marked here while the bar says it is not kept.
+    // that cannot be kept is marked here as the bar says what to do about it.
     const vantro::ValidationResult result = m_field->validationResult();
     const auto presentation = result.uiPresentation();
     const QColor color = colorFromName(presentation.colorName);
@@ -974,17 +977,11 @@ void TrackedDatePicker::refreshValidation()
     m_headerSymbol->setSymbol(presentation.iconName, color);
     m_animation->setAnimationType(presentation.animationType);
     m_animation->setShown(shown);
-    // While a date is being typed, the frame and the symbol say at once what
-    // the rule says; its words come once the typing ends, not at every key
-    // that turns the text into no date and back. Said for the text typed,
-    // they stay while it stays unreadable, whatever the focus does.
-    if (!shown || m_entry->isHidden())
-        m_typedWordsSaid = false;
-    const bool typing = !m_entry->isHidden() && m_entry->hasFocus() && !m_typedWordsSaid;
-    m_ruleShown = shown && !typing;
+    // The frame, the symbol and the words say the rule together, also while
+    // a date is being typed: a red field with nothing under it tells the
+    // user neither what is wrong nor what to do.
+    m_ruleShown = shown;
     if (m_ruleShown) {
-        if (!m_entry->isHidden())
-            m_typedWordsSaid = true;
         m_ruleMessage = presentation.displayMessage;
         m_ruleIcon = presentation.iconName;
         m_ruleColor = color;
@@ -1131,8 +1128,8 @@ bool TrackedDatePicker::eventFilter(QObject *watched, QEvent *event)
         return true;
     } else if (watched == m_entry && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
-        // The typing ended (or began again): the words of the rule come now.
-        refreshValidation();
+        // The frame is drawn as focused or not.
+        refreshStyle();
     }
     return PanelWidget::eventFilter(watched, event);
 }

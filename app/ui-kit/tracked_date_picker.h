@@ -161,8 +161,6 @@ private:
     QString m_fixText;
     // Why the last pick was refused; empty when none stands.
     QString m_refusalText;
-    // The rule's words were said for the text now typed over the field.
-    bool m_typedWordsSaid = false;
     QLabel *m_note = nullptr;
     QLabel *m_zone = nullptr;
     QLineEdit *m_entry = nullptr;

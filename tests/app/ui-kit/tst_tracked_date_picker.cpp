@@ -4,6 +4,7 @@
 #include "symbol_view.h"
 #include "tracked_date_picker.h"
 
+#include "event_turns.h"
 #include "pointer_events.h"
 
 #include <QAbstractEventDispatcher>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -276,6 +278,57 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(field.wrappedValue(), christmasEve);
         QVERIFY(picker.refusalText().isEmpty());
+    }
+
+    // How to type a date, said of text the field cannot read, keeps the
+    // example's day and its time on one line as the words wrap, at every
+    // width whose line can hold them.
+    void theExampleDateKeepsItsTimeOnItsLine()
+    {
+        const QDateTime stored(QDate(2030, 1, 20), QTime(18, 0));
+        vantro::Tracked<std::optional<QDateTime>> field{stored};
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *picker = new TrackedDatePicker(field, withTime(), &window);
+        column->addWidget(picker);
+        column->addStretch(1);
+        window.resize(640, 300);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(tabTo(picker->dateEdit()));
+        QTest::keyClick(picker->dateEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("next friday"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(picker->messageLine()->isVisible());
+        const QString why = picker->refusalText();
+        const QString like = QStringLiteral("Type it like ");
+        const qsizetype at = why.indexOf(like);
+        QVERIFY2(at > 0 && why.endsWith(u'.'), qPrintable(why));
+        QString example = why.mid(at + like.size()).chopped(1);
+        example.replace(QChar(QChar::Nbsp), u' ');
+        // The day, the month, the year and the time.
+        QVERIFY2(example.count(u' ') >= 3, qPrintable(example));
+        auto *words = picker->messageLine()->findChild<QWidget *>(QStringLiteral("message"));
+        QVERIFY(words);
+        const QFontMetrics metrics(words->font());
+        int held = 0;
+        for (int width = 640; width >= window.minimumSizeHint().width(); width -= 4) {
+            window.resize(width, 300);
+            QTRY_COMPARE(window.width(), width);
+            testing::runQueuedWork();
+            QStringList lines = picker->messageLinesShown();
+            // Where even the lines kept cannot hold the words, they are cut.
+            if (metrics.horizontalAdvance(example) > words->width() || lines.join(u' ').contains(u'\u2026'))
+                continue;
+            ++held;
+            for (QString &line : lines)
+                line.replace(QChar(QChar::Nbsp), u' ');
+            QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                                 [&example](const QString &line) { return line.contains(example); }),
+                     qPrintable(QStringLiteral("%1 wide: %2").arg(words->width()).arg(lines.join(QStringLiteral(" | ")))));
+        }
+        QVERIFY2(held > 10, qPrintable(QString::number(held)));
     }
 
     // Alt+Down over typed text the field cannot read opens the calendar all

@@ -1,6 +1,9 @@
 #include "version_release_rules.h"
 
+#include "date_text.h"
+
 #include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -108,6 +111,21 @@ vantro::ValidationResult releaseTypeRule(ReleaseType type)
     return vantro::ValidationResult::valid();
 }
 
+QString unusableReleaseDateText(const QDateTime &now)
+{
+    // The example is a date the field takes: the next whole UTC hour, as
+    // the field shows it.
+    QDateTime example = now.toUTC();
+    example.setTime(QTime(example.time().hour(), 0));
+    if (example < now)
+        example = example.addSecs(3600);
+    const QLocale locale;
+    return QCoreApplication::translate("VersionRelease",
+                                       "The release date typed cannot be used. Type it like %1, or press Escape "
+                                       "to go back.")
+        .arg(kit::typedDateExample(example.toLocalTime(), kit::mediumDateMinutePattern(locale), locale));
+}
+
 vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> &date, ReleaseType type,
                                                  const QDateTime &now)
 {
@@ -117,9 +135,8 @@ vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> 
         return vantro::ValidationResult::valid();
     // Typed text the date field could not keep is never saved as some other date.
     if (date && !date->isValid())
-        return vantro::ValidationResult(false, vantro::ValidationSeverity::error,
-                                        QStringLiteral("The typed release date is not kept"),
-                                        QStringLiteral("Mend the date typed, or press Escape to keep the one before"));
+        return vantro::ValidationResult(false, vantro::ValidationSeverity::error, unusableReleaseDateText(now),
+                                        QStringLiteral("Or pick the day in the calendar beside it"));
     // A scheduled release without a date would go out as soon as it is
     // approved: App Store Connect needs the date, so the user must pick one.
     if (!date)

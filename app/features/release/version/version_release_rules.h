@@ -29,6 +29,11 @@ vantro::ValidationResult releaseTypeRule(ReleaseType type);
 // Only a scheduled release has a date to check. A date in the past or more
 // than a year ahead warns without making the entity invalid, so a stale
 // scheduled date never blocks saving the other fields.
+// What a section's bar and the save card say of a release date typed that
+// the field cannot keep (text it cannot read, a time that is not a whole UTC
+// hour, a date before the earliest): what to do about it, with a date the
+// field takes as the example.
+QString unusableReleaseDateText(const QDateTime &now);
 vantro::ValidationResult earliestReleaseDateRule(const std::optional<QDateTime> &date, ReleaseType type,
                                                  const QDateTime &now);
 

@@ -33,6 +33,8 @@
 #include "version_release.h"
 #include "version_release_rules.h"
 #include "version_release_view.h"
+#include "vantro_save_prompt.h"
+#include "unified_change_tracker.h"
 #include "wait_for.h"
 #include "event_turns.h"
 #include "focus_walk.h"
@@ -64,6 +66,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 using namespace tessaro;
@@ -105,6 +108,26 @@ QLineEdit *lineOf(QDateTimeEdit *edit)
 }
 
 // Keys as the keyboard sends them: each to whichever control has the focus then.
+// Calls back at each paint of the widget it watches.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 void typeKeys(const QString &text)
 {
     for (const QChar c : text)
@@ -447,12 +470,11 @@ private slots:
 
     // While text that reads as no date is typed in the date field, the
     // field marks it as the section's bar tells it, from the same rule: the
-    // date typed is not kept. Its red frame does not go as the bar says it,
-    // neither from an empty field marked as required nor from a stored
-    // date. The rule's words come under the field once the typing ends, as
-    // the bar says them, and stay as long as the text typed is unreadable,
-    // whatever the focus does: back into the text, out again, a click
-    // elsewhere.
+    // date typed cannot be used. Its red frame does not go as the bar says
+    // it, neither from an empty field marked as required nor from a stored
+    // date. The rule's words come under the field with the red, as the bar
+    // says them, and stay as long as the text typed is unreadable, whatever
+    // the focus does: back into the text, out again, a click elsewhere.
     void anUnreadableDateTypedIsMarkedAsTheBarTellsIt_data()
     {
         QTest::addColumn<bool>("stored");
@@ -498,6 +520,8 @@ private slots:
             QVERIFY(picker->headerSymbol()->isVisible());
             QCOMPARE(picker->fieldFrame()->fieldStyle().validationColor, red);
             QCOMPARE(picker->fieldFrame()->fieldStyle().border, red);
+            QVERIFY(motion::isRevealed(picker->messageLine()));
+            QCOMPARE(picker->messageText(), bar->saveBlockerText().mid(title.size()));
         }
         // The typing ended, the field says in words what the bar says.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -534,6 +558,162 @@ private slots:
         QTRY_VERIFY(copyright->hasFocus());
         QVERIFY(saysTheRule());
         QCOMPARE(picker->typedEntry()->text(), u"next fr"_qs);
+    }
+
+    // Text the date field cannot keep: the section's bar and the save card
+    // say what to do about it, in the rule's one wording, and the date they
+    // give as the example is one the field takes when typed; Escape, as they
+    // say, gives the text up.
+    void anUnusableDateTypedSaysWhatToDoOnTheBarAndTheCard_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("words, over an empty field") << u"next friday"_qs << false;
+        QTest::newRow("no such day, over a stored date") << u"2027-13-45 25:00"_qs << true;
+    }
+    void anUnusableDateTypedSaysWhatToDoOnTheBarAndTheCard()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, stored);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        const QDateTime storedDate(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC);
+        if (stored)
+            app->selectedVersion()->setEarliestReleaseDate(storedDate);
+        auto entity = std::make_shared<VersionRelease>(app, std::make_shared<MockVersionReleaseRepository>(),
+                                                       [] { return kNow; });
+        auto tracker =
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{10, false});
+        QVERIFY(tracker->registerEntity(entity));
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *page = new kit::ModernDetailView(u"App Information"_qs, QString(), u"info.circle"_qs,
+                                               makeVersionReleaseSectionView(entity.get(), true));
+        column->addWidget(page, 1);
+        auto *card = new VantroSavePrompt(tracker, {}, &window);
+        column->addWidget(card);
+        window.resize(900, 760);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *view = page->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        testing::scrollIntoView(picker);
+        QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTRY_VERIFY(picker->dateEdit()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(typed);
+        QCOMPARE(picker->typedEntry()->text(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        PendingChangesIndicator *bar = view->container()->pendingChanges();
+        const QString title = u"Earliest Release Date: "_qs;
+        QTRY_VERIFY(bar->isVisible() && bar->saveBlockerText().startsWith(title));
+        const QString rule = entity->earliestReleaseDate.validationResult().message();
+        QCOMPARE(bar->saveBlockerText(), title + rule);
+        QTRY_VERIFY2(card->isVisible() && card->errorText().endsWith(rule), qPrintable(card->errorText()));
+        // What to do, not only that something is wrong: how to type it and
+        // how to go back.
+        const QString told = bar->saveBlockerText();
+        const QString like = u"Type it like "_qs;
+        const QString back = u", or press Escape to go back."_qs;
+        QVERIFY2(told.contains(u"release date typed cannot be used"_qs), qPrintable(told));
+        const qsizetype from = told.indexOf(like);
+        const qsizetype to = told.indexOf(back);
+        QVERIFY2(from > 0 && to > from + like.size(), qPrintable(told));
+        QString example = told.mid(from + like.size(), to - from - like.size());
+        // Said as the field under it says it.
+        QCOMPARE(picker->messageText(), rule);
+
+        // Escape, as they say: the text is given up, and with it the reason.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(picker->typedEntry()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // (Nothing is left unsaved: the bar and the card go.)
+        QTRY_VERIFY(!bar->isVisible() || !bar->saveBlockerText().startsWith(title + rule));
+        QTRY_VERIFY(!card->isVisible() || !card->errorText().contains(rule));
+        if (stored)
+            QCOMPARE(entity->earliestReleaseDate.wrappedValue(), std::optional(storedDate));
+        else
+            QVERIFY(!entity->earliestReleaseDate.wrappedValue().has_value());
+
+        // The example typed as given is a date the field keeps.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(example.replace(QChar(QChar::Nbsp), u' '));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const std::optional<QDateTime> kept = entity->earliestReleaseDate.wrappedValue();
+        QVERIFY2(kept && kept->isValid() && *kept > kNow, qPrintable(example));
+        QVERIFY(entity->earliestReleaseDate.validationResult().isValid());
+        QCOMPARE(picker->refusalText(), QString());
+    }
+
+    // The red of the date field and its words are one state: as unreadable
+    // text is typed key by key and turned back into a date, the field is
+    // never painted red (frame or symbol) without the words under it, from
+    // one event turn to the next.
+    void aRedDateFieldIsNeverWithoutItsWords_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("over an empty field") << false;
+        QTest::newRow("over a stored date") << true;
+    }
+    void aRedDateFieldIsNeverWithoutItsWords()
+    {
+        QFETCH(bool, stored);
+        AppStore::AppPtr app = seedEditableApp({modelBuild(u"b7"_qs, u"7"_qs, true)}, ReleaseType::Scheduled);
+        if (stored)
+            app->selectedVersion()->setEarliestReleaseDate(QDateTime(QDate(2026, 3, 20), QTime(15, 0), Qt::UTC));
+        VersionRelease entity(app, std::make_shared<MockVersionReleaseRepository>(), [] { return kNow; });
+        QWidget *section = makeVersionReleaseSectionView(&entity, true);
+        auto *view = section->findChild<VersionReleaseView *>();
+        QVERIFY(view);
+        kit::ModernDetailView page(u"App Information"_qs, QString(), u"info.circle"_qs, section);
+        page.resize(900, 600);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        kit::TrackedDatePicker *picker = view->datePicker();
+        QTRY_VERIFY(picker->isVisible());
+        testing::scrollIntoView(picker);
+        const QColor red = theme::color(ColorRole::Red);
+        QStringList wordless;
+        int paints = 0;
+        const auto look = [&](const QString &when) {
+            const kit::FieldStyle style = picker->fieldFrame()->fieldStyle();
+            const bool marked = style.border == red || style.border == kit::faded(red, 0.5) ||
+                                picker->headerSymbol()->isVisible();
+            const bool said = motion::isRevealed(picker->messageLine()) && !picker->messageLineText().isEmpty();
+            if (marked && !said)
+                wordless << when + u" “"_qs + picker->typedEntry()->text() + u'”';
+        };
+        // At every paint of the frame.
+        PaintWatch watch([&] {
+            ++paints;
+            look(u"painted"_qs);
+        });
+        picker->fieldFrame()->installEventFilter(&watch);
+        QTest::mouseClick(picker->dateEdit()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTRY_VERIFY(picker->dateEdit()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        const auto key = [&](auto... keyAndModifiers) {
+            QTest::keyClick(QApplication::focusWidget(), keyAndModifiers...);
+            look(u"typed"_qs);
+            for (int turn = 0; turn < 4; ++turn) {
+                testing::runQueuedWork(1);
+                look(u"a turn after"_qs);
+            }
+        };
+        // Into no date, back to the field's own, and on to a date typed whole.
+        for (const QChar c : u"next"_qs)
+            key(c.toLatin1());
+        QVERIFY(!entity.earliestReleaseDate.validationResult().isValid());
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Backspace);
+        for (const QChar c : u"20 Mar 2026 16:00"_qs)
+            key(c.toLatin1());
+        key(Qt::Key_Return);
+        QVERIFY2(paints > 0, "the frame was never painted");
+        QVERIFY2(wordless.isEmpty(), qPrintable(wordless.join(u", "_qs)));
     }
 
     // The field's words take one place of room kept for them under the
@@ -602,7 +782,8 @@ private slots:
         const QString rule = entity.earliestReleaseDate.validationResult().message();
         const QString whole = picker->messageLineText();
         QVERIFY2(whole.startsWith(rule), qPrintable(whole));
-        QVERIFY2(whole.contains(u"“next friday” is not a date this field can read"_qs), qPrintable(whole));
+        // How to type it is said once, in the rule's words.
+        QVERIFY2(!whole.contains(u"is not a date this field can read"_qs), qPrintable(whole));
         QVERIFY2(whole.contains(*entity.earliestReleaseDate.validationResult().suggestedFix()), qPrintable(whole));
         QVERIFY2(nothingMoved(), qPrintable(u"field %1 → %2 high, note at %3 → %4"_qs.arg(height)
                                                 .arg(picker->height())
@@ -2495,7 +2676,10 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(u"next friday"_qs);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY2(picker->refusalText().contains(u"is not a date"_qs), qPrintable(picker->refusalText()));
+        // Why, and what to do, in the rule's words as the bar says them.
+        const QString why = entity.earliestReleaseDate.validationResult().message();
+        QVERIFY2(why.contains(u"cannot be used"_qs), qPrintable(why));
+        QVERIFY2(picker->messageLineText().startsWith(why), qPrintable(picker->messageLineText()));
         QVERIFY(picker->typedEntry()->isVisible());
         QCOMPARE(picker->typedEntry()->text(), u"next friday"_qs);
         QVERIFY(entity.hasUnsavedChanges());
