@@ -378,9 +378,7 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
                 const std::optional<QRect> at = caretIn(field, viewport());
                 if (!at)
                     return;
-                const int delta = std::min(at->bottom() + 1 + kRevealGap - clearBottomOver(*at), at->top() - kRevealGap);
-                if (delta > 0)
-                    verticalScrollBar()->setValue(verticalScrollBar()->value() + delta);
+                revealRectAboveFoot(*at);
             });
         } else if (QWidget *field = fieldWorkedIn(); resize->size().height() < resize->oldSize().height() && field) {
             // The keys on what floats over the page (Details opened there)
@@ -393,14 +391,19 @@ bool ModernDetailView::eventFilter(QObject *watched, QEvent *event)
                     if (!field || field != fieldWorkedIn() || pointerRestsOverView())
                         return;
                     const QRect at(field->mapTo(viewport(), QPoint(0, 0)), field->size());
-                    const int delta = std::min(at.bottom() + 1 + kRevealGap - clearBottomOver(at), at.top() - kRevealGap);
-                    if (delta > 0)
-                        verticalScrollBar()->setValue(verticalScrollBar()->value() + delta);
+                    revealRectAboveFoot(at);
                 });
             }
         }
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+void ModernDetailView::revealRectAboveFoot(const QRect &area)
+{
+    const int delta = std::min(area.bottom() + 1 + kRevealGap - clearBottomOver(area), area.top() - kRevealGap);
+    if (delta > 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + delta);
 }
 
 void ModernDetailView::setFloatingCover(const QRegion &cover)

@@ -102,6 +102,9 @@ private:
     // there, else the view's bottom. The view's top is 0, so it is also the
     // clear height.
     int clearBottomOver(const QRect &area) const;
+    // Scrolls `area` (in the view's coordinates) up into sight above what
+    // floats over the view's foot, never its top out of sight.
+    void revealRectAboveFoot(const QRect &area);
 
     QWidget *m_content;
     QVBoxLayout *m_column = nullptr;

@@ -22,6 +22,9 @@ namespace tessaro::kit {
 
 namespace {
 
+// The one link of the save blocker's line, by pointer and by Return alike.
+constexpr QLatin1StringView kFieldLink("field");
+
 // Out and back over one cycle, each half an ease in and out of its own: the
 // icon comes to rest at its largest size before it turns back.
 qreal outAndBack(qreal progress)
@@ -154,15 +157,14 @@ protected:
                            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (enter && m_reachable && !m_message.isEmpty()) {
             event->accept();
-            emit linkActivated(QStringLiteral("field"));
+            emit linkActivated(kFieldLink);
             return;
         }
         QLabel::keyPressEvent(event);
     }
 
-    // Its one link is the whole stop: Tab and Shift+Tab go on from it. The
-    // label would look for a link before it first, and with the link at its
-    // very start find that same one again, keeping Shift+Tab there.
+    // The line is one stop, whatever links it holds: Tab and Shift+Tab go on
+    // from it, never from link to link within it.
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 
     void resizeEvent(QResizeEvent *event) override
@@ -223,8 +225,8 @@ private:
         // that lead somewhere only where they name the field would leave a
         // click on the rest of them doing nothing.
         if (m_reachable && !m_message.isEmpty())
-            html = QStringLiteral("<a href=\"field\" style=\"color:%1;\">%2</a>")
-                       .arg(theme::color(ColorRole::Red).name(), html);
+            html = QStringLiteral("<a href=\"%1\" style=\"color:%2;\">%3</a>")
+                       .arg(kFieldLink, theme::color(ColorRole::Red).name(), html);
         if (html != text())
             setText(html);
         const QString tip = cut ? whole : m_reachable ? PendingChangesIndicator::tr("Show %1").arg(m_title) : QString();

@@ -147,7 +147,8 @@ private:
         QStringList lines;
         if (text.isEmpty() || width <= 0)
             return lines;
-        QString shown = text.left(kMaxShown);
+        // A cut text says so.
+        QString shown = text.size() > kMaxShown ? text.left(kMaxShown - 1) + QChar(0x2026) : text;
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
         QTextLayout layout(shown, font());
         QTextOption option;
@@ -439,11 +440,10 @@ void TrackedDatePicker::userPicked(const QDateTime &picked)
 {
     if (!m_guard)
         return;
-    // A day picked in the calendar over typed text takes the text's place.
-    if (!m_entry->isHidden()) {
-        restoreEntryStart();
-        closeEntry();
-    }
+    // Only a pick in the open calendar: nothing else that moves the control
+    // drops text the user typed.
+    if (const auto *calendar = m_edit->findChild<QCalendarWidget *>(); calendar && calendar->isVisible())
+        takeCalendarPick();
     if (!m_field->wrappedValue().has_value() && picked.isValid() &&
         m_options.displayedComponents.testFlag(Component::hourAndMinute) && picked.time() == controlFloor().time()) {
         // A day chosen in an empty field's calendar, which carries the floor's
@@ -728,6 +728,15 @@ void TrackedDatePicker::closeEntry()
     m_entry->clear();
 }
 
+bool TrackedDatePicker::takeCalendarPick()
+{
+    if (m_entry->isHidden())
+        return false;
+    restoreEntryStart();
+    closeEntry();
+    return true;
+}
+
 QLineEdit *TrackedDatePicker::controlLine() const
 {
     for (QLineEdit *line : m_edit->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
@@ -886,11 +895,9 @@ void TrackedDatePicker::calendarOpened()
         // nothing of the control, which still shows that day: the text
         // gives way to it all the same.
         const auto dayPicked = [this] {
-            if (m_entry->isHidden())
+            if (!takeCalendarPick())
                 return;
             clearRefusal();
-            restoreEntryStart();
-            closeEntry();
             pushValue();
         };
         connect(calendar, &QCalendarWidget::activated, this, dayPicked);

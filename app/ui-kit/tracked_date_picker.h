@@ -118,6 +118,8 @@ private:
     // What the field keeps of a picked moment (see Options::wholeHours).
     QDateTime kept(const QDateTime &picked) const;
     void closeEntry();
+    // A day picked in the open calendar over typed text takes the text's place.
+    bool takeCalendarPick();
     // The control's own text line (the typed entry stands over it).
     QLineEdit *controlLine() const;
     std::optional<QDateTime> parseTyped(const QString &typed) const;

@@ -911,12 +911,21 @@ private slots:
         QTRY_VERIFY(!form.menu->isProcessing());
         QTRY_VERIFY(!spinner->isVisible());
         QCOMPARE(textArea(), before);
-        // The cancelled request's late answer changes nothing either.
+        // The cancelled request's late answer changes nothing either. The
+        // client has had it by the time it has the answer to a request sent
+        // after it, which alone comes up.
         ai.server.releaseReplies();
         QTRY_COMPARE(ai.server.completedCount(), int(ai.server.requests().size()));
-        QCoreApplication::processEvents();
+        ai.server.stopHolding();
+        ai.server.setAnswer(QStringLiteral("Focus Timer Pro"));
         QVERIFY(!form.menu->isProcessing());
         QVERIFY(!form.menu->previewSheet());
+        QCOMPARE(textArea(), before);
+        QVERIFY(form.choose(optimizeName));
+        QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
+        QCOMPARE(form.menu->previewSheet()->enhancedTextShown(), QStringLiteral("Focus Timer Pro"));
+        QTest::mouseClick(form.menu->previewSheet()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.menu->previewSheet());
         QCOMPARE(textArea(), before);
         QTest::mouseClick(form.other, Qt::LeftButton);
         QTRY_VERIFY(!pill->isVisible());

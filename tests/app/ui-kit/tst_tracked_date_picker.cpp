@@ -340,20 +340,26 @@ private slots:
     void theCalendarOpensOverUnreadableText_data()
     {
         QTest::addColumn<int>("came"); // 0 at once, 1 Tab out and Shift+Tab back, 2 after Return
-        QTest::addColumn<bool>("picked");
+        // 0 Escape, 1 the next day picked, 2 Return on the day it opened on,
+        // 3 a click on the day it opened on
+        QTest::addColumn<int>("pick");
         QTest::addColumn<bool>("byArrow"); // the arrow clicked in the place of Alt+Down
         const char *ways[] = {"at once", "Tab out and Shift+Tab back", "after its refusal"};
         for (int came = 0; came < 3; ++came) {
-            QTest::newRow(QByteArray(ways[came]) + ", a day picked") << came << true << false;
-            QTest::newRow(QByteArray(ways[came]) + ", Escape") << came << false << false;
+            QTest::newRow(QByteArray(ways[came]) + ", a day picked") << came << 1 << false;
+            QTest::newRow(QByteArray(ways[came]) + ", Escape") << came << 0 << false;
+            QTest::newRow(QByteArray(ways[came]) + ", Return on its day") << came << 2 << false;
+            QTest::newRow(QByteArray(ways[came]) + ", its day clicked") << came << 3 << false;
         }
-        QTest::newRow("the arrow clicked, a day picked") << 0 << true << true;
-        QTest::newRow("the arrow clicked, Escape") << 0 << false << true;
+        QTest::newRow("the arrow clicked, a day picked") << 0 << 1 << true;
+        QTest::newRow("the arrow clicked, Escape") << 0 << 0 << true;
+        QTest::newRow("the arrow clicked, Return on its day") << 0 << 2 << true;
+        QTest::newRow("the arrow clicked, its day clicked") << 0 << 3 << true;
     }
     void theCalendarOpensOverUnreadableText()
     {
         QFETCH(int, came);
-        QFETCH(bool, picked);
+        QFETCH(int, pick);
         QFETCH(bool, byArrow);
         const QDateTime stored(QDate(2030, 1, 2), QTime(18, 0));
         vantro::Tracked<std::optional<QDateTime>> field{stored};
@@ -392,11 +398,22 @@ private slots:
         QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->focusWidget()
                                                           : QApplication::focusWidget();
         QVERIFY(keys && calendar->isAncestorOf(keys));
-        if (picked) {
-            QTest::keyClick(keys, Qt::Key_Right);
-            QTest::keyClick(keys, Qt::Key_Return);
+        if (pick != 0) {
+            if (pick == 1)
+                QTest::keyClick(keys, Qt::Key_Right);
+            if (pick == 3) {
+                // The day the keys start from is the one it opened on.
+                auto *grid = calendar->findChild<QTableView *>();
+                QVERIFY(grid && grid->currentIndex().isValid());
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->currentIndex()).center());
+            } else {
+                QTest::keyClick(keys, Qt::Key_Return);
+            }
             QTRY_VERIFY(!calendar->isVisible());
-            QCOMPARE(field.wrappedValue(), stored.addDays(1));
+            // The day it opened on picked changes nothing of the control,
+            // yet the text gives way to it all the same.
+            QCOMPARE(field.wrappedValue(), pick == 1 ? stored.addDays(1) : stored);
             QVERIFY(picker->typedEntry()->isHidden());
             QCOMPARE(picker->refusalText(), QString());
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
@@ -414,6 +431,31 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QCOMPARE(field.wrappedValue(), std::optional(stored));
         }
+    }
+
+    // A huge text typed is not measured whole for the message place: what is
+    // left off says so with an ellipsis, even where the lines had room for more.
+    void aHugeTypedTextIsCutVisibly()
+    {
+        vantro::Tracked<std::optional<QDateTime>> field{QDateTime(QDate(2030, 1, 2), QTime(18, 0))};
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *picker = new TrackedDatePicker(field, withTime(), &window);
+        column->addWidget(picker);
+        window.resize(6000, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(tabTo(picker->dateEdit()));
+        QTest::keyClick(picker->dateEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("no ").repeated(150).trimmed());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!picker->messageLinesShown().isEmpty());
+        const QString whole = picker->messageLineText();
+        QVERIFY(whole.size() > 400 && !whole.contains(QChar(0x2026)));
+        const QStringList shown = picker->messageLinesShown();
+        QVERIFY2(shown.size() < 3, qPrintable(shown.join(u" | ")));
+        QVERIFY2(shown.last().endsWith(QChar(0x2026)), qPrintable(shown.join(u" | ")));
     }
 
     // A date typed over the field is the field's value as soon as it reads as

@@ -150,10 +150,11 @@ std::optional<QString> FileUploadSectionManager::report(bool cancelled) const
     // with its count, anything else by the reason, and the files it ended
     // named in one run, where they can be read and copied without repeating
     // every row. Files of more than one destination are named by their path,
-    // so that none reads as another upload's. Once the lines come from more
-    // than one batch (a report left undismissed, a batch after it), each says
-    // which batch it is: the newest, or an earlier one; a reason both ended is
-    // two lines.
+    // so that none reads as another upload's. Where the batches told (a
+    // report left undismissed, a batch after it) ended differently, not each
+    // with every reason, each line says which batch it is: the newest, or an
+    // earlier one; a reason both ended is then two lines. Batches that ended
+    // alike read as one, a line a reason.
     QStringList lines;
     if (!cancelled)
         lines.append(tr("%n file(s) not uploaded:", nullptr, int(files.size())));

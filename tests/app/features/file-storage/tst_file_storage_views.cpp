@@ -6673,7 +6673,7 @@ void TestFileStorageViews::aNoteOfTwoBatchesTellsEachAlike()
     QTRY_COMPARE(cancel.questions.size(), 1);
     if (chosen.size() > 1) {
         QTRY_VERIFY(relay.held().contains(QStringLiteral("PUT /twice/") + chosen.at(1)));
-        view.findChild<QScrollArea *>()->ensureWidgetVisible(view.stopUploadsButton(), 0, 0);
+        QVERIFY(testing::wheelIntoView(view.stopUploadsButton()));
         QTRY_VERIFY(whollyVisible(view.stopUploadsButton()));
         QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
     }

@@ -1703,7 +1703,7 @@ private slots:
         for (LanguageRow *row : manager->rows())
             german = row->locale() == QLatin1String("de-DE") ? row : german;
         QVERIFY(german);
-        testing::scrollIntoView(german);
+        QVERIFY(testing::wheelIntoView(german));
         QVERIFY(testing::enter(german));
         QTRY_VERIFY(german->removeButton() && german->removeButton()->isVisible());
         QVERIFY(testing::clickWhenReachable(german->removeButton()));

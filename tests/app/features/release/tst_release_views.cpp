@@ -1900,7 +1900,7 @@ private slots:
         // As near the page's end as shows the row whole: the date's message
         // place under it may take the rest of the view.
         if (const int cut = -row->mapTo(page.viewport(), QPoint()).y(); cut > 0) {
-            page.verticalScrollBar()->setValue(page.verticalScrollBar()->value() - cut);
+            QVERIFY(testing::wheelBy(&page, -cut));
             QVERIFY(testing::waitUntilIdle(&page).idle);
         }
         QVERIFY(page.viewport()->rect().contains(QRect(row->mapTo(page.viewport(), QPoint()), row->size())));
