@@ -18,6 +18,12 @@ bool isWithAppReview(const QString &submissionState)
     return submissionStatesWithAppReview().contains(submissionState);
 }
 
+const QStringList &cancellableSubmissionStates()
+{
+    static const QStringList states{QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("READY_FOR_REVIEW")};
+    return states;
+}
+
 bool ReviewSubmissionInfo::canCancel() const
 {
     if (!state) {
@@ -29,8 +35,7 @@ bool ReviewSubmissionInfo::canCancel() const
             << QStringLiteral("Cannot cancel submission %1: no submitted date available").arg(id);
         return false;
     }
-    const bool cancellable =
-        *state == QLatin1String("WAITING_FOR_REVIEW") || *state == QLatin1String("READY_FOR_REVIEW");
+    const bool cancellable = cancellableSubmissionStates().contains(*state);
     qCDebug(lcStatistics).noquote() << QStringLiteral("Submission %1 with state '%2' can be cancelled: %3")
                                            .arg(id, *state, cancellable ? QStringLiteral("1") : QStringLiteral("0"));
     return cancellable;

@@ -12,6 +12,8 @@ namespace tessaro::AppStore {
 // sent and not yet ruled on, or answered with issues still open.
 const QStringList &submissionStatesWithAppReview();
 bool isWithAppReview(const QString &submissionState);
+// The review submission states in which a submission may still be withdrawn.
+const QStringList &cancellableSubmissionStates();
 
 // The app's current review submission as it concerns one version. Its fields
 // never change: a new state arrives as a new value.

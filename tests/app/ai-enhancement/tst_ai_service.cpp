@@ -339,11 +339,12 @@ private slots:
         QCOMPARE(entity.openaiAPIKey(), QStringLiteral("sk-only-copy"));
         QCOMPARE(defaults->value(kRecordKey).toByteArray(), record);
         // Told while it stays there.
-        QCOMPARE(entity.keyLeftInTheClear(), std::optional<QString>(QStringLiteral("keyring full")));
+        QVERIFY(entity.keyLeftInTheClear());
+        QCOMPARE(entity.keyLeftInTheClear()->reason, std::optional<QString>(QStringLiteral("keyring full")));
         // The next start moves it.
         AIEnhancementEntity again(repository);
         testing::waitFor(repository->load(again));
-        QCOMPARE(again.keyLeftInTheClear(), std::nullopt);
+        QVERIFY(!again.keyLeftInTheClear());
         QCOMPARE(secrets.items().value(kAccount), QByteArray("sk-only-copy"));
         QVERIFY(!storedRecord(*defaults).contains(QStringLiteral("openaiAPIKey")));
     }
@@ -453,7 +454,8 @@ private slots:
         const auto repository = std::make_shared<LocalAIEnhancementRepository>(defaults, secrets);
         AIEnhancementEntity entity(repository);
         testing::waitFor(repository->load(entity));
-        QCOMPARE(entity.keyLeftInTheClear(), std::optional<QString>(QStringLiteral("keyring trouble")));
+        QVERIFY(entity.keyLeftInTheClear());
+        QCOMPARE(entity.keyLeftInTheClear()->reason, std::optional<QString>(QStringLiteral("keyring trouble")));
         if (writeFailsAtSave)
             secrets.failNext(Op::Write, QStringLiteral("keyring locked"));
         entity.setOpenaiBaseURL(QStringLiteral("https://b.example/v1"));
@@ -461,7 +463,9 @@ private slots:
         QVERIFY(!entity.hasUnsavedChanges());
         QCOMPARE(secrets.items().value(kAccount), expectedKeychain);
         QCOMPARE(storedRecord(*defaults).value(QStringLiteral("openaiAPIKey")).toString(), expectedRecordKey);
-        QCOMPARE(entity.keyLeftInTheClear().value_or(QString()), expectedInTheClear);
+        QCOMPARE(entity.keyLeftInTheClear() ? entity.keyLeftInTheClear()->reason.value_or(QStringLiteral("(not known)"))
+                                            : QString(),
+                 expectedInTheClear);
         QCOMPARE(storedRecord(*defaults).value(QStringLiteral("openaiBaseURL")).toString(),
                  QStringLiteral("https://b.example/v1"));
         // Either way the key is still there for the next load.

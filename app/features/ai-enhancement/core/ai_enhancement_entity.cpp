@@ -108,11 +108,11 @@ void AIEnhancementEntity::setAPIKeyUnavailable(bool unavailable)
     emit changed();
 }
 
-void AIEnhancementEntity::setKeyLeftInTheClear(std::optional<QString> reason)
+void AIEnhancementEntity::setKeyLeftInTheClear(std::optional<KeyLeftInTheClear> left)
 {
-    if (m_keyLeftInTheClear == reason)
+    if (m_keyLeftInTheClear == left)
         return;
-    m_keyLeftInTheClear = std::move(reason);
+    m_keyLeftInTheClear = std::move(left);
     emit keyLeftInTheClearChanged();
 }
 

@@ -44,12 +44,16 @@ public:
     bool isAPIKeyUnavailable() const { return m_keyUnavailable; }
     void setAPIKeyUnavailable(bool unavailable);
 
-    // Why the keychain did not take the key that the settings file of an
-    // older version still holds in the clear, its only copy; nullopt once
-    // the keychain holds it; empty while no attempt has said why. Each load
-    // and save tries to move it again.
-    const std::optional<QString> &keyLeftInTheClear() const { return m_keyLeftInTheClear; }
-    void setKeyLeftInTheClear(std::optional<QString> reason);
+    // The key that the settings file of an older version still holds in
+    // the clear, its only copy; nullopt once the keychain holds it. Each
+    // load and save tries to move it again.
+    struct KeyLeftInTheClear {
+        // Why the keychain did not take it; nullopt while no attempt has said.
+        std::optional<QString> reason;
+        bool operator==(const KeyLeftInTheClear &) const = default;
+    };
+    const std::optional<KeyLeftInTheClear> &keyLeftInTheClear() const { return m_keyLeftInTheClear; }
+    void setKeyLeftInTheClear(std::optional<KeyLeftInTheClear> left);
 
     bool isLoaded() const { return m_loaded; }
     void setLoaded();
@@ -65,7 +69,7 @@ private:
     std::shared_ptr<LocalAIEnhancementRepository> m_repository;
     QString m_entityId;
     bool m_keyUnavailable = false;
-    std::optional<QString> m_keyLeftInTheClear;
+    std::optional<KeyLeftInTheClear> m_keyLeftInTheClear;
     bool m_loaded = false;
 };
 

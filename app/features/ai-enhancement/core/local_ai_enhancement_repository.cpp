@@ -133,7 +133,7 @@ QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity
     bool keyUnavailable = false;
     bool recordMayDropLegacyKey = false;
     // Why the record's copy, if it has one, stays its only one.
-    std::optional<QString> leftInTheClear;
+    std::optional<AIEnhancementEntity::KeyLeftInTheClear> leftInTheClear;
     try {
         const std::optional<QByteArray> stored = co_await m_secrets.read(account);
         if (stored) {
@@ -148,7 +148,7 @@ QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity
                     recordMayDropLegacyKey = true;
                 } catch (const SecretStoreError &error) {
                     // The record keeps the only copy until a later load or save can move it.
-                    leftInTheClear = secretStoreReason(error);
+                    leftInTheClear = AIEnhancementEntity::KeyLeftInTheClear{secretStoreReason(error)};
                     qCCritical(lcStatistics).noquote()
                         << QStringLiteral("❌ Failed to move the AI API key to the keychain: %1").arg(error.detail());
                 }
@@ -159,7 +159,7 @@ QCoro::Task<void> LocalAIEnhancementRepository::load(AIEnhancementEntity &entity
     } catch (const SecretStoreError &error) {
         keyUnavailable = true;
         if (!record->value(kLegacyKeyMember).toString().isEmpty())
-            leftInTheClear = secretStoreReason(error);
+            leftInTheClear = AIEnhancementEntity::KeyLeftInTheClear{secretStoreReason(error)};
         qCCritical(lcStatistics).noquote()
             << QStringLiteral("❌ Failed to read the AI API key from the keychain: %1").arg(error.detail());
     }
@@ -204,10 +204,10 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
     const bool keyOnlyInRecord = stored && !stored->value(kLegacyKeyMember).toString().isEmpty();
     const bool keyTyped = entity._openaiAPIKey.hasChanged();
     bool keyWritten = false;
-    std::optional<QString> leftInTheClear = entity.keyLeftInTheClear();
-    // No reason known yet: the screen words that case itself.
+    std::optional<AIEnhancementEntity::KeyLeftInTheClear> leftInTheClear = entity.keyLeftInTheClear();
+    // There, though no attempt has said why yet.
     if (keyOnlyInRecord && !leftInTheClear)
-        leftInTheClear = QString();
+        leftInTheClear = AIEnhancementEntity::KeyLeftInTheClear{};
     if (keyTyped || (keyOnlyInRecord && !entity.isAPIKeyUnavailable())) {
         const QString account = keychainAccount();
         const QByteArray secret = apiKey.toUtf8();
@@ -218,7 +218,7 @@ QCoro::Task<void> LocalAIEnhancementRepository::save(AIEnhancementEntity &entity
             const QString detail = secretStoreReason(error);
             if (keyTyped)
                 throw fail(detail);
-            leftInTheClear = detail;
+            leftInTheClear = AIEnhancementEntity::KeyLeftInTheClear{detail};
             qCCritical(lcStatistics).noquote()
                 << QStringLiteral("❌ Failed to move the AI API key to the keychain: %1").arg(detail);
         }

@@ -346,21 +346,23 @@ void AIEnhancementView::refreshControls()
     // What the user should know is where the key is kept, and whether it works meanwhile: a
     // keychain that could not be read leaves the key unknown and unused, and a save then
     // leaves it where it is, so only a start that reads the keychain moves it.
-    const std::optional<QString> &inTheClear = m_entity->keyLeftInTheClear();
-    QString storage;
-    if (inTheClear && m_entity->isAPIKeyUnavailable())
-        storage = tr("Your API key is still stored unprotected in the settings file, and is not used: the keychain "
-                     "could not be read (%1). It moves to the keychain at the next start that can read it.")
-                      .arg(*inTheClear);
-    else if (inTheClear && inTheClear->isEmpty())
-        storage = tr("Your API key is still stored unprotected in the settings file: the keychain has not taken it "
-                     "yet. It moves to the keychain at the next save or start, and works meanwhile.");
-    else if (inTheClear)
-        storage = tr("Your API key is still stored unprotected in the settings file: the keychain did not take it "
-                     "(%1). It moves to the keychain at the next save or start, and works meanwhile.")
-                      .arg(*inTheClear);
-    m_keyStorage->setText(storage);
+    const auto &inTheClear = m_entity->keyLeftInTheClear();
+    m_keyStorage->setText(inTheClear ? keyStorageText(inTheClear->reason) : QString());
     m_keyStorage->setVisible(inTheClear.has_value());
+}
+
+QString AIEnhancementView::keyStorageText(const std::optional<QString> &reason) const
+{
+    const QString where = tr("Your API key is still stored unprotected in the settings file");
+    if (m_entity->isAPIKeyUnavailable()) {
+        const QString why = reason ? tr("the keychain could not be read (%1)").arg(*reason)
+                                        : tr("the keychain could not be read");
+        return tr("%1, and is not used: %2. It moves to the keychain at the next start that can read it.")
+            .arg(where, why);
+    }
+    const QString why = reason ? tr("the keychain did not take it (%1)").arg(*reason)
+                                    : tr("the keychain has not taken it yet");
+    return tr("%1: %2. It moves to the keychain at the next save or start, and works meanwhile.").arg(where, why);
 }
 
 AIEnhancementSection::AIEnhancementSection(std::shared_ptr<LocalAIEnhancementRepository> repository, QWidget *parent)

@@ -97,6 +97,9 @@ private:
     void setTesting(bool testing);
     void setResult(std::optional<AIConnectionTestResult> result);
     void refreshControls();
+    // What the screen tells of a key left in the settings file, with why
+    // the keychain did not take it, nullopt while no attempt has said.
+    QString keyStorageText(const std::optional<QString> &reason) const;
 
     AIEnhancementEntity *m_entity;
     std::shared_ptr<LocalAIEnhancementRepository> m_repository;

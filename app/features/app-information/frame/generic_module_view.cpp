@@ -33,7 +33,7 @@
 namespace tessaro {
 
 namespace {
-constexpr int kSideBySideSpacing = 16;
+constexpr int kSideBySideSpacing = SubmissionReadinessView::kSideBySideSpacing;
 // Stacked, the room each card keeps for its shadow already parts them.
 constexpr int kStackedSpacing = 6;
 // How long a card that has just come up, or moved, takes no click: one aimed
@@ -469,7 +469,7 @@ constexpr int kStackingSlack = 24;
 // The language button beside its card counts as narrow as its name goes on
 // two lines, which a narrow window leaves only a little more room than:
 // its card and it side by side again with a smaller, still steady, slack.
-constexpr int kAccessorySlack = 8;
+constexpr int kAccessorySlack = SubmissionReadinessView::kAccessorySlack;
 // Below this much room across, the cards are compact.
 constexpr int kCompactBelow = 760;
 // Below this much room down, too: a short window keeps most of its height

@@ -47,6 +47,39 @@ CancelReviewFloatingButton::CancelReviewFloatingButton(QWidget *parent)
     setState({}, false);
 }
 
+QString CancelReviewFloatingButton::cancelTitle()
+{
+    return tr("Cancel Review");
+}
+
+QString CancelReviewFloatingButton::cancelingTitle()
+{
+    return tr("Canceling...");
+}
+
+QString CancelReviewFloatingButton::waitLine()
+{
+    return tr("Please wait...");
+}
+
+QString CancelReviewFloatingButton::submittedLine(const QString &state)
+{
+    return tr("Submitted \u2022 %1").arg(state);
+}
+
+QStringList CancelReviewFloatingButton::lines() const
+{
+    // The card stands only for a submission that may still be withdrawn:
+    // each state that allows it, as the card words it, just submitted or not.
+    QStringList all{waitLine(), m_line};
+    for (const QString &state : AppStore::cancellableSubmissionStates()) {
+        AppStore::ReviewSubmissionInfo submission;
+        submission.state = state;
+        all << submission.displayState() << submittedLine(submission.displayState());
+    }
+    return all;
+}
+
 QString CancelReviewFloatingButton::titleText() const
 {
     return m_title->text();
@@ -60,7 +93,7 @@ QString CancelReviewFloatingButton::subtitleText() const
 int CancelReviewFloatingButton::lineRoom() const
 {
     const QFontMetrics titles(m_title->font());
-    return std::max(titles.horizontalAdvance(tr("Cancel Review")), titles.horizontalAdvance(tr("Canceling..."))) + 1;
+    return std::max(titles.horizontalAdvance(cancelTitle()), titles.horizontalAdvance(cancelingTitle())) + 1;
 }
 
 QString CancelReviewFloatingButton::shownLine(const QString &line) const
@@ -75,13 +108,12 @@ int CancelReviewFloatingButton::widestWidth() const
     const auto *row = static_cast<const QBoxLayout *>(layout());
     const QMargins margins = row->contentsMargins();
     const QFontMetrics titles(m_title->font());
-    const QFontMetrics lines(m_subtitle->font());
+    const QFontMetrics lineMetrics(m_subtitle->font());
     // What the card says in each state, the longest line of a state it may
     // be in, and what it says now.
-    int texts = std::max(titles.horizontalAdvance(tr("Cancel Review")), titles.horizontalAdvance(tr("Canceling...")));
-    for (const QString &line : {tr("Submitted \u2022 %1").arg(QStringLiteral("Waiting for Review")), tr("Please wait..."),
-                                m_line})
-        texts = std::max(texts, lines.boundingRect(QRect(), 0, shownLine(line)).width());
+    int texts = std::max(titles.horizontalAdvance(cancelTitle()), titles.horizontalAdvance(cancelingTitle()));
+    for (const QString &line : lines())
+        texts = std::max(texts, lineMetrics.boundingRect(QRect(), 0, shownLine(line)).width());
     texts = std::max({texts + 1, m_title->sizeHint().width(), m_subtitle->sizeHint().width()});
     const int lead = std::max(m_symbol->sizeHint().width(), m_spinner->sizeHint().width());
     return margins.left() + lead + row->spacing() + texts + row->spacing() + m_arrow->sizeHint().width() +
@@ -106,10 +138,9 @@ void CancelReviewFloatingButton::setState(const AppStore::ReviewSubmissionInfo &
     m_canceling = isCanceling;
     m_symbol->setVisible(!isCanceling);
     m_spinner->setVisible(isCanceling);
-    m_title->setText(isCanceling ? tr("Canceling...") : tr("Cancel Review"));
-    const QString state =
-        justSubmitted ? tr("Submitted \u2022 %1").arg(submission.displayState()) : submission.displayState();
-    m_line = isCanceling ? tr("Please wait...") : state;
+    m_title->setText(isCanceling ? cancelingTitle() : cancelTitle());
+    const QString state = justSubmitted ? submittedLine(submission.displayState()) : submission.displayState();
+    m_line = isCanceling ? waitLine() : state;
     m_subtitle->setText(shownLine(m_line));
     setAccessibleName(isCanceling ? tr("Canceling review") : tr("Cancel App Store Review"));
     setEnabled(!isCanceling);

@@ -35,6 +35,14 @@ public:
     NudgeArrow *arrow() const { return m_arrow; }
 
 private:
+    // What the card says, each worded here alone.
+    static QString cancelTitle();
+    static QString cancelingTitle();
+    static QString waitLine();
+    static QString submittedLine(const QString &state);
+    // Every line under the title the card may come to show, what it shows now too.
+    QStringList lines() const;
+
     bool m_canceling = false;
     bool m_compact = false;
     // What the second line says, as set; compact, it may be shown on more lines.

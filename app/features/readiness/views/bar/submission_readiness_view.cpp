@@ -29,7 +29,7 @@ SubmissionReadinessView::SubmissionReadinessView(std::shared_ptr<SubmissionReadi
     setAttribute(Qt::WA_TranslucentBackground);
     auto *row = new QBoxLayout(QBoxLayout::LeftToRight, this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    row->setSpacing(kSideBySideSpacing);
     // The frame gives this view the whole width of a bar widened by a card
     // stacked above it; what is more than the parts ask for lies before
     // them, so they keep their widths and places at the trailing edge as
@@ -112,17 +112,13 @@ void SubmissionReadinessView::setAccessoryRoom(int room, bool compactAllowed)
 {
     if (!m_accessory)
         return;
-    // Full again only with this much to spare: at a width on the edge of
-    // fitting, a hint that moves by a pixel must not flip the look.
-    constexpr int kSlack = 8;
-    constexpr int kFullSpacing = 16;
     const int card = widestCardWidth();
     bool compact = false;
     if (compactAllowed && card > 0) {
         // Its own one-line width at the full padding, whichever look it has now.
         const int full = m_accessory->sizeHint().width() + (m_accessoryCompact ? m_compactSaving : 0);
-        const int needed = full + kFullSpacing + card;
-        compact = m_accessoryCompact ? needed + kSlack > room : needed > room;
+        const int needed = full + kSideBySideSpacing + card;
+        compact = m_accessoryCompact ? needed + kAccessorySlack > room : needed > room;
     }
     setAccessoryCompact(compact);
     // Beside the widest card, narrower than its one line only where the room
@@ -146,7 +142,7 @@ int SubmissionReadinessView::sideBySideSpacing() const
 {
     // The card's shadow room already lies between them: beside a compact
     // accessory, that is most of the gap.
-    return m_accessoryCompact ? 2 : 16;
+    return m_accessoryCompact ? 2 : kSideBySideSpacing;
 }
 
 int SubmissionReadinessView::stackedWidth() const

@@ -26,6 +26,15 @@ class SubmissionReadinessView final : public QWidget {
     Q_OBJECT
 public:
     // Takes over `accessory`.
+    // The gap between cards side by side on a page's bar: between this
+    // view's accessory and its card, and between this view and the cards
+    // beside it.
+    static constexpr int kSideBySideSpacing = 16;
+    // A look or a way of standing given up at a width comes back only with
+    // this much more room: at a width on the edge of fitting, a hint that
+    // moves by a pixel must not flip it back and forth.
+    static constexpr int kAccessorySlack = 8;
+
     explicit SubmissionReadinessView(std::shared_ptr<SubmissionReadinessController> controller,
                                      QWidget *accessory = nullptr, QWidget *parent = nullptr);
     ~SubmissionReadinessView() override;
