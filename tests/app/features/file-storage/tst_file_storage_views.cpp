@@ -7198,8 +7198,11 @@ void TestFileStorageViews::theEndOfABatchMovesNothingUnderARestingPointer_data()
     // rests on the button the batch was chosen with.
     QTest::addColumn<bool>("stopped");
     QTest::newRow("a folder uploaded") << true << QString() << false;
+    // The failure's note comes under the rows as the batch ends.
+    QTest::newRow("a folder with a failure") << true << QStringLiteral("b.txt") << false;
     QTest::newRow("a folder stopped") << true << QString() << true;
     QTest::newRow("a file uploaded") << false << QString() << false;
+    QTest::newRow("a file that fails") << false << QStringLiteral("single.txt") << false;
 }
 
 void TestFileStorageViews::theEndOfABatchMovesNothingUnderARestingPointer()
