@@ -649,6 +649,7 @@ private slots:
     void nothingMovesUnderAPointerAtRest();
     void theEndOfABatchMovesNothingUnderARestingPointer_data();
     void theEndOfABatchMovesNothingUnderARestingPointer();
+    void theEndOfADeleteMovesNothingUnderARestingPointer();
     void rowsArrivingAboveLeaveTheRowUnderThePointer_data();
     void rowsArrivingAboveLeaveTheRowUnderThePointer();
     void theCardsBelowStayAsTheListLosesItsLastRows_data();
@@ -7339,6 +7340,83 @@ void TestFileStorageViews::theEndOfABatchMovesNothingUnderARestingPointer()
     QTRY_COMPARE(page->pointerAnchor()->heldRoom(), 0);
 }
 
+// The user deletes the last file of the list, answers the question and comes
+// back to rest on the row above while the store deletes.
+void TestFileStorageViews::theEndOfADeleteMovesNothingUnderARestingPointer()
+{
+    QStringList present;
+    for (int i = 0; i < 4; ++i)
+        present << QStringLiteral("f%1.txt").arg(i, 2, 10, QChar(u'0'));
+    const QStringList names = present;
+    ScriptedStore store([&present](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "GET")
+            return listingOf(present);
+        if (method == "DELETE")
+            return {"204 No Content", {}, 0, true};
+        return {"404 Not Found", {}};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    auto *page = view.findChild<kit::ModernDetailView *>();
+    QVERIFY(page);
+    QScrollBar *bar = page->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QAbstractButton *bin = row(view, names.last())->deleteButton();
+    QVERIFY(testing::wheelIntoView(bin));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QVERIFY2(whollyVisible(bin), qPrintable(QStringLiteral("scrolled to %1 of %2, the button at %3")
+                                                .arg(bar->value())
+                                                .arg(bar->maximum())
+                                                .arg(bin->mapTo(&view, QPoint()).y())));
+    restPointer(&view, bin->mapTo(&view, bin->rect().center()));
+    QTest::mouseClick(bin, Qt::LeftButton);
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) && box->isVisible());
+    QPushButton *remove = nullptr;
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == QStringLiteral("Delete"))
+            remove = qobject_cast<QPushButton *>(button);
+    QVERIFY(remove);
+    restPointer(remove, remove->rect().center());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QTRY_COMPARE(store.held(), 1);
+
+    // Back on the page, it rests on the Delete of the row above.
+    QAbstractButton *nextBin = row(view, names.at(names.size() - 2))->deleteButton();
+    QVERIFY(whollyVisible(nextBin));
+    const QPoint rest = nextBin->mapTo(&view, nextBin->rect().center());
+    restPointer(&view, rest);
+    QVERIFY(testing::runQueuedWork());
+    const auto sample = [&view, nextBin = QPointer<QAbstractButton>(nextBin)] {
+        return testing::PlaceLog::Places{
+            {QStringLiteral("the row above's Delete"), testing::placeOf(nextBin)},
+            {QStringLiteral("Upload Files"), testing::placeOf(view.uploadOptions()->uploadFilesButton())},
+        };
+    };
+    testing::PlaceLog log(&view, testing::PlaceLog::At::frames, sample);
+    present.removeLast();
+    store.answerHeld();
+    QTRY_VERIFY(!row(view, names.last()));
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QVERIFY(testing::runQueuedWork());
+    const QString moves = log.moves();
+    QVERIFY2(moves.isEmpty(), qPrintable(moves));
+    // A click where it rests asks about the row it rests on.
+    QCOMPARE(view.childAt(rest), static_cast<QWidget *>(nextBin));
+    BoxAnswerer no(false);
+    QTest::mouseClick(nextBin, Qt::LeftButton, {}, nextBin->mapFrom(&view, rest));
+    QTRY_VERIFY(no.question.contains(names.at(names.size() - 2)));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
 void TestFileStorageViews::rowsArrivingAboveLeaveTheRowUnderThePointer_data()
 {
     QTest::addColumn<int>("files");
@@ -7524,7 +7602,7 @@ void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer_data()
 
 // Rows that go (or the last entry, for the empty view) would pull up the
 // cards below, or give the scroll bar's width back to the rows, under a
-// pointer that has not moved: nothing it rests over moves. Once it moves,
+// pointer that has not moved: nothing it rests over moves. Once it leaves,
 // the page takes the height of what it shows.
 void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer()
 {
