@@ -228,8 +228,9 @@ void PointerAnchor::holdPlace()
         if (!StillPointerGuard::moved(m_restAt, at))
             return;
         // It moved since it came to rest: the page as it is now is what the
-        // user has seen.
-        release();
+        // user has seen. The room held at the page's end stays: given back
+        // now, it would pull the page down under where the pointer rests.
+        dropPlace();
     }
     // Where the pointer is, also where the last crossing did not say so: a
     // page built anew under a pointer at rest may have had none to tell it.
@@ -485,9 +486,15 @@ bool PointerAnchor::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     case QEvent::MouseMove:
+        // The place goes as the pointer moves. The room held at the page's
+        // end stays until the pointer leaves, or the page or the user takes it
+        // up: given back now, it would pull the page down under where the
+        // pointer comes to rest.
         if (m_placeHeld && !m_fieldHeld &&
-            StillPointerGuard::moved(m_restAt, static_cast<QMouseEvent *>(event)->globalPosition().toPoint()))
-            release();
+            StillPointerGuard::moved(m_restAt, static_cast<QMouseEvent *>(event)->globalPosition().toPoint())) {
+            dropPlace();
+            updateWatching();
+        }
         break;
     case QEvent::Leave:
         // A field held is no matter of the pointer. A window opened over the

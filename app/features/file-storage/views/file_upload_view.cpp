@@ -238,6 +238,10 @@ FileUploadView::FileUploadView(R2Manager &sharedManager, QWidget *parent)
     auto *progressColumn = new QVBoxLayout(progress);
     progressColumn->setContentsMargins(0, 0, 0, 0);
     progressColumn->setSpacing(8);
+    // A note that comes under the rows as a batch ends makes the column taller
+    // at once: laid out in the height it had until the card makes room, it
+    // would squeeze the rows above for a frame, and what stands under them.
+    progressColumn->setSizeConstraint(QLayout::SetMinimumSize);
     // Its place is kept while the card shows, and it shows only while
     // something runs: nothing moves when a batch starts or ends, and no
     // control that does nothing looks as if it would.

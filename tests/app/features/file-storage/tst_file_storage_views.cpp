@@ -28,6 +28,7 @@
 #include "modern_detail_view.h"
 #include "name_prompt_dialog.h"
 #include "place_log.h"
+#include "pointer_anchor.h"
 #include "pointer_events.h"
 #include "r2_manager.h"
 #include "r2_settings_view.h"
@@ -646,6 +647,9 @@ private slots:
     void aBatchKeepsTheOrderItsFilesWereChosenIn();
     void nothingMovesUnderAPointerAtRest_data();
     void nothingMovesUnderAPointerAtRest();
+    void theEndOfABatchMovesNothingUnderARestingPointer_data();
+    void theEndOfABatchMovesNothingUnderARestingPointer();
+    void theEndOfADeleteMovesNothingUnderARestingPointer();
     void rowsArrivingAboveLeaveTheRowUnderThePointer_data();
     void rowsArrivingAboveLeaveTheRowUnderThePointer();
     void theCardsBelowStayAsTheListLosesItsLastRows_data();
@@ -7185,6 +7189,234 @@ void TestFileStorageViews::nothingMovesUnderAPointerAtRest()
     QTRY_VERIFY(bar->maximum() < heldEnd);
 }
 
+void TestFileStorageViews::theEndOfABatchMovesNothingUnderARestingPointer_data()
+{
+    // The second batch: a folder ("set", two files) or one file, chosen through its chooser.
+    QTest::addColumn<bool>("folder");
+    // The file of it the store refuses; none: all go in.
+    QTest::addColumn<QString>("refused");
+    // Whether the user stops it, the pointer resting on Stop Uploads; else it
+    // rests on the button the batch was chosen with.
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("a folder uploaded") << true << QString() << false;
+    // The failure's note comes under the rows as the batch ends.
+    QTest::newRow("a folder with a failure") << true << QStringLiteral("b.txt") << false;
+    QTest::newRow("a folder stopped") << true << QString() << true;
+    QTest::newRow("a file uploaded") << false << QString() << false;
+    QTest::newRow("a file that fails") << false << QStringLiteral("single.txt") << false;
+}
+
+void TestFileStorageViews::theEndOfABatchMovesNothingUnderARestingPointer()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, refused);
+    QFETCH(bool, stopped);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The second batch's files are answered when the test says.
+    bool holding = false;
+    ScriptedStore store([&holding, &refused](const QByteArray &method, const QString &path) -> ScriptedStore::Answer {
+        if (method == "HEAD")
+            return {"404 Not Found", {}};
+        if (method == "GET")
+            return ScriptedStore::emptyListing();
+        if (method == "PUT" && !refused.isEmpty() && path.endsWith(refused))
+            return {"403 Forbidden", "<Error><Code>AccessDenied</Code><Message>Refused</Message></Error>", 0, holding};
+        return {"200 OK", {}, 0, method == "PUT" && holding};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(view.fileList()->emptyState()->isVisible());
+    // An earlier batch of three files has ended: its rows stand at the page's end.
+    QTemporaryDir local;
+    QStringList earlier;
+    for (const QString &name : {QStringLiteral("one.txt"), QStringLiteral("two.txt"), QStringLiteral("three.txt")}) {
+        earlier << local.filePath(name);
+        writeFile(earlier.constLast(), "x");
+    }
+    writeFile(local.filePath(QStringLiteral("set/a.txt")), "a");
+    writeFile(local.filePath(QStringLiteral("set/b.txt")), "b");
+    writeFile(local.filePath(QStringLiteral("single.txt")), "s");
+    view.handleFilesChosen(earlier);
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
+    QTRY_COMPARE(view.progressRows().size(), 3);
+    QVERIFY(testing::runQueuedWork());
+
+    // The user scrolls to the end of the page and chooses the next batch there.
+    auto *page = view.findChild<kit::ModernDetailView *>();
+    QVERIFY(page);
+    QScrollBar *bar = page->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(wheelUntil(page, [bar] { return bar->value() == bar->maximum(); }));
+    QPushButton *chooseWith =
+        folder ? view.uploadOptions()->uploadFolderButton() : view.uploadOptions()->uploadFilesButton();
+    QVERIFY2(whollyVisible(chooseWith), qPrintable(QStringLiteral("scrolled to %1 of %2, the button at %3")
+                                                       .arg(bar->value())
+                                                       .arg(bar->maximum())
+                                                       .arg(chooseWith->mapTo(&view, QPoint()).y())));
+    const QPoint onButton = chooseWith->mapTo(&view, chooseWith->rect().center());
+    restPointer(&view, onButton);
+    QTest::mouseClick(chooseWith, Qt::LeftButton);
+    const auto importer = [&view, folder] { return folder ? view.folderImporter() : view.fileImporter(); };
+    QTRY_VERIFY(importer() && importer()->isVisible());
+    holding = true;
+    {
+        QFileDialog *dialog = importer();
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(field);
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        restPointer(field, field->rect().center());
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, local.filePath(folder ? QStringLiteral("set") : QStringLiteral("single.txt")));
+        QPushButton *open =
+            dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+        QTRY_VERIFY(open->isEnabled());
+        restPointer(open, open->rect().center());
+        QTest::mouseClick(open, Qt::LeftButton);
+    }
+    QTRY_VERIFY(!importer());
+    // The earlier rows made room for the new batch's, fewer: the page kept its end.
+    QTRY_VERIFY(store.held() > 0);
+    QTRY_COMPARE(view.progressRows().size(), folder ? 2 : 1);
+    QVERIFY(view.stopUploadsButton()->isVisible());
+    QVERIFY(testing::runQueuedWork());
+
+    // The pointer comes back to the page and rests, on Stop Uploads or on the
+    // button it chose with, for the next batch.
+    const QPoint rest =
+        stopped ? view.stopUploadsButton()->mapTo(&view, view.stopUploadsButton()->rect().center()) : onButton;
+    restPointer(&view, rest);
+    QVERIFY(testing::runQueuedWork());
+    const auto sample = [&view] {
+        testing::PlaceLog::Places places{
+            {QStringLiteral("Upload Files"), testing::placeOf(view.uploadOptions()->uploadFilesButton())},
+            {QStringLiteral("Upload Folder"), testing::placeOf(view.uploadOptions()->uploadFolderButton())},
+            {QStringLiteral("Stop Uploads"), testing::placeOf(view.stopUploadsButton())},
+        };
+        const QList<UploadProgressRow *> rows = view.progressRows();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            places.insert(QStringLiteral("row %1").arg(i), testing::placeOf(rows.at(i)));
+        return places;
+    };
+    testing::PlaceLog log(&view, testing::PlaceLog::At::frames, sample);
+    QWidget *under = view.childAt(rest);
+    QVERIFY(under);
+
+    // The batch ends, and its listing comes in; a stopped file's clean-up
+    // looks at the store for seconds after.
+    if (stopped)
+        QTest::mouseClick(view.stopUploadsButton(), Qt::LeftButton);
+    holding = false;
+    store.answerHeld(store.held());
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
+    log.mark(QStringLiteral("the batch ended"));
+    if (stopped)
+        QTRY_COMPARE_WITH_TIMEOUT(store.requests().count(QStringLiteral("HEAD /uploads/set/a.txt")), 6, 15000);
+    if (!refused.isEmpty())
+        QTRY_VERIFY(view.uploadErrorBanner()->isVisible());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QVERIFY(testing::runQueuedWork());
+    const QString moves = log.moves();
+    QVERIFY2(moves.isEmpty(), qPrintable(moves));
+    // Stop Uploads goes once nothing runs; its place stays.
+    if (!stopped)
+        QCOMPARE(view.childAt(rest), under);
+
+    // A click where the pointer rests opens what was there when it came to rest.
+    if (!stopped) {
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, rest));
+        QTRY_VERIFY(importer() && importer()->isVisible());
+        QVERIFY(folder ? !view.fileImporter() : !view.folderImporter());
+        importer()->reject();
+        QTRY_VERIFY(!importer());
+    }
+    // Once the pointer leaves the page, the room the earlier rows took goes.
+    restPointer(&view, QPoint(-40, -40));
+    QTRY_COMPARE(page->pointerAnchor()->heldRoom(), 0);
+}
+
+// The user deletes the last file of the list, answers the question and comes
+// back to rest on the row above while the store deletes.
+void TestFileStorageViews::theEndOfADeleteMovesNothingUnderARestingPointer()
+{
+    QStringList present;
+    for (int i = 0; i < 4; ++i)
+        present << QStringLiteral("f%1.txt").arg(i, 2, 10, QChar(u'0'));
+    const QStringList names = present;
+    ScriptedStore store([&present](const QByteArray &method, const QString &) -> ScriptedStore::Answer {
+        if (method == "GET")
+            return listingOf(present);
+        if (method == "DELETE")
+            return {"204 No Content", {}, 0, true};
+        return {"404 Not Found", {}};
+    });
+    auto manager = managerAt(store);
+    FileUploadView view(*manager);
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(rowNames(view), names);
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    auto *page = view.findChild<kit::ModernDetailView *>();
+    QVERIFY(page);
+    QScrollBar *bar = page->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QAbstractButton *bin = row(view, names.last())->deleteButton();
+    QVERIFY(testing::wheelIntoView(bin));
+    QVERIFY(testing::waitUntilIdle(&view).idle);
+    QVERIFY2(whollyVisible(bin), qPrintable(QStringLiteral("scrolled to %1 of %2, the button at %3")
+                                                .arg(bar->value())
+                                                .arg(bar->maximum())
+                                                .arg(bin->mapTo(&view, QPoint()).y())));
+    restPointer(&view, bin->mapTo(&view, bin->rect().center()));
+    QTest::mouseClick(bin, Qt::LeftButton);
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = view.findChild<QMessageBox *>(QStringLiteral("deleteFileConfirmation"))) && box->isVisible());
+    QPushButton *remove = nullptr;
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == QStringLiteral("Delete"))
+            remove = qobject_cast<QPushButton *>(button);
+    QVERIFY(remove);
+    restPointer(remove, remove->rect().center());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QTRY_COMPARE(store.held(), 1);
+
+    // Back on the page, it rests on the Delete of the row above.
+    QAbstractButton *nextBin = row(view, names.at(names.size() - 2))->deleteButton();
+    QVERIFY(whollyVisible(nextBin));
+    const QPoint rest = nextBin->mapTo(&view, nextBin->rect().center());
+    restPointer(&view, rest);
+    QVERIFY(testing::runQueuedWork());
+    const auto sample = [&view, nextBin = QPointer<QAbstractButton>(nextBin)] {
+        return testing::PlaceLog::Places{
+            {QStringLiteral("the row above's Delete"), testing::placeOf(nextBin)},
+            {QStringLiteral("Upload Files"), testing::placeOf(view.uploadOptions()->uploadFilesButton())},
+        };
+    };
+    testing::PlaceLog log(&view, testing::PlaceLog::At::frames, sample);
+    present.removeLast();
+    store.answerHeld();
+    QTRY_VERIFY(!row(view, names.last()));
+    QTRY_VERIFY(!view.fileManager().isBusy() && !view.fileManager().isLoading());
+    const auto settled = testing::waitUntilIdle(&view);
+    QVERIFY2(settled.idle, qPrintable(settled.report));
+    QVERIFY(testing::runQueuedWork());
+    const QString moves = log.moves();
+    QVERIFY2(moves.isEmpty(), qPrintable(moves));
+    // A click where it rests asks about the row it rests on.
+    QCOMPARE(view.childAt(rest), static_cast<QWidget *>(nextBin));
+    BoxAnswerer no(false);
+    QTest::mouseClick(nextBin, Qt::LeftButton, {}, nextBin->mapFrom(&view, rest));
+    QTRY_VERIFY(no.question.contains(names.at(names.size() - 2)));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
 void TestFileStorageViews::rowsArrivingAboveLeaveTheRowUnderThePointer_data()
 {
     QTest::addColumn<int>("files");
@@ -7370,7 +7602,7 @@ void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer_data()
 
 // Rows that go (or the last entry, for the empty view) would pull up the
 // cards below, or give the scroll bar's width back to the rows, under a
-// pointer that has not moved: nothing it rests over moves. Once it moves,
+// pointer that has not moved: nothing it rests over moves. Once it leaves,
 // the page takes the height of what it shows.
 void TestFileStorageViews::rowsThatGoMoveNothingUnderAStillPointer()
 {
