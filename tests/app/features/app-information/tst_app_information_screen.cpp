@@ -2190,19 +2190,28 @@ private slots:
         QCOMPARE(sent, QStringList{QStringLiteral("PATCH ") + declarationPath});
         QVERIFY(!compliance->hasUnsavedChanges());
         QCOMPARE(m_asc.server->resources(QStringLiteral("appInfoLocalizations")).size(), appInformations);
-        // Submit for Review, pressed in that language, sends nothing to App
-        // Review and says why: the name.
+        // The readiness card says so before the user tries: it asks for the
+        // missing name, as a link to its field, and pressing it submits
+        // nothing.
         auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
         QVERIFY(bar);
         m_asc.server->clearRequests();
-        QTRY_VERIFY(bar->floatingButton()->canSubmit());
+        QTRY_COMPARE(bar->floatingButton()->titleText(), QStringLiteral("Fix Issues"));
+        QVERIFY(!bar->floatingButton()->canSubmit());
         QVERIFY(testing::clickWhenReachable(bar->floatingButton()));
-        // Asked first about what is likely to be rejected, the user goes on.
-        QTRY_VERIFY(bar->confirmation() && bar->confirmation()->isVisible());
-        QVERIFY(testing::clickWhenReachable(
-            bar->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
-        QTRY_VERIFY(bar->errorAlert() && bar->errorAlert()->isVisible());
-        QCOMPARE(bar->errorAlert()->text(), QStringLiteral("Cannot submit: App Essentials: App name is required"));
+        QTRY_VERIFY(bar->issueSheet() && bar->issueSheet()->isVisible());
+        QVERIFY(!bar->confirmation());
+        BusinessValidationIssueCard *nameCard = nullptr;
+        for (IssueSection *section : bar->issueSheet()->sections()) {
+            for (BusinessValidationIssueCard *card : section->cards()) {
+                if (card->validation().message() == QLatin1String("App name is required"))
+                    nameCard = card;
+            }
+        }
+        QVERIFY(nameCard);
+        QVERIFY(nameCard->isActivatable());
+        QTest::keyClick(bar->issueSheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!bar->issueSheet());
         QCOMPARE(m_asc.server->requests().size(), 0);
         QCOMPARE(m_asc.server->resources(QStringLiteral("reviewSubmissions")).size(), 0);
     }
