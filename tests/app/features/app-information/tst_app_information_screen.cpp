@@ -5325,8 +5325,12 @@ private slots:
     void eachSectionOfASaveIsToldItsOwnOutcome()
     {
         QFETCH(bool, overtaken);
+        // Only the store texts' write runs on the short timeout, its answer
+        // held until it timed out: the load and the other writes keep the
+        // usual one, however busy the machine.
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        QVERIFY(m_asc.startTimingOutWrites(std::chrono::milliseconds(1000),
+                                           QStringLiteral("/v1/appStoreVersionLocalizations")));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
@@ -5337,7 +5341,7 @@ private slots:
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
 
-        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        m_asc.server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 409);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
@@ -5352,7 +5356,7 @@ private slots:
             storeElsewhere(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"),
                            QStringLiteral("keywords"), QStringLiteral("calm,other"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        m_asc.server->stopHolding();
 
         QCOMPARE(finished.first().first().toBool(), false);
         QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
@@ -5376,8 +5380,11 @@ private slots:
     // saving, and its Save and Discard send and discard nothing.
     void aTimedOutLanguageOnTheWayOutIsToldOnce()
     {
+        // Only the language's write runs on the short timeout, its answer
+        // held: the load and the name keep the usual one.
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        QVERIFY(m_asc.startTimingOutWrites(std::chrono::milliseconds(1000),
+                                           QStringLiteral("/v1/appStoreVersionLocalizations")));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
@@ -5391,9 +5398,13 @@ private slots:
         QVERIFY(languages);
         languages->addLanguage(QStringLiteral("fr-FR"));
         QVERIFY(languages->hasUnsavedChanges());
-        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
-        m_asc.server->failNext(QStringLiteral("GET"),
-                               QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
+        // The addition times out; its read-back fails, held until the test
+        // has pressed what it presses while the save runs.
+        const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
+        m_asc.server->clearRequests();
+        m_asc.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        m_asc.server->holdReplies(QStringLiteral("GET"), readBack);
+        m_asc.server->failNext(QStringLiteral("GET"), readBack, 500);
 
         kit::UnsavedChangesGuard *guard = kit::UnsavedChangesGuard::within(screen.get()).value(0);
         QVERIFY(guard);
@@ -5424,10 +5435,18 @@ private slots:
         QCOMPARE(nameWrites(), 0);
         QVERIFY(essentials->appName.hasChanged());
         QVERIFY(prompt->isSubmitting());
+        const auto readingBack = [&] {
+            const QList<fakes::RecordedRequest> sent = m_asc.server->requests();
+            return std::any_of(sent.cbegin(), sent.cend(), [&](const auto &request) {
+                return request.method == QLatin1String("GET") && request.path.startsWith(readBack);
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readingBack(), 10000);
+        QVERIFY(prompt->isSubmitting());
+        m_asc.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(guard->openQuestion() &&
                                      guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"),
                                  10000);
-        m_asc.server->setLatency(std::chrono::milliseconds(0));
         QCOMPARE(nameWrites(), 0);
         QVERIFY(!prompt->isSubmitting());
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));
