@@ -352,7 +352,8 @@ private slots:
     {
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(1500));
+        // The request stays out until the test lets it go, however long the checks take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu, true);
         QVERIFY(form.focusField());
         QWidget *input = form.row->inputWidget();
@@ -702,7 +703,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, running);
         AIFixture ai;
-        ai.server.setLatency(std::chrono::milliseconds(1500));
+        // The request stays out until the test lets it go, however long the checks take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu, true,
                       textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
         form.window.resize(width, 360);
@@ -801,7 +803,8 @@ private slots:
     void aRunningRequestShowsItsProgress()
     {
         AIFixture ai;
-        ai.server.setLatency(std::chrono::milliseconds(600));
+        // The request stays out until the test lets it go, however long the checks take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         QVERIFY(form.menu->progressIndicator()->isHidden());
@@ -813,6 +816,8 @@ private slots:
         QCOMPARE(form.menu->enhanceButton()->text(), QStringLiteral("Stop"));
         // Beside Stop, not under it.
         QVERIFY(form.menu->progressIndicator()->geometry().right() < form.menu->enhanceButton()->x());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
         QTRY_VERIFY(form.menu->previewSheet());
         QVERIFY(form.menu->progressIndicator()->isHidden());
         QTest::mouseClick(form.menu->previewSheet()->cancelButton(), Qt::LeftButton);
@@ -834,7 +839,8 @@ private slots:
         QFETCH(bool, words);
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(1500));
+        // The request stays out until the test lets it go, however long the checks take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         form.window.resize(width, 360);
         QVERIFY(form.focusField());
