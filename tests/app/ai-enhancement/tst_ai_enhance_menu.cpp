@@ -936,7 +936,8 @@ private slots:
     {
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(700));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         QWidget *input = form.row->inputWidget();
@@ -953,6 +954,8 @@ private slots:
         QTest::keyClick(input, Qt::Key_End);
         QTest::keyClicks(input, QStringLiteral(" Go"));
         QVERIFY(form.menu->isProcessing());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
 
         // The moment the reply is in, the next key goes wherever the keyboard
         // focus is then.
@@ -1013,7 +1016,8 @@ private slots:
         QFETCH(bool, inOtherField);
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(700));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
@@ -1034,6 +1038,8 @@ private slots:
             QTest::keyClicks(typedInto, QStringLiteral("Alpine"));
         const QString before = typedInto->text();
         QVERIFY(form.menu->isProcessing());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
 
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
@@ -1096,7 +1102,8 @@ private slots:
         testing::FrozenHandOverClock clock;
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(400));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         auto *input = qobject_cast<QLineEdit *>(form.row->inputWidget());
@@ -1109,6 +1116,8 @@ private slots:
         // The window holds the focus for the field while it is not active.
         QTRY_COMPARE(form.window.focusWidget(), input);
         QVERIFY(!QApplication::activeWindow());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
 
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
@@ -1128,7 +1137,8 @@ private slots:
     void anAlertThatOpensByItselfTakesNoKey()
     {
         AIFixture ai;
-        ai.server.setLatency(std::chrono::milliseconds(700));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         ai.server.failNext(QStringLiteral("/v1/chat/completions"), 500, QStringLiteral("The server had an error."));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
@@ -1143,6 +1153,8 @@ private slots:
         auto *input = qobject_cast<QLineEdit *>(form.row->inputWidget());
         input->setFocus();
         QTRY_VERIFY(input->hasFocus());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
 
         QTRY_VERIFY(form.menu->errorAlert() && form.menu->errorAlert()->isVisible());
         const QPointer<QMessageBox> alert = form.menu->errorAlert();
@@ -1448,7 +1460,8 @@ private slots:
     void stopCancelsTheRequestAndNothingArrivesLater()
     {
         AIFixture ai;
-        ai.server.setLatency(std::chrono::milliseconds(1500));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         QVERIFY(form.choose(optimizeName));
@@ -1468,7 +1481,7 @@ private slots:
         QTest::keyClicks(form.row->inputWidget(), QStringLiteral(" typed"));
         // The slow answer is past once the server has given it; a second run
         // over the same client, asked for after that, then answers behind it.
-        ai.server.setLatency(std::chrono::milliseconds(0));
+        ai.server.stopHolding();
         QTRY_COMPARE_WITH_TIMEOUT(ai.server.completedCount(), 1, 10000);
         QVERIFY(!form.menu->previewSheet());
         QVERIFY(!form.menu->errorAlert());
