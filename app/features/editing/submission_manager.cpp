@@ -156,13 +156,18 @@ AppStore::AppPtr SubmissionManager::firstSubmissionApp() const
     return nullptr;
 }
 
-QStringList SubmissionManager::unmetRequirements() const
+QString SubmissionManager::EntityRequirement::text() const
 {
-    QStringList unmet;
+    return entityName + QStringLiteral(": ") + requirement.result.message();
+}
+
+QList<SubmissionManager::EntityRequirement> SubmissionManager::unmetRequirements() const
+{
+    QList<EntityRequirement> unmet;
     for (const auto &entity : m_changeTracker->registeredEntities()) {
         if (const auto *precondition = dynamic_cast<const SubmissionPrecondition *>(entity.get())) {
-            for (const QString &requirement : precondition->unmetSubmissionRequirements())
-                unmet.append(entity->entityName() + QStringLiteral(": ") + requirement);
+            for (const UnmetRequirement &requirement : precondition->unmetSubmissionRequirements())
+                unmet.append({entity->entityName(), requirement});
         }
     }
     return unmet;
@@ -170,7 +175,9 @@ QStringList SubmissionManager::unmetRequirements() const
 
 QCoro::Task<std::optional<AppReleaseService::ReviewSubmissionDocument>> SubmissionManager::submitToAppStore()
 {
-    const QStringList unmet = unmetRequirements();
+    QStringList unmet;
+    for (const EntityRequirement &requirement : unmetRequirements())
+        unmet.append(requirement.text());
     if (!m_changeTracker->isValid() || !unmet.isEmpty())
         throw vantro::ChangeTrackingError::submissionBlocked(QStringLiteral("Fix these issues"),
                                                              m_changeTracker->validationErrors() + unmet);

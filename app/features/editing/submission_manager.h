@@ -2,6 +2,7 @@
 
 #include "app_release_service.h"
 #include "app_store_app.h"
+#include "tracked.h"
 #include "unified_change_tracker.h"
 
 #include <QColor>
@@ -19,12 +20,19 @@ public:
     virtual AppStore::AppPtr submissionApp() const = 0;
 };
 
+// A requirement of App Review still unmet: the field it is about and what
+// its rule says of it there.
+struct UnmetRequirement {
+    const vantro::TrackedBase *field = nullptr;
+    vantro::ValidationResult result;
+};
+
 // An entity that may hold back a submission for review without holding back
 // saving: it names what is still missing (empty when nothing is).
 class SubmissionPrecondition {
 public:
     virtual ~SubmissionPrecondition() = default;
-    virtual QStringList unmetSubmissionRequirements() const = 0;
+    virtual QList<UnmetRequirement> unmetSubmissionRequirements() const = 0;
 };
 
 // Owns (or shares) the change tracker of one editing context and is the only
@@ -91,6 +99,17 @@ public:
     QCoro::Task<std::optional<AppReleaseService::ReviewSubmissionDocument>> submitToAppStore();
     QCoro::Task<AppReleaseService::ReviewSubmissionDocument> cancelReviewSubmission(QString id);
 
+    // What the registered entities name as unmet, in registry order: what a
+    // submission is refused on besides invalid entities, and what readiness
+    // lists, so the two never disagree.
+    struct EntityRequirement {
+        QString entityName;
+        UnmetRequirement requirement;
+        // "App Essentials: App name is required"
+        QString text() const;
+    };
+    QList<EntityRequirement> unmetRequirements() const;
+
     // The platform a version's text names, "MAC_OS" for anything else.
     static QString submissionPlatform(const QString &platformText);
     // The version state a text names, "READY_FOR_REVIEW" for anything else.
@@ -98,7 +117,6 @@ public:
 
 private:
     AppStore::AppPtr firstSubmissionApp() const;
-    QStringList unmetRequirements() const;
 
     std::shared_ptr<vantro::UnifiedChangeTracker> m_changeTracker;
     std::shared_ptr<AppReleaseService> m_appReleaseService;

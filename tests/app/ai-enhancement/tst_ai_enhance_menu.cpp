@@ -352,7 +352,8 @@ private slots:
     {
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(1500));
+        // The request stays out until the test lets it go, however long the checks take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu, true);
         QVERIFY(form.focusField());
         QWidget *input = form.row->inputWidget();
@@ -702,7 +703,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, running);
         AIFixture ai;
-        ai.server.setLatency(std::chrono::milliseconds(1500));
+        // The request stays out until the test lets it go, however long the checks take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu, true,
                       textEditor ? kit::TrackedFieldType::textEditor(80, 160) : kit::TrackedFieldType::singleLine());
         form.window.resize(width, 360);
@@ -801,7 +803,8 @@ private slots:
     void aRunningRequestShowsItsProgress()
     {
         AIFixture ai;
-        ai.server.setLatency(std::chrono::milliseconds(600));
+        // The request stays out until the test lets it go, however long the checks take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         QVERIFY(form.menu->progressIndicator()->isHidden());
@@ -813,6 +816,8 @@ private slots:
         QCOMPARE(form.menu->enhanceButton()->text(), QStringLiteral("Stop"));
         // Beside Stop, not under it.
         QVERIFY(form.menu->progressIndicator()->geometry().right() < form.menu->enhanceButton()->x());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
         QTRY_VERIFY(form.menu->previewSheet());
         QVERIFY(form.menu->progressIndicator()->isHidden());
         QTest::mouseClick(form.menu->previewSheet()->cancelButton(), Qt::LeftButton);
@@ -834,7 +839,8 @@ private slots:
         QFETCH(bool, words);
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(1500));
+        // The request stays out until the test lets it go, however long the checks take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         form.window.resize(width, 360);
         QVERIFY(form.focusField());
@@ -939,7 +945,8 @@ private slots:
     {
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(700));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         QWidget *input = form.row->inputWidget();
@@ -956,6 +963,8 @@ private slots:
         QTest::keyClick(input, Qt::Key_End);
         QTest::keyClicks(input, QStringLiteral(" Go"));
         QVERIFY(form.menu->isProcessing());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
 
         // The moment the reply is in, the next key goes wherever the keyboard
         // focus is then.
@@ -1016,7 +1025,8 @@ private slots:
         QFETCH(bool, inOtherField);
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(700));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         QTest::mouseClick(form.menu->enhanceButton(), Qt::LeftButton);
@@ -1037,6 +1047,8 @@ private slots:
             QTest::keyClicks(typedInto, QStringLiteral("Alpine"));
         const QString before = typedInto->text();
         QVERIFY(form.menu->isProcessing());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
 
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
@@ -1099,7 +1111,8 @@ private slots:
         testing::FrozenHandOverClock clock;
         AIFixture ai;
         ai.server.setAnswer(QStringLiteral("FocusFlow Timer"));
-        ai.server.setLatency(std::chrono::milliseconds(400));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         auto *input = qobject_cast<QLineEdit *>(form.row->inputWidget());
@@ -1112,6 +1125,8 @@ private slots:
         // The window holds the focus for the field while it is not active.
         QTRY_COMPARE(form.window.focusWidget(), input);
         QVERIFY(!QApplication::activeWindow());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
 
         QTRY_VERIFY(form.menu->previewSheet() && form.menu->previewSheet()->isVisible());
         AIEnhancementPreviewSheet *sheet = form.menu->previewSheet();
@@ -1131,7 +1146,8 @@ private slots:
     void anAlertThatOpensByItselfTakesNoKey()
     {
         AIFixture ai;
-        ai.server.setLatency(std::chrono::milliseconds(700));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         ai.server.failNext(QStringLiteral("/v1/chat/completions"), 500, QStringLiteral("The server had an error."));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
@@ -1146,6 +1162,8 @@ private slots:
         auto *input = qobject_cast<QLineEdit *>(form.row->inputWidget());
         input->setFocus();
         QTRY_VERIFY(input->hasFocus());
+        QTRY_COMPARE(ai.server.heldReplies(), 1);
+        ai.server.releaseReplies();
 
         QTRY_VERIFY(form.menu->errorAlert() && form.menu->errorAlert()->isVisible());
         const QPointer<QMessageBox> alert = form.menu->errorAlert();
@@ -1451,7 +1469,8 @@ private slots:
     void stopCancelsTheRequestAndNothingArrivesLater()
     {
         AIFixture ai;
-        ai.server.setLatency(std::chrono::milliseconds(1500));
+        // The reply stays out until the test lets it go, however long the steps before take.
+        ai.server.holdReplies(QStringLiteral("/v1/chat/completions"));
         NameForm form(appNameMenu);
         QVERIFY(form.focusField());
         QVERIFY(form.choose(optimizeName));
@@ -1471,7 +1490,7 @@ private slots:
         QTest::keyClicks(form.row->inputWidget(), QStringLiteral(" typed"));
         // The slow answer is past once the server has given it; a second run
         // over the same client, asked for after that, then answers behind it.
-        ai.server.setLatency(std::chrono::milliseconds(0));
+        ai.server.stopHolding();
         QTRY_COMPARE_WITH_TIMEOUT(ai.server.completedCount(), 1, 10000);
         QVERIFY(!form.menu->previewSheet());
         QVERIFY(!form.menu->errorAlert());

@@ -287,16 +287,23 @@ vantro::ValidationResult SubmissionConfirmation::validationResult() const
                                     std::nullopt, std::nullopt);
 }
 
-QStringList SubmissionConfirmation::unmetSubmissionRequirements() const
+QList<UnmetRequirement> SubmissionConfirmation::unmetSubmissionRequirements() const
 {
-    QStringList unmet;
+    QList<UnmetRequirement> unmet;
     const QList<std::pair<SubmissionRequirementType, const vantro::Tracked<bool> *>> fields = {
         {SubmissionRequirementType::screenshots, &hasValidScreenshots},
         {SubmissionRequirementType::pricing, &hasPricingConfigured},
         {SubmissionRequirementType::privacy, &hasDataUsageAnswers}};
     for (const auto &[type, tracked] : fields) {
-        if (!tracked->wrappedValue())
-            unmet.append(SubmissionRequirement::title(type) + QStringLiteral(" not confirmed"));
+        if (tracked->wrappedValue())
+            continue;
+        // The box's own rule, said as the refusal of a submission says it.
+        const vantro::ValidationResult required = tracked->validationResult();
+        unmet.append({tracked, vantro::ValidationResult(
+                                   false, vantro::ValidationSeverity::critical,
+                                   SubmissionRequirement::title(type) + QStringLiteral(" not confirmed"),
+                                   required.suggestedFix(), required.businessReason(), required.businessImpact(),
+                                   required.actionGuidance(), required.displayBehavior())});
     }
     return unmet;
 }

@@ -110,7 +110,7 @@ public:
     vantro::ValidationResult validationResult() const override;
     QCoro::Task<void> saveChanges() override;
     void discardChanges() override;
-    QStringList unmetSubmissionRequirements() const override;
+    QList<UnmetRequirement> unmetSubmissionRequirements() const override;
 
     bool allConfirmed() const { return confirmedCount() == 3; }
     int confirmedCount() const;

@@ -209,7 +209,7 @@ void AppEssentials::appInfoLocalizationsChanged()
     judgeNameAgainIfHeldChanged();
 }
 
-QStringList AppEssentials::unmetSubmissionRequirements() const
+QList<UnmetRequirement> AppEssentials::unmetSubmissionRequirements() const
 {
     // A language App Store Connect holds no name for saves everything else,
     // but is not ready for review.
@@ -218,7 +218,7 @@ QStringList AppEssentials::unmetSubmissionRequirements() const
     const vantro::ValidationResult name = appNameResult(appName.wrappedValue());
     if (name.isValid())
         return {};
-    return {name.message()};
+    return {{&appName, name}};
 }
 
 void AppEssentials::loadData()

@@ -166,7 +166,7 @@ public:
     AppStore::AppPtr app() const override { return m_app; }
     void loadData() override;
     AppStore::AppPtr submissionApp() const override { return m_app; }
-    QStringList unmetSubmissionRequirements() const override;
+    QList<UnmetRequirement> unmetSubmissionRequirements() const override;
     void appInfoLocalizationsChanged() override;
 
 private:

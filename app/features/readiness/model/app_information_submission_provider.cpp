@@ -6,6 +6,8 @@
 #include "submission_readiness_report.h"
 #include "tracked_save.h"
 
+#include <algorithm>
+
 namespace tessaro {
 
 using vantro::BusinessImpact;
@@ -94,7 +96,23 @@ SubmissionReadinessReport AppInformationSubmissionProvider::classify(const Field
 
 SubmissionReadinessReport AppInformationSubmissionProvider::buildReport() const
 {
-    const FieldResults results = m_manager->changeTracker()->allFieldValidationResults();
+    FieldResults results = m_manager->changeTracker()->allFieldValidationResults();
+    // What a submission is refused on without keeping the field from saving
+    // (the name of a language App Store Connect holds none for) counts here
+    // as its field's finding, so the card tells it before Submit does. A
+    // field whose own rule fails already says it.
+    for (const SubmissionManager::EntityRequirement &unmet : m_manager->unmetRequirements()) {
+        const vantro::TrackedBase *field = unmet.requirement.field;
+        if (field && !passes(field->validationResult()))
+            continue;
+        const QString name = field && field->propertyName() ? *field->propertyName() : unmet.entityName;
+        const auto held = std::find_if(results.begin(), results.end(),
+                                       [&](const auto &pair) { return pair.fieldName == name && passes(pair.result); });
+        if (held != results.end())
+            held->result = unmet.requirement.result;
+        else
+            results.append({name, unmet.requirement.result});
+    }
     SubmissionReadinessReport report = classify(results);
     report.validatedFields = validFieldNames(results);
     report.totalFieldCount = results.size();

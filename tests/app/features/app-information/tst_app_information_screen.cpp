@@ -2190,19 +2190,28 @@ private slots:
         QCOMPARE(sent, QStringList{QStringLiteral("PATCH ") + declarationPath});
         QVERIFY(!compliance->hasUnsavedChanges());
         QCOMPARE(m_asc.server->resources(QStringLiteral("appInfoLocalizations")).size(), appInformations);
-        // Submit for Review, pressed in that language, sends nothing to App
-        // Review and says why: the name.
+        // The readiness card says so before the user tries: it asks for the
+        // missing name, as a link to its field, and pressing it submits
+        // nothing.
         auto *bar = qobject_cast<SubmissionReadinessView *>(screen->moduleFrame()->readinessElement());
         QVERIFY(bar);
         m_asc.server->clearRequests();
-        QTRY_VERIFY(bar->floatingButton()->canSubmit());
+        QTRY_COMPARE(bar->floatingButton()->titleText(), QStringLiteral("Fix Issues"));
+        QVERIFY(!bar->floatingButton()->canSubmit());
         QVERIFY(testing::clickWhenReachable(bar->floatingButton()));
-        // Asked first about what is likely to be rejected, the user goes on.
-        QTRY_VERIFY(bar->confirmation() && bar->confirmation()->isVisible());
-        QVERIFY(testing::clickWhenReachable(
-            bar->confirmation()->findChild<QPushButton *>(QStringLiteral("confirmProceed"))));
-        QTRY_VERIFY(bar->errorAlert() && bar->errorAlert()->isVisible());
-        QCOMPARE(bar->errorAlert()->text(), QStringLiteral("Cannot submit: App Essentials: App name is required"));
+        QTRY_VERIFY(bar->issueSheet() && bar->issueSheet()->isVisible());
+        QVERIFY(!bar->confirmation());
+        BusinessValidationIssueCard *nameCard = nullptr;
+        for (IssueSection *section : bar->issueSheet()->sections()) {
+            for (BusinessValidationIssueCard *card : section->cards()) {
+                if (card->validation().message() == QLatin1String("App name is required"))
+                    nameCard = card;
+            }
+        }
+        QVERIFY(nameCard);
+        QVERIFY(nameCard->isActivatable());
+        QTest::keyClick(bar->issueSheet(), Qt::Key_Escape);
+        QTRY_VERIFY(!bar->issueSheet());
         QCOMPARE(m_asc.server->requests().size(), 0);
         QCOMPARE(m_asc.server->resources(QStringLiteral("reviewSubmissions")).size(), 0);
     }
@@ -5316,8 +5325,12 @@ private slots:
     void eachSectionOfASaveIsToldItsOwnOutcome()
     {
         QFETCH(bool, overtaken);
+        // Only the store texts' write runs on the short timeout, its answer
+        // held until it timed out: the load and the other writes keep the
+        // usual one, however busy the machine.
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        QVERIFY(m_asc.startTimingOutWrites(std::chrono::milliseconds(1000),
+                                           QStringLiteral("/v1/appStoreVersionLocalizations")));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
@@ -5328,7 +5341,7 @@ private slots:
         type(*screen, QStringLiteral("appNameRow"), QStringLiteral("Calm Notes 3"));
         QTRY_VERIFY(prompt->isVisible() && prompt->saveButton()->isEnabled());
 
-        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        m_asc.server->holdReplies(QStringLiteral("PATCH"), QStringLiteral("/v1/appStoreVersionLocalizations"));
         m_asc.server->failNext(QStringLiteral("PATCH"), QStringLiteral("/v1/appInfoLocalizations/il-en"), 409);
         QSignalSpy finished(prompt, &VantroSavePrompt::saveFinished);
         QVERIFY(testing::clickWhenReachable(prompt->saveButton()));
@@ -5343,7 +5356,7 @@ private slots:
             storeElsewhere(QStringLiteral("appStoreVersionLocalizations"), QStringLiteral("vl-en"),
                            QStringLiteral("keywords"), QStringLiteral("calm,other"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-        m_asc.server->setLatency(std::chrono::milliseconds(0));
+        m_asc.server->stopHolding();
 
         QCOMPARE(finished.first().first().toBool(), false);
         QVERIFY(entity<AppEssentials>(*screen)->appName.hasChanged());
@@ -5367,8 +5380,11 @@ private slots:
     // saving, and its Save and Discard send and discard nothing.
     void aTimedOutLanguageOnTheWayOutIsToldOnce()
     {
+        // Only the language's write runs on the short timeout, its answer
+        // held: the load and the name keep the usual one.
         m_asc.stop();
-        QVERIFY(m_asc.start(std::chrono::milliseconds(1000)));
+        QVERIFY(m_asc.startTimingOutWrites(std::chrono::milliseconds(1000),
+                                           QStringLiteral("/v1/appStoreVersionLocalizations")));
         m_asc.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
         auto screen = std::make_unique<View>(m_asc.environment(), m_asc.settings);
         screen->resize(1200, 700);
@@ -5382,9 +5398,13 @@ private slots:
         QVERIFY(languages);
         languages->addLanguage(QStringLiteral("fr-FR"));
         QVERIFY(languages->hasUnsavedChanges());
-        m_asc.server->setLatency(std::chrono::seconds(3), QStringLiteral("/v1/appStoreVersionLocalizations"));
-        m_asc.server->failNext(QStringLiteral("GET"),
-                               QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations"), 500);
+        // The addition times out; its read-back fails, held until the test
+        // has pressed what it presses while the save runs.
+        const QString readBack = QStringLiteral("/v1/appStoreVersions/v-next/appStoreVersionLocalizations");
+        m_asc.server->clearRequests();
+        m_asc.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        m_asc.server->holdReplies(QStringLiteral("GET"), readBack);
+        m_asc.server->failNext(QStringLiteral("GET"), readBack, 500);
 
         kit::UnsavedChangesGuard *guard = kit::UnsavedChangesGuard::within(screen.get()).value(0);
         QVERIFY(guard);
@@ -5415,10 +5435,18 @@ private slots:
         QCOMPARE(nameWrites(), 0);
         QVERIFY(essentials->appName.hasChanged());
         QVERIFY(prompt->isSubmitting());
+        const auto readingBack = [&] {
+            const QList<fakes::RecordedRequest> sent = m_asc.server->requests();
+            return std::any_of(sent.cbegin(), sent.cend(), [&](const auto &request) {
+                return request.method == QLatin1String("GET") && request.path.startsWith(readBack);
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readingBack(), 10000);
+        QVERIFY(prompt->isSubmitting());
+        m_asc.server->stopHolding();
         QTRY_VERIFY_WITH_TIMEOUT(guard->openQuestion() &&
                                      guard->openQuestion()->objectName() == QLatin1String("unsavedChangesFailure"),
                                  10000);
-        m_asc.server->setLatency(std::chrono::milliseconds(0));
         QCOMPARE(nameWrites(), 0);
         QVERIFY(!prompt->isSubmitting());
         QCOMPARE(essentials->appName.wrappedValue(), QStringLiteral("Calm Notes 3"));

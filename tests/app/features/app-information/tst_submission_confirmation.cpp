@@ -125,7 +125,10 @@ private slots:
         QCOMPARE(entity->changeDescription(), QStringLiteral("All submission requirements confirmed"));
         QVERIFY(entity->unmetSubmissionRequirements().isEmpty());
         entity->hasDataUsageAnswers.setWrappedValue(false);
-        QCOMPARE(entity->unmetSubmissionRequirements(), QStringList{QStringLiteral("App Privacy not confirmed")});
+        const QList<UnmetRequirement> unmet = entity->unmetSubmissionRequirements();
+        QCOMPARE(unmet.size(), 1);
+        QCOMPARE(unmet.first().field, static_cast<const vantro::TrackedBase *>(&entity->hasDataUsageAnswers));
+        QCOMPARE(unmet.first().result.message(), QStringLiteral("App Privacy not confirmed"));
         // Ticking and unticking again leaves nothing to save.
         entity->hasValidScreenshots.setWrappedValue(false);
         entity->hasPricingConfigured.setWrappedValue(false);

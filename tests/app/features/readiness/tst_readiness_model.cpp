@@ -52,6 +52,19 @@ ValidationResult result(bool valid, VSeverity severity, std::optional<BusinessIm
                             std::nullopt, std::nullopt);
 }
 
+// A name that, while `held`, holds back a submission whatever it says, as
+// the name of a language App Store Connect holds no app information for.
+class HeldNameEntity final : public fixtures::EssentialsEntity, public SubmissionPrecondition {
+public:
+    QList<UnmetRequirement> unmetSubmissionRequirements() const override
+    {
+        if (!held)
+            return {};
+        return {{&appName, ValidationResult::required(QStringLiteral("App name"))}};
+    }
+    bool held = false;
+};
+
 enum class Placed { mustFix, shouldFix, couldImprove, dropped, passed };
 
 } // namespace
@@ -250,6 +263,46 @@ private slots:
         entity->appName.setWrappedValue(QStringLiteral("Calm"));
         QVERIFY(provider.readinessReport()->mustFix.isEmpty());
         QVERIFY(provider.readinessReport()->validatedFields.contains(QStringLiteral("appName")));
+    }
+
+    // What a submission is refused on while the field itself passes is
+    // listed as that field's must-fix, once, by the same words the refusal
+    // uses; a field failing its own rule is not listed a second time.
+    void aRequirementOnlyTheSubmissionChecksIsListedByItsField()
+    {
+        auto manager = std::make_shared<SubmissionManager>(
+            std::make_shared<vantro::UnifiedChangeTracker>(vantro::UnifiedChangeTracker::Configuration{100, false}),
+            std::make_shared<fixtures::RecordingReleaseService>());
+        auto entity = std::make_shared<HeldNameEntity>();
+        manager->registerEntity(entity);
+        AppInformationSubmissionProvider provider(manager);
+        QVERIFY(provider.readinessReport()->isReadyForSubmission);
+
+        entity->held = true;
+        const SubmissionReadinessReport held = *provider.readinessReport();
+        QVERIFY(!held.isReadyForSubmission);
+        QCOMPARE(held.mustFix.size(), 1);
+        QCOMPARE(held.mustFix.first().field, QStringLiteral("appName"));
+        QCOMPARE(held.mustFix.first().type, RequirementType::requiredFieldMissing);
+        QCOMPARE(held.mustFix.first().message, QStringLiteral("App name is required"));
+        QVERIFY(!held.validatedFields.contains(QStringLiteral("appName")));
+        QCOMPARE(held.totalFieldCount, 2);
+        try {
+            testing::waitFor(manager->submitToAppStore());
+            QFAIL("expected a refusal");
+        } catch (const vantro::ChangeTrackingError &e) {
+            QCOMPARE(e.errorDescription(), QStringLiteral("Cannot submit: App Essentials: App name is required"));
+        }
+        try {
+            testing::waitFor(provider.submitForReview());
+            QFAIL("expected a refusal");
+        } catch (const SubmissionReadinessError &) {
+        }
+
+        entity->appName.setWrappedValue(QString());
+        const SubmissionReadinessReport failing = *provider.readinessReport();
+        QCOMPARE(failing.mustFix.size(), 1);
+        QCOMPARE(failing.mustFix.first().field, QStringLiteral("appName"));
     }
 
     void autoFixOnlySavesUnsavedChanges()
