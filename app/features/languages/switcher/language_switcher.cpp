@@ -1213,15 +1213,9 @@ void LanguageSwitcherSheet::rebuild()
         badge->setObjectName(QStringLiteral("activeBadge"));
         column->addWidget(makeSection(tr("Active Languages"), badge, cards));
     }
-    QStringList addable = addableLocales(languages, searchText());
-    // The cards added from under the pointer stay where they were.
     QStringList kept;
-    for (const QString &locale : m_addedUnderPointer)
-        if (languages.isPendingAddition(locale) && matchesLanguageSearch(locale, searchText()))
-            kept.append(locale);
+    const QStringList addable = addSectionCards(searchText(), &kept);
     const bool keepsAdded = !kept.isEmpty();
-    for (const QString &locale : kept)
-        addable.insert(std::lower_bound(addable.cbegin(), addable.cend(), locale, nameLess), locale);
     // Where the card just picked lies in the view, for the lists built anew
     // to keep it there as the active cards above it gain a row.
     auto *scroll = findChild<QScrollArea *>(QStringLiteral("languageScroll"));
@@ -1246,11 +1240,10 @@ void LanguageSwitcherSheet::rebuild()
             });
             cards.append(card);
         }
-        // The cards kept for languages just added are no languages to add:
-        // the count leaves them out and names them apart, so it still adds
-        // up to the cards shown.
-        auto *badge = new LanguageBadge(addable.size() - kept.size(), std::nullopt);
-        badge->setTotal(addableLocales(languages, QString()).size());
+        // The count is of the cards the section shows, from the same list
+        // they are built from: the kept ones among them, named apart.
+        auto *badge = new LanguageBadge(addable.size(), std::nullopt);
+        badge->setTotal(addSectionCards(QString()).size());
         badge->setAdded(kept.size());
         badge->setObjectName(QStringLiteral("addBadge"));
         column->addWidget(makeSection(tr("Add Language"), badge, cards));
@@ -1291,6 +1284,21 @@ void LanguageSwitcherSheet::rebuild()
             holdEntryAt(picked, *pickedAt);
         placeLetGo();
     });
+}
+
+QStringList LanguageSwitcherSheet::addSectionCards(const QString &search, QStringList *kept) const
+{
+    const AppLanguages &languages = *m_appLanguages;
+    QStringList cards = addableLocales(languages, search);
+    // The cards added from under the pointer stay where they were.
+    for (const QString &locale : m_addedUnderPointer) {
+        if (!languages.isPendingAddition(locale) || !matchesLanguageSearch(locale, search))
+            continue;
+        cards.insert(std::lower_bound(cards.cbegin(), cards.cend(), locale, nameLess), locale);
+        if (kept)
+            kept->append(locale);
+    }
+    return cards;
 }
 
 void LanguageSwitcherSheet::placeLetGo()

@@ -94,8 +94,8 @@ public:
     QString text() const;
     // While a search hides some, the count reads "2 of 5 languages".
     void setTotal(qint64 total);
-    // Cards shown for languages just added, besides those counted: the
-    // count says them apart ("36 languages · 1 added").
+    // Of the cards counted, those kept for languages just added: the count
+    // names them apart ("37 languages · 1 added").
     void setAdded(qint64 added);
 
 protected:
@@ -245,6 +245,10 @@ private:
     void placeLetGo() override;
     // The cards kept for languages just added go, and the lists settle.
     void dropKeptCards();
+    // The locales of the Add Language section's cards for `search`, by
+    // name: those still to add and those kept for languages just added,
+    // which go to `kept` as well. The cards and their count both come from it.
+    QStringList addSectionCards(const QString &search, QStringList *kept = nullptr) const;
     // The card of `locale` in the Add Language section, kept or to add.
     AvailableLanguageCard *cardFor(const QString &locale) const;
 

@@ -197,6 +197,16 @@ AvailableLanguageCard *availableCard(const LanguageSwitcherSheet *sheet, const Q
     return nullptr;
 }
 
+// The Add Language section's cards as they show, those kept for languages
+// just added among them.
+qsizetype addCardsShown(const LanguageSwitcherSheet *sheet)
+{
+    qsizetype shown = 0;
+    for (AvailableLanguageCard *card : sheet->findChildren<AvailableLanguageCard *>())
+        shown += card->isVisible() ? 1 : 0;
+    return shown;
+}
+
 // Answers the open confirmation with the button of this text.
 void answerConfirmation(const QString &buttonText)
 {
@@ -937,15 +947,17 @@ private slots:
         const QString under = languageAt(sheet, spot);
         QVERIFY2(under.isEmpty() || under == locale, qPrintable(under));
         QVERIFY(!localesOf(sheet->availableCards()).contains(locale));
-        // The badge counts the languages still to add and names the held
-        // place apart; with none left to add, only a held place keeps their
-        // section.
+        // The badge counts the cards shown, the held place among them, which
+        // it names apart; with none left to add, only a held place keeps
+        // their section.
         const QStringList toAdd = addableLocales(*languages, search);
+        const qsizetype held = under == locale ? 1 : 0;
+        QCOMPARE(addCardsShown(sheet), toAdd.size() + held);
         QString counts;
-        if (!toAdd.isEmpty() || under == locale) {
-            LanguageBadge counted(toAdd.size(), std::nullopt);
-            counted.setTotal(addableLocales(*languages, QString()).size());
-            counted.setAdded(under == locale ? 1 : 0);
+        if (!toAdd.isEmpty() || held) {
+            LanguageBadge counted(addCardsShown(sheet), std::nullopt);
+            counted.setTotal(addableLocales(*languages, QString()).size() + held);
+            counted.setAdded(held);
             counts = counted.text();
         }
         QCOMPARE(sheet->addBadgeText(), counts);
@@ -1146,11 +1158,11 @@ private slots:
         QTRY_VERIFY(languages->isPendingAddition(first));
         QTRY_VERIFY(availableCard(sheet, first) && availableCard(sheet, first)->showsAdded());
         QVERIFY(testing::runQueuedWork());
-        // The count is of the languages still to add, with the cards kept
-        // for those just added named apart: it adds up to the cards shown.
-        const auto shownCards = [sheet] { return sheet->findChildren<AvailableLanguageCard *>().size(); };
+        // The count is of the cards shown, with those kept for languages just
+        // added named apart among them.
+        const auto shownCards = [sheet] { return addCardsShown(sheet); };
         QCOMPARE(shownCards(), 38);
-        QCOMPARE(sheet->addBadgeText(), QStringLiteral("37 languages · 1 added"));
+        QCOMPARE(sheet->addBadgeText(), QStringLiteral("38 languages · 1 added"));
         QTest::mouseMove(sheet, sheet->mapFromGlobal(to));
         QTRY_COMPARE(QCursor::pos(), to);
         QVERIFY(testing::runQueuedWork());
@@ -1165,7 +1177,7 @@ private slots:
             QCOMPARE(languageAt(sheet, to), aimed);
             QCOMPARE(languageAt(sheet, spot), first);
             QCOMPARE(shownCards(), 38);
-            QCOMPARE(sheet->addBadgeText(), QStringLiteral("36 languages · 2 added"));
+            QCOMPARE(sheet->addBadgeText(), QStringLiteral("38 languages · 2 added"));
             // A small move on the second card keeps both in place.
             QTest::mouseMove(sheet, sheet->mapFromGlobal(to + QPoint(0, 5)));
             QTRY_COMPARE(QCursor::pos(), to + QPoint(0, 5));
@@ -1413,13 +1425,75 @@ private slots:
         QCOMPARE(QCursor::pos(), spot);
         const QStringList toAdd = addableLocales(*languages, search);
         QVERIFY(!toAdd.isEmpty());
-        QCOMPARE(sheet->findChildren<AvailableLanguageCard *>().size(), toAdd.size() + (findsThePick ? 1 : 0));
+        QCOMPARE(addCardsShown(sheet), toAdd.size() + (findsThePick ? 1 : 0));
         QCOMPARE(bool(availableCard(sheet, picked)), findsThePick);
-        LanguageBadge counted(toAdd.size(), std::nullopt);
-        counted.setTotal(addableLocales(*languages, QString()).size());
+        LanguageBadge counted(addCardsShown(sheet), std::nullopt);
+        counted.setTotal(addableLocales(*languages, QString()).size() + 1);
         counted.setAdded(findsThePick ? 1 : 0);
         QVERIFY(counted.text().contains(QStringLiteral(" of ")));
         QCOMPARE(sheet->addBadgeText(), counted.text());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+
+    // The Add Language section's count says what the section shows: its
+    // first number is the cards there, the card kept for the language just
+    // picked under the pointer among them, the whole the cards it shows
+    // without a search. A search that left the pick alone read "0 of 37
+    // languages · 1 added" over that one card.
+    void theAddCountSaysWhatTheCardsShow_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("no search") << QString() << QString();
+        QTest::newRow("a search that finds the pick and others") << QStringLiteral("fr") << QStringLiteral("fr-FR");
+        QTest::newRow("a search that finds the pick alone") << QStringLiteral("german") << QStringLiteral("de-DE");
+    }
+    void theAddCountSaysWhatTheCardsShow()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, picked);
+        const auto languages = languagesOf({QStringLiteral("en-US")});
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const qsizetype everyCard = addCardsShown(sheet);
+        QCOMPARE(sheet->addBadgeText(), QStringLiteral("%1 languages").arg(everyCard));
+        // The pointer goes to the search first, as the user's does to type
+        // in it: one left resting where a card comes as the lists are built
+        // anew may not press it.
+        QWidget *field = sheet->searchBar()->field();
+        const QPoint inField = field->mapToGlobal(field->rect().center());
+        QTest::mouseMove(sheet, sheet->mapFromGlobal(inField));
+        QTest::mouseMove(sheet->windowHandle(), sheet->windowHandle()->mapFromGlobal(inField));
+        QTRY_COMPARE(QCursor::pos(), inField);
+        if (!search.isEmpty()) {
+            QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+            QTest::keyClicks(sheet->searchBar()->field(), search);
+            QTRY_VERIFY(addCardsShown(sheet) < everyCard);
+        }
+        QVERIFY(testing::runQueuedWork());
+        if (picked.isEmpty())
+            picked = sheet->availableCards().constFirst()->locale();
+        AvailableLanguageCard *card = availableCard(sheet, picked);
+        QVERIFY(card);
+        testing::scrollIntoView(card);
+        QTRY_VERIFY(testing::reachable(card));
+        QVERIFY(testing::runQueuedWork());
+        const QPoint spot = card->mapToGlobal(card->rect().center());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(availableCard(sheet, picked) && availableCard(sheet, picked)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), spot);
+        const qsizetype shown = addCardsShown(sheet);
+        QVERIFY(shown >= 1);
+        QVERIFY(!search.isEmpty() || shown == everyCard);
+        // Every card the sheet had as it opened is still there without a
+        // search: the kept one stands in the pick's place.
+        const QString expected = search.isEmpty()
+                                     ? QStringLiteral("%1 languages · 1 added").arg(shown)
+                                     : QStringLiteral("%1 of %2 languages · 1 added").arg(shown).arg(everyCard);
+        QCOMPARE(sheet->addBadgeText(), expected);
         QTest::keyClick(sheet, Qt::Key_Escape);
     }
 
@@ -3237,6 +3311,146 @@ private slots:
         QVERIFY(testing::runQueuedWork());
         QVERIFY(languages->isPendingAddition(picked));
         QCOMPARE(sheet->addBadgeText(), badge);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        fixture.stop();
+    }
+
+    // A language picked under the pointer, saved and refused: the card the
+    // pointer rests on stays where it is as the save runs, as the refusal
+    // comes with its alert and once that is answered from the keyboard.
+    // Saved from the keyboard with the pointer moved on to the card beside
+    // the pick, the pick's card keeps its place too, saying Added. Saved by
+    // a click on Save, the lists settle as the pointer goes there, and the
+    // pointer comes back to rest on a card while the save runs.
+    void aRefusedAdditionMovesNoCardUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("a search for French, the save key") << QStringLiteral("fr") << false;
+        QTest::newRow("every language, the save key") << QString() << false;
+        QTest::newRow("every language, Save clicked") << QString() << true;
+    }
+    void aRefusedAdditionMovesNoCardUnderThePointer()
+    {
+        QFETCH(QString, search);
+        QFETCH(bool, byClick);
+        fixtures::AppInformationFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.select(QStringLiteral("app-1"), QStringLiteral("v-next"));
+        const AppStore::AppPtr app = testing::waitFor(fixture.service->populateAppDetails(QStringLiteral("app-1")));
+        auto languages = std::make_shared<AppLanguages>(app->makeAppLanguages(fixture.service));
+        QWidget window;
+        LanguageSwitcherSheet *sheet = openSheet(window, languages);
+        QVERIFY(sheet);
+        const auto restAt = [sheet](const QPoint &at) {
+            QTest::mouseMove(sheet, sheet->mapFromGlobal(at));
+            QTest::mouseMove(sheet->windowHandle(), sheet->windowHandle()->mapFromGlobal(at));
+            return QTest::qWaitFor([at] { return QCursor::pos() == at; }) && testing::runQueuedWork();
+        };
+        // The pointer goes to the search first, as the user's does to type
+        // in it: one left resting where a card comes as the lists are built
+        // anew may not press it.
+        QWidget *field = sheet->searchBar()->field();
+        QVERIFY(restAt(field->mapToGlobal(field->rect().center())));
+        if (!search.isEmpty()) {
+            QTRY_COMPARE(QApplication::focusWidget(), sheet->searchBar()->field());
+            QTest::keyClicks(sheet->searchBar()->field(), search);
+            QTRY_COMPARE(localesOf(sheet->availableCards()), addableLocales(*languages, search));
+        }
+        QVERIFY(testing::runQueuedWork());
+        QList<AvailableLanguageCard *> cards = sheet->availableCards();
+        QVERIFY(cards.size() >= 2);
+        testing::scrollIntoView(cards[1]);
+        testing::scrollIntoView(cards[0]);
+        QTRY_VERIFY(testing::reachable(cards[0]) && testing::reachable(cards[1]));
+        QVERIFY(testing::runQueuedWork());
+        const QString picked = cards[0]->locale();
+        const QPoint spot = cards[0]->mapToGlobal(cards[0]->rect().center());
+        const QPoint to = cards[1]->mapToGlobal(cards[1]->rect().center());
+        QVERIFY(clickAtRest(sheet, spot));
+        QTRY_VERIFY(languages->isPendingAddition(picked));
+        QTRY_VERIFY(availableCard(sheet, picked) && availableCard(sheet, picked)->showsAdded());
+        QVERIFY(testing::runQueuedWork());
+
+        // The refusal is held until the test has seen the save run.
+        fixture.server->holdReplies(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"));
+        fixture.server->failNext(QStringLiteral("POST"), QStringLiteral("/v1/appStoreVersionLocalizations"), 500);
+        // The alert's first moment is counted on a clock the test moves.
+        testing::FrozenHandOverClock clock;
+        if (byClick) {
+            kit::PendingChangesIndicator *bar = sheet->formContainer()->pendingChanges();
+            QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isEnabled() &&
+                        testing::reachable(bar->saveButton()));
+            // The pointer's way there crosses out of the lists, which settle.
+            const QPoint save = bar->saveButton()->mapToGlobal(bar->saveButton()->rect().center());
+            QVERIFY(restAt(save));
+            QTRY_VERIFY(!availableCard(sheet, picked));
+            QVERIFY(clickAtRest(sheet, save));
+            QTRY_VERIFY(languages->isSaveRunning());
+            QTRY_COMPARE(fixture.server->heldReplies(), 1);
+        }
+        // On the card beside the pick; with the lists settled, on the one
+        // that came into the pick's place.
+        const QPoint at = byClick ? spot : to;
+        QVERIFY(restAt(at));
+        const QString other = languageAt(sheet, at);
+        QVERIFY(!other.isEmpty() && other != picked);
+        // Where the card under the pointer stands on the screen, and the pick's.
+        const auto placeOf = [sheet](const QString &locale) {
+            AvailableLanguageCard *card = availableCard(sheet, locale);
+            return card && card->isVisible() ? QRect(card->mapToGlobal(QPoint()), card->size()) : QRect();
+        };
+        const QRect otherAt = placeOf(other);
+        const QRect pickedAt = placeOf(picked);
+        QVERIFY(otherAt.contains(at));
+        QCOMPARE(pickedAt.isValid(), !byClick);
+        const auto unmoved = [&](const char *when) {
+            const QRect now = placeOf(other);
+            const QString seen = QStringLiteral("%1: %2 at %3,%4 %5x%6 (was %7,%8), the pick at %9,%10 (was "
+                                                "%11,%12), under the pointer %13")
+                                     .arg(QLatin1String(when), other)
+                                     .arg(now.x())
+                                     .arg(now.y())
+                                     .arg(now.width())
+                                     .arg(now.height())
+                                     .arg(otherAt.x())
+                                     .arg(otherAt.y())
+                                     .arg(placeOf(picked).x())
+                                     .arg(placeOf(picked).y())
+                                     .arg(pickedAt.x())
+                                     .arg(pickedAt.y())
+                                     .arg(languageAt(sheet, at));
+            return std::pair(now == otherAt && placeOf(picked) == pickedAt && languageAt(sheet, at) == other, seen);
+        };
+        if (!byClick) {
+            // Saved from the keyboard, the pointer resting on the other card.
+            QTest::keySequence(sheet->windowHandle(), QKeySequence::Save);
+            QTRY_VERIFY(languages->isSaveRunning());
+            QTRY_COMPARE(fixture.server->heldReplies(), 1);
+        }
+        QVERIFY(testing::runQueuedWork());
+        auto [still, seen] = unmoved("saving");
+        QVERIFY2(still, qPrintable(seen));
+        fixture.server->stopHolding();
+        const auto alert = [sheet] { return sheet->findChild<QMessageBox *>(QStringLiteral("saveErrorAlert")); };
+        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isVisible(), 15000);
+        QVERIFY(!languages->isSaveRunning());
+        QVERIFY(languages->isPendingAddition(picked));
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), at);
+        std::tie(still, seen) = unmoved("refused");
+        QVERIFY2(still, qPrintable(seen));
+        // Answered from the keyboard once its first moment is over: the
+        // pointer has not moved.
+        QVERIFY(QTest::qWaitForWindowActive(alert()));
+        clock.advance(kit::KeyHandOver::heldFromAppearance);
+        QTRY_VERIFY(!alert()->findChild<kit::KeyHandOver *>() || !alert()->findChild<kit::KeyHandOver *>()->isActive());
+        QTest::keyClick(alert()->button(QMessageBox::Ok), Qt::Key_Space);
+        QTRY_VERIFY(!alert());
+        QVERIFY(testing::runQueuedWork());
+        QCOMPARE(QCursor::pos(), at);
+        std::tie(still, seen) = unmoved("answered");
+        QVERIFY2(still, qPrintable(seen));
         QTest::keyClick(sheet, Qt::Key_Escape);
         fixture.stop();
     }
