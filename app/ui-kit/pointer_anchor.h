@@ -70,9 +70,9 @@ public:
     void release();
 
 signals:
-    // It holds nothing any more: no place, no room (the pointer moved or
-    // left, the user scrolled). Whatever else keeps the page still for a
-    // pointer at rest lets go with it.
+    // It holds nothing any more: no place, no room (the pointer left, the
+    // user scrolled, the page grew into the room). Whatever else keeps the
+    // page still for a pointer at rest lets go with it.
     void letGo();
 
 protected:
