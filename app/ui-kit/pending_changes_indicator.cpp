@@ -105,11 +105,6 @@ public:
         setWordWrap(false);
         // Its width is the bar's to give, never one it asks for.
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        // The application's focus ring is drawn within the line, along its
-        // edges: room on every side keeps it around the words, not across
-        // their first letter, and it is there before the focus comes, so
-        // nothing moves when it does.
-        setContentsMargins(kRingRoom, kRingRoom, kRingRoom, kRingRoom);
         setProperty("focusRingRadius", 4);
         keepOneLine();
     }
@@ -141,10 +136,6 @@ public:
     }
 
     QSize minimumSizeHint() const override { return {0, height()}; }
-
-    // Room for the focus ring (a 1 px margin, a 2 px line and an inner one)
-    // and a gap before the words.
-    static constexpr int kRingRoom = 5;
 
 protected:
     // The line is one link, taken by the keys as a whole: the focus ring
