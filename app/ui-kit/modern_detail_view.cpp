@@ -114,14 +114,11 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
     // click, and so is the focus the popup hands back as it closes, or the
     // window gets back when it is given its keys again: the control is still
     // the one clicked, and a bar opening for what was picked there moves
-    // nothing under the pointer. A dialog it opens (a file chooser) is the
-    // same: the focus it gives back as it closes to a page not moved since
-    // the click moves nothing either; the user saw the control as it is.
+    // nothing under the pointer.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const bool intoPopup = now && now->window()->windowType() == Qt::Popup;
-        const bool intoDialog = now && !isOnPage(now) && now->window() != window();
         const bool backToClicked = now && now == m_clicked && now == m_left && !isOnPage(old);
-        if (now && !intoPopup && !intoDialog && !backToClicked)
+        if (now && !intoPopup && !backToClicked)
             noteClicked(isOnPage(now) && QGuiApplication::mouseButtons() != Qt::NoButton ? now : nullptr);
         if (isOnPage(old) && !isOnPage(now)) {
             m_left = old;
@@ -137,7 +134,6 @@ ModernDetailView::ModernDetailView(const QString &title, const QString &subtitle
         // One scrolled wholly away meanwhile was scrolled away on purpose.
         const bool fromPopup = old && old->window()->windowType() == Qt::Popup;
         if (isOnPage(now) && (!old || old->window() != now->window()) && !fromPopup &&
-            !(backToClicked && verticalScrollBar()->value() == m_clickedScroll) &&
             QGuiApplication::mouseButtons() == Qt::NoButton &&
             QRect(now->mapTo(viewport(), QPoint(0, 0)), now->size()).intersects(viewport()->rect()))
             bringReachedIntoSight(now);
@@ -274,8 +270,6 @@ void ModernDetailView::holdWorkInPlace()
 
 void ModernDetailView::noteClicked(QWidget *field)
 {
-    if (field)
-        m_clickedScroll = verticalScrollBar()->value();
     if (m_clicked == field)
         return;
     if (m_clicked)

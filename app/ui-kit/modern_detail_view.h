@@ -114,8 +114,6 @@ private:
     PointerAnchor *m_anchor = nullptr;
     QMetaObject::Connection m_focusWatch;
     QPointer<QWidget> m_clicked;
-    // Where the page stood as it was clicked.
-    int m_clickedScroll = -1;
     // The view itself is being resized (the window is), not only its
     // viewport (a scroll bar coming or going, a band at its foot).
     bool m_resizing = false;

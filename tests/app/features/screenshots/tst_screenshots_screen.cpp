@@ -1746,7 +1746,7 @@ private slots:
         QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
         QTRY_COMPARE(grid()->cards().size(), count);
         QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
-        screen->resize(900, 900);
+        screen->resize(900, 600);
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         kit::layOutNow(screen.get());
@@ -2200,7 +2200,7 @@ private slots:
 
         // A window of a laptop's size, Retry scrolled into sight as the user does, the
         // pointer brought there through the window and resting.
-        screen->resize(900, 900);
+        screen->resize(900, 600);
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         kit::layOutNow(screen.get());
@@ -2414,7 +2414,7 @@ private slots:
         QCOMPARE(card->overlayMessageLines().size(), 1);
 
         // A window of a laptop's size, Retry scrolled into sight as the user does.
-        screen->resize(900, 900);
+        screen->resize(900, 600);
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         kit::layOutNow(screen.get());
@@ -3498,72 +3498,6 @@ private slots:
         QVERIFY(testing::wheelIntoView(bar));
         QTest::mouseClick(bar->findChild<QToolButton *>(), Qt::LeftButton);
         QTRY_VERIFY(!section->noteBesideAdd());
-    }
-
-    // A file chosen through the Add card's chooser and refused: the focus the chooser gives
-    // back to the card as it closes brings nothing into sight. The card the page's foot cuts
-    // stays cut, and what the pointer rests on elsewhere stays under it as it moves on to
-    // click there.
-    void theFocusBackFromTheChooserMovesNothing()
-    {
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        f->pngFile(QStringLiteral("wrong.png"), 1000, 1000);
-        open(editableApp());
-        screen->resize(900, 900);
-        screen->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
-        QTRY_COMPARE(screen->state(), AppScreenshotsStandaloneView::State::content);
-        QTRY_VERIFY(!screen->appScreenshots()->isLoadingAvailableTypes());
-        QTRY_COMPARE(grid()->cards().size(), 2);
-        ScreenshotManagementSection *section = screen->editor()->management();
-        AddScreenshotCard *add = grid()->addCard();
-        const testing::IdleOutcome laidOut = testing::waitUntilIdle(screen.get());
-        QVERIFY2(laidOut.idle, qPrintable(laidOut.report));
-        kit::ModernDetailView *page = kit::ModernDetailView::around(section);
-        QVERIFY(page);
-        QWidget *viewport = page->viewport();
-        // No more than the card's top quarter above the page's foot.
-        const int target = add->mapTo(page->widget(), QPoint()).y() - viewport->height() + add->height() / 4;
-        QVERIFY(testing::wheelBy(page, target - page->verticalScrollBar()->value()));
-        const QRect addShown(add->mapTo(viewport, QPoint()), add->size());
-        QVERIFY(addShown.top() >= 0 && addShown.top() < viewport->height() && addShown.bottom() >= viewport->height());
-        // The pointer rests on the other device's button, the user's next aim.
-        QPushButton *other = tab(QStringLiteral("iPad"));
-        QVERIFY(other && testing::reachable(other));
-        const QPoint restLocal = viewport->mapFromGlobal(other->mapToGlobal(other->rect().center()));
-        QVERIFY(viewport->rect().contains(restLocal) && !addShown.contains(restLocal));
-        const int scrolled = page->verticalScrollBar()->value();
-
-        QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(add->width() / 2, add->height() / 8));
-        QVERIFY(add->hasFocus());
-        QCursor::setPos(viewport->mapToGlobal(restLocal));
-        QTest::mouseMove(viewport, restLocal);
-        QFileDialog *dialog = shownChooser();
-        QVERIFY(dialog);
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QTest::keyClicks(field, QStringLiteral("wrong.png"));
-        QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(!dialog->isVisible());
-        QTRY_VERIFY(section->failureMessage().contains(u"wrong.png"));
-        // The window manager gives the window its keys back as the chooser closes; the
-        // offscreen platform has none to do it.
-        if (!screen->isActiveWindow())
-            screen->activateWindow();
-        QTRY_VERIFY(add->hasFocus());
-        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
-        const QPointer<QWidget> under = screen->window()->childAt(viewport->mapTo(screen->window(), restLocal));
-        QVERIFY(under);
-        const QPoint underAt = under->mapToGlobal(QPoint());
-        // The pointer moves on, a little, to click where it rests.
-        for (const QPoint step : {QPoint(3, 2), QPoint(6, 4)}) {
-            QCursor::setPos(viewport->mapToGlobal(restLocal + step));
-            QTest::mouseMove(viewport, restLocal + step);
-        }
-        const testing::IdleOutcome settled = testing::waitUntilIdle(screen.get());
-        QVERIFY2(settled.idle, qPrintable(settled.report));
-        QCOMPARE(page->verticalScrollBar()->value(), scrolled);
-        QCOMPARE(screen->window()->childAt(viewport->mapTo(screen->window(), restLocal)), under.data());
-        QCOMPARE(under->mapToGlobal(QPoint()), underAt);
     }
 
     // A refused file with a long unbroken name wraps inside the name, in the section: the
